@@ -1,0 +1,126 @@
+#include "AppDelegate.h"
+
+#include "platform/SingleInstance.h"
+#include "platform/UnixSignals.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Options
+{
+    QStringList urls;
+    QString screenshotPath;
+    double screenshotAfter = 4.0;
+    bool quitAfterLaunch = false;
+};
+
+void printUsage()
+{
+    std::puts("Usage: nookling [nookling:URL ...] [--screenshot FILE [--after SECONDS]] [--quit-after-launch]");
+}
+
+Options parseArguments(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--screenshot" && i + 1 < argc) {
+            options.screenshotPath = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == u"--after" && i + 1 < argc) {
+            options.screenshotAfter = std::atof(argv[++i]);
+        } else if (arg == u"--quit-after-launch") {
+            options.quitAfterLaunch = true;
+        } else if (arg == u"--help" || arg == u"-h") {
+            printUsage();
+            std::exit(0);
+        } else if (!arg.startsWith(u'-')) {
+            options.urls.append(arg);
+        }
+    }
+    return options;
+}
+
+bool hasEnv(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// Nookling needs X11 (natively or through XWayland) to place its windows and watch input.
+// Returns false when no display can be reached.
+bool choosePlatform()
+{
+    if (hasEnv("QT_QPA_PLATFORM"))
+        return true;
+    if (hasEnv("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    return hasEnv("WAYLAND_DISPLAY");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parseArguments(argc, argv);
+
+    // A later launch hands its URLs to the running Nookling and leaves.
+    if (SingleInstance::forwardToRunningInstance(options.urls)) {
+        if (options.urls.isEmpty())
+            std::puts("Nookling is already running.");
+        return 0;
+    }
+
+    if (!choosePlatform()) {
+        std::fputs("Nookling needs a graphical desktop, and no display was found (DISPLAY is not set).\n"
+                   "On a machine without a screen, run it under Xvfb and save what it shows:\n"
+                   "  scripts/run-headless.sh pet.png\n",
+                   stderr);
+        return 2;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nookling"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    AppDelegate delegate;
+    SingleInstance instance;
+    instance.listen();
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, [&delegate](const QStringList& urls) {
+        for (const QString& url : urls)
+            delegate.handleURLEvent(url);
+    });
+    UnixSignals::quitOnTermination(&app);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+
+    QTimer::singleShot(0, &delegate, [&] {
+        delegate.applicationDidFinishLaunching();
+        for (const QString& url : options.urls)
+            delegate.handleURLEvent(url);
+        if (options.quitAfterLaunch)
+            QCoreApplication::quit();
+    });
+
+    if (!options.screenshotPath.isEmpty()) {
+        QTimer::singleShot(int(options.screenshotAfter * 1000), &app, [&options] {
+            QScreen* screen = QGuiApplication::primaryScreen();
+            const bool saved = screen && screen->grabWindow(0).save(options.screenshotPath);
+            std::printf(saved ? "Screenshot written to %s\n" : "Could not write the screenshot %s\n",
+                        qPrintable(options.screenshotPath));
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
+
+    return app.exec();
+}

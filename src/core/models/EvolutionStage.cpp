@@ -1,0 +1,44 @@
+#include "EvolutionStage.h"
+
+std::optional<EvolutionStage> evolutionStageFromRawValue(int raw)
+{
+    if (raw >= 1 && raw <= 3)
+        return EvolutionStage(raw);
+    return std::nullopt;
+}
+
+qint64 requiredLevel(EvolutionStage stage)
+{
+    switch (stage) {
+    case EvolutionStage::baby:
+        return 1;
+    case EvolutionStage::child:
+        return 6;
+    case EvolutionStage::adult:
+        return 16;
+    }
+    return 1;
+}
+
+EvolutionStage stageForLevel(qint64 level)
+{
+    if (level >= requiredLevel(EvolutionStage::adult))
+        return EvolutionStage::adult;
+    if (level >= requiredLevel(EvolutionStage::child))
+        return EvolutionStage::child;
+    return EvolutionStage::baby;
+}
+
+QString title(EvolutionStage stage, AppLanguage language)
+{
+    const bool id = language == AppLanguage::id;
+    switch (stage) {
+    case EvolutionStage::baby:
+        return id ? QStringLiteral("Bayi") : QStringLiteral("Baby");
+    case EvolutionStage::child:
+        return id ? QStringLiteral("Remaja") : QStringLiteral("Junior");
+    case EvolutionStage::adult:
+        return id ? QStringLiteral("Dewasa") : QStringLiteral("Adult");
+    }
+    return {};
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/localization/LocalizationManager.h"
+
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+// A snack from the fixed catalogue; `name` is the Indonesian text, English is looked up by id.
+struct FoodItem
+{
+    QString id;
+    QString name;
+    QString icon;
+    double hungerBonus = 0;
+    double happinessBonus = 0;
+    double energyBonus = 0;
+    qint64 cost = 0;
+
+    static const std::vector<FoodItem>& catalog();
+    QString displayName(AppLanguage language = currentLanguage()) const;
+
+    bool operator==(const FoodItem&) const = default;
+
+    QJsonObject toJson() const;
+    static FoodItem fromJson(const QJsonObject& object);
+};

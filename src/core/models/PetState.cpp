@@ -1,0 +1,318 @@
+#include "PetState.h"
+
+#include "core/localization/LocalizationManager.h"
+#include "core/models/JsonCoding.h"
+#include "core/util/Clock.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PetState* g_current = nullptr;
+std::function<void(PetSpecies)> g_atlasLoader;
+
+// Widest reference-date value whose milliseconds still fit the date type.
+constexpr double kMaxDateSeconds = 9.0e15 / 1000.0;
+
+} // namespace
+
+PetState::PetState(const Params& p, QObject* parent) : QObject(parent)
+{
+    // Step 1: the fields that are not all initialiser arguments.
+    m_isGhostMode = false;
+    m_hasCompletedOnboarding = false;
+    m_lastSavedAt = Clock::current().now();
+    // Step 2: plain stores, no hooks (construction loads no atlas).
+    m_species = p.species;
+    m_name = p.name;
+    m_hunger = p.hunger;
+    m_happiness = p.happiness;
+    m_energy = p.energy;
+    m_level = p.level;
+    m_experience = p.experience;
+    m_coins = p.coins;
+    m_equippedAccessoryId = p.equippedAccessoryId;
+    m_unlockedAccessoryIds = p.unlockedAccessoryIds;
+    m_totalFocusMinutes = p.totalFocusMinutes;
+    m_hasCompletedOnboarding = p.hasCompletedOnboarding;
+    m_language = p.language;
+    // Step 3: through the fields.
+    setIsSoundEnabled(p.isSoundEnabled);
+    setSoundVolume(p.soundVolume);
+    setIsGlobalHotkeysEnabled(p.isGlobalHotkeysEnabled);
+    setIsMusicReactionEnabled(p.isMusicReactionEnabled);
+    setDailyStats(p.dailyStats);
+    // Step 4: every construction sets the interface language.
+    LocalizationManager::shared().setCurrentLanguage(p.language);
+}
+
+PetState* PetState::current()
+{
+    return g_current;
+}
+
+void PetState::setCurrent(PetState* state)
+{
+    g_current = state;
+}
+
+PetState& PetState::shared()
+{
+    if (!g_current)
+        g_current = new PetState;
+    return *g_current;
+}
+
+void PetState::setSpeciesAtlasLoader(std::function<void(PetSpecies)> loader)
+{
+    g_atlasLoader = std::move(loader);
+}
+
+template <typename T, typename Signal>
+void PetState::assign(T& field, const T& value, Signal signal)
+{
+    const T copy = value; // `value` may alias the field
+    Q_EMIT willChange();
+    Q_EMIT(this->*signal)(copy);
+    field = copy;
+}
+
+void PetState::notifyChanged()
+{
+    if (onChange)
+        onChange();
+    Q_EMIT changed();
+}
+
+void PetState::setSpecies(PetSpecies value)
+{
+    assign(m_species, value, &PetState::speciesChanged);
+    if (g_atlasLoader)
+        g_atlasLoader(value);
+    notifyChanged();
+}
+
+void PetState::setLanguage(AppLanguage value)
+{
+    assign(m_language, value, &PetState::languageChanged);
+    LocalizationManager::shared().setCurrentLanguage(value);
+    notifyChanged();
+}
+
+#define NOOK_PLAIN_SETTER(Setter, Type, member, signal)                                                                \
+    void PetState::Setter(Type value)                                                                                  \
+    {                                                                                                                  \
+        assign(member, value, &PetState::signal);                                                                      \
+        notifyChanged();                                                                                               \
+    }
+
+NOOK_PLAIN_SETTER(setName, const QString&, m_name, nameChanged)
+NOOK_PLAIN_SETTER(setHunger, double, m_hunger, hungerChanged)
+NOOK_PLAIN_SETTER(setHappiness, double, m_happiness, happinessChanged)
+NOOK_PLAIN_SETTER(setEnergy, double, m_energy, energyChanged)
+NOOK_PLAIN_SETTER(setLevel, qint64, m_level, levelChanged)
+NOOK_PLAIN_SETTER(setExperience, double, m_experience, experienceChanged)
+NOOK_PLAIN_SETTER(setCoins, qint64, m_coins, coinsChanged)
+NOOK_PLAIN_SETTER(setEquippedAccessoryId, const QString&, m_equippedAccessoryId, equippedAccessoryIdChanged)
+NOOK_PLAIN_SETTER(setUnlockedAccessoryIds, const QStringList&, m_unlockedAccessoryIds, unlockedAccessoryIdsChanged)
+NOOK_PLAIN_SETTER(setTotalFocusMinutes, qint64, m_totalFocusMinutes, totalFocusMinutesChanged)
+NOOK_PLAIN_SETTER(setIsGhostMode, bool, m_isGhostMode, isGhostModeChanged)
+NOOK_PLAIN_SETTER(setHasCompletedOnboarding, bool, m_hasCompletedOnboarding, hasCompletedOnboardingChanged)
+NOOK_PLAIN_SETTER(setIsSoundEnabled, bool, m_isSoundEnabled, isSoundEnabledChanged)
+NOOK_PLAIN_SETTER(setSoundVolume, float, m_soundVolume, soundVolumeChanged)
+NOOK_PLAIN_SETTER(setIsGlobalHotkeysEnabled, bool, m_isGlobalHotkeysEnabled, isGlobalHotkeysEnabledChanged)
+NOOK_PLAIN_SETTER(setIsMusicReactionEnabled, bool, m_isMusicReactionEnabled, isMusicReactionEnabledChanged)
+NOOK_PLAIN_SETTER(setDailyStats, const DailyStats&, m_dailyStats, dailyStatsChanged)
+NOOK_PLAIN_SETTER(setLastSavedAt, const QDateTime&, m_lastSavedAt, lastSavedAtChanged)
+
+#undef NOOK_PLAIN_SETTER
+
+// ---------------------------------------------------------------------------------------------------------------
+// JSON
+
+QJsonObject PetState::toJson() const
+{
+    QJsonObject o;
+    o.insert(u"species"_s, rawValue(m_species));
+    o.insert(u"name"_s, m_name);
+    o.insert(u"hunger"_s, encodableDouble(m_hunger, "hunger"));
+    o.insert(u"happiness"_s, encodableDouble(m_happiness, "happiness"));
+    o.insert(u"energy"_s, encodableDouble(m_energy, "energy"));
+    o.insert(u"level"_s, m_level);
+    o.insert(u"experience"_s, encodableDouble(m_experience, "experience"));
+    o.insert(u"coins"_s, m_coins);
+    o.insert(u"equippedAccessoryId"_s, m_equippedAccessoryId);
+    o.insert(u"unlockedAccessoryIds"_s, QJsonArray::fromStringList(m_unlockedAccessoryIds));
+    o.insert(u"totalFocusMinutes"_s, m_totalFocusMinutes);
+    o.insert(u"isGhostMode"_s, m_isGhostMode);
+    o.insert(u"hasCompletedOnboarding"_s, m_hasCompletedOnboarding);
+    // The document carries the time it was written; the field itself is left alone.
+    o.insert(u"lastSavedAt"_s, referenceSeconds(Clock::current().now()));
+    o.insert(u"language"_s, rawValue(m_language));
+    o.insert(u"isSoundEnabled"_s, m_isSoundEnabled);
+    o.insert(u"soundVolume"_s, encodableDouble(shortestDoubleOf(m_soundVolume), "soundVolume"));
+    o.insert(u"isGlobalHotkeysEnabled"_s, m_isGlobalHotkeysEnabled);
+    o.insert(u"isMusicReactionEnabled"_s, m_isMusicReactionEnabled);
+    o.insert(u"dailyStats"_s, m_dailyStats.toJson());
+    return o;
+}
+
+std::unique_ptr<PetState> PetState::fromJson(const QJsonObject& object)
+{
+    const JsonObjectReader in(object);
+    Params p;
+    p.species = decodePetSpecies(in.requireString(u"species"_s));
+    p.name = in.requireString(u"name"_s);
+    p.hunger = in.requireDouble(u"hunger"_s);
+    p.happiness = in.requireDouble(u"happiness"_s);
+    p.energy = in.requireDouble(u"energy"_s);
+    p.level = in.requireInt64(u"level"_s);
+    p.experience = in.requireDouble(u"experience"_s);
+    p.coins = in.requireInt64(u"coins"_s);
+    p.equippedAccessoryId = in.requireString(u"equippedAccessoryId"_s);
+    p.unlockedAccessoryIds = in.requireStringArray(u"unlockedAccessoryIds"_s);
+    p.totalFocusMinutes = in.requireInt64(u"totalFocusMinutes"_s);
+
+    const bool ghost = in.optionalBool(u"isGhostMode"_s).value_or(false);
+    p.hasCompletedOnboarding = in.optionalBool(u"hasCompletedOnboarding"_s).value_or(true);
+    QDateTime lastSaved = Clock::current().now();
+    if (const auto seconds = in.optionalDouble(u"lastSavedAt"_s)) {
+        if (std::fabs(*seconds) > kMaxDateSeconds)
+            in.fail(u"lastSavedAt"_s, u"is a date out of range"_s);
+        lastSaved = fromReferenceSeconds(*seconds);
+    }
+    if (const auto raw = in.optionalString(u"language"_s)) {
+        const auto language = appLanguageFromRawValue(*raw);
+        if (!language)
+            in.fail(u"language"_s, u"is \"%1\", not a known language"_s.arg(*raw));
+        p.language = *language;
+    }
+    p.isSoundEnabled = in.optionalBool(u"isSoundEnabled"_s).value_or(true);
+    p.soundVolume = in.optionalFloat(u"soundVolume"_s).value_or(0.8f);
+    p.isGlobalHotkeysEnabled = in.optionalBool(u"isGlobalHotkeysEnabled"_s).value_or(true);
+    p.isMusicReactionEnabled = in.optionalBool(u"isMusicReactionEnabled"_s).value_or(true);
+    if (const auto stats = in.optionalObject(u"dailyStats"_s))
+        p.dailyStats = DailyStats::fromJson(*stats);
+
+    auto state = std::make_unique<PetState>(p);
+    state->setIsGhostMode(ghost);
+    state->setLastSavedAt(lastSaved);
+    return state;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Care rules
+
+void PetState::tickDecay(double seconds)
+{
+    const double r = seconds / 150.0;
+    setHunger(std::max(0.0, m_hunger - r * 1.0));
+    setHappiness(std::max(0.0, m_happiness - r * 0.8));
+    setEnergy(std::max(0.0, m_energy - r * 0.5));
+}
+
+void PetState::addExperience(double amount)
+{
+    setExperience(m_experience + amount);
+    while (m_experience >= maxExperience()) {
+        setExperience(m_experience - maxExperience());
+        levelUp();
+    }
+}
+
+void PetState::levelUp()
+{
+    setLevel(m_level + 1);
+    setCoins(m_coins + 25);
+    setHunger(std::min(100.0, m_hunger + 20));
+    setHappiness(100);
+    setEnergy(100);
+}
+
+bool PetState::feed(const FoodItem& food)
+{
+    if (m_coins < food.cost)
+        return false;
+    setCoins(m_coins - food.cost);
+    setHunger(std::min(100.0, m_hunger + food.hungerBonus));
+    setHappiness(std::min(100.0, m_happiness + food.happinessBonus));
+    setEnergy(std::min(100.0, std::max(0.0, m_energy + food.energyBonus)));
+    addExperience(15);
+    return true;
+}
+
+void PetState::feed(double foodValue)
+{
+    setHunger(std::min(100.0, m_hunger + foodValue));
+    setHappiness(std::min(100.0, m_happiness + foodValue * 0.4));
+    addExperience(10);
+}
+
+void PetState::pet()
+{
+    setHappiness(std::min(100.0, m_happiness + 8));
+    addExperience(5);
+}
+
+void PetState::addFocusMinutes(qint64 minutes)
+{
+    setTotalFocusMinutes(m_totalFocusMinutes + minutes);
+    setCoins(m_coins + 2 * minutes);
+    addExperience(double(4 * minutes));
+    setEnergy(std::max(0.0, m_energy - double(minutes) * 0.3));
+}
+
+bool PetState::buyAccessory(const AccessoryItem& item)
+{
+    if (m_unlockedAccessoryIds.contains(item.id)) {
+        setEquippedAccessoryId(item.id);
+        return true;
+    }
+    if (m_coins < item.cost)
+        return false;
+    setCoins(m_coins - item.cost);
+    setUnlockedAccessoryIds(m_unlockedAccessoryIds + QStringList{item.id});
+    setEquippedAccessoryId(item.id);
+    return true;
+}
+
+void PetState::unequipAccessory()
+{
+    setEquippedAccessoryId(u"none"_s);
+}
+
+void PetState::rewardMinigame(qint64 score, qint64 earnedCoins)
+{
+    setCoins(m_coins + earnedCoins);
+    setHappiness(std::min(100.0, m_happiness + double(std::min<qint64>(30, 2 * score))));
+    addExperience(double(3 * score));
+}
+
+void PetState::restTick(double seconds)
+{
+    setEnergy(std::min(100.0, m_energy + seconds / 30.0));
+}
+
+void PetState::resetForNewAdoption()
+{
+    setHasCompletedOnboarding(false);
+    notifyChanged();
+}
+
+void PetState::adopt(PetSpecies species, const QString& name)
+{
+    setSpecies(species);
+    setName(name);
+    setHunger(100);
+    setHappiness(100);
+    setEnergy(100);
+    setHasCompletedOnboarding(true);
+    if (g_atlasLoader)
+        g_atlasLoader(species);
+    notifyChanged();
+}

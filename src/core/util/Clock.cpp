@@ -1,0 +1,43 @@
+#include "Clock.h"
+
+#include <cmath>
+
+namespace {
+
+class SystemClock final : public Clock
+{
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+Clock* g_current = nullptr;
+
+constexpr qint64 kReferenceEpochMs = 978307200000LL; // 2001-01-01T00:00:00Z in Unix milliseconds
+
+} // namespace
+
+Clock& Clock::system()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+Clock& Clock::current()
+{
+    return g_current ? *g_current : system();
+}
+
+void Clock::setCurrent(Clock* clock)
+{
+    g_current = clock;
+}
+
+double referenceSeconds(const QDateTime& time)
+{
+    return double(time.toMSecsSinceEpoch() - kReferenceEpochMs) / 1000.0;
+}
+
+QDateTime fromReferenceSeconds(double seconds)
+{
+    return QDateTime::fromMSecsSinceEpoch(kReferenceEpochMs + qint64(std::llround(seconds * 1000.0)));
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+
+// Runs "nookling:" URL commands. Stand-in: prints the URL.
+class NooklingURLHandler : public QObject
+{
+    Q_OBJECT
+public:
+    static NooklingURLHandler& shared();
+    void execute(const QUrl& url);
+};

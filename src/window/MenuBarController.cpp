@@ -1,0 +1,7 @@
+#include "MenuBarController.h"
+
+MenuBarController& MenuBarController::shared()
+{
+    static auto* instance = new MenuBarController;
+    return *instance;
+}

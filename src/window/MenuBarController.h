@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class PetState;
+
+// The tray menu. Stand-in until the menu is built.
+class MenuBarController : public QObject
+{
+    Q_OBJECT
+public:
+    static MenuBarController& shared();
+    void setup(PetState& state) { m_state = &state; }
+
+private:
+    PetState* m_state = nullptr;
+};

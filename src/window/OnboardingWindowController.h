@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class PetState;
+
+// The first-run adoption window. Stand-in until onboarding is built.
+class OnboardingWindowController : public QObject
+{
+    Q_OBJECT
+public:
+    static OnboardingWindowController& shared();
+    void setup(PetState& state) { m_state = &state; }
+    void showOnboarding(std::function<void()> onFinished);
+
+private:
+    PetState* m_state = nullptr;
+    std::function<void()> m_onFinished;
+};

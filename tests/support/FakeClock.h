@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/util/Clock.h"
+
+// A clock tests set and advance. Installs itself as the current clock while it lives.
+class FakeClock final : public Clock
+{
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::UTC))
+        : m_now(std::move(start))
+    {
+        Clock::setCurrent(this);
+    }
+    ~FakeClock() override { Clock::setCurrent(nullptr); }
+
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& time) { m_now = time; }
+    void advance(double seconds) { m_now = m_now.addMSecs(qint64(seconds * 1000.0)); }
+
+private:
+    QDateTime m_now;
+};
