@@ -1,0 +1,7 @@
+#include "StretchEngine.h"
+
+StretchEngine& StretchEngine::shared()
+{
+    static auto* instance = new StretchEngine;
+    return *instance;
+}
