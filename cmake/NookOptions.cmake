@@ -5,6 +5,7 @@ target_compile_options(nook_options INTERFACE
     -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual)
 target_compile_definitions(nook_options INTERFACE
     QT_DISABLE_DEPRECATED_UP_TO=0x060400
+    QT_NO_EMIT
     NOOK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NOOK_INSTALL_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}/nookling")
 
