@@ -1,17 +1,104 @@
 #include "ParticleManager.h"
 
+#include "core/util/RandomSource.h"
+
 ParticleManager& ParticleManager::shared()
 {
     static auto* instance = new ParticleManager;
     return *instance;
 }
 
-void ParticleManager::emit(const QString&, QPointF, qint64) {}
-void ParticleManager::emitHearts(QPointF) {}
-void ParticleManager::emitSparkles(QPointF, qint64) {}
-void ParticleManager::emitZzz(QPointF) {}
-void ParticleManager::emitSweat(QPointF) {}
-void ParticleManager::emitFood(QPointF) {}
-void ParticleManager::emitMusicNotes(QPointF, qint64) {}
-void ParticleManager::emitConfetti(QPointF, qint64) {}
-void ParticleManager::emitWaterSplashes(QPointF, qint64) {}
+ParticleManager::ParticleManager(QObject* parent) : QObject(parent)
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(30);
+    connect(&m_timer, &QTimer::timeout, this, &ParticleManager::update);
+    m_timer.start();
+}
+
+void ParticleManager::emit(const QString& text, QPointF at, qint64 count)
+{
+    RandomSource& random = RandomSource::current();
+    for (qint64 i = 0; i < count; ++i) {
+        const double vx = random.uniform(-1.5, 1.5);
+        const double vy = random.uniform(-3.5, -1.0);
+        const double dx = random.uniform(-10, 10);
+        const double dy = random.uniform(-10, 5);
+        const double lifetime = random.uniform(1.0, 1.6);
+        Q_EMIT willChange();
+        m_particles.append(ParticleItem(at.x() + dx, at.y() + dy, 1, 1, text, vx, vy, lifetime));
+        announce();
+    }
+}
+
+void ParticleManager::emitEach(std::initializer_list<const char16_t*> glyphs, QPointF at, qint64 count)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        const int pick = RandomSource::current().uniformInt(0, int(glyphs.size()) - 1);
+        emit(QString::fromUtf16(glyphs.begin()[pick]), at, 1);
+    }
+}
+
+void ParticleManager::emitHearts(QPointF at)
+{
+    emit(QStringLiteral("❤️"), at, 4);
+}
+
+void ParticleManager::emitSparkles(QPointF at, qint64 count)
+{
+    emit(QStringLiteral("✨"), at, count);
+}
+
+void ParticleManager::emitZzz(QPointF at)
+{
+    emit(QStringLiteral("💤"), at, 2);
+}
+
+void ParticleManager::emitSweat(QPointF at)
+{
+    emit(QStringLiteral("💦"), at, 2);
+}
+
+void ParticleManager::emitFood(QPointF at)
+{
+    emit(QStringLiteral("✨"), at, 3);
+}
+
+void ParticleManager::emitMusicNotes(QPointF at, qint64 count)
+{
+    emitEach({u"♪", u"♫", u"♬", u"♩"}, at, count);
+}
+
+void ParticleManager::emitConfetti(QPointF at, qint64 count)
+{
+    emitEach({u"🎉", u"✨", u"⭐", u"🎊", u"🌟", u"💫"}, at, count);
+}
+
+void ParticleManager::emitWaterSplashes(QPointF at, qint64 count)
+{
+    emitEach({u"💧", u"🫧", u"✨", u"🧊"}, at, count);
+}
+
+void ParticleManager::update()
+{
+    if (m_particles.isEmpty())
+        return;
+    Q_EMIT willChange();
+    // Backwards, so a removal never shifts a particle not yet visited.
+    for (qsizetype i = m_particles.size() - 1; i >= 0; --i) {
+        ParticleItem& p = m_particles[i];
+        p.x += p.vx;
+        p.y += p.vy;
+        p.opacity -= 0.02;
+        p.scale += 0.01;
+        if (p.opacity <= 0)
+            m_particles.removeAt(i);
+    }
+    announce();
+}
+
+void ParticleManager::announce()
+{
+    Q_EMIT particlesChanged(m_particles);
+    Q_EMIT changed();
+}

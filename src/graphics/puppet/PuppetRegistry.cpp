@@ -1,0 +1,83 @@
+#include "PuppetRegistry.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+PuppetRegistry& PuppetRegistry::shared()
+{
+    static auto* instance = [] {
+        auto* registry = new PuppetRegistry(defaultSearchRoots());
+        registry->loadAllPuppets();
+        return registry;
+    }();
+    return *instance;
+}
+
+QStringList PuppetRegistry::defaultSearchRoots()
+{
+    return {QStringLiteral(NOOK_INSTALL_DATADIR "/puppet"), QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet"),
+            QDir::currentPath() + QStringLiteral("/assets/puppet")};
+}
+
+PuppetRegistry::PuppetRegistry(QStringList searchRoots, QObject* parent)
+    : QObject(parent), m_searchRoots(std::move(searchRoots))
+{
+}
+
+void PuppetRegistry::loadAllPuppets()
+{
+    for (PetSpecies species : kAllPetSpecies) {
+        const QString folder = puppetDirectoryName(species);
+        for (const QString& root : m_searchRoots) {
+            if (root.isEmpty())
+                continue;
+            const QString directory = QDir(root).filePath(folder);
+            if (!QFileInfo::exists(QDir(directory).filePath(QStringLiteral("head.png"))))
+                continue;
+            auto bundle = std::make_shared<const PuppetBundle>(species, directory);
+            PuppetBundles next = m_bundles;
+            next[species] = bundle;
+            setBundles(next);
+            const QString line = QStringLiteral("✅ PuppetRegistry: Loaded ") + displayName(species) +
+                                 QStringLiteral(" (isLoaded=") +
+                                 (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n");
+            std::fputs(line.toUtf8().constData(), stdout);
+            std::fflush(stdout);
+            break;
+        }
+    }
+}
+
+void PuppetRegistry::setBundles(const PuppetBundles& bundles)
+{
+    Q_EMIT willChange();
+    Q_EMIT bundlesChanged(bundles);
+    m_bundles = bundles;
+    Q_EMIT changed();
+}
+
+std::shared_ptr<const PuppetBundle> PuppetRegistry::bundle(PetSpecies species) const
+{
+    if (auto it = m_bundles.find(species); it != m_bundles.end())
+        return it->second;
+    if (auto it = m_bundles.find(PetSpecies::puppetCat); it != m_bundles.end())
+        return it->second;
+    return nullptr;
+}
+
+bool PuppetRegistry::isLoaded() const
+{
+    for (const auto& [species, bundle] : m_bundles) {
+        if (bundle->isLoaded())
+            return true;
+    }
+    return false;
+}
+
+QImage PuppetRegistry::catImage(PuppetPart part) const
+{
+    auto it = m_bundles.find(PetSpecies::puppetCat);
+    return it == m_bundles.end() ? QImage() : it->second->image(part);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/models/PetSpecies.h"
+#include "graphics/puppet/PuppetBundle.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+using PuppetBundles = std::map<PetSpecies, std::shared_ptr<const PuppetBundle>>;
+
+// Finds each species' rig folder and keeps its bundle for the life of the process. Main thread only.
+//
+// A species' folder is the first of `searchRoots()` + "/" + its folder name that holds a "head.png".
+// Every assignment of `bundles` announces itself: willChange(), bundlesChanged(value), the store, changed().
+class PuppetRegistry : public QObject
+{
+    Q_OBJECT
+public:
+    // The shared registry; its first use loads every rig.
+    static PuppetRegistry& shared();
+
+    // The folders holding the species' rig folders, in the order they are tried: the installed resources'
+    // "puppet", the source tree's "assets/puppet", then the working directory's "assets/puppet".
+    static QStringList defaultSearchRoots();
+
+    // Loads nothing until loadAllPuppets(); an empty root is skipped.
+    explicit PuppetRegistry(QStringList searchRoots, QObject* parent = nullptr);
+
+    const QStringList& searchRoots() const { return m_searchRoots; }
+
+    // Searches every species' rig again, replaces the entries it finds and prints one line per rig.
+    void loadAllPuppets();
+
+    const PuppetBundles& bundles() const { return m_bundles; }
+    void setBundles(const PuppetBundles& bundles);
+
+    // The species' bundle, else the cat's, else null.
+    std::shared_ptr<const PuppetBundle> bundle(PetSpecies species) const;
+    // True when at least one bundle is loaded.
+    bool isLoaded() const;
+
+    // The cat's images, whatever the pet's species; null without a cat bundle.
+    QImage headImage() const { return catImage(PuppetPart::head); }
+    QImage torsoImage() const { return catImage(PuppetPart::torso); }
+    QImage tailImage() const { return catImage(PuppetPart::tail); }
+    QImage legLeftImage() const { return catImage(PuppetPart::legLeft); }
+    QImage legRightImage() const { return catImage(PuppetPart::legRight); }
+    QImage armLeftImage() const { return catImage(PuppetPart::armLeft); }
+    QImage armRightImage() const { return catImage(PuppetPart::armRight); }
+    QImage earLeftImage() const { return catImage(PuppetPart::earLeft); }
+    QImage earRightImage() const { return catImage(PuppetPart::earRight); }
+
+Q_SIGNALS:
+    void willChange();
+    void bundlesChanged(const PuppetBundles& value);
+    void changed();
+
+private:
+    QImage catImage(PuppetPart part) const;
+
+    QStringList m_searchRoots;
+    PuppetBundles m_bundles;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "graphics/props/PuppetPropArt.h"
+#include "graphics/puppet/PuppetAssembly.h"
+#include "graphics/puppet/PuppetBundle.h"
+
+#include <QImage>
+
+#include <array>
+#include <memory>
+
+class QPainter;
+
+// Paints assembled frames. Keeps every rig part scaled once to its drawn size times the device pixel ratio,
+// and every prop drawn once at that ratio; a change of bundle, ratio or appearance rebuilds them, so painting
+// a frame decodes, scales and allocates nothing. Main thread only.
+class PuppetRenderer
+{
+public:
+    void setBundle(std::shared_ptr<const PuppetBundle> bundle);
+    const std::shared_ptr<const PuppetBundle>& bundle() const { return m_bundle; }
+    void setDevicePixelRatio(double ratio);
+    void setDarkAppearance(bool dark);
+
+    // Natural sizes of the current bundle's images (empty when absent).
+    const std::array<QSizeF, kPuppetPartCount>& partSizes() const { return m_partSizes; }
+
+    // Draws `frame` with the figure's box centred at `boxCentre` (in the painter's coordinates).
+    void paint(QPainter& painter, const PuppetFrame& frame, QPointF boxCentre);
+
+private:
+    void rebuildParts();
+    void rebuildProps();
+
+    std::shared_ptr<const PuppetBundle> m_bundle;
+    double m_ratio = 1;
+    bool m_dark = false;
+    bool m_partsDirty = true;
+    bool m_propsDirty = true;
+    std::array<QSizeF, kPuppetPartCount> m_partSizes{};
+    std::array<QImage, kPuppetPartCount> m_parts;
+    std::array<PuppetPropImage, kPuppetPropCount> m_props;
+};

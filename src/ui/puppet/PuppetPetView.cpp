@@ -1,0 +1,113 @@
+#include "PuppetPetView.h"
+
+#include "core/models/PetState.h"
+#include "core/util/Clock.h"
+#include "engine/ActivityMonitor.h"
+#include "engine/MovementEngine.h"
+#include "engine/StretchEngine.h"
+#include "graphics/puppet/PuppetRegistry.h"
+#include "services/MusicMonitor.h"
+#include "services/PomodoroManager.h"
+#include "ui/puppet/DisplayTicker.h"
+
+#include <QPainter>
+
+PuppetPetView::PuppetPetView(PetState& petState, QWidget* parent)
+    : PuppetPetView(petState, PuppetRegistry::shared(), parent)
+{
+}
+
+PuppetPetView::PuppetPetView(PetState& petState, PuppetRegistry& registry, QWidget* parent)
+    : QWidget(parent), m_petState(&petState), m_registry(registry)
+{
+    connect(&petState, &PetState::changed, this, &PuppetPetView::resolveRig);
+    connect(&registry, &PuppetRegistry::changed, this, &PuppetPetView::resolveRig);
+    resolveRig();
+}
+
+void PuppetPetView::resolveRig()
+{
+    if (m_petState)
+        m_renderer.setBundle(m_registry.bundle(m_petState->species()));
+    update();
+}
+
+PuppetEngineReadings PuppetPetView::engineReadings() const
+{
+    const MovementEngine& movement = MovementEngine::shared();
+    const PomodoroManager& pomodoro = PomodoroManager::shared();
+    PuppetEngineReadings r;
+    r.action = movement.currentAction();
+    r.pomodoroState = pomodoro.state();
+    r.isPomodoroPaused = pomodoro.isPaused();
+    r.isBeingPet = movement.isBeingPet();
+    r.isMusicPlaying = MusicMonitor::shared().isMusicPlaying();
+    r.isMusicReactionEnabled = m_petState && m_petState->isMusicReactionEnabled();
+    r.isStretchActive = StretchEngine::shared().isActive();
+    r.isToastingHydration = movement.isToastingHydration();
+    return r;
+}
+
+PuppetFrame PuppetPetView::frameAt(double t)
+{
+    const MovementEngine& movement = MovementEngine::shared();
+    const StretchEngine& stretch = StretchEngine::shared();
+    const PuppetFlags flags = puppetFlags(engineReadings());
+
+    PuppetPoseInputs poseInputs;
+    poseInputs.targetHeadTilt = stretch.targetHeadTilt();
+    poseInputs.targetArmLRot = stretch.targetArmLRot();
+    poseInputs.targetArmRRot = stretch.targetArmRRot();
+    poseInputs.isLookingAtCursor = movement.isLookingAtCursor();
+    poseInputs.lookDirectionIndex = movement.lookDirectionIndex();
+
+    PuppetAssemblyInput in;
+    in.species = m_petState ? m_petState->species() : PetSpecies::puppetCat;
+    in.pose = puppetPose(t, flags, poseInputs);
+    in.partSizes = m_renderer.partSizes();
+    in.propPresence = m_transitions.advance(t, puppetWantedProps(flags, ActivityMonitor::shared().activeAppCategory()));
+    in.isFacingLeft = movement.isFacingLeft();
+    return assemblePuppet(in);
+}
+
+void PuppetPetView::paintEvent(QPaintEvent*)
+{
+    const PuppetFrame frame = frameAt(referenceSeconds(Clock::current().now()));
+    QPainter painter(this);
+    m_renderer.setDevicePixelRatio(devicePixelRatioF());
+    m_renderer.setDarkAppearance(palette().color(QPalette::WindowText).lightnessF() > 0.5);
+    m_renderer.paint(painter, frame, QRectF(rect()).center());
+}
+
+PuppetPetView::~PuppetPetView()
+{
+    holdTicker(false);
+}
+
+void PuppetPetView::holdTicker(bool hold)
+{
+    if (hold == m_holdsTicker)
+        return;
+    m_holdsTicker = hold;
+    DisplayTicker& ticker = DisplayTicker::shared();
+    if (hold) {
+        m_transitions.reset();
+        connect(&ticker, &DisplayTicker::tick, this, qOverload<>(&QWidget::update));
+        ticker.acquire();
+    } else {
+        disconnect(&ticker, &DisplayTicker::tick, this, nullptr);
+        ticker.release();
+    }
+}
+
+void PuppetPetView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    holdTicker(true);
+}
+
+void PuppetPetView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    holdTicker(false);
+}

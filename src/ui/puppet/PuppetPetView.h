@@ -1,0 +1,51 @@
+#pragma once
+
+#include "graphics/puppet/PuppetAssembly.h"
+#include "graphics/puppet/PuppetPropTransitions.h"
+#include "graphics/puppet/PuppetRenderer.h"
+#include "ui/puppet/PuppetFrameRules.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class PetState;
+class PuppetRegistry;
+
+// Draws the pet as a rigged puppet: on every tick of the shared display ticker it reads the pet state and
+// the engines, derives the frame flags, poses the rig and paints the 90 x 90 point figure centred in the
+// widget, mirrored while the pet faces left. Used in the pet panel and in the onboarding preview.
+class PuppetPetView : public QWidget
+{
+    Q_OBJECT
+public:
+    // Draws `petState` (which must outlive the view) with the shared registry's rigs.
+    explicit PuppetPetView(PetState& petState, QWidget* parent = nullptr);
+    PuppetPetView(PetState& petState, PuppetRegistry& registry, QWidget* parent = nullptr);
+    ~PuppetPetView() override;
+
+    // The factor from a part image's natural size to its drawn size in points.
+    static constexpr double scale = kPuppetScale;
+
+    // Reads the engines as a tick does.
+    PuppetEngineReadings engineReadings() const;
+    // The frame at `t` (seconds since 2001-01-01 UTC) from the engines' current values. Advances the props'
+    // appearance transitions, as painting does.
+    PuppetFrame frameAt(double t);
+
+    QSize sizeHint() const override { return {int(kPuppetBoxSize), int(kPuppetBoxSize)}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void resolveRig();
+    void holdTicker(bool hold);
+
+    QPointer<PetState> m_petState;
+    PuppetRegistry& m_registry;
+    PuppetRenderer m_renderer;
+    PuppetPropTransitions m_transitions;
+    bool m_holdsTicker = false;
+};
