@@ -1,0 +1,197 @@
+#include "graphics/puppet/PuppetRegistry.h"
+
+#include "support/CaptureStdout.h"
+#include "support/RigFolders.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::initializer_list<const char*> kHeadAndTorso{"head", "torso"};
+
+class PuppetRegistryTest : public ::testing::Test
+{
+protected:
+    PuppetRegistry makeRegistry() const
+    {
+        return PuppetRegistry({rigs.root("resources"), rigs.root("source"), rigs.root("cwd")});
+    }
+    // Loads and returns what was printed.
+    static std::string load(PuppetRegistry& registry)
+    {
+        CaptureStdout out;
+        registry.loadAllPuppets();
+        return out.take();
+    }
+
+    RigFolders rigs;
+};
+
+TEST_F(PuppetRegistryTest, AllFourRigsInTheResourcesLoadInOrderWithoutLookingFurther)
+{
+    for (const char* folder : {"cat", "capybara", "dragon_forest", "dragon_shadow"}) {
+        rigs.writeRig("resources", folder, kHeadAndTorso, {50, 60});
+        rigs.writeRig("source", folder, kHeadAndTorso, {10, 10});
+    }
+    PuppetRegistry registry = makeRegistry();
+    const std::string printed = load(registry);
+
+    EXPECT_EQ(printed, "✅ PuppetRegistry: Loaded Milo (Tabby Cat) (isLoaded=true)\n"
+                       "✅ PuppetRegistry: Loaded Bari (Capybara) (isLoaded=true)\n"
+                       "✅ PuppetRegistry: Loaded Pip (Forest Dragon) (isLoaded=true)\n"
+                       "✅ PuppetRegistry: Loaded Kuro (Shadow Dragon) (isLoaded=true)\n");
+    ASSERT_EQ(registry.bundles().size(), 4u);
+    for (PetSpecies species : kAllPetSpecies) {
+        EXPECT_EQ(registry.bundle(species)->species(), species);
+        EXPECT_EQ(registry.bundle(species)->headImage().size(), QSize(50, 60));
+    }
+    EXPECT_TRUE(registry.isLoaded());
+}
+
+TEST_F(PuppetRegistryTest, EachSpeciesTakesTheFirstRootWhoseFolderHasAHead)
+{
+    // Cat: the resources folder lacks head.png, the source tree has one.
+    rigs.writeRig("resources", "cat", {"torso"}, {11, 11});
+    rigs.writeRig("source", "cat", kHeadAndTorso, {22, 22});
+    // Capybara: only in the working directory.
+    rigs.writeRig("cwd", "capybara", kHeadAndTorso, {33, 33});
+    // Forest dragon: in every root; the resources win.
+    rigs.writeRig("resources", "dragon_forest", kHeadAndTorso, {90, 40});
+    rigs.writeRig("source", "dragon_forest", kHeadAndTorso, {60, 40});
+    rigs.writeRig("cwd", "dragon_forest", kHeadAndTorso, {30, 40});
+    PuppetRegistry registry = makeRegistry();
+    load(registry);
+
+    EXPECT_EQ(registry.bundle(PetSpecies::puppetCat)->headImage().size(), QSize(22, 22));
+    EXPECT_EQ(registry.bundle(PetSpecies::puppetCat)->torsoImage().size(), QSize(22, 22));
+    EXPECT_EQ(registry.bundle(PetSpecies::puppetCapybara)->headImage().size(), QSize(33, 33));
+    EXPECT_EQ(registry.bundle(PetSpecies::puppetDragon)->headImage().size(), QSize(90, 40));
+    EXPECT_EQ(registry.bundles().count(PetSpecies::puppetShadow), 0u);
+}
+
+TEST_F(PuppetRegistryTest, AHeadWithoutAReadableTorsoIsStoredButNotLoaded)
+{
+    rigs.writeRig("resources", "cat", kHeadAndTorso);
+    rigs.writeRig("resources", "capybara", {"head"});
+    rigs.writeRig("resources", "dragon_forest", {"head"});
+    rigs.writeBytes("resources", "dragon_forest", "torso.png", "not a png");
+    rigs.writeBytes("resources", "dragon_shadow", "head.png", "not a png either");
+    rigs.writeRig("resources", "dragon_shadow", {"torso"});
+    PuppetRegistry registry = makeRegistry();
+    const std::string printed = load(registry);
+
+    EXPECT_EQ(printed, "✅ PuppetRegistry: Loaded Milo (Tabby Cat) (isLoaded=true)\n"
+                       "✅ PuppetRegistry: Loaded Bari (Capybara) (isLoaded=false)\n"
+                       "✅ PuppetRegistry: Loaded Pip (Forest Dragon) (isLoaded=false)\n"
+                       "✅ PuppetRegistry: Loaded Kuro (Shadow Dragon) (isLoaded=false)\n");
+    EXPECT_FALSE(registry.bundle(PetSpecies::puppetCapybara)->isLoaded());
+    EXPECT_FALSE(registry.bundle(PetSpecies::puppetCapybara)->headImage().isNull());
+    EXPECT_TRUE(registry.bundle(PetSpecies::puppetDragon)->torsoImage().isNull());
+    EXPECT_TRUE(registry.bundle(PetSpecies::puppetShadow)->headImage().isNull());
+    EXPECT_FALSE(registry.bundle(PetSpecies::puppetShadow)->torsoImage().isNull());
+    EXPECT_TRUE(registry.isLoaded());
+}
+
+TEST_F(PuppetRegistryTest, OnlyUnloadedBundlesLeaveTheRegistryUnloaded)
+{
+    rigs.writeRig("resources", "cat", {"head"});
+    PuppetRegistry registry = makeRegistry();
+    load(registry);
+    EXPECT_EQ(registry.bundles().size(), 1u);
+    EXPECT_FALSE(registry.isLoaded());
+}
+
+TEST_F(PuppetRegistryTest, MissingSpeciesFallBackToTheCatThenToNothing)
+{
+    rigs.writeRig("source", "dragon_forest", kHeadAndTorso);
+    PuppetRegistry noCat = makeRegistry();
+    load(noCat);
+    EXPECT_EQ(noCat.bundle(PetSpecies::puppetCapybara), nullptr);
+    EXPECT_EQ(noCat.headImage(), QImage());
+
+    rigs.writeRig("source", "cat", kHeadAndTorso, {10, 20});
+    PuppetRegistry withCat = makeRegistry();
+    load(withCat);
+    EXPECT_EQ(withCat.bundle(PetSpecies::puppetCapybara), withCat.bundle(PetSpecies::puppetCat));
+    EXPECT_EQ(withCat.bundle(PetSpecies::puppetDragon)->species(), PetSpecies::puppetDragon);
+}
+
+TEST_F(PuppetRegistryTest, NothingFoundAnywhereMeansNoBundlesAndNoLines)
+{
+    PuppetRegistry registry = makeRegistry();
+    EXPECT_EQ(load(registry), "");
+    EXPECT_TRUE(registry.bundles().empty());
+    EXPECT_FALSE(registry.isLoaded());
+    for (PetSpecies species : kAllPetSpecies)
+        EXPECT_EQ(registry.bundle(species), nullptr);
+    EXPECT_TRUE(registry.torsoImage().isNull());
+}
+
+TEST_F(PuppetRegistryTest, OptionalPartsStayAbsentWithoutSpoilingTheRig)
+{
+    rigs.writeRig("resources", "cat", {"head", "torso", "tail", "ear_left", "ear_right", "mascot_full"}, {30, 40});
+    PuppetRegistry registry = makeRegistry();
+    load(registry);
+    const auto cat = registry.bundle(PetSpecies::puppetCat);
+    EXPECT_TRUE(cat->isLoaded());
+    EXPECT_TRUE(cat->hornLeftImage().isNull());
+    EXPECT_TRUE(cat->wingRightImage().isNull());
+    EXPECT_EQ(cat->mascotFullImage().size(), QSize(30, 40));
+    EXPECT_EQ(cat->earRightImage().size(), QSize(30, 40));
+}
+
+TEST_F(PuppetRegistryTest, PartGettersAlwaysReadTheCat)
+{
+    rigs.writeRig("resources", "cat", {"head", "torso", "tail", "arm_left"}, {10, 10}, Qt::red);
+    rigs.writeRig("resources", "dragon_forest", {"head", "torso", "tail", "arm_left"}, {20, 20}, Qt::green);
+    PuppetRegistry registry = makeRegistry();
+    load(registry);
+    EXPECT_EQ(registry.headImage().size(), QSize(10, 10));
+    EXPECT_EQ(registry.tailImage().size(), QSize(10, 10));
+    EXPECT_EQ(registry.armLeftImage().size(), QSize(10, 10));
+    EXPECT_TRUE(registry.legLeftImage().isNull());
+}
+
+TEST_F(PuppetRegistryTest, ReloadingReplacesWhatItFindsKeepsTheRestAndAnnouncesEachStore)
+{
+    rigs.writeRig("resources", "cat", kHeadAndTorso, {10, 10});
+    rigs.writeRig("resources", "capybara", kHeadAndTorso, {10, 10});
+    PuppetRegistry registry = makeRegistry();
+    int willChange = 0;
+    std::vector<std::size_t> announcedSizes;
+    QObject::connect(&registry, &PuppetRegistry::willChange, [&] { ++willChange; });
+    QObject::connect(&registry, &PuppetRegistry::bundlesChanged,
+                     [&](const PuppetBundles& value) { announcedSizes.push_back(value.size()); });
+    load(registry);
+    EXPECT_EQ(willChange, 2);
+    EXPECT_EQ(announcedSizes, (std::vector<std::size_t>{1, 2}));
+
+    const auto oldCapybara = registry.bundle(PetSpecies::puppetCapybara);
+    QFile::remove(rigs.root("resources") + QStringLiteral("/capybara/head.png"));
+    rigs.writeRig("source", "cat", kHeadAndTorso, {20, 20});
+    QFile::remove(rigs.root("resources") + QStringLiteral("/cat/head.png"));
+    const std::string printed = load(registry);
+
+    EXPECT_EQ(printed, "✅ PuppetRegistry: Loaded Milo (Tabby Cat) (isLoaded=true)\n");
+    EXPECT_EQ(registry.bundle(PetSpecies::puppetCat)->headImage().size(), QSize(20, 20));
+    EXPECT_EQ(registry.bundle(PetSpecies::puppetCapybara), oldCapybara);
+}
+
+TEST_F(PuppetRegistryTest, ThePrintedNameFollowsTheInterfaceLanguage)
+{
+    rigs.writeRig("cwd", "dragon_shadow", kHeadAndTorso);
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
+    PuppetRegistry registry = makeRegistry();
+    EXPECT_EQ(load(registry), "✅ PuppetRegistry: Loaded Kuro (Naga Bayangan) (isLoaded=true)\n");
+}
+
+TEST(PuppetRegistryRoots, DefaultRootsAreResourcesThenSourceTreeThenWorkingDirectory)
+{
+    const QStringList roots = PuppetRegistry::defaultSearchRoots();
+    ASSERT_EQ(roots.size(), 3);
+    EXPECT_EQ(roots[0], QStringLiteral(NOOK_INSTALL_DATADIR "/puppet"));
+    EXPECT_EQ(roots[1], QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet"));
+    EXPECT_EQ(roots[2], QDir::currentPath() + QStringLiteral("/assets/puppet"));
+}
+
+} // namespace
