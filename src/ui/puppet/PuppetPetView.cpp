@@ -10,6 +10,7 @@
 #include "services/PomodoroManager.h"
 #include "ui/puppet/DisplayTicker.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 PuppetPetView::PuppetPetView(PetState& petState, QWidget* parent)
@@ -74,7 +75,9 @@ void PuppetPetView::paintEvent(QPaintEvent*)
 {
     const PuppetFrame frame = frameAt(referenceSeconds(Clock::current().now()));
     QPainter painter(this);
-    m_renderer.setDevicePixelRatio(devicePixelRatioF());
+    // The engine's device, not the widget: render() may draw into an image of another ratio.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    m_renderer.setDevicePixelRatio(target ? target->devicePixelRatioF() : devicePixelRatioF());
     m_renderer.setDarkAppearance(palette().color(QPalette::WindowText).lightnessF() > 0.5);
     m_renderer.paint(painter, frame, QRectF(rect()).center());
 }
