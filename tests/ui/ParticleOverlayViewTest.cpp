@@ -1,0 +1,79 @@
+#include "ui/particles/ParticleOverlayView.h"
+
+#include "support/ScriptedRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+// Centre of the pixels that differ from the background.
+QPointF inkCentre(const QImage& image)
+{
+    double sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 40) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    }
+    return n ? QPointF(sx / n + 0.5, sy / n + 0.5) : QPointF(-1, -1);
+}
+
+QImage render(ParticleOverlayView& view)
+{
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    view.render(&image, {}, {}, QWidget::DrawChildren);
+    return image;
+}
+
+TEST(ParticleOverlayView, PointerEventsPassThrough)
+{
+    ParticleManager manager;
+    ParticleOverlayView view(manager);
+    EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST(ParticleOverlayView, GrowingParticlesDriftAwayFromTheCentre)
+{
+    ParticleItem above(60, 20, 1, 1.5, QStringLiteral("✨"), 0, 0, 1);
+    const QPointF drawn = ParticleOverlayView::drawnCentre(above, {120, 120});
+    EXPECT_DOUBLE_EQ(drawn.x(), 60);
+    EXPECT_DOUBLE_EQ(drawn.y(), 0);
+}
+
+TEST(ParticleOverlayView, PaintsEachGlyphWhereItsScaleAboutTheCentrePutsIt)
+{
+    // vx 0, vy -1, no offset.
+    ScriptedRandom random({0.5, 1.0, 0.5, 10.0 / 15.0, 0.5});
+    ParticleManager manager;
+    ParticleOverlayView view(manager);
+    view.resize(120, 120);
+    manager.emitSparkles({60, 100}, 1);
+    EXPECT_LT(std::abs(inkCentre(render(view)).y() - 100), 1.5);
+
+    for (int i = 0; i < 25; ++i)
+        manager.update();
+    // At (60, 75) with scale 1.25: drawn centred at 60 + 1.25 * 15 = 78.75, not 75.
+    const QPointF ink = inkCentre(render(view));
+    EXPECT_LT(std::abs(ink.x() - 60), 1.5);
+    EXPECT_LT(std::abs(ink.y() - 78.75), 1.5);
+}
+
+TEST(ParticleOverlayView, NothingIsPaintedOnceTheParticlesAreGone)
+{
+    ParticleManager manager;
+    ParticleOverlayView view(manager);
+    view.resize(120, 120);
+    manager.emitHearts({60, 60});
+    for (int i = 0; i < 50; ++i)
+        manager.update();
+    EXPECT_EQ(inkCentre(render(view)), QPointF(-1, -1));
+}
+
+} // namespace
