@@ -12,9 +12,9 @@ std::array<QSizeF, kPuppetPartCount> fullRig()
 {
     std::array<QSizeF, kPuppetPartCount> sizes{};
     for (QSizeF& s : sizes)
-        s = QSizeF(200, 300); // 22 x 33 points
-    sizes[std::size_t(PuppetPart::head)] = QSizeF(400, 200);       // 44 x 22
-    sizes[std::size_t(PuppetPart::earLeft)] = QSizeF(100, 100);    // 11 x 11
+        s = QSizeF(200, 300);                                   // 22 x 33 points
+    sizes[std::size_t(PuppetPart::head)] = QSizeF(400, 200);    // 44 x 22
+    sizes[std::size_t(PuppetPart::earLeft)] = QSizeF(100, 100); // 11 x 11
     return sizes;
 }
 
@@ -70,9 +70,9 @@ TEST(PuppetAssembly, LayersStackBackToFrontWithoutTheFullFigure)
 {
     const PuppetFrame frame = assemblePuppet(input());
     using P = PuppetPart;
-    EXPECT_EQ(partOrder(frame), (std::vector<P>{P::wingRight, P::wingLeft, P::tail, P::legRight, P::armRight, P::torso,
-                                                P::legLeft, P::armLeft, P::earLeft, P::earRight, P::hornLeft,
-                                                P::hornRight, P::head}));
+    EXPECT_EQ(partOrder(frame),
+              (std::vector<P>{P::wingRight, P::wingLeft, P::tail, P::legRight, P::armRight, P::torso, P::legLeft,
+                              P::armLeft, P::earLeft, P::earRight, P::hornLeft, P::hornRight, P::head}));
     for (const PlacedLayer& layer : frame)
         EXPECT_EQ(layer.opacity, 1);
 }
@@ -207,8 +207,8 @@ TEST(PuppetAssembly, EarsAndHornsFollowTheEarAngleAndNeverShowOnTheShadowDragon)
 
     const PuppetFrame shadow = assemblePuppet(input(PetSpecies::puppetShadow));
     using P = PuppetPart;
-    EXPECT_EQ(partOrder(shadow), (std::vector<P>{P::wingRight, P::wingLeft, P::tail, P::legRight, P::armRight,
-                                                 P::torso, P::legLeft, P::armLeft, P::head}));
+    EXPECT_EQ(partOrder(shadow), (std::vector<P>{P::wingRight, P::wingLeft, P::tail, P::legRight, P::armRight, P::torso,
+                                                 P::legLeft, P::armLeft, P::head}));
 }
 
 TEST(PuppetAssembly, PropsSitAtTheirPlaces)

@@ -65,10 +65,7 @@ TEST(PuppetPose, FlagCombinationsFollowTheirPrecedence)
     stretchTargets.targetArmRRot = -20;
 
     const PoseCase cases[] = {
-        {"idle",
-         {},
-         {},
-         {restingBob, restingBreath, 0, 0, 0, 0, restingTail, restingWing, restingHead, 0}},
+        {"idle", {}, {}, {restingBob, restingBreath, 0, 0, 0, 0, restingTail, restingWing, restingHead, 0}},
         {"walking: legs opposed, arms against them, hopping",
          flags([](PuppetFlags& f) { f.isWalking = true; }),
          {},
@@ -77,8 +74,8 @@ TEST(PuppetPose, FlagCombinationsFollowTheirPrecedence)
         {"walking and dancing: walking wins the tail and head, the dance hop adds",
          flags([](PuppetFlags& f) { f.isWalking = f.isDancing = true; }),
          {},
-         {2.8 * abs(sin(c)) + 3 * abs(sin(a)), restingBreath, 22 * sin(a), -22 * sin(a), -24 * sin(a),
-          24 * sin(a), 22 * sin(a), 16 * sin(12 * kT), 3 * sin(a), 3.5 * sin(c)}},
+         {2.8 * abs(sin(c)) + 3 * abs(sin(a)), restingBreath, 22 * sin(a), -22 * sin(a), -24 * sin(a), 24 * sin(a),
+          22 * sin(a), 16 * sin(12 * kT), 3 * sin(a), 3.5 * sin(c)}},
         {"dancing alone",
          flags([](PuppetFlags& f) { f.isDancing = true; }),
          {},
@@ -87,8 +84,7 @@ TEST(PuppetPose, FlagCombinationsFollowTheirPrecedence)
         {"hydration toast with its cheer",
          flags([](PuppetFlags& f) { f.isToasting = f.isCheering = true; }),
          {},
-         {restingBob, restingBreath, 0, 0, -26, -26, 35 * sin(14 * kT), 16 * sin(12 * kT), 3.5 * sin(10 * kT),
-          0}},
+         {restingBob, restingBreath, 0, 0, -26, -26, 35 * sin(14 * kT), 16 * sin(12 * kT), 3.5 * sin(10 * kT), 0}},
         {"stretching overrides the toast for arms and head only",
          flags([](PuppetFlags& f) { f.isStretching = f.isToasting = true; }),
          stretchTargets,
@@ -117,8 +113,8 @@ TEST(PuppetPose, FlagCombinationsFollowTheirPrecedence)
         {"sleeping during a focus period types instead of sinking",
          flags([](PuppetFlags& f) { f.isSleeping = f.isWorking = true; }),
          {},
-         {0, 1 + 0.045 * sin(1.3 * kT), 0, 0, 16 * sin(18 * kT) - 18, -16 * sin(18 * kT) - 18, restingTail,
-          restingWing, 2.5 * sin(9 * kT), 0}},
+         {0, 1 + 0.045 * sin(1.3 * kT), 0, 0, 16 * sin(18 * kT) - 18, -16 * sin(18 * kT) - 18, restingTail, restingWing,
+          2.5 * sin(9 * kT), 0}},
     };
     for (const PoseCase& pc : cases)
         expectPose(puppetPose(kT, pc.flags, pc.inputs), pc.expected, pc.name);

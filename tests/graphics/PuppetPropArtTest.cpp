@@ -18,8 +18,9 @@ TEST(PuppetPropArt, EachPropCoversItsLayoutBoxAtTheRequestedRatio)
         SCOPED_TRACE(i);
         const PuppetPropImage prop = renderPuppetProp(PuppetProp(i), 2, false);
         EXPECT_EQ(prop.image.devicePixelRatio(), 2);
-        EXPECT_TRUE(prop.rect.contains(QRectF(QPointF(), puppetPropLayoutSize(PuppetProp(i))).translated(
-            -puppetPropLayoutSize(PuppetProp(i)).width() / 2, -puppetPropLayoutSize(PuppetProp(i)).height() / 2)));
+        EXPECT_TRUE(prop.rect.contains(QRectF(QPointF(), puppetPropLayoutSize(PuppetProp(i)))
+                                           .translated(-puppetPropLayoutSize(PuppetProp(i)).width() / 2,
+                                                       -puppetPropLayoutSize(PuppetProp(i)).height() / 2)));
         EXPECT_NEAR(prop.image.width(), prop.rect.width() * 2, 1);
         // Same inputs, same picture.
         EXPECT_EQ(prop.image, renderPuppetProp(PuppetProp(i), 2, false).image);

@@ -85,7 +85,9 @@ TEST(PuppetFrameRules, FlagsFollowTheActionAndTheEngines)
         {"music while idle", music(PetAction::idle, true, true), kDancing},
         {"no music, reaction on", music(PetAction::idle, false, true), kNone},
         {"walking while petted", petted, {true, false, false, false, false, true}},
-        {"toast, cheer and stretch at once", toastAndStretch, {false, false, true, false, false, false, false, true, true}},
+        {"toast, cheer and stretch at once",
+         toastAndStretch,
+         {false, false, true, false, false, false, false, true, true}},
     };
     for (const FlagCase& fc : cases)
         expectFlags(puppetFlags(fc.readings), fc.expected, fc.name);

@@ -23,10 +23,10 @@ class PuppetPetViewTest : public ::testing::Test
 protected:
     PuppetPetViewTest()
     {
-        rigs.writePart("assets", "cat", "head", {200, 200}, kHead);          // 22 x 22 points
-        rigs.writePart("assets", "cat", "torso", {300, 300}, Qt::yellow);    // 33 x 33
-        rigs.writePart("assets", "cat", "arm_left", {100, 200}, kArmLeft);   // 11 x 22
-        rigs.writePart("assets", "cat", "tail", {100, 100}, kTail);          // 11 x 11
+        rigs.writePart("assets", "cat", "head", {200, 200}, kHead);        // 22 x 22 points
+        rigs.writePart("assets", "cat", "torso", {300, 300}, Qt::yellow);  // 33 x 33
+        rigs.writePart("assets", "cat", "arm_left", {100, 200}, kArmLeft); // 11 x 22
+        rigs.writePart("assets", "cat", "tail", {100, 100}, kTail);        // 11 x 11
         rigs.writePart("assets", "dragon_forest", "head", {400, 400}, kHead);
         CaptureStdout quiet;
         registry.loadAllPuppets();

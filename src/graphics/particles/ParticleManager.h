@@ -11,11 +11,9 @@
 // negative vy makes it rise.
 struct ParticleItem
 {
-    ParticleItem(double x, double y, double opacity, double scale, QString text, double vx, double vy,
-                 double lifetime)
+    ParticleItem(double x, double y, double opacity, double scale, QString text, double vx, double vy, double lifetime)
         : x(x), y(y), opacity(opacity), scale(scale), text(std::move(text)), vx(vx), vy(vy), lifetime(lifetime)
-    {
-    }
+    {}
 
     QUuid id = QUuid::createUuid();
     double x;

@@ -143,8 +143,8 @@ class Canvas
 public:
     Canvas(QSizeF box, double dpr) : m_dpr(dpr)
     {
-        m_rect = QRectF(-box.width() / 2 - kPad, -box.height() / 2 - kPad, box.width() + 2 * kPad,
-                        box.height() + 2 * kPad);
+        m_rect =
+            QRectF(-box.width() / 2 - kPad, -box.height() / 2 - kPad, box.width() + 2 * kPad, box.height() + 2 * kPad);
         m_image = blank();
     }
 

@@ -69,8 +69,7 @@ class Builder
 public:
     explicit Builder(const PuppetAssemblyInput& in)
         : m_in(in), m_mirror(QTransform::fromScale(in.isFacingLeft ? -1 : 1, 1))
-    {
-    }
+    {}
 
     QSizeF drawnSize(PuppetPart part) const
     {
@@ -85,8 +84,7 @@ public:
         if (size.isEmpty())
             return;
         push(false, part, PuppetProp::glasses, size,
-             rotationAbout(degrees, anchorPoint(size, anchor)) * QTransform::fromTranslate(offset.x(), offset.y()),
-             1);
+             rotationAbout(degrees, anchorPoint(size, anchor)) * QTransform::fromTranslate(offset.x(), offset.y()), 1);
     }
 
     // A head-group member, placed as a part and then turned with the head and lifted by the bob.

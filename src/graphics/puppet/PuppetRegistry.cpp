@@ -23,8 +23,7 @@ QStringList PuppetRegistry::defaultSearchRoots()
 
 PuppetRegistry::PuppetRegistry(QStringList searchRoots, QObject* parent)
     : QObject(parent), m_searchRoots(std::move(searchRoots))
-{
-}
+{}
 
 void PuppetRegistry::loadAllPuppets()
 {
@@ -40,9 +39,9 @@ void PuppetRegistry::loadAllPuppets()
             PuppetBundles next = m_bundles;
             next[species] = bundle;
             setBundles(next);
-            const QString line = QStringLiteral("✅ PuppetRegistry: Loaded ") + displayName(species) +
-                                 QStringLiteral(" (isLoaded=") +
-                                 (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n");
+            const QString line =
+                QStringLiteral("✅ PuppetRegistry: Loaded ") + displayName(species) + QStringLiteral(" (isLoaded=") +
+                (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n");
             std::fputs(line.toUtf8().constData(), stdout);
             std::fflush(stdout);
             break;

@@ -15,8 +15,7 @@
 
 PuppetPetView::PuppetPetView(PetState& petState, QWidget* parent)
     : PuppetPetView(petState, PuppetRegistry::shared(), parent)
-{
-}
+{}
 
 PuppetPetView::PuppetPetView(PetState& petState, PuppetRegistry& registry, QWidget* parent)
     : QWidget(parent), m_petState(&petState), m_registry(registry)
