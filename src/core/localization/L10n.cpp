@@ -49,50 +49,29 @@ QString skeletalTag(AppLanguage language)
 
 QString speciesShortName(PetSpecies species, AppLanguage)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return QStringLiteral("Bari");
-    case PetSpecies::puppetDragon:
-        return QStringLiteral("Pip");
-    case PetSpecies::puppetShadow:
-        return QStringLiteral("Kuro");
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return QStringLiteral("Milo");
+    return defaultName(species);
 }
 
 QString speciesTagline(PetSpecies species, AppLanguage language)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return pick(language, QStringLiteral("Capybara · Calm & chill"), QStringLiteral("Kapibara · Tenang & santai"));
-    case PetSpecies::puppetDragon:
-        return pick(language, QStringLiteral("Forest Dragon · Tiny & magic"),
-                    QStringLiteral("Naga Hutan · Mungil & ajaib"));
-    case PetSpecies::puppetShadow:
-        return pick(language, QStringLiteral("Shadow Dragon · Sleek & quiet"),
-                    QStringLiteral("Naga Bayangan · Anggun & sunyi"));
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return pick(language, QStringLiteral("Tabby Cat · Playful & loyal"),
-                QStringLiteral("Kucing Tabby · Ceria & ramah"));
+    static constexpr SpeciesTexts texts{{
+        {u"Tabby Cat · Playful & loyal", u"Kucing Tabby · Ceria & ramah"},
+        {u"Capybara · Calm & chill", u"Kapibara · Tenang & santai"},
+        {u"Forest Dragon · Tiny & magic", u"Naga Hutan · Mungil & ajaib"},
+        {u"Shadow Dragon · Sleek & quiet", u"Naga Bayangan · Anggun & sunyi"},
+    }};
+    return pick(language, species, texts);
 }
 
 QString archetypeBadge(PetSpecies species, AppLanguage language)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return pick(language, QStringLiteral("ZEN CAPYBARA"), QStringLiteral("KAPIBARA · SANTAI"));
-    case PetSpecies::puppetDragon:
-        return pick(language, QStringLiteral("FOREST SPRITE"), QStringLiteral("NAGA HUTAN · MUNGIL"));
-    case PetSpecies::puppetShadow:
-        return pick(language, QStringLiteral("NIGHT SPECTER"), QStringLiteral("NAGA BAYANGAN · ANGGUN"));
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return pick(language, QStringLiteral("TABBY COMPANION"), QStringLiteral("KUCING TABBY · CERIA"));
+    static constexpr SpeciesTexts texts{{
+        {u"TABBY COMPANION", u"KUCING TABBY · CERIA"},
+        {u"ZEN CAPYBARA", u"KAPIBARA · SANTAI"},
+        {u"FOREST SPRITE", u"NAGA HUTAN · MUNGIL"},
+        {u"NIGHT SPECTER", u"NAGA BAYANGAN · ANGGUN"},
+    }};
+    return pick(language, species, texts);
 }
 
 QString nameYourCompanion(AppLanguage language)

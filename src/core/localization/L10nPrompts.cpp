@@ -11,21 +11,17 @@ QString petHungryTitle(AppLanguage language)
 
 QString petHungryBody(PetSpecies species, AppLanguage language)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return pick(language, QStringLiteral("A light grazing of greens would be most lovely right now..."),
-                    QStringLiteral("Sedikit kunyahan rumput segar akan sangat mendamaikan perutku..."));
-    case PetSpecies::puppetDragon:
-        return pick(language, QStringLiteral("My dragon furnace needs fuel! A juicy treat would be delightful!"),
-                    QStringLiteral("Tungku naga butuh bahan bakar! Minta buah camilan dong!"));
-    case PetSpecies::puppetShadow:
-        return pick(language, QStringLiteral("Energy reserves depleted. Companion nutrition requested."),
-                    QStringLiteral("Cadangan energi menipis. Membutuhkan asupan nutrisi sahabat."));
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return pick(language, QStringLiteral("My tummy is rumbling... could I have a tasty little snack please? 🥺"),
-                QStringLiteral("Perutku keroncongan meow... boleh minta camilan lezat sebentar? 🥺"));
+    static constexpr SpeciesTexts texts{{
+        {u"My tummy is rumbling... could I have a tasty little snack please? 🥺",
+         u"Perutku keroncongan meow... boleh minta camilan lezat sebentar? 🥺"},
+        {u"A light grazing of greens would be most lovely right now...",
+         u"Sedikit kunyahan rumput segar akan sangat mendamaikan perutku..."},
+        {u"My dragon furnace needs fuel! A juicy treat would be delightful!",
+         u"Tungku naga butuh bahan bakar! Minta buah camilan dong!"},
+        {u"Energy reserves depleted. Companion nutrition requested.",
+         u"Cadangan energi menipis. Membutuhkan asupan nutrisi sahabat."},
+    }};
+    return pick(language, species, texts);
 }
 
 QString petHungryActionFeed(AppLanguage language)

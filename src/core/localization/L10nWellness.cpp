@@ -15,23 +15,17 @@ QString standUpTitle(qint64 streak, qint64 target, AppLanguage language)
 
 QString standUpBody(PetSpecies species, AppLanguage language)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return pick(language,
-                    QStringLiteral("Sitting for too long drains vitality. Stand up gently and embrace the moment."),
-                    QStringLiteral("Duduk terlalu lama mengikat energi. Berdirilah sejenak, nikmati aliran napasmu."));
-    case PetSpecies::puppetDragon:
-        return pick(language, QStringLiteral("Dragon wings need room! Hop on your feet and unleash your energy!"),
-                    QStringLiteral("Sayap naga butuh gerak! Ayo berdiri dan regangkan badanmu sekarang!"));
-    case PetSpecies::puppetShadow:
-        return pick(language, QStringLiteral("Shadow sentinels never stay stagnant. Rise and restore your readiness."),
-                    QStringLiteral("Penjaga bayangan pantang lesu. Berdiri tegak, pulihkan kesiapan fisikmu."));
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return pick(language,
-                QStringLiteral("Meow! Don't turn into a couch potato like me! Stand up and stretch those legs~"),
-                QStringLiteral("Meow! Jangan rebahan terus kayak aku! Ayo berdiri dan luruskan kakimu yuk~"));
+    static constexpr SpeciesTexts texts{{
+        {u"Meow! Don't turn into a couch potato like me! Stand up and stretch those legs~",
+         u"Meow! Jangan rebahan terus kayak aku! Ayo berdiri dan luruskan kakimu yuk~"},
+        {u"Sitting for too long drains vitality. Stand up gently and embrace the moment.",
+         u"Duduk terlalu lama mengikat energi. Berdirilah sejenak, nikmati aliran napasmu."},
+        {u"Dragon wings need room! Hop on your feet and unleash your energy!",
+         u"Sayap naga butuh gerak! Ayo berdiri dan regangkan badanmu sekarang!"},
+        {u"Shadow sentinels never stay stagnant. Rise and restore your readiness.",
+         u"Penjaga bayangan pantang lesu. Berdiri tegak, pulihkan kesiapan fisikmu."},
+    }};
+    return pick(language, species, texts);
 }
 
 QString standUpActionDone(AppLanguage language)
@@ -57,25 +51,17 @@ QString eyeRestTitle(AppLanguage language)
 
 QString eyeRestBody(PetSpecies species, AppLanguage language)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return pick(language, QStringLiteral("Gaze toward the far horizon. Let the gentle distance calm your vision."),
-                    QStringLiteral("Pandanglah horizon yang jauh. Biarkan kejauhan menenangkan pandangan matamu."));
-    case PetSpecies::puppetDragon:
-        return pick(
-            language,
-            QStringLiteral("Your spark is getting dim! Rest your eyes for 20 seconds so your fire burns bright!"),
-            QStringLiteral("Binar matamu meredup! Tatap kejauhan 20 detik biar apimu menyala lagi!"));
-    case PetSpecies::puppetShadow:
-        return pick(language,
-                    QStringLiteral("Sharpen your perception. Break contact with the monitor for twenty seconds."),
-                    QStringLiteral("Pertajam fokusmu. Alihkan tatapan dari monitor selama 20 detik sekarang."));
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return pick(language,
-                QStringLiteral("Your eyes are glued to the screen! Look 20 feet away and blink 5 times with me."),
-                QStringLiteral("Matamu melototi layar terus tuh. Yuk kedip 5 kali dan tatap kejauhan bareng aku!"));
+    static constexpr SpeciesTexts texts{{
+        {u"Your eyes are glued to the screen! Look 20 feet away and blink 5 times with me.",
+         u"Matamu melototi layar terus tuh. Yuk kedip 5 kali dan tatap kejauhan bareng aku!"},
+        {u"Gaze toward the far horizon. Let the gentle distance calm your vision.",
+         u"Pandanglah horizon yang jauh. Biarkan kejauhan menenangkan pandangan matamu."},
+        {u"Your spark is getting dim! Rest your eyes for 20 seconds so your fire burns bright!",
+         u"Binar matamu meredup! Tatap kejauhan 20 detik biar apimu menyala lagi!"},
+        {u"Sharpen your perception. Break contact with the monitor for twenty seconds.",
+         u"Pertajam fokusmu. Alihkan tatapan dari monitor selama 20 detik sekarang."},
+    }};
+    return pick(language, species, texts);
 }
 
 QString eyeRestActionTimer(AppLanguage language)
@@ -96,23 +82,17 @@ QString postureTitle(AppLanguage language)
 
 QString postureBody(PetSpecies species, AppLanguage language)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return pick(language,
-                    QStringLiteral("Release the heavy weight on your neck. Open your chest and breathe deep."),
-                    QStringLiteral("Lepaskan beban di lehermu. Buka rongga dada dan bernapaslah dengan lapang."));
-    case PetSpecies::puppetDragon:
-        return pick(language, QStringLiteral("Stand proud like a dragon! Shoulders back, spine straight and tall!"),
-                    QStringLiteral("Dada tegap seperti naga gagah! Bahu ke belakang, tulang belakang lurus!"));
-    case PetSpecies::puppetShadow:
-        return pick(language, QStringLiteral("Correct your spine. A solid posture is the bedrock of endurance."),
-                    QStringLiteral("Perbaiki posturmu. Punggung tegap adalah fondasi ketahanan kerja prima."));
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return pick(language,
-                QStringLiteral("Hunched over like a hunting cat! Tuck your chin back and roll those shoulders."),
-                QStringLiteral("Pundakmu bungkuk banget kayak mau nerkam tikus! Dagu ke belakang dan regangkan bahu~"));
+    static constexpr SpeciesTexts texts{{
+        {u"Hunched over like a hunting cat! Tuck your chin back and roll those shoulders.",
+         u"Pundakmu bungkuk banget kayak mau nerkam tikus! Dagu ke belakang dan regangkan bahu~"},
+        {u"Release the heavy weight on your neck. Open your chest and breathe deep.",
+         u"Lepaskan beban di lehermu. Buka rongga dada dan bernapaslah dengan lapang."},
+        {u"Stand proud like a dragon! Shoulders back, spine straight and tall!",
+         u"Dada tegap seperti naga gagah! Bahu ke belakang, tulang belakang lurus!"},
+        {u"Correct your spine. A solid posture is the bedrock of endurance.",
+         u"Perbaiki posturmu. Punggung tegap adalah fondasi ketahanan kerja prima."},
+    }};
+    return pick(language, species, texts);
 }
 
 QString postureActionTimer(AppLanguage language)
@@ -133,25 +113,17 @@ QString wristReliefTitle(AppLanguage language)
 
 QString wristReliefBody(PetSpecies species, AppLanguage language)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return pick(language,
-                    QStringLiteral("Rest your hands on the desk. Let go of tension in your fingers and palms."),
-                    QStringLiteral("Rebahkan tangan di meja sejenak. Lemaskan sendi dan urat yang lelah."));
-    case PetSpecies::puppetDragon:
-        return pick(language,
-                    QStringLiteral("Your fingertips are sparking! Shake out those wrists before they overheat!"),
-                    QStringLiteral("Percikan jarimu mulai panas! Goyangkan pergelangan tanganmu biar adem!"));
-    case PetSpecies::puppetShadow:
-        return pick(language,
-                    QStringLiteral("Intense typing detected. Perform a 15-second tendon glide to prevent strain."),
-                    QStringLiteral("Ketikan intens terdeteksi. Lakukan peregangan 15 detik untuk cegah kebas."));
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return pick(language,
-                QStringLiteral("Your paws have been typing super fast! Shake your wrists and wiggle fingers 🐾"),
-                QStringLiteral("Jemari ngetik ngebut banget nih! Goyang-goyang tangan dan renggangkan jari 🐾"));
+    static constexpr SpeciesTexts texts{{
+        {u"Your paws have been typing super fast! Shake your wrists and wiggle fingers 🐾",
+         u"Jemari ngetik ngebut banget nih! Goyang-goyang tangan dan renggangkan jari 🐾"},
+        {u"Rest your hands on the desk. Let go of tension in your fingers and palms.",
+         u"Rebahkan tangan di meja sejenak. Lemaskan sendi dan urat yang lelah."},
+        {u"Your fingertips are sparking! Shake out those wrists before they overheat!",
+         u"Percikan jarimu mulai panas! Goyangkan pergelangan tanganmu biar adem!"},
+        {u"Intense typing detected. Perform a 15-second tendon glide to prevent strain.",
+         u"Ketikan intens terdeteksi. Lakukan peregangan 15 detik untuk cegah kebas."},
+    }};
+    return pick(language, species, texts);
 }
 
 QString wristReliefActionDone(AppLanguage language)
@@ -176,22 +148,17 @@ QString hydrationTitle(qint64 glasses, qint64 target, AppLanguage language)
 
 QString hydrationBody(PetSpecies species, AppLanguage language)
 {
-    switch (species) {
-    case PetSpecies::puppetCapybara:
-        return pick(language, QStringLiteral("Water flows like peace itself. Take a cool glass and nourish your calm."),
-                    QStringLiteral("Air mengalir menyejukkan. Minumlah segelas air untuk kesegaran pikiranmu."));
-    case PetSpecies::puppetDragon:
-        return pick(language, QStringLiteral("Dragon flames burn clean with water! Gulp down a fresh drink!"),
-                    QStringLiteral("Api naga menyala sempurna dengan air segar! Seguk airmu sekarang!"));
-    case PetSpecies::puppetShadow:
-        return pick(language, QStringLiteral("Hydration sustains focus and alertness. Drink water before continuing."),
-                    QStringLiteral("Hidrasi menjaga ketajaman konsentrasi. Minum air sebelum lanjut berkarya."));
-    case PetSpecies::puppetCat:
-        break;
-    }
-    return pick(language,
-                QStringLiteral("Meow~ Time for a refreshing sip of water! Hydration keeps your brain brilliant 💧"),
-                QStringLiteral("Meow~ Waktunya minum seteguk air segar! Otak cemerlang butuh air putih 💧"));
+    static constexpr SpeciesTexts texts{{
+        {u"Meow~ Time for a refreshing sip of water! Hydration keeps your brain brilliant 💧",
+         u"Meow~ Waktunya minum seteguk air segar! Otak cemerlang butuh air putih 💧"},
+        {u"Water flows like peace itself. Take a cool glass and nourish your calm.",
+         u"Air mengalir menyejukkan. Minumlah segelas air untuk kesegaran pikiranmu."},
+        {u"Dragon flames burn clean with water! Gulp down a fresh drink!",
+         u"Api naga menyala sempurna dengan air segar! Seguk airmu sekarang!"},
+        {u"Hydration sustains focus and alertness. Drink water before continuing.",
+         u"Hidrasi menjaga ketajaman konsentrasi. Minum air sebelum lanjut berkarya."},
+    }};
+    return pick(language, species, texts);
 }
 
 QString hydrationActionDone(AppLanguage language)

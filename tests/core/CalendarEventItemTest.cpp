@@ -5,7 +5,9 @@
 #include <QTimeZone>
 
 #include "core/models/CalendarEventItem.h"
+#include "support/FakeClock.h"
 
+#include <cmath>
 #include <ctime>
 
 namespace {
@@ -21,7 +23,7 @@ CalendarEventItem event(const QDateTime& start, const QDateTime& end, bool allDa
 
 CalendarEventItem startingIn(double seconds)
 {
-    const QDateTime start = kNow.addMSecs(qint64(seconds * 1000));
+    const QDateTime start = kNow.addMSecs(std::llround(seconds * 1000));
     return event(start, start.addSecs(1800));
 }
 
@@ -30,19 +32,6 @@ ReminderTaskItem reminder(std::optional<QDateTime> due, bool completed = false)
     return ReminderTaskItem{QStringLiteral("r-1"), QStringLiteral("Pay rent"), due, 1, completed,
                             QStringLiteral("Home")};
 }
-
-// A settable clock installed for one test.
-class TestClock final : public Clock
-{
-public:
-    explicit TestClock(QDateTime time) : m_time(std::move(time)) { Clock::setCurrent(this); }
-    ~TestClock() override { Clock::setCurrent(nullptr); }
-    QDateTime now() const override { return m_time; }
-    void advance(qint64 seconds) { m_time = m_time.addSecs(seconds); }
-
-private:
-    QDateTime m_time;
-};
 
 } // namespace
 
@@ -56,7 +45,7 @@ TEST(CalendarEventItemTest, MinutesUntilStartTruncateTowardZero)
 
 TEST(CalendarEventItemTest, DefaultDateIsTheClock)
 {
-    TestClock clock(kNow);
+    FakeClock clock(kNow);
     const CalendarEventItem item = startingIn(300);
     EXPECT_EQ(item.minutesUntilStart(), 5);
     EXPECT_FALSE(item.isHappeningNow());
