@@ -79,8 +79,8 @@ void RigFigure::drawPart(QPainter& painter, const QString& name, double angle, Q
     painter.restore();
 }
 
-void RigFigure::drawHeadMember(QPainter& painter, const QString& name, double angle, QPointF anchor,
-                               QPointF offset, const RigPose& pose, double pixelsPerPoint)
+void RigFigure::drawHeadMember(QPainter& painter, const QString& name, double angle, QPointF anchor, QPointF offset,
+                               const RigPose& pose, double pixelsPerPoint)
 {
     if (!hasPart(name))
         return;

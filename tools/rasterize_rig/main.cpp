@@ -78,8 +78,8 @@ bool composeMascot(const RigSpecies& species, const QString& outDir)
     const QRect bounds = opaqueBounds(canvas);
     const int square = qRound(qMax(bounds.width(), bounds.height()) * 1.06);
     const QRect crop(bounds.center().x() - square / 2, bounds.center().y() - square / 2, square, square);
-    const QImage mascot = canvas.copy(crop).scaled(kMascotSize, kMascotSize, Qt::KeepAspectRatio,
-                                                   Qt::SmoothTransformation);
+    const QImage mascot =
+        canvas.copy(crop).scaled(kMascotSize, kMascotSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QString path = outDir + '/' + species.folder + "/mascot_full.png";
     if (!mascot.convertToFormat(QImage::Format_ARGB32).save(path, "PNG", 9))
         return false;
