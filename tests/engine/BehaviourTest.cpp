@@ -87,14 +87,7 @@ struct EdgeWalkCase
     bool drawsFacing;
 };
 
-void PrintTo(const EdgeWalkCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class EdgeWalkTest : public MovementEngineTest, public ::testing::WithParamInterface<EdgeWalkCase>
-{
-};
+using EdgeWalkTest = MovementEngineTableTest<EdgeWalkCase>;
 
 TEST_P(EdgeWalkTest, TheEdgeWalkTurnsAwayFromANearSide)
 {
@@ -119,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Sides, EdgeWalkTest,
                                            EdgeWalkCase{"NearTheRight", 1600, 1441, 0, false, false},
                                            EdgeWalkCase{"FortyFromTheRightIsNotNear", 1600, 1440, 0.25, true, true},
                                            EdgeWalkCase{"NearBothTheLeftWins", 190, 35, 0, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 
 struct GazeCase
 {
@@ -132,14 +125,7 @@ struct GazeCase
     bool facingAfter;
 };
 
-void PrintTo(const GazeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class GazeTest : public MovementEngineTest, public ::testing::WithParamInterface<GazeCase>
-{
-};
+using GazeTest = MovementEngineTableTest<GazeCase>;
 
 TEST_P(GazeTest, ThePointerIsSeenInSixteenSectorsFromStraightUp)
 {
@@ -171,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Sectors, GazeTest,
                                            GazeCase{"JustOverThirty", 90, 30.01, true, 4, false, true},
                                            GazeCase{"ExactlyEightHundredAway", 270, 800, false, 8, true, true},
                                            GazeCase{"JustUnderEightHundred", 270, 799.99, true, 12, true, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 
 TEST_F(MovementEngineTest, APetThatIsNotStandingOrSittingDoesNotLook)
 {

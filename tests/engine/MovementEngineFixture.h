@@ -3,6 +3,7 @@
 #include "engine/MovementEngine.h"
 #include "support/FakeInputActivity.h"
 #include "support/FakeScreenGeometry.h"
+#include "support/NamedCases.h"
 #include "support/RecordingParticles.h"
 #include "support/ScriptedRandom.h"
 
@@ -45,4 +46,9 @@ protected:
     RecordingParticles particles;
     MovementEngine engine{screen, input, particles};
     std::vector<QPointF> reports;
+};
+
+template <typename Case>
+class MovementEngineTableTest : public MovementEngineTest, public ::testing::WithParamInterface<Case>
+{
 };

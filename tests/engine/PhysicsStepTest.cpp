@@ -52,14 +52,7 @@ struct FallCase
     double endSquashY;
 };
 
-void PrintTo(const FallCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class FallTest : public MovementEngineTest, public ::testing::WithParamInterface<FallCase>
-{
-};
+using FallTest = MovementEngineTableTest<FallCase>;
 
 TEST_P(FallTest, AirborneTicksFallUntilGroundedOrLanded)
 {
@@ -82,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Releases, FallTest,
                              FallCase{"ThreeAboveTheFloor", 3, {0, 0}, {2.2, 0.6, 0.6, 0.6}, PetAction::fall, 1, 1},
                              FallCase{"TenAboveTheFloorDownwards", 10, {0, -5}, {4.2, 0}, PetAction::idle, 1.25, 0.78},
                              FallCase{"TwoAboveTheFloorIsGrounded", 2, {0, 0}, {2, 2}, PetAction::idle, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         caseName);
 
 TEST_F(MovementEngineTest, LandingResetsTheFallAndSquashesBackToRestInTwoSteps)
 {
@@ -135,14 +128,7 @@ struct SleepCase
     std::vector<std::string> particles;
 };
 
-void PrintTo(const SleepCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class SleepTest : public MovementEngineTest, public ::testing::WithParamInterface<SleepCase>
-{
-};
+using SleepTest = MovementEngineTableTest<SleepCase>;
 
 TEST_P(SleepTest, IdleTimeSendsThePetToSleepAndInputWakesIt)
 {
@@ -182,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
                   PetAction::cheer,
                   false,
                   {"sparkles 5 @60,30"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(MovementEngineTest, AWalkerWhoseUserLeftSleepsOnTheTickAfterChoosingToStand)
 {
@@ -214,14 +200,7 @@ struct ParticleCase
     std::vector<std::string> particles;
 };
 
-void PrintTo(const ParticleCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class GroundParticleTest : public MovementEngineTest, public ::testing::WithParamInterface<ParticleCase>
-{
-};
+using GroundParticleTest = MovementEngineTableTest<ParticleCase>;
 
 TEST_P(GroundParticleTest, SleepMarksAndMusicNotesHaveTheirChance)
 {
@@ -247,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParticleCase{"NoMusic", PetAction::idle, false, true, false, 0, {}},
                       ParticleCase{"AsleepForLackOfInput", PetAction::idle, true, true, true, 0, {}},
                       ParticleCase{"MusicWhileWalking", PetAction::walk, true, true, false, 0, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 struct EdgeCase
 {
@@ -261,14 +240,7 @@ struct EdgeCase
     double countdown;
 };
 
-void PrintTo(const EdgeCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class EdgeTest : public MovementEngineTest, public ::testing::WithParamInterface<EdgeCase>
-{
-};
+using EdgeTest = MovementEngineTableTest<EdgeCase>;
 
 TEST_P(EdgeTest, WalksTurnAndRunsStopAtTheSides)
 {
@@ -294,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"RunRight", PetAction::run, 700, true, 702.4, true, PetAction::run, 10 - 0.033},
                       EdgeCase{"RunPastTheRight", PetAction::run, 1479, true, 1480, false, PetAction::idle, 2.0},
                       EdgeCase{"RunPastTheLeft", PetAction::run, 2, false, 0, true, PetAction::idle, 2.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(MovementEngineTest, AClimbOnTheFloorBecomesIdleAndOtherActionsWaitForTheCountdown)
 {
@@ -319,14 +291,7 @@ struct ClampCase
     std::optional<QPointF> reported; // nothing: the tick did nothing
 };
 
-void PrintTo(const ClampCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
-class ClampTest : public MovementEngineTest, public ::testing::WithParamInterface<ClampCase>
-{
-};
+using ClampTest = MovementEngineTableTest<ClampCase>;
 
 TEST_P(ClampTest, TheUsableAreaHoldsThePetBox)
 {
@@ -354,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{"BelowARaisedFloor", QRectF(0, 48, 1600, 900), {700, 0}, QPointF(700, 48)},
                       ClampCase{"NarrowerThanThePet", QRectF(200, 0, 100, 1000), {250, 0}, QPointF(200, 0)},
                       ClampCase{"LowerThanThePet", QRectF(0, 40, 1600, 60), {700, 41}, QPointF(700, 40)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST_F(MovementEngineTest, AFloorThatDropsMoreThanTwoPointsMakesThePetFall)
 {

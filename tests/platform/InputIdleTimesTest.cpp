@@ -36,7 +36,8 @@ TEST(InputIdleTimes, AClockSetBackReadsAsJustActive)
 
 TEST(PlatformServices, WithoutX11NoIdleTimeIsKnown)
 {
-    ASSERT_NE(QGuiApplication::platformName(), QLatin1String("xcb"));
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        GTEST_SKIP() << "Qt runs on X11 here (NOOK_TEST_DISPLAY is set)";
     const InputActivity& input = PlatformServices::inputActivity();
     EXPECT_FALSE(input.secondsSincePointerMove().has_value());
     EXPECT_FALSE(input.secondsSinceKeyDown().has_value());

@@ -1,4 +1,5 @@
 #include "platform/ScreenGeometry.h"
+#include "support/NamedCases.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@ struct PointCase
     QPointF global;
     QPointF screen;
 };
-
-void PrintTo(const PointCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ScreenPointsTest : public ::testing::TestWithParam<PointCase>
 {
@@ -32,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PointCase{"Inside", {0, 0, 1600, 1000}, {300, 250}, {300, 750}},
                       PointCase{"PrimaryOffsetInTheDesktop", {100, 200, 1920, 1080}, {100, 1280}, {0, 0}},
                       PointCase{"AScreenAboveThePrimary", {0, 500, 1600, 1000}, {40, 100}, {40, 1400}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    caseName);
 
 TEST(ScreenPoints, AreasKeepTheirBottomLeftCornerAndSize)
 {
