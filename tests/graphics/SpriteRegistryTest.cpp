@@ -24,6 +24,16 @@ public:
 
 namespace {
 
+// Every row of the frame is 20 cells, and it has the given number of rows.
+void expectTwentyWide(const std::optional<PixelFrame>& frame, qint64 height)
+{
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 20);
+    EXPECT_EQ(frame->height(), height);
+    for (const PixelRow& row : frame->pixels())
+        EXPECT_EQ(row.size(), 20);
+}
+
 QList<PixelFrame> catFrames(PetAction action)
 {
     return SpriteRegistry::shared().getFrames(PetSpecies::puppetCat, EvolutionStage::baby, action);
@@ -39,12 +49,7 @@ TEST(SpriteRegistry, AccessoriesAreTwentyWideWithTheirHeights)
     };
     for (const auto& [id, height] : cases) {
         SCOPED_TRACE(id.toStdString());
-        const auto frame = SpriteRegistry::shared().getAccessoryFrame(id);
-        ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->width(), 20);
-        EXPECT_EQ(frame->height(), height);
-        for (const PixelRow& row : frame->pixels())
-            EXPECT_EQ(row.size(), 20);
+        expectTwentyWide(SpriteRegistry::shared().getAccessoryFrame(id), height);
     }
     for (const QString& id : {u"none"_s, u""_s, u"Crown"_s, u"apple"_s})
         EXPECT_FALSE(SpriteRegistry::shared().getAccessoryFrame(id)) << id.toStdString();
@@ -59,10 +64,7 @@ TEST(SpriteRegistry, FoodsAreTwentyWideAndTheDonutHasAHole)
         {u"apple"_s, 8}, {u"fish"_s, 8}, {u"meat"_s, 8}, {u"donut"_s, 7}, {u"potion"_s, 8}};
     for (const auto& [id, height] : cases) {
         SCOPED_TRACE(id.toStdString());
-        const auto frame = SpriteRegistry::shared().getFoodFrame(id);
-        ASSERT_TRUE(frame);
-        EXPECT_EQ(frame->width(), 20);
-        EXPECT_EQ(frame->height(), height);
+        expectTwentyWide(SpriteRegistry::shared().getFoodFrame(id), height);
     }
     EXPECT_FALSE(SpriteRegistry::shared().getFoodFrame(u"Apple"_s));
 
@@ -145,10 +147,7 @@ TEST(SpriteRegistry, SpeciesFramesAreTwentyByTwentyWithTheirCounts)
             }
             EXPECT_EQ(frames.size(), expected) << rawValue(action).toStdString();
             for (const PixelFrame& frame : frames) {
-                EXPECT_EQ(frame.width(), 20);
-                EXPECT_EQ(frame.height(), 20);
-                for (const PixelRow& row : frame.pixels())
-                    EXPECT_EQ(row.size(), 20);
+                expectTwentyWide(frame, 20);
                 if (!own.contains(frame))
                     own.append(frame);
             }
