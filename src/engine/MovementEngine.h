@@ -3,33 +3,133 @@
 #include "core/models/PetAction.h"
 
 #include <QObject>
+#include <QPointF>
 
-// The pet's motion. Stand-in holding the fields the puppet view reads, until the engine is built.
+#include <functional>
+
+class InputActivity;
+class ParticleEmitting;
+class QTimer;
+class ScreenGeometry;
+
+// The pet's body and the app's main loop: where the pet panel stands (screen points, origin bottom-left,
+// y up), how it moves, what the pet does, where it faces and looks. Two repeating timers drive it: the
+// physics step every 0.033 s and the frame counter every 0.09 s. The pet is measured as a 120-point box at
+// `windowOrigin`. Main thread only.
+//
+// Published fields announce every assignment, also of an equal value: the value is stored, then
+// <field>Changed(value) and changed() are emitted.
 class MovementEngine : public QObject
 {
     Q_OBJECT
 public:
+    // The shared engine over the platform's screen and input, with its loops running.
     static MovementEngine& shared();
 
+    MovementEngine(ScreenGeometry& screen, InputActivity& input, ParticleEmitting& particles,
+                   QObject* parent = nullptr);
+
+    // Starts the two repeating timers; they run until the engine is destroyed.
+    void startLoops();
+
+    // One physics tick: screen limits, drag, work mode, gaze, sleep and waking, falling or walking, clamp,
+    // report. Called by the physics timer.
+    void stepPhysics();
+    // One sprite frame. Called by the frame timer.
+    void stepAnimationFrame();
+
+    // Makes the pet show `action` for `duration` seconds; ignored while the pet is dragged.
+    void triggerAction(PetAction action, double duration);
+    // Focus periods freeze the pet in the `work` action.
+    void setWorkMode(bool enabled);
+
+    // --- published fields ---
     PetAction currentAction() const { return m_currentAction; }
-    void setCurrentAction(PetAction action) { m_currentAction = action; }
-    bool isFlippedHorizontally() const { return m_isFlippedHorizontally; }
-    void setIsFlippedHorizontally(bool value) { m_isFlippedHorizontally = value; }
-    bool isFacingLeft() const { return !m_isFlippedHorizontally; }
+    bool isFlippedHorizontally() const { return m_isFlippedHorizontally; } // true: faces right
+    qint64 currentFrameIndex() const { return m_currentFrameIndex; }
+    int lookDirectionIndex() const { return m_lookDirectionIndex; } // 0 up, clockwise, 16 sectors
     bool isLookingAtCursor() const { return m_isLookingAtCursor; }
-    void setIsLookingAtCursor(bool value) { m_isLookingAtCursor = value; }
-    int lookDirectionIndex() const { return m_lookDirectionIndex; }
-    void setLookDirectionIndex(int value) { m_lookDirectionIndex = value; }
+    double tumbleAngle() const { return m_tumbleAngle; } // degrees
+    double landingSquashX() const { return m_landingSquashX; }
+    double landingSquashY() const { return m_landingSquashY; }
     bool isBeingPet() const { return m_isBeingPet; }
-    void setIsBeingPet(bool value) { m_isBeingPet = value; }
+    bool isIdleSleeping() const { return m_isIdleSleeping; }
     bool isToastingHydration() const { return m_isToastingHydration; }
-    void setIsToastingHydration(bool value) { m_isToastingHydration = value; }
+
+    void setCurrentAction(PetAction value);
+    void setIsFlippedHorizontally(bool value);
+    void setCurrentFrameIndex(qint64 value);
+    void setLookDirectionIndex(int value);
+    void setIsLookingAtCursor(bool value);
+    void setTumbleAngle(double value);
+    void setLandingSquashX(double value);
+    void setLandingSquashY(double value);
+    void setIsBeingPet(bool value);
+    void setIsIdleSleeping(bool value);
+    void setIsToastingHydration(bool value);
+
+    bool isFacingLeft() const { return !m_isFlippedHorizontally; }
+    bool isFacingRight() const { return m_isFlippedHorizontally; }
+
+    // --- plain fields ---
+    // Bottom-left corner of the pet panel in screen points.
+    QPointF windowOrigin() const { return m_windowOrigin; }
+    void setWindowOrigin(QPointF value) { m_windowOrigin = value; }
+    // Toss and fall speed in points per physics tick, y up.
+    QPointF velocity() const { return m_velocity; }
+    void setVelocity(QPointF value) { m_velocity = value; }
+    bool isBeingDragged() const { return m_isBeingDragged; }
+    void setIsBeingDragged(bool value) { m_isBeingDragged = value; }
+    bool isWorkMode() const { return m_isWorkMode; }
+    // Seconds of grounded ticks left until the pet chooses its next action.
+    double aiDecisionCountdown() const { return m_aiDecisionCountdown; }
+
+    // Receives the clamped `windowOrigin` after every tick that is neither a drag nor a work-mode tick.
+    std::function<void(QPointF)> onWindowPositionUpdate;
+
+Q_SIGNALS:
+    void changed();
+
+    void currentActionChanged(PetAction value);
+    void isFlippedHorizontallyChanged(bool value);
+    void currentFrameIndexChanged(qint64 value);
+    void lookDirectionIndexChanged(int value);
+    void isLookingAtCursorChanged(bool value);
+    void tumbleAngleChanged(double value);
+    void landingSquashXChanged(double value);
+    void landingSquashYChanged(double value);
+    void isBeingPetChanged(bool value);
+    void isIdleSleepingChanged(bool value);
+    void isToastingHydrationChanged(bool value);
 
 private:
+    template <typename T, typename Signal> void assign(T& field, T value, Signal signal);
+
+    void decideNextAction(double minX, double maxX, double floorY);
+    void updateCursorGaze();
+    void clampToScreen(double minX, double maxX, double minY, double maxY);
+    void land(double floorY);
+
+    ScreenGeometry& m_screen;
+    InputActivity& m_input;
+    ParticleEmitting& m_particles;
+
     PetAction m_currentAction = PetAction::idle;
     bool m_isFlippedHorizontally = false;
+    qint64 m_currentFrameIndex = 0;
+    int m_lookDirectionIndex = 8;
     bool m_isLookingAtCursor = false;
-    int m_lookDirectionIndex = 0;
+    QPointF m_windowOrigin;
+    QPointF m_velocity;
+    bool m_isBeingDragged = false;
+    bool m_isWorkMode = false;
+    double m_tumbleAngle = 0;
+    double m_landingSquashX = 1;
+    double m_landingSquashY = 1;
     bool m_isBeingPet = false;
+    bool m_isIdleSleeping = false;
     bool m_isToastingHydration = false;
+    QTimer* m_animationTimer = nullptr;
+    QTimer* m_physicsTimer = nullptr;
+    double m_aiDecisionCountdown = 3.0;
 };

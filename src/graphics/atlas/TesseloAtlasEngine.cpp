@@ -1,12 +1,194 @@
 #include "TesseloAtlasEngine.h"
 
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRect>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Whether decoding an image of the declared size would pass Qt's image allocation limit. Checked before
+// reading so that formats whose decoders ignore the limit are refused as well.
+bool exceedsAllocationLimit(QSize declared)
+{
+    const int limitMegabytes = QImageReader::allocationLimit();
+    if (limitMegabytes <= 0 || !declared.isValid())
+        return false;
+    const qint64 bytes = qint64(declared.width()) * qint64(declared.height()) * 4;
+    return bytes > qint64(limitMegabytes) * 1024 * 1024;
+}
+
+int pixelEdge(double position)
+{
+    return int(std::lround(position));
+}
+
+} // namespace
+
+TesseloAtlasEngine::TesseloAtlasEngine(QObject* parent)
+    : TesseloAtlasEngine(QStringLiteral(NOOK_INSTALL_DATADIR), QStringLiteral(NOOK_SOURCE_DIR), parent)
+{}
+
+TesseloAtlasEngine::TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent)
+    : QObject(parent), m_resourceRoot(resourceRoot), m_sourceRoot(sourceRoot)
+{}
+
 TesseloAtlasEngine& TesseloAtlasEngine::shared()
 {
     static auto* instance = new TesseloAtlasEngine;
     return *instance;
 }
 
-bool TesseloAtlasEngine::loadSpeciesAtlas(PetSpecies)
+template <typename T, typename Signal> void TesseloAtlasEngine::assign(T& field, const T& value, Signal signal)
 {
+    const T copy = value; // `value` may alias the field
+    Q_EMIT willChange();
+    Q_EMIT(this->*signal)(copy);
+    field = copy;
+    Q_EMIT changed();
+}
+
+bool TesseloAtlasEngine::loadSpeciesAtlas(PetSpecies species)
+{
+    return loadBundledAtlas(atlasFileName(species), displayName(species));
+}
+
+bool TesseloAtlasEngine::loadBundledAtlas(const QString& fileName, const QString& petName)
+{
+    // A species atlas never has its green backdrop removed.
+    if (!m_resourceRoot.isEmpty()) {
+        const QString resource = m_resourceRoot + QStringLiteral("/atlases/") + fileName;
+        if (QFileInfo::exists(resource))
+            return loadAtlas(resource, petName, false);
+    }
+    const QString development = m_sourceRoot + QStringLiteral("/assets/atlases/") + fileName;
+    if (!m_sourceRoot.isEmpty() && QFileInfo::exists(development))
+        return loadAtlas(development, petName, false);
     return false;
+}
+
+bool TesseloAtlasEngine::loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen)
+{
+    QImageReader reader(filePath);
+    if (exceedsAllocationLimit(reader.size()))
+        return false;
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return false;
+    return loadAtlas(image, petName, autoKeyOutGreen);
+}
+
+bool TesseloAtlasEngine::loadAtlas(const QImage& image, const QString& petName, bool autoKeyOutGreen)
+{
+    const QImage installed = autoKeyOutGreen ? removeChromaKey(image) : image;
+    assign(m_loadedAtlas, std::optional<QImage>(installed), &TesseloAtlasEngine::loadedAtlasChanged);
+    assign(m_petName, petName, &TesseloAtlasEngine::petNameChanged);
+    m_frameCache.clear();
+    assign(m_isSingleFrame, isSingleFrameSize(installed.deviceIndependentSize()),
+           &TesseloAtlasEngine::isSingleFrameChanged);
+    assign(m_isAtlasActive, true, &TesseloAtlasEngine::isAtlasActiveChanged);
+    return true;
+}
+
+void TesseloAtlasEngine::unloadAtlas()
+{
+    assign(m_loadedAtlas, std::optional<QImage>(), &TesseloAtlasEngine::loadedAtlasChanged);
+    assign(m_isAtlasActive, false, &TesseloAtlasEngine::isAtlasActiveChanged);
+    assign(m_isSingleFrame, false, &TesseloAtlasEngine::isSingleFrameChanged);
+    m_frameCache = {};
+}
+
+QImage TesseloAtlasEngine::removeChromaKey(const QImage& image)
+{
+    if (image.isNull())
+        return image;
+    // Red, green, blue, alpha bytes with the colours premultiplied, so a translucent pixel is tested with its
+    // colours already scaled down by its alpha.
+    QImage keyed = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    if (keyed.isNull())
+        return image;
+    const int width = keyed.width();
+    for (int y = 0; y < keyed.height(); ++y) {
+        uchar* pixel = keyed.scanLine(y);
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            const float red = pixel[0];
+            const float green = pixel[1];
+            const float blue = pixel[2];
+            if (green > 100.0f && green > 1.2f * red && green > 1.2f * blue)
+                std::fill_n(pixel, 4, uchar(0));
+        }
+    }
+    keyed.setDevicePixelRatio(image.devicePixelRatio());
+    return keyed;
+}
+
+bool TesseloAtlasEngine::isSingleFrameSize(QSizeF displaySize)
+{
+    const double ratio = displaySize.height() / std::max(displaySize.width(), 1.0);
+    return ratio < 1.2 || ratio > 1.8;
+}
+
+std::optional<QImage> TesseloAtlasEngine::getFrame(qint64 col, qint64 row)
+{
+    if (!m_loadedAtlas)
+        return std::nullopt;
+    if (m_isSingleFrame)
+        return *m_loadedAtlas;
+    if (col < 0 || col >= columns || row < 0 || row >= rows)
+        return std::nullopt;
+
+    const qint64 key = row * columns + col;
+    if (const auto it = m_frameCache.constFind(key); it != m_frameCache.cend())
+        return *it;
+
+    // Cell edges that fall between pixels are rounded, so neighbouring cells tile the image without gaps or
+    // overlap and keep the sheet's pixels unresampled.
+    const QImage& atlas = *m_loadedAtlas;
+    const double cellPixelWidth = double(atlas.width()) / double(columns);
+    const double cellPixelHeight = double(atlas.height()) / double(rows);
+    const int left = pixelEdge(double(col) * cellPixelWidth);
+    const int right = pixelEdge(double(col + 1) * cellPixelWidth);
+    const int top = pixelEdge(double(row) * cellPixelHeight);
+    const int bottom = pixelEdge(double(row + 1) * cellPixelHeight);
+    QImage cell;
+    if (right > left && bottom > top) {
+        cell = atlas.copy(QRect(left, top, right - left, bottom - top));
+        cell.setDevicePixelRatio(atlas.devicePixelRatio());
+    }
+    m_frameCache.insert(key, cell);
+    return cell;
+}
+
+qint64 TesseloAtlasEngine::getRow(PetAction action, bool isFacingLeft)
+{
+    switch (action) {
+    case PetAction::idle:
+    case PetAction::sit:
+        return 0;
+    case PetAction::walk:
+    case PetAction::run:
+        return isFacingLeft ? 2 : 1;
+    case PetAction::eat:
+        return 3;
+    case PetAction::fall:
+    case PetAction::dragged:
+    case PetAction::cheer:
+        return 4;
+    case PetAction::sleep:
+    case PetAction::pouting:
+        return 5;
+    case PetAction::work:
+        return 7;
+    case PetAction::climb:
+        return 8;
+    }
+    return 0;
+}
+
+std::optional<QImage> TesseloAtlasEngine::getLookDirectionFrame(qint64 directionIndex)
+{
+    const qint64 index = std::clamp<qint64>(directionIndex, 0, 15);
+    return index < 8 ? getFrame(index, 9) : getFrame(index - 8, 10);
 }

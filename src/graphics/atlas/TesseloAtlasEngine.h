@@ -1,16 +1,97 @@
 #pragma once
 
+#include "core/models/PetAction.h"
 #include "core/models/PetSpecies.h"
 
+#include <QHash>
+#include <QImage>
 #include <QObject>
+#include <QSizeF>
+#include <QString>
 
-// Sprite-sheet atlas engine. Stand-in: no built-in species has an atlas, so loading finds nothing.
+#include <optional>
+
+// Holds at most one sprite sheet (8 × 11 cells) or one whole pet picture, and cuts frames from it.
+// Main thread only.
+//
+// Every assignment of a published field announces itself, even of an equal value, in this order:
+// willChange(), then the field's own <field>Changed(value) (the field still reads the old value), then the
+// value is stored, then changed().
 class TesseloAtlasEngine : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr qint64 columns = 8;
+    static constexpr qint64 rows = 11;
+    // Nominal cell of a full-size sheet; frames are always cut from the actual image size.
+    static constexpr double cellWidth = 192;
+    static constexpr double cellHeight = 208;
+
+    // Looks for atlases in the installed resources, then in the source tree.
+    explicit TesseloAtlasEngine(QObject* parent = nullptr);
+    // `resourceRoot` and `sourceRoot` are the folders holding "atlases/" and "assets/atlases/"; an empty
+    // resource root means there is none.
+    TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent = nullptr);
+
     static TesseloAtlasEngine& shared();
 
-    // Loads the species' atlas; false when it has none.
+    // --- published fields ---
+    const std::optional<QImage>& loadedAtlas() const { return m_loadedAtlas; }
+    QString petName() const { return m_petName; }
+    bool isAtlasActive() const { return m_isAtlasActive; }
+    bool isSingleFrame() const { return m_isSingleFrame; }
+
+    // --- loading ---
+    // Loads the species' atlas under the species' display name; false (engine unchanged) when there is none.
     bool loadSpeciesAtlas(PetSpecies species);
+    // Loads `fileName` from the first atlas folder where that path exists; the second folder is tried only
+    // when the path is missing from the first. False, engine unchanged, when the found path is no image.
+    bool loadBundledAtlas(const QString& fileName, const QString& petName);
+    // Reads an image file (from the user's disk, so untrusted). False with the engine unchanged when the file is
+    // unreadable, empty, not an image or larger than the image allocation limit.
+    bool loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen);
+    // Installs the image (without its green backdrop when asked) and empties the frame cache. Always true.
+    bool loadAtlas(const QImage& image, const QString& petName, bool autoKeyOutGreen);
+    // Removes the image and the cached frames; the pet name stays.
+    void unloadAtlas();
+
+    // A copy whose strongly green pixels are fully transparent, tested on premultiplied RGBA bytes; the given
+    // image itself when it cannot be processed.
+    static QImage removeChromaKey(const QImage& image);
+    // Whether an image of this display size is one whole picture rather than a sheet.
+    static bool isSingleFrameSize(QSizeF displaySize);
+
+    // --- frames ---
+    // The cell at (col, row): nothing when no image is installed or the cell lies outside the 8 × 11 grid; the
+    // whole picture for a single pet picture. Cells are cut once per image and then served from a cache.
+    std::optional<QImage> getFrame(qint64 col, qint64 row);
+    // The sheet row that holds the action's animation.
+    static qint64 getRow(PetAction action, bool isFacingLeft);
+    // The gaze frame; the index is clamped to 0...15 (rows 9 and 10).
+    std::optional<QImage> getLookDirectionFrame(qint64 directionIndex);
+
+    // Number of cells cut and cached from the installed image.
+    qsizetype cachedFrameCount() const { return m_frameCache.size(); }
+
+Q_SIGNALS:
+    void willChange();
+    void changed();
+
+    void loadedAtlasChanged(const std::optional<QImage>& value);
+    void petNameChanged(const QString& value);
+    void isAtlasActiveChanged(bool value);
+    void isSingleFrameChanged(bool value);
+
+private:
+    template <typename T, typename Signal> void assign(T& field, const T& value, Signal signal);
+
+    QString m_resourceRoot;
+    QString m_sourceRoot;
+
+    std::optional<QImage> m_loadedAtlas;
+    QString m_petName;
+    bool m_isAtlasActive = false;
+    bool m_isSingleFrame = false;
+    // Cut cells by cell index (row × columns + col).
+    QHash<qint64, QImage> m_frameCache;
 };

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "core/localization/LocalizationManager.h"
+#include "core/models/PetSpecies.h"
+
+#include <QString>
+#include <QStringList>
+
+// The bilingual interface texts. Each function answers in Indonesian for `id` and in English otherwise;
+// the language defaults to the one current at the call. Texts are returned raw: callers showing them in
+// widgets escape `&` and use plain-text labels.
+namespace L10n {
+
+// The current interface language.
+AppLanguage lang();
+
+// Ambient reminder lines and the onboarding screen.
+QStringList ambientReminders(AppLanguage language = currentLanguage());
+QString onboardingBrand(AppLanguage language = currentLanguage());
+QString onboardingTitle(AppLanguage language = currentLanguage());
+QString onboardingSubtitle(AppLanguage language = currentLanguage());
+QString skeletalTag(AppLanguage language = currentLanguage());
+QString speciesShortName(PetSpecies species, AppLanguage language = currentLanguage());
+QString speciesTagline(PetSpecies species, AppLanguage language = currentLanguage());
+QString archetypeBadge(PetSpecies species, AppLanguage language = currentLanguage());
+QString nameYourCompanion(AppLanguage language = currentLanguage());
+QString randomizeNameButton(AppLanguage language = currentLanguage());
+QString nameInputPlaceholder(AppLanguage language = currentLanguage());
+QString dragAndToss(AppLanguage language = currentLanguage());
+QString menuBarIntegration(AppLanguage language = currentLanguage());
+QString pomodoroFocusFeature(AppLanguage language = currentLanguage());
+QString adoptButton(const QString& name, AppLanguage language = currentLanguage());
+
+// HUD tabs, care and focus tabs, wardrobe and mini-game.
+QString tabCare(AppLanguage language = currentLanguage());
+QString tabFocus(AppLanguage language = currentLanguage());
+QString tabCollection(AppLanguage language = currentLanguage());
+QString tabSettings(AppLanguage language = currentLanguage());
+QString fullness(AppLanguage language = currentLanguage());
+QString happiness(AppLanguage language = currentLanguage());
+QString energy(AppLanguage language = currentLanguage());
+QString coins(AppLanguage language = currentLanguage());
+QString feedSectionTitle(AppLanguage language = currentLanguage());
+QString affectionSectionTitle(AppLanguage language = currentLanguage());
+QString patButton(AppLanguage language = currentLanguage());
+QString pomodoroTitle(AppLanguage language = currentLanguage());
+QString pomodoroSubtitle(AppLanguage language = currentLanguage());
+QString startFocus(AppLanguage language = currentLanguage());
+QString stopFocus(AppLanguage language = currentLanguage());
+QString focusRunning(const QString& time, AppLanguage language = currentLanguage());
+QString subTabSpecies(AppLanguage language = currentLanguage());
+QString subTabWardrobe(AppLanguage language = currentLanguage());
+QString subTabGame(AppLanguage language = currentLanguage());
+QString equipped(AppLanguage language = currentLanguage());
+QString wearItem(AppLanguage language = currentLanguage());
+QString unlockItem(qint64 cost, AppLanguage language = currentLanguage());
+QString snackCatchTitle(AppLanguage language = currentLanguage());
+QString snackCatchSubtitle(AppLanguage language = currentLanguage());
+QString playNow(AppLanguage language = currentLanguage());
+QString playAgain(AppLanguage language = currentLanguage());
+QString score(AppLanguage language = currentLanguage());
+
+// Settings tab, status-bar menu and the HUD calendar card.
+QString languageSettingTitle(AppLanguage language = currentLanguage());
+QString ghostModeTitle(AppLanguage language = currentLanguage());
+QString ghostModeSubtitle(AppLanguage language = currentLanguage());
+QString adoptNewPetMenu(AppLanguage language = currentLanguage());
+QString hudCalendarSettingsTitle(AppLanguage language = currentLanguage());
+QString hudCalendarSettingsSubtitle(AppLanguage language = currentLanguage());
+QString summonToCursor(AppLanguage language = currentLanguage());
+QString menuSummon(AppLanguage language = currentLanguage());
+QString menuGhostToggle(bool isOn, AppLanguage language = currentLanguage());
+QString menuRemind(AppLanguage language = currentLanguage());
+QString menuPuppetSubmenu(AppLanguage language = currentLanguage());
+QString menuQuit(AppLanguage language = currentLanguage());
+QString hudCalendarTitle(AppLanguage language = currentLanguage());
+QString hudCalendarConnect(AppLanguage language = currentLanguage());
+QString hudCalendarConnected(AppLanguage language = currentLanguage());
+QString hudCalendarNoEvents(AppLanguage language = currentLanguage());
+QString hudCalendarJoin(AppLanguage language = currentLanguage());
+QString hudCalendarIn(qint64 minutes, AppLanguage language = currentLanguage());
+QString hudCalendarNow(AppLanguage language = currentLanguage());
+
+// Wellness prompts: stand up, eye rest, posture, wrist relief, hydration.
+QString standUpTitle(qint64 streak, qint64 target, AppLanguage language = currentLanguage());
+QString standUpBody(PetSpecies species, AppLanguage language = currentLanguage());
+QString standUpActionDone(AppLanguage language = currentLanguage());
+QString standUpActionTimer(AppLanguage language = currentLanguage());
+QString standUpPraise(AppLanguage language = currentLanguage());
+QString eyeRestTitle(AppLanguage language = currentLanguage());
+QString eyeRestBody(PetSpecies species, AppLanguage language = currentLanguage());
+QString eyeRestActionTimer(AppLanguage language = currentLanguage());
+QString eyeRestPraise(AppLanguage language = currentLanguage());
+QString postureTitle(AppLanguage language = currentLanguage());
+QString postureBody(PetSpecies species, AppLanguage language = currentLanguage());
+QString postureActionTimer(AppLanguage language = currentLanguage());
+QString posturePraise(AppLanguage language = currentLanguage());
+QString wristReliefTitle(AppLanguage language = currentLanguage());
+QString wristReliefBody(PetSpecies species, AppLanguage language = currentLanguage());
+QString wristReliefActionDone(AppLanguage language = currentLanguage());
+QString wristReliefPraise(AppLanguage language = currentLanguage());
+QString hydrationTitle(qint64 glasses, qint64 target, AppLanguage language = currentLanguage());
+QString hydrationBody(PetSpecies species, AppLanguage language = currentLanguage());
+QString hydrationActionDone(AppLanguage language = currentLanguage());
+QString hydrationPraise(AppLanguage language = currentLanguage());
+QString snooze15m(AppLanguage language = currentLanguage());
+QString dismissAction(AppLanguage language = currentLanguage());
+
+// Hungry-pet, focus-complete, meeting and reminder prompts.
+QString petHungryTitle(AppLanguage language = currentLanguage());
+QString petHungryBody(PetSpecies species, AppLanguage language = currentLanguage());
+QString petHungryActionFeed(AppLanguage language = currentLanguage());
+QString petHungryPraise(AppLanguage language = currentLanguage());
+QString pomodoroCompleteTitle(AppLanguage language = currentLanguage());
+QString pomodoroCompleteBody(qint64 minutes, AppLanguage language = currentLanguage());
+QString pomodoroCompleteAction(AppLanguage language = currentLanguage());
+QString calendarAdvanceTitle(qint64 minutes, AppLanguage language = currentLanguage());
+QString calendarImmediateTitle(AppLanguage language = currentLanguage());
+QString calendarAdvanceBody(PetSpecies species, const QString& title, qint64 minutes,
+                            AppLanguage language = currentLanguage());
+QString calendarImmediateBody(PetSpecies species, const QString& title, AppLanguage language = currentLanguage());
+QString calendarActionJoin(AppLanguage language = currentLanguage());
+QString calendarActionReady(AppLanguage language = currentLanguage());
+QString calendarActionSnooze(AppLanguage language = currentLanguage());
+QString calendarPraise(AppLanguage language = currentLanguage());
+QString reminderTitle(AppLanguage language = currentLanguage());
+QString reminderBody(PetSpecies species, const QString& title, AppLanguage language = currentLanguage());
+QString reminderActionDone(AppLanguage language = currentLanguage());
+QString reminderActionLater(AppLanguage language = currentLanguage());
+QString reminderPraise(AppLanguage language = currentLanguage());
+
+} // namespace L10n

@@ -1,0 +1,108 @@
+#include "core/localization/L10n.h"
+
+#include "core/localization/L10nPick.h"
+
+namespace L10n {
+
+QString languageSettingTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Language"), QStringLiteral("Bahasa Aplikasi"));
+}
+
+QString ghostModeTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Click-Through Ghost Mode"), QStringLiteral("Mode Tembus Klik (Ghost Mode)"));
+}
+
+QString ghostModeSubtitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Allow mouse clicks to pass through pet directly to windows underneath."),
+                QStringLiteral("Klik mouse menembus pet ke aplikasi di belakangnya."));
+}
+
+QString adoptNewPetMenu(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Adopt New Pet..."), QStringLiteral("Adopsi Pet Baru..."));
+}
+
+QString hudCalendarSettingsTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Calendar & Meeting Alerts"), QStringLiteral("Pengingat Kalender & Meeting"));
+}
+
+QString hudCalendarSettingsSubtitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Proactive 10m & 2m meeting alerts with 1-click video join"),
+                QStringLiteral("Peringatan meeting 10m & 2m dengan 1-klik gabung video"));
+}
+
+QString summonToCursor(AppLanguage language)
+{
+    return menuSummon(language);
+}
+
+QString menuSummon(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Summon Pet to Cursor"), QStringLiteral("Panggil Pet ke Kursor"));
+}
+
+QString menuGhostToggle(bool isOn, AppLanguage language)
+{
+    if (isOn)
+        return pick(language, QStringLiteral("Disable Click-Through Mode"), QStringLiteral("Matikan Mode Tembus Klik"));
+    return pick(language, QStringLiteral("Enable Click-Through Mode"), QStringLiteral("Aktifkan Mode Tembus Klik"));
+}
+
+QString menuRemind(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Remind Water & Stretching"), QStringLiteral("Ingatkan Minum & Peregangan"));
+}
+
+QString menuPuppetSubmenu(AppLanguage language)
+{
+    return pick(language, QStringLiteral("2D Puppet Characters"), QStringLiteral("Karakter 2D Puppet"));
+}
+
+QString menuQuit(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Quit Nookling"), QStringLiteral("Keluar dari Nookling"));
+}
+
+QString hudCalendarTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Today's Schedule:"), QStringLiteral("Jadwal Hari Ini:"));
+}
+
+QString hudCalendarConnect(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Connect Calendar"), QStringLiteral("Hubungkan Kalender"));
+}
+
+QString hudCalendarConnected(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Calendar Connected"), QStringLiteral("Kalender Terhubung"));
+}
+
+QString hudCalendarNoEvents(AppLanguage language)
+{
+    return pick(language, QStringLiteral("No upcoming events today. Clear horizon! ☀\uFE0F"),
+                QStringLiteral("Tidak ada agenda mendatang hari ini. Hari santai! ☀\uFE0F"));
+}
+
+QString hudCalendarJoin(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Join"), QStringLiteral("Masuk"));
+}
+
+QString hudCalendarIn(qint64 minutes, AppLanguage language)
+{
+    return pick(language, QStringLiteral("in ") + QString::number(minutes) + QStringLiteral("m"),
+                QStringLiteral("dlm ") + QString::number(minutes) + QStringLiteral("m"));
+}
+
+QString hudCalendarNow(AppLanguage language)
+{
+    return pick(language, QStringLiteral("NOW"), QStringLiteral("SEKARANG"));
+}
+
+} // namespace L10n

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPointF>
+
+// The particle emitters an engine uses, so tests can record what it emitted. Points are in the pet view's
+// particle layer (top-left origin, y down). Main thread only.
+class ParticleEmitting
+{
+public:
+    virtual ~ParticleEmitting() = default;
+
+    virtual void emitSparkles(QPointF at, qint64 count) = 0;
+    virtual void emitZzz(QPointF at) = 0;
+    virtual void emitMusicNotes(QPointF at, qint64 count) = 0;
+
+    // Forwards to the shared particle manager.
+    static ParticleEmitting& shared();
+};

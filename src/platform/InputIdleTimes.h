@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/InputActivity.h"
+
+#include <QDateTime>
+
+// Turns "the pointer moved" and "a key went down" into idle seconds, timed by the Clock. Until the first
+// event of a kind, that kind counts from when the tracker was made. Keeps no key identities.
+class InputIdleTimes final : public InputActivity
+{
+public:
+    InputIdleTimes();
+
+    void notePointerMoved();
+    void noteKeyPressed();
+
+    std::optional<double> secondsSincePointerMove() const override;
+    std::optional<double> secondsSinceKeyDown() const override;
+
+private:
+    QDateTime m_lastPointerMove;
+    QDateTime m_lastKeyDown;
+};

@@ -1,0 +1,138 @@
+#include "X11RawInput.h"
+
+#include <QSocketNotifier>
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Legacy wheel buttons: scrolling, not clicks.
+bool isWheelButton(quint32 button)
+{
+    return button >= 4 && button <= 7;
+}
+
+struct FreeDeleter
+{
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+} // namespace
+
+std::unique_ptr<X11RawInput> X11RawInput::open(const QByteArray& displayName, QObject* parent)
+{
+    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
+    // Raw events reach the root window whatever the grabs only from XInput 2.1 on.
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
+        extension && extension->present
+            ? xcb_input_xi_query_version_reply(connection, xcb_input_xi_query_version(connection, 2, 2), nullptr)
+            : nullptr);
+    if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+
+    struct
+    {
+        xcb_input_event_mask_t head;
+        quint32 mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    XcbReply<xcb_generic_error_t> error(
+        xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &selection.head)));
+    if (error) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<X11RawInput>(new X11RawInput(connection, extension->major_opcode, parent));
+}
+
+X11RawInput::X11RawInput(xcb_connection_t* connection, quint8 xinputOpcode, QObject* parent)
+    : QObject(parent), m_connection(connection), m_xinputOpcode(xinputOpcode)
+{
+    readModifierKeycodes();
+    m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11RawInput::readEvents);
+    // Replies read so far may have queued events that the notifier will not announce.
+    readEvents();
+}
+
+X11RawInput::~X11RawInput()
+{
+    xcb_disconnect(m_connection);
+}
+
+void X11RawInput::readEvents()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+        handleEvent(event);
+        std::free(event);
+    }
+    if (xcb_connection_has_error(m_connection))
+        m_notifier->setEnabled(false);
+}
+
+void X11RawInput::handleEvent(const void* raw)
+{
+    const auto* event = static_cast<const xcb_generic_event_t*>(raw);
+    const quint8 type = event->response_type & 0x7f;
+    if (type == XCB_MAPPING_NOTIFY) {
+        if (static_cast<const xcb_mapping_notify_event_t*>(raw)->request == XCB_MAPPING_MODIFIER)
+            readModifierKeycodes();
+        return;
+    }
+    if (type != XCB_GE_GENERIC)
+        return;
+    const auto* generic = static_cast<const xcb_ge_generic_event_t*>(raw);
+    if (generic->extension != m_xinputOpcode)
+        return;
+
+    // The raw key, button and motion events share one layout.
+    const auto* input = static_cast<const xcb_input_raw_button_press_event_t*>(raw);
+    switch (generic->event_type) {
+    case XCB_INPUT_RAW_KEY_PRESS:
+        if (input->detail < m_modifierKeycodes.size() && !m_modifierKeycodes.test(input->detail))
+            Q_EMIT keyPressed();
+        break;
+    case XCB_INPUT_RAW_BUTTON_PRESS:
+    case XCB_INPUT_RAW_BUTTON_RELEASE:
+        if (input->detail < m_heldButtons.size() && !isWheelButton(input->detail))
+            m_heldButtons.set(input->detail, generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS);
+        break;
+    case XCB_INPUT_RAW_MOTION: {
+        // Valuators 0 and 1 are the pointer's x and y; the others carry scrolling.
+        const quint32* mask = xcb_input_raw_button_press_valuator_mask(input);
+        const bool moved = input->valuators_len > 0 && (mask[0] & 0x3u) != 0;
+        if (moved && m_heldButtons.none())
+            Q_EMIT pointerMoved();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void X11RawInput::readModifierKeycodes()
+{
+    m_modifierKeycodes.reset();
+    XcbReply<xcb_get_modifier_mapping_reply_t> reply(
+        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+    if (!reply)
+        return;
+    const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(reply.get());
+    const int count = xcb_get_modifier_mapping_keycodes_length(reply.get());
+    for (int i = 0; i < count; ++i)
+        if (keycodes[i] != 0)
+            m_modifierKeycodes.set(keycodes[i]);
+}

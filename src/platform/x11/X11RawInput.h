@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+#include <bitset>
+#include <memory>
+
+struct xcb_connection_t;
+class QSocketNotifier;
+
+// Raw pointer motion and key presses from every device, through XInput2 raw events on the root window of
+// its own X connection, so they arrive whichever window has the focus. Reports only that something
+// happened: never which key. Scrolling, clicks, motion with a button held and modifier keys are left out.
+// Main thread only.
+class X11RawInput : public QObject
+{
+    Q_OBJECT
+public:
+    // Connects to `displayName` (empty: $DISPLAY). Nothing when there is no display or no XInput 2.1.
+    static std::unique_ptr<X11RawInput> open(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    ~X11RawInput() override;
+
+Q_SIGNALS:
+    void pointerMoved();
+    void keyPressed();
+
+private:
+    X11RawInput(xcb_connection_t* connection, quint8 xinputOpcode, QObject* parent);
+    void readEvents();
+    void handleEvent(const void* event);
+    void readModifierKeycodes();
+
+    xcb_connection_t* m_connection;
+    quint8 m_xinputOpcode;
+    QSocketNotifier* m_notifier = nullptr;
+    // Which keycodes are modifiers (from the server's modifier map), and which buttons are held.
+    std::bitset<256> m_modifierKeycodes;
+    std::bitset<256> m_heldButtons;
+};

@@ -1,0 +1,74 @@
+#include "AppDelegate.h"
+
+#include "core/localization/LocalizationManager.h"
+#include "core/models/PetState.h"
+#include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
+#include "services/HotkeyManager.h"
+#include "services/MusicMonitor.h"
+#include "services/PomodoroManager.h"
+#include "engine/ActivityMonitor.h"
+#include "support/CaptureStdout.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
+{
+    PetState stored({.name = QStringLiteral("Stored"), .hasCompletedOnboarding = true, .language = AppLanguage::id});
+    StorageService::shared().save(stored);
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    ASSERT_NE(delegate.petState(), nullptr);
+    EXPECT_EQ(PetState::current(), delegate.petState());
+    EXPECT_EQ(delegate.petState()->name(), QStringLiteral("Stored"));
+    EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::id);
+
+    ASSERT_TRUE(delegate.decayTimer() && delegate.saveTimer());
+    EXPECT_EQ(delegate.decayTimer()->interval(), 10'000);
+    EXPECT_EQ(delegate.saveTimer()->interval(), 60'000);
+    EXPECT_TRUE(delegate.decayTimer()->isActive() && delegate.saveTimer()->isActive());
+    EXPECT_TRUE(HotkeyManager::shared().isMonitoring());
+    EXPECT_TRUE(MusicMonitor::shared().isMonitoring());
+    EXPECT_TRUE(ActivityMonitor::shared().isMonitoringAppSwitching());
+
+    // A completed focus period reaches the pet once.
+    ASSERT_TRUE(PomodoroManager::shared().onSessionCompleted);
+    PomodoroManager::shared().onSessionCompleted(25);
+    EXPECT_EQ(delegate.petState()->totalFocusMinutes(), 25);
+}
+
+TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    delegate.petState()->setName(QStringLiteral("Saved at exit"));
+    delegate.applicationWillTerminate();
+
+    EXPECT_FALSE(delegate.decayTimer()->isActive());
+    EXPECT_FALSE(delegate.saveTimer()->isActive());
+    EXPECT_FALSE(HotkeyManager::shared().isMonitoring());
+    EXPECT_FALSE(MusicMonitor::shared().isMonitoring());
+    EXPECT_FALSE(ActivityMonitor::shared().isMonitoringAppSwitching());
+
+    UserDefaults::reset();
+    const auto reloaded = StorageService::shared().load();
+    EXPECT_EQ(reloaded->name(), QStringLiteral("Saved at exit"));
+    EXPECT_EQ(reloaded->hunger(), 85);
+}
+
+TEST(AppDelegate, UrlsRunInOrderAndTextThatIsNoUrlIsIgnored)
+{
+    AppDelegate delegate;
+    CaptureStdout out;
+    delegate.openUrls({QUrl(QStringLiteral("nookling://cheer")), QUrl(QStringLiteral("nookling://focus")),
+                       QUrl(QStringLiteral("nookling://pet"))});
+    delegate.handleURLEvent(QStringLiteral("not a url at all"));
+    delegate.handleURLEvent(QString());
+    delegate.handleURLEvent(QStringLiteral("nookling://feed"));
+    EXPECT_EQ(out.take(), "URL received: nookling://cheer\nURL received: nookling://focus\n"
+                          "URL received: nookling://pet\nURL received: nookling://feed\n");
+}

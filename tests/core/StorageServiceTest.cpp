@@ -1,0 +1,147 @@
+#include "core/models/PetState.h"
+#include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
+#include "support/CaptureStdout.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+namespace {
+
+QByteArray documentFor(const char* species, const char* name)
+{
+    return QStringLiteral(R"({"species": "%1", "name": "%2", "hunger": 50, "happiness": 50, "energy": 50,
+        "level": 2, "experience": 0, "coins": 10, "equippedAccessoryId": "none",
+        "unlockedAccessoryIds": ["none"], "totalFocusMinutes": 0})")
+        .arg(QLatin1String(species), QLatin1String(name))
+        .toUtf8();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class StorageServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UserDefaults::settings().clear();
+        QDir(StorageService::appSupportFolder()).removeRecursively();
+        QDir(StorageService::legacyAppSupportFolder()).removeRecursively();
+    }
+    StorageService& store = StorageService::shared();
+};
+
+} // namespace
+
+TEST_F(StorageServiceTest, FirstRunGivesAFreshPetSilently)
+{
+    CaptureStdout out;
+    const auto pet = store.load();
+    EXPECT_EQ(out.take(), "");
+    EXPECT_EQ(pet->name(), QStringLiteral("Milo"));
+    EXPECT_FALSE(pet->hasCompletedOnboarding());
+}
+
+TEST_F(StorageServiceTest, SaveWritesTheSameBytesToSettingsAndFileAndCreatesTheFolder)
+{
+    PetState pet({.name = QStringLiteral("Biscuit")});
+    store.save(pet);
+    const QByteArray file = readFile(StorageService::stateFilePath());
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(UserDefaults::settings().value(StorageService::userDefaultsKey()).toByteArray(), file);
+    EXPECT_TRUE(StorageService::stateFilePath().endsWith(QStringLiteral("/Nookling/pet_state.json")));
+
+    // A new process reads it back from the settings file on disk.
+    UserDefaults::reset();
+    EXPECT_EQ(store.load()->name(), QStringLiteral("Biscuit"));
+}
+
+TEST_F(StorageServiceTest, DamagedSettingsValueFallsToTheFileWithOneLine)
+{
+    UserDefaults::settings().setValue(StorageService::userDefaultsKey(), QByteArray("{ not json"));
+    writeFile(StorageService::stateFilePath(), documentFor("puppetDragon", "FromFile"));
+    CaptureStdout out;
+    const auto pet = store.load();
+    const std::string printed = out.take();
+    EXPECT_EQ(pet->name(), QStringLiteral("FromFile"));
+    EXPECT_EQ(printed.rfind("Failed to decode state from UserDefaults: ", 0), 0u) << printed;
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1);
+}
+
+TEST_F(StorageServiceTest, HandWrittenTextInTheSettingsIsReadAsData)
+{
+    UserDefaults::settings().setValue(StorageService::userDefaultsKey(), QString::fromUtf8(documentFor("cat", "Txt")));
+    EXPECT_EQ(store.load()->name(), QStringLiteral("Txt"));
+}
+
+TEST_F(StorageServiceTest, InvalidFileAloneGivesAFreshPetSilently)
+{
+    writeFile(StorageService::stateFilePath(), "\x89garbage");
+    CaptureStdout out;
+    EXPECT_EQ(store.load()->name(), QStringLiteral("Milo"));
+    EXPECT_EQ(out.take(), "");
+}
+
+TEST_F(StorageServiceTest, AFolderInPlaceOfTheFileIsPassedOver)
+{
+    QDir().mkpath(StorageService::stateFilePath());
+    writeFile(StorageService::legacyStateFilePath(), documentFor("bari", "Old"));
+    EXPECT_EQ(store.load()->name(), QStringLiteral("Old"));
+}
+
+TEST_F(StorageServiceTest, LegacyPlacesAreReadNotWrittenAndMigrateOnTheNextSave)
+{
+    UserDefaults::settings().setValue(StorageService::legacyUserDefaultsKey(), documentFor("kuro", "Legacy"));
+    writeFile(StorageService::legacyStateFilePath(), documentFor("cat", "LegacyFile"));
+    CaptureStdout out;
+    const auto pet = store.load();
+    EXPECT_EQ(out.take(), "");
+    EXPECT_EQ(pet->name(), QStringLiteral("Legacy"));
+    EXPECT_EQ(pet->species(), PetSpecies::puppetShadow);
+    EXPECT_FALSE(QFileInfo::exists(StorageService::stateFilePath()));
+
+    store.save(*pet);
+    EXPECT_TRUE(readFile(StorageService::stateFilePath()).contains("\"species\": \"puppetShadow\""));
+    EXPECT_TRUE(UserDefaults::settings().contains(StorageService::legacyUserDefaultsKey()));
+    EXPECT_EQ(readFile(StorageService::legacyStateFilePath()), documentFor("cat", "LegacyFile"));
+}
+
+TEST_F(StorageServiceTest, FailedEncodingPrintsOneLineAndKeepsBothCopies)
+{
+    PetState good({.name = QStringLiteral("Good")});
+    store.save(good);
+    const QByteArray before = readFile(StorageService::stateFilePath());
+
+    PetState broken;
+    broken.setEnergy(std::numeric_limits<double>::infinity());
+    CaptureStdout out;
+    store.save(broken);
+    const std::string printed = out.take();
+    EXPECT_EQ(printed.rfind("Failed to save pet state: ", 0), 0u) << printed;
+    EXPECT_EQ(readFile(StorageService::stateFilePath()), before);
+    EXPECT_EQ(UserDefaults::settings().value(StorageService::userDefaultsKey()).toByteArray(), before);
+}
+
+TEST_F(StorageServiceTest, SaveLeavesNoTemporaryFilesBehind)
+{
+    PetState pet;
+    for (int i = 0; i < 5; ++i)
+        store.save(pet);
+    EXPECT_EQ(QDir(StorageService::appSupportFolder()).entryList(QDir::Files), QStringList{"pet_state.json"});
+}

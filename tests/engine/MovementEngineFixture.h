@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/MovementEngine.h"
+#include "support/FakeInputActivity.h"
+#include "support/FakeScreenGeometry.h"
+#include "support/NamedCases.h"
+#include "support/RecordingParticles.h"
+#include "support/ScriptedRandom.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(PetAction action, std::ostream* os)
+{
+    *os << rawValue(action).toStdString();
+}
+
+// The value that makes RandomSource::uniformInt(lo, hi) draw `n`.
+inline double drawInt(int n, int lo, int hi)
+{
+    return (n - lo + 0.5) / double(hi - lo + 1);
+}
+
+// An engine over a 1600 x 1000 screen (limits x 0...1480, y 0...880), its loops stopped, the pointer far
+// away, the user active 10 s ago, and its reports recorded.
+class MovementEngineTest : public ::testing::Test
+{
+protected:
+    MovementEngineTest()
+    {
+        screen.pointer = QPointF(5000, 5000);
+        engine.onWindowPositionUpdate = [this](QPointF origin) { reports.push_back(origin); };
+    }
+
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            engine.stepPhysics();
+    }
+
+    ScriptedRandom random;
+    FakeScreenGeometry screen;
+    FakeInputActivity input;
+    RecordingParticles particles;
+    MovementEngine engine{screen, input, particles};
+    std::vector<QPointF> reports;
+};
+
+template <typename Case>
+class MovementEngineTableTest : public MovementEngineTest, public ::testing::WithParamInterface<Case>
+{
+};

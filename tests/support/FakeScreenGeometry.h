@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ScreenGeometry.h"
+
+// A screen whose usable area and pointer tests set. The primary screen for the conversions is `primary`.
+class FakeScreenGeometry final : public ScreenGeometry
+{
+public:
+    std::optional<QRectF> frame = QRectF(0, 0, 1600, 1000);
+    QPointF pointer{0, 0};
+    QRectF primary{0, 0, 1600, 1000};
+    mutable int pointerQueries = 0;
+
+    std::optional<QRectF> visibleFrame() const override { return frame; }
+    QPointF pointerLocation() const override
+    {
+        ++pointerQueries;
+        return pointer;
+    }
+    QPointF windowTopLeft(QPointF origin, QSizeF size) const override
+    {
+        return ScreenPoints::windowTopLeft(origin, size, primary);
+    }
+    QPointF windowOrigin(QPointF topLeft, QSizeF size) const override
+    {
+        return ScreenPoints::windowOrigin(topLeft, size, primary);
+    }
+};
