@@ -29,10 +29,10 @@ PuppetAssemblyInput walkingWithProps(const PuppetRenderer& renderer, double t)
 }
 
 // Pose, placement and painting into a cleared image, as the view does on a tick.
-void BM_PuppetFrame(benchmark::State& state)
+void runFrames(benchmark::State& state, std::shared_ptr<const PuppetBundle> bundle)
 {
     PuppetRenderer renderer;
-    renderer.setBundle(makeSyntheticRig(PetSpecies::puppetDragon));
+    renderer.setBundle(std::move(bundle));
     renderer.setDevicePixelRatio(kRatio);
     QImage target(kPanel * kRatio, QImage::Format_ARGB32_Premultiplied);
     target.setDevicePixelRatio(kRatio);
@@ -52,7 +52,26 @@ void BM_PuppetFrame(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
+
+// Every one of the thirteen rig layers (plain shapes) with the glasses and the popcorn.
+void BM_PuppetFrame(benchmark::State& state)
+{
+    runFrames(state, makeSyntheticRig(PetSpecies::puppetDragon));
+}
 BENCHMARK(BM_PuppetFrame)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// The forest dragon's own artwork from the source tree, when it is there.
+void BM_PuppetFrameSourceRig(benchmark::State& state)
+{
+    auto bundle = std::make_shared<const PuppetBundle>(PetSpecies::puppetDragon,
+                                                       QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet/dragon_forest"));
+    if (!bundle->isLoaded()) {
+        state.SkipWithError("no rig under assets/puppet/dragon_forest");
+        return;
+    }
+    runFrames(state, bundle);
+}
+BENCHMARK(BM_PuppetFrameSourceRig)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The pure part alone: flags to placed layers.
 void BM_PuppetPoseAndPlacement(benchmark::State& state)
