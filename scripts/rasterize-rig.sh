@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the rig tool and renders assets/puppet-src/<species>/*.svg to assets/puppet/<species>/*.png,
-# plus each species' mascot_full.png. With --preview FILE it draws the pose preview sheet instead.
+# plus each species' mascot_full.png (drawn by the puppet's own assembly). scripts/contact-sheet.sh shows the poses.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${NOOK_BUILD_DIR:-$root/build}"
