@@ -10,7 +10,6 @@
 #include "ui/particles/ParticleOverlayView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pixel/PixelCanvasView.h"
-#include "ui/puppet/DisplayTicker.h"
 #include "ui/puppet/PuppetPetView.h"
 #include "window/WindowController.h"
 
@@ -49,11 +48,22 @@ PetView::PetView(PetState& petState, MovementEngine& movement, PetUIViewModel& u
     connect(&petState, &PetState::equippedAccessoryIdChanged, this, &PetView::refreshAccessory);
     connect(&movement, &MovementEngine::isFlippedHorizontallyChanged, this, &PetView::refreshAccessory);
     refreshAccessory();
-}
 
-PetView::~PetView()
-{
-    holdTicker(false);
+    // Redrawn when what it shows changes. The physics step publishes on every tick, so the pet is drawn at
+    // the rate it moves, in the same turn of the event loop; the frame counter (read by nobody) is left out.
+    const auto repaint = [this] { update(); };
+    connect(&movement, &MovementEngine::currentActionChanged, this, repaint);
+    connect(&movement, &MovementEngine::isFlippedHorizontallyChanged, this, repaint);
+    connect(&movement, &MovementEngine::lookDirectionIndexChanged, this, repaint);
+    connect(&movement, &MovementEngine::isLookingAtCursorChanged, this, repaint);
+    connect(&movement, &MovementEngine::tumbleAngleChanged, this, repaint);
+    connect(&movement, &MovementEngine::landingSquashXChanged, this, repaint);
+    connect(&movement, &MovementEngine::landingSquashYChanged, this, repaint);
+    connect(&movement, &MovementEngine::isBeingPetChanged, this, repaint);
+    connect(&movement, &MovementEngine::isToastingHydrationChanged, this, repaint);
+    connect(&petState, &PetState::changed, this, repaint);
+    connect(&uiModel, &PetUIViewModel::changed, this, repaint);
+    connect(&ParticleManager::shared(), &ParticleManager::changed, this, repaint);
 }
 
 QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double squashY)
@@ -177,31 +187,4 @@ void PetView::triggerPettingReaction()
         m_petState->addXP(2);
     }
     QTimer::singleShot(pettingReactionMs, &m_movement, [movement = &m_movement] { movement->setIsBeingPet(false); });
-}
-
-void PetView::holdTicker(bool hold)
-{
-    if (hold == m_holdsTicker)
-        return;
-    m_holdsTicker = hold;
-    DisplayTicker& ticker = DisplayTicker::shared();
-    if (hold) {
-        connect(&ticker, &DisplayTicker::tick, this, qOverload<>(&QWidget::update));
-        ticker.acquire();
-    } else {
-        disconnect(&ticker, &DisplayTicker::tick, this, nullptr);
-        ticker.release();
-    }
-}
-
-void PetView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    holdTicker(true);
-}
-
-void PetView::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    holdTicker(false);
 }

@@ -39,7 +39,6 @@ public:
     PetView(PetState& petState, DragCallback onDragChanged, DragCallback onDragEnded, QWidget* parent = nullptr);
     PetView(PetState& petState, MovementEngine& movement, PetUIViewModel& uiModel, DragCallback onDragChanged,
             DragCallback onDragEnded, QWidget* parent = nullptr);
-    ~PetView() override;
 
     // How the 120-point picture is drawn: turned by `tumbleAngle` degrees (clockwise on screen) about its
     // centre, then scaled about its bottom centre.
@@ -57,14 +56,11 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void refreshAccessory();
     void handleHeadPetting(QPointF location);
     void triggerPettingReaction();
-    void holdTicker(bool hold);
 
     QPointer<PetState> m_petState;
     MovementEngine& m_movement;
@@ -79,5 +75,4 @@ private:
     PixelCanvasView* m_accessory = nullptr;
     ParticleOverlayView* m_particles;
     QImage m_stackImage;
-    bool m_holdsTicker = false;
 };
