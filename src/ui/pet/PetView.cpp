@@ -45,9 +45,13 @@ PetView::PetView(PetState& petState, MovementEngine& movement, PetUIViewModel& u
     m_puppet->setGeometry(0, 0, stackSize, stackSize);
     m_particles->setGeometry(0, 0, stackSize, stackSize);
 
-    connect(&petState, &PetState::equippedAccessoryIdChanged, this, &PetView::refreshAccessory);
-    connect(&movement, &MovementEngine::isFlippedHorizontallyChanged, this, &PetView::refreshAccessory);
-    refreshAccessory();
+    // The pet state announces a new value before it stores it.
+    connect(&petState, &PetState::equippedAccessoryIdChanged, this, &PetView::showAccessory);
+    connect(&movement, &MovementEngine::isFlippedHorizontallyChanged, this, [this] {
+        if (m_petState)
+            showAccessory(m_petState->equippedAccessoryId());
+    });
+    showAccessory(petState.equippedAccessoryId());
 
     // Redrawn when what it shows changes. The physics step publishes on every tick, so the pet is drawn at
     // the rate it moves, in the same turn of the event loop; the frame counter (read by nobody) is left out.
@@ -88,9 +92,8 @@ const PixelCanvasView* PetView::accessoryLayer() const
     return m_accessory && !m_accessory->isHidden() ? m_accessory : nullptr;
 }
 
-void PetView::refreshAccessory()
+void PetView::showAccessory(const QString& id)
 {
-    const QString id = m_petState ? m_petState->equippedAccessoryId() : QStringLiteral("none");
     const std::optional<PixelFrame> frame =
         id == u"none" ? std::nullopt : SpriteRegistry::shared().getAccessoryFrame(id);
     if (!frame) {

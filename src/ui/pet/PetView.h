@@ -58,7 +58,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void refreshAccessory();
+    void showAccessory(const QString& accessoryId);
     void handleHeadPetting(QPointF location);
     void triggerPettingReaction();
 
