@@ -8,8 +8,8 @@
 #include <cmath>
 
 PetPanel::PetPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
+                           Qt::NoDropShadowWindowHint),
       m_screen(screen), m_hints(hints)
 {
     setObjectName(QStringLiteral("petPanel"));

@@ -180,7 +180,8 @@ void WindowController::evaluateFloatingBubbleState()
         return;
     }
     // The dialogue engine's prompt, countdown and praise join these once it exists.
-    const bool needsBubble = PomodoroManager::shared().state() != PomodoroState::idle || StretchEngine::shared().isActive();
+    const bool needsBubble =
+        PomodoroManager::shared().state() != PomodoroState::idle || StretchEngine::shared().isActive();
     if (needsBubble) {
         m_isInteractiveBubbleActive = true;
         showInteractiveSpeechBubble();

@@ -67,8 +67,9 @@ protected:
         m_display = u':' + QString::fromLatin1(number.trimmed());
 
         start(m_openbox, QStringLiteral("openbox"), {});
-        ASSERT_TRUE(waitFor([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
-            << "openbox did not start";
+        ASSERT_TRUE(waitFor([&] {
+            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        })) << "openbox did not start";
         if (!QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty())
             start(m_compositor, QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender")});
 
@@ -95,8 +96,8 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/run"));
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QT_QPA_PLATFORM",
-                                 "WAYLAND_DISPLAY"})
+        for (const char* name :
+             {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "QT_QPA_PLATFORM", "WAYLAND_DISPLAY"})
             env.remove(QString::fromLatin1(name));
         return env;
     }
@@ -207,8 +208,8 @@ TEST_F(PetWindowTest, ThePetLivesBottomRightOnEveryDesktopWalksAndFallsBackAfter
     EXPECT_EQ(g->height, kPanel);
 
     // It walks (or runs) along the floor on its own; the choice is random, so give it a few decisions.
-    EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && std::abs(g->x - startX) >= 10 && onFloor(g->y); },
-                        25000))
+    EXPECT_TRUE(
+        waitFor([&] { return (g = geometry(window)) && std::abs(g->x - startX) >= 10 && onFloor(g->y); }, 25000))
         << "the pet did not walk";
 
     // Drag it up by its middle and let go: it is held where the pointer takes it, then falls to the floor.
@@ -218,8 +219,10 @@ TEST_F(PetWindowTest, ThePetLivesBottomRightOnEveryDesktopWalksAndFallsBackAfter
     const int cy = g->y + kPanel / 2;
     QStringList drag = {"mousemove", QString::number(cx), QString::number(cy), "sleep", "0.2", "mousedown", "1"};
     for (int i = 1; i <= 20; ++i)
-        drag << "mousemove" << QString::number(cx - 10 * i) << QString::number(cy - 20 * i) << "sleep" << "0.01";
-    drag << "sleep" << "0.3";
+        drag << "mousemove" << QString::number(cx - 10 * i) << QString::number(cy - 20 * i) << "sleep"
+             << "0.01";
+    drag << "sleep"
+         << "0.3";
     run("xdotool", drag);
     g = geometry(window);
     ASSERT_TRUE(g);

@@ -64,7 +64,8 @@ struct TossCase
 };
 
 class Toss : public ::testing::TestWithParam<TossCase>
-{};
+{
+};
 
 TEST_P(Toss, IsFivePercentOfTheRestClampedAndYUp)
 {

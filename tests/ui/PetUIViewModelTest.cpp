@@ -24,7 +24,8 @@ struct StrokeCase
 };
 
 class HeadStrokes : public ::testing::TestWithParam<StrokeCase>
-{};
+{
+};
 
 TEST_P(HeadStrokes, CountStrokesAndReactOnEveryFourthOutsideTheCooldown)
 {
@@ -44,22 +45,44 @@ INSTANTIATE_TEST_SUITE_P(
     PetUIViewModel, HeadStrokes,
     ::testing::Values(
         // The first sample compares against x = 0; the first fourth stroke always reacts.
-        StrokeCase{"firstFourStrokesReact", {{0, 10, false, 1}, {0, 20, false, 2}, {0, 10, false, 3}, {0, 20, true, 0}}},
+        StrokeCase{"firstFourStrokesReact",
+                   {{0, 10, false, 1}, {0, 20, false, 2}, {0, 10, false, 3}, {0, 20, true, 0}}},
         StrokeCase{"restingPointerCountsNothing", {{0, 3, false, 0}, {0, 3, false, 0}, {0, 3, false, 0}}},
         StrokeCase{"exactlyThreshold", {{0, 3.5, false, 0}, {0, 7.0, false, 0}, {0, 10.6, false, 1}}},
-        StrokeCase{"eitherDirection", {{0, 50, false, 1}, {0, 40, false, 2}, {0, 30, false, 3}, {0, 33, false, 3},
-                                       {0, 40, true, 0}}},
+        StrokeCase{"eitherDirection",
+                   {{0, 50, false, 1}, {0, 40, false, 2}, {0, 30, false, 3}, {0, 33, false, 3}, {0, 40, true, 0}}},
         // Four strokes 2.0 s after a reaction are spent; after 2.5 s more the next four react.
         StrokeCase{"cooldownSpendsStrokes",
-                   {{0, 10, false, 1}, {0, 20, false, 2}, {0, 10, false, 3}, {0, 20, true, 0},
-                    {0.5, 10, false, 1}, {0.5, 20, false, 2}, {0.5, 10, false, 3}, {0.5, 20, false, 0},
-                    {0.5, 10, false, 1}, {0, 20, false, 2}, {0, 10, false, 3}, {0, 20, false, 0},
-                    {0.1, 10, false, 1}, {0, 20, false, 2}, {0, 10, false, 3}, {0, 20, true, 0}}},
+                   {{0, 10, false, 1},
+                    {0, 20, false, 2},
+                    {0, 10, false, 3},
+                    {0, 20, true, 0},
+                    {0.5, 10, false, 1},
+                    {0.5, 20, false, 2},
+                    {0.5, 10, false, 3},
+                    {0.5, 20, false, 0},
+                    {0.5, 10, false, 1},
+                    {0, 20, false, 2},
+                    {0, 10, false, 3},
+                    {0, 20, false, 0},
+                    {0.1, 10, false, 1},
+                    {0, 20, false, 2},
+                    {0, 10, false, 3},
+                    {0, 20, true, 0}}},
         // Exactly 2.5 s after the last reaction is still too soon.
         StrokeCase{"cooldownIsStrict",
-                   {{0, 10, false, 1}, {0, 20, false, 2}, {0, 10, false, 3}, {0, 20, true, 0}, {0, 10, false, 1},
-                    {0, 20, false, 2}, {0, 10, false, 3}, {2.5, 20, false, 0}, {0, 10, false, 1}, {0, 20, false, 2},
-                    {0, 10, false, 3}, {0.001, 20, true, 0}}}),
+                   {{0, 10, false, 1},
+                    {0, 20, false, 2},
+                    {0, 10, false, 3},
+                    {0, 20, true, 0},
+                    {0, 10, false, 1},
+                    {0, 20, false, 2},
+                    {0, 10, false, 3},
+                    {2.5, 20, false, 0},
+                    {0, 10, false, 1},
+                    {0, 20, false, 2},
+                    {0, 10, false, 3},
+                    {0.001, 20, true, 0}}}),
     caseName);
 
 TEST(PetUIViewModel, HeadRegionIsTheTopFiftyPoints)

@@ -29,7 +29,8 @@ class PetViewTest : public ::testing::Test
 protected:
     PetViewTest()
         : engine(screen, input, particles),
-          view(pet, engine, model, [this](QPointF t) { changes.push_back(t); }, [this](QPointF t) { ends.push_back(t); })
+          view(
+              pet, engine, model, [this](QPointF t) { changes.push_back(t); }, [this](QPointF t) { ends.push_back(t); })
     {
         view.show();
     }

@@ -34,8 +34,8 @@ X11PanelWindowHints::X11PanelWindowHints(xcb_connection_t* connection) : m_conne
 
 uint32_t X11PanelWindowHints::atom(const char* name) const
 {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
     const uint32_t value = reply ? reply->atom : uint32_t(XCB_ATOM_NONE);
     std::free(reply);
     return value;
@@ -79,8 +79,7 @@ void X11PanelWindowHints::applyFloatingPanelHints(QWindow& window)
         event.window = id;
         event.type = type;
         std::copy(data.begin(), data.end(), event.data.data32);
-        xcb_send_event(m_connection, 0, root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        xcb_send_event(m_connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
     };
     // Two states per message, as the protocol allows.

@@ -74,8 +74,8 @@ QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double 
 {
     const double c = viewSize / 2.0;
     // Points are rotated first, then squashed: QTransform applies the leftmost factor first.
-    const QTransform rotate = QTransform::fromTranslate(-c, -c) * QTransform().rotate(tumbleAngle) *
-                              QTransform::fromTranslate(c, c);
+    const QTransform rotate =
+        QTransform::fromTranslate(-c, -c) * QTransform().rotate(tumbleAngle) * QTransform::fromTranslate(c, c);
     const QTransform squash = QTransform::fromTranslate(-c, -viewSize) * QTransform::fromScale(squashX, squashY) *
                               QTransform::fromTranslate(c, viewSize);
     return rotate * squash;
