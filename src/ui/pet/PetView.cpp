@@ -117,6 +117,15 @@ void PetView::showAccessory(const QString& id)
 
 void PetView::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    const QTransform transform =
+        pictureTransform(m_movement.tumbleAngle(), m_movement.landingSquashX(), m_movement.landingSquashY());
+    if (transform.isIdentity()) {
+        // Most of the time: the layers paint straight into the window.
+        m_stack->render(&painter, QPoint(kStackInset, kStackInset), QRegion(), QWidget::DrawChildren);
+        return;
+    }
+    // Turned or squashed: the stack goes through an image that is drawn transformed.
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = QSize(stackSize, stackSize) * ratio;
     if (m_stackImage.size() != pixels) {
@@ -125,14 +134,8 @@ void PetView::paintEvent(QPaintEvent*)
     }
     m_stackImage.fill(Qt::transparent);
     m_stack->render(&m_stackImage, QPoint(), QRegion(), QWidget::DrawChildren);
-
-    QPainter painter(this);
-    const QTransform transform =
-        pictureTransform(m_movement.tumbleAngle(), m_movement.landingSquashX(), m_movement.landingSquashY());
-    if (!transform.isIdentity()) {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(transform);
-    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(transform);
     painter.drawImage(QPointF(kStackInset, kStackInset), m_stackImage);
 }
 
