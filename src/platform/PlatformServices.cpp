@@ -1,7 +1,9 @@
 #include "PlatformServices.h"
 
 #include "platform/InputIdleTimes.h"
+#include "platform/PanelWindowHints.h"
 #include "platform/qt/QtScreenGeometry.h"
+#include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11RawInput.h"
 
 #include <QGuiApplication>
@@ -23,6 +25,14 @@ InputActivity* makeInputActivity()
     return times;
 }
 
+PanelWindowHints* makePanelWindowHints()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        if (std::unique_ptr<X11PanelWindowHints> hints = X11PanelWindowHints::open())
+            return hints.release();
+    return new NoPanelWindowHints;
+}
+
 } // namespace
 
 ScreenGeometry& PlatformServices::screenGeometry()
@@ -34,5 +44,11 @@ ScreenGeometry& PlatformServices::screenGeometry()
 InputActivity& PlatformServices::inputActivity()
 {
     static InputActivity* instance = makeInputActivity();
+    return *instance;
+}
+
+PanelWindowHints& PlatformServices::panelWindowHints()
+{
+    static PanelWindowHints* instance = makePanelWindowHints();
     return *instance;
 }

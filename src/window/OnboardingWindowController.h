@@ -6,7 +6,7 @@
 
 class PetState;
 
-// The first-run adoption window. Stand-in until onboarding is built.
+// The first-run adoption window. Stand-in until onboarding is built: finishing happens at once.
 class OnboardingWindowController : public QObject
 {
     Q_OBJECT
@@ -17,5 +17,4 @@ public:
 
 private:
     PetState* m_state = nullptr;
-    std::function<void()> m_onFinished;
 };

@@ -9,6 +9,8 @@
 #include "services/PomodoroManager.h"
 #include "engine/ActivityMonitor.h"
 #include "support/CaptureStdout.h"
+#include "window/PetPanel.h"
+#include "window/WindowController.h"
 
 #include <gtest/gtest.h>
 
@@ -41,10 +43,25 @@ TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
     EXPECT_EQ(delegate.petState()->totalFocusMinutes(), 25);
 }
 
+TEST(AppDelegate, AFirstRunAdoptsTheDefaultPetSavesItAndShowsIt)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(delegate.petState()->hasCompletedOnboarding());
+    ASSERT_NE(WindowController::shared().panel(), nullptr);
+    EXPECT_TRUE(WindowController::shared().panel()->isVisible());
+
+    UserDefaults::reset();
+    const auto reloaded = StorageService::shared().load();
+    EXPECT_TRUE(reloaded->hasCompletedOnboarding());
+    EXPECT_EQ(reloaded->name(), QStringLiteral("Milo"));
+}
+
 TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
 {
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
+    const double hungerAtLaunch = delegate.petState()->hunger();
     delegate.petState()->setName(QStringLiteral("Saved at exit"));
     delegate.applicationWillTerminate();
 
@@ -57,7 +74,7 @@ TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
     UserDefaults::reset();
     const auto reloaded = StorageService::shared().load();
     EXPECT_EQ(reloaded->name(), QStringLiteral("Saved at exit"));
-    EXPECT_EQ(reloaded->hunger(), 85);
+    EXPECT_EQ(reloaded->hunger(), hungerAtLaunch);
 }
 
 TEST(AppDelegate, UrlsRunInOrderAndTextThatIsNoUrlIsIgnored)

@@ -1,0 +1,7 @@
+#include "SoundFXManager.h"
+
+SoundFXManager& SoundFXManager::shared()
+{
+    static auto* instance = new SoundFXManager;
+    return *instance;
+}

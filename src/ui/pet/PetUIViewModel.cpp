@@ -1,0 +1,52 @@
+#include "PetUIViewModel.h"
+
+#include <cmath>
+
+PetUIViewModel& PetUIViewModel::shared()
+{
+    static auto* instance = new PetUIViewModel;
+    return *instance;
+}
+
+PetUIViewModel::PetUIViewModel(QObject* parent) : QObject(parent) {}
+
+template <typename T, typename Signal> void PetUIViewModel::assign(T& field, const T& value, Signal signal)
+{
+    field = value;
+    Q_EMIT(this->*signal)(value);
+    Q_EMIT changed();
+}
+
+void PetUIViewModel::setIsShowingHUD(bool value)
+{
+    assign(m_isShowingHUD, value, &PetUIViewModel::isShowingHUDChanged);
+}
+void PetUIViewModel::setLastPetTimestamp(const QDateTime& value)
+{
+    assign(m_lastPetTimestamp, value, &PetUIViewModel::lastPetTimestampChanged);
+}
+void PetUIViewModel::setPetStrokeCount(qint64 value)
+{
+    assign(m_petStrokeCount, value, &PetUIViewModel::petStrokeCountChanged);
+}
+void PetUIViewModel::setLastHoverX(double value)
+{
+    assign(m_lastHoverX, value, &PetUIViewModel::lastHoverXChanged);
+}
+
+bool PetUIViewModel::countHeadSample(double x, const QDateTime& now)
+{
+    const double dx = x - m_lastHoverX;
+    setLastHoverX(x);
+    if (std::abs(dx) <= strokeThreshold)
+        return false;
+    setPetStrokeCount(m_petStrokeCount + 1);
+    if (m_petStrokeCount < strokesPerReaction)
+        return false;
+    setPetStrokeCount(0);
+    const double elapsed = double(m_lastPetTimestamp.msecsTo(now)) / 1000.0;
+    if (elapsed <= reactionCooldownSeconds)
+        return false;
+    setLastPetTimestamp(now);
+    return true;
+}

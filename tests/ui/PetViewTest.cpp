@@ -1,0 +1,212 @@
+#include "ui/pet/PetView.h"
+
+#include "core/models/PetState.h"
+#include "engine/MovementEngine.h"
+#include "graphics/particles/ParticleManager.h"
+#include "services/SoundFXManager.h"
+#include "support/FakeClock.h"
+#include "support/FakeInputActivity.h"
+#include "support/FakeScreenGeometry.h"
+#include "support/RecordingParticles.h"
+#include "support/WaitUntil.h"
+#include "ui/pet/PetUIViewModel.h"
+#include "ui/pixel/PixelCanvasView.h"
+#include "window/WindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <vector>
+
+namespace {
+
+// A pet view over an engine whose loops do not run, recording what it hands to its drag callbacks.
+class PetViewTest : public ::testing::Test
+{
+protected:
+    PetViewTest()
+        : engine(screen, input, particles),
+          view(
+              pet, engine, model, [this](QPointF t) { changes.push_back(t); }, [this](QPointF t) { ends.push_back(t); })
+    {
+        view.show();
+    }
+
+    void press(QPoint at) { QTest::mousePress(&view, Qt::LeftButton, {}, at); }
+    void moveTo(QPoint at, int delayMs = -1) { QTest::mouseMove(&view, at, delayMs); }
+    void release(QPoint at, int delayMs = -1) { QTest::mouseRelease(&view, Qt::LeftButton, {}, at, delayMs); }
+    // A hover sample (no button held) in the view's coordinates.
+    void hover(QPoint at)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), view.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    }
+
+    static qint64 hearts()
+    {
+        qint64 n = 0;
+        for (const ParticleItem& p : ParticleManager::shared().particles())
+            n += p.text == QStringLiteral("❤️");
+        return n;
+    }
+
+    FakeScreenGeometry screen;
+    FakeInputActivity input;
+    RecordingParticles particles;
+    MovementEngine engine;
+    PetState pet;
+    PetUIViewModel model;
+    std::vector<QPointF> changes;
+    std::vector<QPointF> ends;
+    PetView view;
+};
+
+} // namespace
+
+TEST_F(PetViewTest, ADragSendsScreenOrientedTranslationsAndTossesOnRelease)
+{
+    press({60, 60});
+    moveTo({61, 62}); // within 3 points: nothing yet
+    EXPECT_FALSE(engine.isBeingDragged());
+    EXPECT_TRUE(changes.empty());
+
+    moveTo({90, 80}); // +30 right, +20 down on screen
+    EXPECT_TRUE(engine.isBeingDragged());
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes.back(), QPointF(30, -20));
+
+    engine.setVelocity({3, 3});
+    release({90, 80}, 500); // at rest for half a second
+    EXPECT_FALSE(engine.isBeingDragged());
+    EXPECT_EQ(engine.velocity(), QPointF(0, 0));
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends.back(), QPointF(30, -20));
+}
+
+TEST_F(PetViewTest, AFlingRightAndDownIsClampedInTheEnginesUnits)
+{
+    press({20, 20});
+    moveTo({50, 40}, 5);
+    moveTo({80, 60}, 5);
+    release({110, 80}, 5);
+    EXPECT_EQ(engine.velocity(), QPointF(8, -10));
+    EXPECT_FALSE(engine.isBeingDragged());
+    EXPECT_EQ(ends.back(), QPointF(90, -60));
+}
+
+TEST_F(PetViewTest, AClickPopsAndTogglesTheHudWithoutDragging)
+{
+    PetState shown;
+    WindowController::shared().setup(shown);
+    const qint64 pops = SoundFXManager::shared().requestCount(SoundEffect::pop);
+    engine.setVelocity({1, 2});
+
+    press({60, 60});
+    moveTo({62, 61});
+    release({62, 61});
+    EXPECT_EQ(SoundFXManager::shared().requestCount(SoundEffect::pop), pops + 1);
+    EXPECT_FALSE(engine.isBeingDragged());
+    EXPECT_EQ(engine.velocity(), QPointF(1, 2));
+    EXPECT_TRUE(changes.empty() && ends.empty());
+    // The toggle happens in a later turn of the event loop.
+    EXPECT_FALSE(WindowController::shared().isHUDShowing());
+    ASSERT_TRUE(waitUntil([] { return WindowController::shared().isHUDShowing(); }));
+
+    QTest::mouseClick(&view, Qt::LeftButton, {}, {60, 60});
+    ASSERT_TRUE(waitUntil([] { return !WindowController::shared().isHUDShowing(); }));
+    EXPECT_EQ(SoundFXManager::shared().requestCount(SoundEffect::pop), pops + 2);
+}
+
+TEST_F(PetViewTest, FourHeadStrokesPurrRaiseHeartsAndRewardForTwoSeconds)
+{
+    FakeClock clock;
+    pet.setHappiness(99);
+    const double xp = pet.experience();
+    const qint64 purrs = SoundFXManager::shared().requestCount(SoundEffect::purr);
+
+    hover({40, 70}); // below the head: not a stroke
+    EXPECT_EQ(model.petStrokeCount(), 0);
+    EXPECT_EQ(model.lastHoverX(), 0);
+    for (int x : {40, 50, 40})
+        hover({x, 20});
+    EXPECT_EQ(model.petStrokeCount(), 3);
+    EXPECT_FALSE(engine.isBeingPet());
+
+    hover({50, 49});
+    EXPECT_EQ(model.petStrokeCount(), 0);
+    EXPECT_TRUE(engine.isBeingPet());
+    EXPECT_EQ(SoundFXManager::shared().requestCount(SoundEffect::purr), purrs + 1);
+    EXPECT_EQ(hearts(), 4);
+    EXPECT_EQ(pet.happiness(), 100);
+    EXPECT_EQ(pet.experience(), xp + 2);
+
+    // Strokes within the cool-down are spent without a second reaction.
+    for (int x : {40, 50, 40, 50})
+        hover({x, 20});
+    EXPECT_EQ(SoundFXManager::shared().requestCount(SoundEffect::purr), purrs + 1);
+    EXPECT_EQ(pet.happiness(), 100);
+
+    ASSERT_TRUE(waitUntil([&] { return !engine.isBeingPet(); }, 4000));
+}
+
+TEST_F(PetViewTest, TheAccessoryLayerShowsWornPixelArtMirroredWhileFacingLeft)
+{
+    EXPECT_EQ(pet.equippedAccessoryId(), QStringLiteral("none"));
+    EXPECT_EQ(view.accessoryLayer(), nullptr);
+
+    pet.setEquippedAccessoryId(QStringLiteral("no_such_hat"));
+    EXPECT_EQ(view.accessoryLayer(), nullptr);
+
+    engine.setIsFlippedHorizontally(true); // facing right
+    pet.setEquippedAccessoryId(QStringLiteral("crown"));
+    const PixelCanvasView* layer = view.accessoryLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_FALSE(layer->isFlippedHorizontally());
+    EXPECT_EQ(layer->pixelScale(), 4);
+    EXPECT_EQ(QRectF(layer->geometry()), PetView::accessoryRect(QSizeF(layer->size())));
+
+    engine.setIsFlippedHorizontally(false);
+    EXPECT_TRUE(view.accessoryLayer()->isFlippedHorizontally());
+
+    pet.setEquippedAccessoryId(QStringLiteral("none"));
+    EXPECT_EQ(view.accessoryLayer(), nullptr);
+}
+
+TEST(PetViewGeometry, AccessoryIsCentredThenRaised)
+{
+    EXPECT_EQ(PetView::accessoryRect({80, 40}), QRectF(10, 6, 80, 40));
+}
+
+TEST(PetViewGeometry, TumbleTurnsClockwiseAboutTheCentreAndSquashKeepsTheBottomCentre)
+{
+    EXPECT_TRUE(PetView::pictureTransform(0, 1, 1).isIdentity());
+
+    const QTransform tumbled = PetView::pictureTransform(90, 1, 1);
+    const QPointF top = tumbled.map(QPointF(60, 0));
+    EXPECT_NEAR(top.x(), 120, 1e-9); // the head ends up on the right
+    EXPECT_NEAR(top.y(), 60, 1e-9);
+
+    const QTransform squashed = PetView::pictureTransform(0, 1.25, 0.78);
+    EXPECT_EQ(squashed.map(QPointF(60, 120)), QPointF(60, 120));
+    EXPECT_EQ(squashed.map(QPointF(0, 0)), QPointF(60 - 75, 120 - 0.78 * 120));
+
+    // Turned first, then squashed about the bottom centre.
+    const QPointF both = PetView::pictureTransform(90, 2, 0.5).map(QPointF(60, 0));
+    EXPECT_NEAR(both.x(), 60 + 2 * 60, 1e-9);
+    EXPECT_NEAR(both.y(), 120 - 0.5 * 60, 1e-9);
+}
+
+TEST_F(PetViewTest, RotationAndSquashChangeOnlyTheDrawingNotTheHitArea)
+{
+    engine.setTumbleAngle(90);
+    engine.setLandingSquashX(1.25);
+    engine.setLandingSquashY(0.78);
+    press({2, 2}); // a corner the squashed, turned picture does not cover
+    moveTo({2, 40});
+    EXPECT_TRUE(engine.isBeingDragged());
+    release({2, 40}, 300);
+}

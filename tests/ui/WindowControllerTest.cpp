@@ -1,0 +1,190 @@
+#include "window/WindowController.h"
+
+#include "core/models/PetState.h"
+#include "engine/MovementEngine.h"
+#include "graphics/particles/ParticleManager.h"
+#include "platform/PanelWindowHints.h"
+#include "support/FakeInputActivity.h"
+#include "support/FakeScreenGeometry.h"
+#include "support/RecordingParticles.h"
+#include "support/WaitUntil.h"
+#include "ui/pet/PetUIViewModel.h"
+#include "window/PetPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QWindow>
+
+namespace {
+
+class CountingHints final : public PanelWindowHints
+{
+public:
+    int applied = 0;
+    void applyFloatingPanelHints(QWindow&) override { ++applied; }
+};
+
+// A controller over a 1440 x 875 usable area at (0, 25) and an engine whose loops do not run.
+class WindowControllerTest : public ::testing::Test
+{
+protected:
+    WindowControllerTest() : engine(screen, input, particles), controller(screen, hints, model, &engine)
+    {
+        screen.frame = QRectF(0, 25, 1440, 875);
+        screen.primary = QRectF(0, 0, 1440, 900);
+        pet.setHasCompletedOnboarding(true);
+    }
+
+    FakeScreenGeometry screen;
+    FakeInputActivity input;
+    RecordingParticles particles;
+    CountingHints hints;
+    MovementEngine engine;
+    PetUIViewModel model;
+    WindowController controller;
+    PetState pet;
+};
+
+} // namespace
+
+TEST_F(WindowControllerTest, SetupPlacesTheVisiblePanelNearTheBottomRightAndHandsItToTheEngine)
+{
+    controller.setup(pet);
+    EXPECT_EQ(PetState::current(), &pet);
+    PetPanel* panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->origin(), QPointF(1220, 35));
+    EXPECT_EQ(panel->size(), QSize(140, 140));
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(hints.applied, 1);
+    EXPECT_EQ(engine.windowOrigin(), QPointF(1220, 35));
+    EXPECT_TRUE(panel->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                               Qt::WindowDoesNotAcceptFocus));
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(panel->testAttribute(Qt::WA_ShowWithoutActivating));
+
+    // Every physics report moves the panel.
+    engine.setWindowOrigin({700, 25});
+    engine.stepPhysics();
+    EXPECT_EQ(panel->origin(), engine.windowOrigin());
+}
+
+TEST_F(WindowControllerTest, WithoutOnboardingThePanelWaitsHiddenForShowPet)
+{
+    pet.setHasCompletedOnboarding(false);
+    controller.setup(pet);
+    PetPanel* panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    controller.updatePosition({300, 25});
+    EXPECT_EQ(panel->origin(), QPointF(300, 25));
+
+    const qsizetype before = ParticleManager::shared().particles().size();
+    controller.showPet();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(engine.currentAction(), PetAction::cheer);
+    EXPECT_NEAR(engine.aiDecisionCountdown(), 3, 1e-9);
+    EXPECT_EQ(ParticleManager::shared().particles().size(), before + 5 + 4); // sparkles and hearts
+}
+
+TEST_F(WindowControllerTest, NoScreenMeansNoPanelButTheStateIsKept)
+{
+    screen.frame.reset();
+    controller.setup(pet);
+    EXPECT_EQ(controller.panel(), nullptr);
+    EXPECT_EQ(PetState::current(), &pet);
+    EXPECT_FALSE(engine.onWindowPositionUpdate);
+    controller.showPet(); // nothing to show; must not crash
+    controller.setGhostMode(true);
+    EXPECT_TRUE(pet.isGhostMode());
+}
+
+// The drag-start origin used to be "(0, 0) means no drag": a pet dragged from the screen's corner then took
+// every later change as a fresh start and ran away from the pointer.
+TEST_F(WindowControllerTest, DragsAddEachTranslationToTheStartOriginEvenAtTheCorner)
+{
+    controller.setup(pet);
+    controller.updatePosition({0, 0});
+    ASSERT_EQ(controller.panel()->origin(), QPointF(0, 0));
+    EXPECT_FALSE(controller.dragStartOrigin());
+
+    controller.handleDragChanged({10, 5});
+    EXPECT_EQ(controller.dragStartOrigin(), QPointF(0, 0));
+    EXPECT_EQ(controller.panel()->origin(), QPointF(10, 5));
+    controller.handleDragChanged({40, 30});
+    EXPECT_EQ(controller.panel()->origin(), QPointF(40, 30));
+    EXPECT_EQ(engine.windowOrigin(), QPointF(40, 30));
+
+    controller.handleDragEnded({40, 30});
+    EXPECT_FALSE(controller.dragStartOrigin());
+    // The next drag starts from where the panel is now.
+    controller.handleDragChanged({-5, 0});
+    EXPECT_EQ(controller.panel()->origin(), QPointF(35, 30));
+}
+
+TEST_F(WindowControllerTest, SummonCentresThePetOnThePointerAndStopsAnyToss)
+{
+    controller.setup(pet);
+    screen.pointer = QPointF(500, 300);
+    engine.setVelocity({6, -4});
+    controller.summonToCursor();
+    EXPECT_EQ(controller.panel()->origin(), QPointF(430, 230));
+    EXPECT_EQ(engine.windowOrigin(), QPointF(430, 230));
+    EXPECT_EQ(engine.velocity(), QPointF(0, 0));
+    EXPECT_EQ(engine.currentAction(), PetAction::cheer);
+    EXPECT_NEAR(engine.aiDecisionCountdown(), 2, 1e-9);
+
+    // Off every screen too: no bound is applied.
+    screen.pointer = QPointF(-200, 5000);
+    controller.summonToCursor();
+    EXPECT_EQ(engine.windowOrigin(), QPointF(-270, 4930));
+}
+
+TEST_F(WindowControllerTest, GhostModeFollowsThePetStateWithoutHidingThePanel)
+{
+    pet.setIsGhostMode(true);
+    controller.setup(pet);
+    PetPanel* panel = controller.panel();
+    EXPECT_TRUE(panel->ignoresMouseEvents());
+    ASSERT_NE(panel->windowHandle(), nullptr);
+    EXPECT_TRUE(panel->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+
+    pet.setIsGhostMode(false);
+    EXPECT_FALSE(panel->ignoresMouseEvents());
+    EXPECT_FALSE(panel->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput));
+
+    controller.setGhostMode(true);
+    EXPECT_TRUE(pet.isGhostMode());
+    EXPECT_TRUE(panel->ignoresMouseEvents());
+    EXPECT_TRUE(panel->isVisible());
+}
+
+TEST_F(WindowControllerTest, GhostModeBeforeSetupChangesNothing)
+{
+    controller.setGhostMode(true);
+    EXPECT_FALSE(pet.isGhostMode());
+}
+
+TEST_F(WindowControllerTest, ToggleHudTwiceInOneTurnShowsThenHides)
+{
+    controller.setup(pet);
+    std::vector<bool> flags;
+    QObject::connect(&model, &PetUIViewModel::isShowingHUDChanged, &model, [&](bool v) { flags.push_back(v); });
+    controller.toggleHUD();
+    controller.toggleHUD();
+    EXPECT_FALSE(controller.isHUDShowing());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isHUDShowing());
+    EXPECT_EQ(flags, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowControllerTest, TheViewModelsHudFlagDrivesTheController)
+{
+    controller.setup(pet);
+    model.setIsShowingHUD(true);
+    EXPECT_FALSE(controller.isHUDShowing()); // delivered in a later turn
+    ASSERT_TRUE(waitUntil([&] { return controller.isHUDShowing(); }));
+    model.setIsShowingHUD(false);
+    ASSERT_TRUE(waitUntil([&] { return !controller.isHUDShowing(); }));
+}
