@@ -94,6 +94,8 @@ protected:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
+        // A seed whose first choices walk, so the test does not wait on luck.
+        env.insert(QStringLiteral("NOOK_RANDOM_SEED"), QStringLiteral("3"));
         env.insert(QStringLiteral("HOME"), m_home.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path() + QStringLiteral("/run"));
         for (const char* name :
@@ -207,7 +209,7 @@ TEST_F(PetWindowTest, ThePetLivesBottomRightOnEveryDesktopWalksAndFallsBackAfter
     EXPECT_EQ(g->width, kPanel);
     EXPECT_EQ(g->height, kPanel);
 
-    // It walks (or runs) along the floor on its own; the choice is random, so give it a few decisions.
+    // It walks (or runs) along the floor on its own; the seeded choices make that come early.
     EXPECT_TRUE(
         waitFor([&] { return (g = geometry(window)) && std::abs(g->x - startX) >= 10 && onFloor(g->y); }, 25000))
         << "the pet did not walk";

@@ -1,11 +1,23 @@
 #include "RandomSource.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
 RandomSource* g_current = nullptr;
+
+// NOOK_RANDOM_SEED makes a run repeatable (end-to-end tests); otherwise the OS seeds it.
+std::uint64_t defaultSeed()
+{
+    bool ok = false;
+    const qulonglong seed = qEnvironmentVariable("NOOK_RANDOM_SEED").toULongLong(&ok);
+    return ok ? seed : std::random_device{}();
 }
+
+} // namespace
 
 double RandomSource::uniform(double lo, double hi)
 {
@@ -30,7 +42,7 @@ RandomSource& RandomSource::current()
 {
     if (g_current)
         return *g_current;
-    static SeededRandom fallback{std::random_device{}()};
+    static SeededRandom fallback{defaultSeed()};
     return fallback;
 }
 
