@@ -4,10 +4,11 @@
 
 namespace {
 
+// UTC: local time would make the C library re-read the zone file on every call, many times a second.
 class SystemClock final : public Clock
 {
 public:
-    QDateTime now() const override { return QDateTime::currentDateTime(); }
+    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
 };
 
 Clock* g_current = nullptr;
