@@ -176,6 +176,16 @@ TEST(ParticleManager, ItsOwnTimerMovesParticles)
     while (manager.particles().first().opacity == 1 && elapsed.elapsed() < 2000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_LT(manager.particles().first().y, y);
+
+    // Once the last particle is gone the timer sleeps; a new emission wakes it.
+    while (!manager.particles().isEmpty() && elapsed.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(manager.particles().isEmpty());
+    manager.emitSparkles({0, 0}, 1);
+    elapsed.restart();
+    while (manager.particles().first().opacity == 1 && elapsed.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_LT(manager.particles().first().opacity, 1);
 }
 
 } // namespace

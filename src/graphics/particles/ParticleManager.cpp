@@ -13,7 +13,6 @@ ParticleManager::ParticleManager(QObject* parent) : QObject(parent)
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(30);
     connect(&m_timer, &QTimer::timeout, this, &ParticleManager::update);
-    m_timer.start();
 }
 
 void ParticleManager::emit(const QString& text, QPointF at, qint64 count)
@@ -29,6 +28,8 @@ void ParticleManager::emit(const QString& text, QPointF at, qint64 count)
         m_particles.append(ParticleItem(at.x() + dx, at.y() + dy, 1, 1, text, vx, vy, lifetime));
         announce();
     }
+    if (!m_particles.isEmpty() && !m_timer.isActive())
+        m_timer.start();
 }
 
 void ParticleManager::emitEach(std::initializer_list<const char16_t*> glyphs, QPointF at, qint64 count)
@@ -95,6 +96,10 @@ void ParticleManager::update()
             m_particles.removeAt(i);
     }
     announce();
+    // An update of an empty list does nothing, so the timer sleeps until the next emission: the pet
+    // runs all day, and a wake-up 33 times a second for nothing is a real cost.
+    if (m_particles.isEmpty())
+        m_timer.stop();
 }
 
 void ParticleManager::announce()

@@ -27,7 +27,7 @@ struct ParticleItem
     double lifetime = 1;
 };
 
-// Owns the live particles and moves them on its own 0.03 s timer, which runs for the life of the process.
+// Owns the live particles and moves them on its own 0.03 s timer, which runs while any particle lives.
 // Main thread only. Every change of `particles` announces itself: willChange(), the change,
 // particlesChanged(value), changed().
 class ParticleManager : public QObject
@@ -36,7 +36,6 @@ class ParticleManager : public QObject
 public:
     static ParticleManager& shared();
 
-    // Starts the update timer.
     explicit ParticleManager(QObject* parent = nullptr);
 
     const QList<ParticleItem>& particles() const { return m_particles; }
