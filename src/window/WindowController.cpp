@@ -3,6 +3,7 @@
 #include "core/models/PetState.h"
 #include "engine/MovementEngine.h"
 #include "engine/StretchEngine.h"
+#include "platform/PanelWindowHints.h"
 #include "graphics/particles/ParticleManager.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScreenGeometry.h"
@@ -65,6 +66,7 @@ void WindowController::setup(PetState& petState)
             if (self)
                 self->handleDragEnded(t);
         });
+    view->setCompositingProbe([hints = &m_hints] { return hints->isCompositing(); });
     panel->setContentView(view);
     m_panel = panel;
 

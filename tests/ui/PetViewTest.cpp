@@ -210,3 +210,23 @@ TEST_F(PetViewTest, RotationAndSquashChangeOnlyTheDrawingNotTheHitArea)
     EXPECT_TRUE(engine.isBeingDragged());
     release({2, 40}, 300);
 }
+
+TEST_F(PetViewTest, WithoutACompositorTheWindowIsCutToThePetsShape)
+{
+    bool compositing = false;
+    view.setCompositingProbe([&] { return compositing; });
+    view.grab();
+    const QRegion shape = view.mask();
+    qint64 area = 0;
+    for (const QRect& r : shape)
+        area += qint64(r.width()) * r.height();
+    EXPECT_GT(area, 500);
+    EXPECT_LT(area, PetView::viewSize * PetView::viewSize / 2); // the figure, not the square
+    EXPECT_TRUE(shape.contains(QPoint(PetView::viewSize / 2, PetView::viewSize / 2)));
+    EXPECT_FALSE(shape.contains(QPoint(2, 2)));
+
+    // A compositor that starts later gets the whole square back.
+    compositing = true;
+    view.grab();
+    EXPECT_TRUE(view.mask().isEmpty());
+}

@@ -23,6 +23,7 @@ class CountingHints final : public PanelWindowHints
 public:
     int applied = 0;
     void applyFloatingPanelHints(QWindow&) override { ++applied; }
+    bool isCompositing() override { return true; }
 };
 
 // A controller over a 1440 x 875 usable area at (0, 25) and an engine whose loops do not run.

@@ -13,6 +13,7 @@
 #include "ui/puppet/PuppetPetView.h"
 #include "window/WindowController.h"
 
+#include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -117,11 +118,37 @@ void PetView::showAccessory(const QString& id)
 
 void PetView::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
+    if (!m_isCompositing || m_isCompositing()) {
+        if (!m_windowShape.isEmpty()) {
+            window()->clearMask();
+            m_windowShape = QRegion();
+        }
+        QPainter painter(this);
+        paintPicture(painter);
+        return;
+    }
+    // No compositor: the picture goes through an image whose covered pixels become the window's shape.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = QSize(viewSize, viewSize) * ratio;
+    if (m_pictureImage.size() != pixels) {
+        m_pictureImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_pictureImage.setDevicePixelRatio(ratio);
+    }
+    m_pictureImage.fill(Qt::transparent);
+    {
+        QPainter painter(&m_pictureImage);
+        paintPicture(painter);
+    }
+    QPainter(this).drawImage(QPoint(), m_pictureImage);
+    cutWindowToShape(m_pictureImage);
+}
+
+void PetView::paintPicture(QPainter& painter)
+{
     const QTransform transform =
         pictureTransform(m_movement.tumbleAngle(), m_movement.landingSquashX(), m_movement.landingSquashY());
     if (transform.isIdentity()) {
-        // Most of the time: the layers paint straight into the window.
+        // Most of the time: the layers paint straight into the target.
         m_stack->render(&painter, QPoint(kStackInset, kStackInset), QRegion(), QWidget::DrawChildren);
         return;
     }
@@ -135,8 +162,23 @@ void PetView::paintEvent(QPaintEvent*)
     m_stackImage.fill(Qt::transparent);
     m_stack->render(&m_stackImage, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setTransform(transform);
+    painter.setTransform(transform, true);
     painter.drawImage(QPointF(kStackInset, kStackInset), m_stackImage);
+}
+
+void PetView::cutWindowToShape(const QImage& picture)
+{
+    const QImage logical = picture.devicePixelRatio() == 1 ? picture
+                                                           : picture.scaled(QSize(viewSize, viewSize));
+    // Pixels at least half covered belong to the pet.
+    QRegion shape(QBitmap::fromImage(logical.createAlphaMask(Qt::ThresholdAlphaDither)));
+    shape.translate(mapTo(window(), QPoint()));
+    if (shape.isEmpty())
+        shape = QRegion(0, 0, 1, 1); // an empty mask would mean no mask at all
+    if (shape == m_windowShape)
+        return;
+    m_windowShape = shape;
+    window()->setMask(shape);
 }
 
 void PetView::mousePressEvent(QMouseEvent* event)

@@ -49,6 +49,10 @@ public:
     // The accessory layer, or nothing while no pixel art is worn.
     const PixelCanvasView* accessoryLayer() const;
 
+    // Asked on every frame whether a compositor draws the desktop; when it says no, the window is cut to
+    // the pet's shape so its transparent pixels don't show as a black square. Unset: always composited.
+    void setCompositingProbe(std::function<bool()> probe) { m_isCompositing = std::move(probe); }
+
     QSize sizeHint() const override { return {viewSize, viewSize}; }
 
 protected:
@@ -58,6 +62,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void paintPicture(QPainter& painter);
+    void cutWindowToShape(const QImage& picture);
     void showAccessory(const QString& accessoryId);
     void handleHeadPetting(QPointF location);
     void triggerPettingReaction();
@@ -75,4 +81,8 @@ private:
     PixelCanvasView* m_accessory = nullptr;
     ParticleOverlayView* m_particles;
     QImage m_stackImage;
+
+    std::function<bool()> m_isCompositing;
+    QImage m_pictureImage;
+    QRegion m_windowShape;
 };
