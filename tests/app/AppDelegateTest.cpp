@@ -43,25 +43,19 @@ TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
     EXPECT_EQ(delegate.petState()->totalFocusMinutes(), 25);
 }
 
-TEST(AppDelegate, AFirstRunAdoptsTheDefaultPetSavesItAndShowsIt)
+TEST(AppDelegate, AFirstRunShowsTheFreshPetWithoutAdoptingIt)
 {
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    EXPECT_TRUE(delegate.petState()->hasCompletedOnboarding());
+    EXPECT_FALSE(delegate.petState()->hasCompletedOnboarding());
     ASSERT_NE(WindowController::shared().panel(), nullptr);
     EXPECT_TRUE(WindowController::shared().panel()->isVisible());
-
-    UserDefaults::reset();
-    const auto reloaded = StorageService::shared().load();
-    EXPECT_TRUE(reloaded->hasCompletedOnboarding());
-    EXPECT_EQ(reloaded->name(), QStringLiteral("Milo"));
 }
 
 TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
 {
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    const double hungerAtLaunch = delegate.petState()->hunger();
     delegate.petState()->setName(QStringLiteral("Saved at exit"));
     delegate.applicationWillTerminate();
 
@@ -74,7 +68,7 @@ TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
     UserDefaults::reset();
     const auto reloaded = StorageService::shared().load();
     EXPECT_EQ(reloaded->name(), QStringLiteral("Saved at exit"));
-    EXPECT_EQ(reloaded->hunger(), hungerAtLaunch);
+    EXPECT_EQ(reloaded->hunger(), 85);
 }
 
 TEST(AppDelegate, UrlsRunInOrderAndTextThatIsNoUrlIsIgnored)

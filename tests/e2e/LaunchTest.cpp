@@ -101,8 +101,8 @@ TEST(Launch, TerminationSavesTheFreshPetAndTheNextLaunchLoadsIt)
     EXPECT_EQ(home.settingsValue(), saved);
     const auto pet = StorageService::decode(saved);
     EXPECT_EQ(pet->name(), QStringLiteral("Milo"));
-    // The first run adopts the pet (onboarding finishes at once for now).
-    EXPECT_TRUE(pet->hasCompletedOnboarding());
+    EXPECT_FALSE(pet->hasCompletedOnboarding());
+    EXPECT_EQ(pet->hunger(), 85);
 
     // Rename the stored pet everywhere; the next run must carry it through.
     QByteArray renamed = saved;
