@@ -21,9 +21,10 @@ QString SingleInstance::socketPath()
     // Keyed by the data folder, so instances with different HOMEs (tests, other users) never meet.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QByteArray key = QCryptographicHash::hash(data.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
+    // Without XDG_RUNTIME_DIR, Qt would warn and make one in /tmp; the socket is the user's alone anyway.
+    const QString dir = qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")
+                            ? QDir::tempPath()
+                            : QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return dir + QStringLiteral("/nookling-") + QString::fromLatin1(key) + QStringLiteral(".sock");
 }
 
