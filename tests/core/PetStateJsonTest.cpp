@@ -117,7 +117,6 @@ TEST(PetStateJson, MalformedDocumentsFailAsAWhole)
         {"soundVolume", 1e300},
         {"soundVolume", "loud"},
         {"lastSavedAt", "yesterday"},
-        {"lastSavedAt", 1e300},
         {"dailyStats", QJsonObject{{"dateString", "2026-01-01"}}},
         {"dailyStats", "today"},
     };
@@ -136,9 +135,13 @@ TEST(PetStateJson, MalformedDocumentsFailAsAWhole)
     lenient["dailyStats"] = QJsonValue::Null;
     lenient["someFutureKey"] = 42;
     lenient["level"] = 4.0;
+    // A date far outside the date type's range is still a date: the pet is not lost over it.
+    lenient["lastSavedAt"] = 1e300;
     const auto pet = PetState::fromJson(lenient);
     EXPECT_EQ(pet->language(), AppLanguage::en);
     EXPECT_EQ(pet->level(), 4);
+    EXPECT_TRUE(pet->lastSavedAt().isValid());
+    EXPECT_GT(pet->lastSavedAt(), QDateTime(QDate(9999, 1, 1), QTime(0, 0), Qt::UTC));
 }
 
 TEST(PetStateJson, GarbageBytesNeverCrash)

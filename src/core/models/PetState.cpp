@@ -181,11 +181,9 @@ std::unique_ptr<PetState> PetState::fromJson(const QJsonObject& object)
     const bool ghost = in.optionalBool(u"isGhostMode"_s).value_or(false);
     p.hasCompletedOnboarding = in.optionalBool(u"hasCompletedOnboarding"_s).value_or(true);
     QDateTime lastSaved = Clock::current().now();
-    if (const auto seconds = in.optionalDouble(u"lastSavedAt"_s)) {
-        if (std::fabs(*seconds) > kMaxDateSeconds)
-            in.fail(u"lastSavedAt"_s, u"is a date out of range"_s);
-        lastSaved = fromReferenceSeconds(*seconds);
-    }
+    // A date beyond what the date type holds is kept at its edge; the field is informational only.
+    if (const auto seconds = in.optionalDouble(u"lastSavedAt"_s))
+        lastSaved = fromReferenceSeconds(std::clamp(*seconds, -kMaxDateSeconds, kMaxDateSeconds));
     if (const auto raw = in.optionalString(u"language"_s)) {
         const auto language = appLanguageFromRawValue(*raw);
         if (!language)
