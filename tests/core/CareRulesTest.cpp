@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(CareRules, DecayOverAnHourOfTicks)
 {
     PetState pet;
@@ -149,4 +151,15 @@ TEST(CareRules, MinigameRewardAndRest)
     PetState adopted({.hasCompletedOnboarding = true});
     adopted.resetForNewAdoption();
     EXPECT_FALSE(adopted.hasCompletedOnboarding());
+}
+
+TEST(CareRules, AnAmountTooLargeToLevelThroughDoesNotHang)
+{
+    // Only hand-edited stored values get here; the grant must still return.
+    PetState pet({.experience = 1e300});
+    pet.pet();
+    EXPECT_EQ(pet.level(), 1);
+    PetState endless;
+    endless.addExperience(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(endless.level(), 1);
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -218,7 +219,11 @@ void PetState::addExperience(double amount)
 {
     setExperience(m_experience + amount);
     while (m_experience >= maxExperience()) {
-        setExperience(m_experience - maxExperience());
+        const double rest = m_experience - maxExperience();
+        // A hand-edited huge or infinite amount would never get below the threshold: stop, don't hang.
+        if (rest == m_experience || m_level == std::numeric_limits<qint64>::max())
+            break;
+        setExperience(rest);
         levelUp();
     }
 }
