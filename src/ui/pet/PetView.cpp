@@ -22,6 +22,17 @@ namespace {
 
 constexpr int kStackInset = (PetView::viewSize - PetView::stackSize) / 2;
 
+// Makes `image` a transparent square of `side` points at `ratio`, reusing its pixels while the size holds.
+void clearFrameImage(QImage& image, int side, qreal ratio)
+{
+    const QSize pixels = QSize(side, side) * ratio;
+    if (image.size() != pixels) {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+    }
+    image.fill(Qt::transparent);
+}
+
 } // namespace
 
 PetView::PetView(PetState& petState, DragCallback onDragChanged, DragCallback onDragEnded, QWidget* parent)
@@ -128,13 +139,7 @@ void PetView::paintEvent(QPaintEvent*)
         return;
     }
     // No compositor: the picture goes through an image whose covered pixels become the window's shape.
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = QSize(viewSize, viewSize) * ratio;
-    if (m_pictureImage.size() != pixels) {
-        m_pictureImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_pictureImage.setDevicePixelRatio(ratio);
-    }
-    m_pictureImage.fill(Qt::transparent);
+    clearFrameImage(m_pictureImage, viewSize, devicePixelRatioF());
     {
         QPainter painter(&m_pictureImage);
         paintPicture(painter);
@@ -153,13 +158,7 @@ void PetView::paintPicture(QPainter& painter)
         return;
     }
     // Turned or squashed: the stack goes through an image that is drawn transformed.
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = QSize(stackSize, stackSize) * ratio;
-    if (m_stackImage.size() != pixels) {
-        m_stackImage = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-        m_stackImage.setDevicePixelRatio(ratio);
-    }
-    m_stackImage.fill(Qt::transparent);
+    clearFrameImage(m_stackImage, stackSize, devicePixelRatioF());
     m_stack->render(&m_stackImage, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(transform, true);
