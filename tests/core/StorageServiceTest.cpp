@@ -2,6 +2,7 @@
 #include "core/persistence/StorageService.h"
 #include "core/persistence/UserDefaults.h"
 #include "support/CaptureStdout.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,7 @@ QByteArray documentFor(const char* species, const char* name)
         .toUtf8();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class StorageServiceTest : public ::testing::Test
 {

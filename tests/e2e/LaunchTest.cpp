@@ -1,6 +1,7 @@
 // Starts the real nookling (offscreen) in a temporary HOME and checks what it leaves on disk.
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -60,11 +61,6 @@ private:
     QTemporaryDir m_dir;
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Waits until the process prints `text` (or gives up) and returns everything printed so far.
 QByteArray waitForOutput(QProcess& process, const QByteArray& text, int timeoutMs = 5000)
@@ -96,7 +92,7 @@ TEST(Launch, TerminationSavesTheFreshPetAndTheNextLaunchLoadsIt)
     QThread::msleep(700);
     terminate(*first);
 
-    const QByteArray saved = readAll(home.stateFile());
+    const QByteArray saved = readFile(home.stateFile());
     ASSERT_FALSE(saved.isEmpty());
     EXPECT_EQ(home.settingsValue(), saved);
     const auto pet = StorageService::decode(saved);
@@ -116,7 +112,7 @@ TEST(Launch, TerminationSavesTheFreshPetAndTheNextLaunchLoadsIt)
     auto second = home.start();
     QThread::msleep(700);
     terminate(*second);
-    EXPECT_EQ(StorageService::decode(readAll(home.stateFile()))->name(), QStringLiteral("Pumpkin"));
+    EXPECT_EQ(StorageService::decode(readFile(home.stateFile()))->name(), QStringLiteral("Pumpkin"));
 }
 
 TEST(Launch, ASecondLaunchHandsItsUrlsToTheRunningOne)
@@ -155,7 +151,7 @@ TEST(Launch, GarbageInBothPlacesGivesAFreshPetWithTheDecodeLine)
     const QByteArray output = waitForOutput(*process, "Failed to decode state from UserDefaults: ");
     EXPECT_TRUE(output.contains("Failed to decode state from UserDefaults: ")) << output.constData();
     terminate(*process);
-    EXPECT_EQ(StorageService::decode(readAll(home.stateFile()))->name(), QStringLiteral("Milo"));
+    EXPECT_EQ(StorageService::decode(readFile(home.stateFile()))->name(), QStringLiteral("Milo"));
 }
 
 TEST(Launch, KillingDuringSavesNeverLeavesABrokenFile)
@@ -164,7 +160,7 @@ TEST(Launch, KillingDuringSavesNeverLeavesABrokenFile)
     auto clean = home.start();
     QThread::msleep(500);
     terminate(*clean);
-    ASSERT_FALSE(readAll(home.stateFile()).isEmpty());
+    ASSERT_FALSE(readFile(home.stateFile()).isEmpty());
 
     for (int round = 0; round < 12; ++round) {
         auto process = home.start();
@@ -174,7 +170,7 @@ TEST(Launch, KillingDuringSavesNeverLeavesABrokenFile)
         QThread::usleep(700 * (round % 6));
         ::kill(pid_t(process->processId()), SIGKILL);
         process->waitForFinished(5000);
-        EXPECT_NO_THROW(StorageService::decode(readAll(home.stateFile()))) << "round " << round;
+        EXPECT_NO_THROW(StorageService::decode(readFile(home.stateFile()))) << "round " << round;
         EXPECT_NO_THROW(StorageService::decode(home.settingsValue())) << "round " << round;
     }
 }

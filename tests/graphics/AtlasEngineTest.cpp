@@ -1,5 +1,7 @@
 #include "graphics/atlas/TesseloAtlasEngine.h"
 
+#include "support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -31,13 +33,6 @@ QImage gridImage(int width, int height)
     return image;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 quint32 crc32(const QByteArray& bytes)
 {
