@@ -3,81 +3,162 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "core/util/Clock.h"
+#include "core/util/RandomSource.h"
+#include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/MovementEngine.h"
+#include "engine/ParticleEmitting.h"
+#include "engine/PetInteractions.h"
+#include "engine/StretchEngine.h"
 #include "graphics/atlas/TesseloAtlasEngine.h"
+#include "graphics/particles/ParticleManager.h"
+#include "graphics/pixel/SpriteRegistry.h"
+#include "graphics/puppet/PuppetRegistry.h"
+#include "platform/PlatformServices.h"
 #include "services/HotkeyManager.h"
 #include "services/MusicMonitor.h"
 #include "services/NooklingURLHandler.h"
 #include "services/PomodoroManager.h"
+#include "services/SoundFXManager.h"
+#include "ui/pet/PetUIViewModel.h"
+#include "ui/puppet/DisplayTicker.h"
 #include "window/MenuBarController.h"
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
 
-AppDelegate::AppDelegate()
-{
-    PetState::setSpeciesAtlasLoader([](PetSpecies species) { TesseloAtlasEngine::shared().loadSpeciesAtlas(species); });
-}
+namespace {
 
+constexpr int kDecayIntervalMs = 10'000;
+constexpr int kSaveIntervalMs = 60'000;
+
+} // namespace
+
+AppDelegate::AppDelegate()
+    : m_ownedTimers(std::make_unique<QtTimers>()),
+      m_ownedRandom(std::make_unique<SeededRandom>(SeededRandom::defaultSeed())), m_clock(Clock::system()),
+      m_timers(*m_ownedTimers), m_random(*m_ownedRandom), m_urlHandler(std::make_unique<NooklingURLHandler>())
+{}
+
+AppDelegate::AppDelegate(const Clock& clock, Timers& timers, RandomSource& random)
+    : m_clock(clock), m_timers(timers), m_random(random), m_urlHandler(std::make_unique<NooklingURLHandler>())
+{}
+
+// The graph goes in reverse order of building: nothing outlives what it holds a reference to.
 AppDelegate::~AppDelegate()
 {
+    m_saveTimer.reset();
+    m_decayTimer.reset();
+    m_onboarding.reset();
+    m_menuBar.reset();
+    m_windowController.reset();
+    m_interactions.reset();
+    m_uiModel.reset();
+    m_ticker.reset();
+    m_movement.reset();
+    m_stretch.reset();
+    m_pomodoro.reset();
+    m_activity.reset();
+    m_hotkeys.reset();
+    m_music.reset();
+    m_sound.reset();
+    m_particleEmitter.reset();
+    m_particles.reset();
+    m_puppets.reset();
+    m_sprites.reset();
+    m_platform.reset();
     if (PetState::current() == m_petState.get())
         PetState::setCurrent(nullptr);
+    m_petState.reset();
+    m_storage.reset();
+    m_atlas.reset();
 }
 
 void AppDelegate::applicationDidFinishLaunching()
 {
     // 1. Accessory policy: every window of ours is a tool window, kept out of the taskbar.
     // 2-4. The one pet state, and the interface language from it.
-    m_petState = StorageService::shared().load();
+    LocalizationManager& localization = LocalizationManager::shared();
+    m_atlas = std::make_unique<TesseloAtlasEngine>();
+    m_storage = std::make_unique<StorageService>(PetStateEnvironment{
+        .clock = &m_clock,
+        .localization = &localization,
+        .loadSpeciesAtlas = [atlas = m_atlas.get()](PetSpecies species) { atlas->loadSpeciesAtlas(species); },
+    });
+    m_petState = m_storage->load();
     PetState::setCurrent(m_petState.get());
-    LocalizationManager::shared().setCurrentLanguage(m_petState->language());
+    localization.setCurrentLanguage(m_petState->language());
     // 5.
-    TesseloAtlasEngine::shared().loadSpeciesAtlas(m_petState->species());
+    m_atlas->loadSpeciesAtlas(m_petState->species());
     // 6.
-    PomodoroManager::shared().onSessionCompleted = [self = QPointer<AppDelegate>(this)](qint64 minutes) {
-        if (self && self->m_petState)
-            self->m_petState->addFocusMinutes(minutes);
-    };
+    buildEngines();
+    m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
     // 7-9.
-    WindowController::shared().setup(*m_petState);
-    MenuBarController::shared().setup(*m_petState);
-    OnboardingWindowController::shared().setup(*m_petState);
+    m_windowController->setup(*m_petState);
+    m_menuBar->setup(*m_petState);
+    m_onboarding->setup(*m_petState);
     // 10.
     if (!m_petState->hasCompletedOnboarding())
-        OnboardingWindowController::shared().showOnboarding([] { WindowController::shared().showPet(); });
+        m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
     // 11-14.
     startBackgroundTimers();
-    HotkeyManager::shared().start();
-    MusicMonitor::shared().startMonitoring();
-    ActivityMonitor::shared().startMonitoringAppSwitching();
+    m_hotkeys->start();
+    m_music->startMonitoring();
+    m_activity->startMonitoringAppSwitching();
     // 15. URLs from later launches arrive through the single-instance socket, wired by main().
+}
+
+void AppDelegate::buildEngines()
+{
+    m_platform = std::make_unique<PlatformServices>(m_clock);
+    m_sprites = std::make_unique<SpriteRegistry>();
+    m_puppets = std::make_unique<PuppetRegistry>(PuppetRegistry::defaultSearchRoots());
+    m_puppets->loadAllPuppets();
+    m_particles = std::make_unique<ParticleManager>(m_random, m_timers);
+    m_particleEmitter = std::make_unique<ParticleManagerEmitter>(*m_particles);
+
+    m_sound = std::make_unique<SoundFXManager>();
+    m_music = std::make_unique<MusicMonitor>();
+    m_hotkeys = std::make_unique<HotkeyManager>();
+    m_activity = std::make_unique<ActivityMonitor>();
+    m_pomodoro = std::make_unique<PomodoroManager>();
+    m_stretch = std::make_unique<StretchEngine>();
+
+    m_movement = std::make_unique<MovementEngine>(m_platform->screenGeometry(), m_platform->inputActivity(),
+                                                  *m_particleEmitter, m_random, m_timers, *m_music, *m_petState);
+    m_movement->startLoops();
+    m_ticker = std::make_unique<DisplayTicker>(m_timers);
+    m_uiModel = std::make_unique<PetUIViewModel>();
+    m_interactions =
+        std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
+
+    const PetViewSources viewSources{
+        .puppet = {*m_puppets, *m_ticker, m_clock, *m_movement, *m_pomodoro, *m_music, *m_stretch, *m_activity},
+        .uiModel = *m_uiModel,
+        .particles = *m_particles,
+        .sprites = *m_sprites,
+    };
+    m_windowController = std::make_unique<WindowController>(
+        m_platform->screenGeometry(), m_platform->panelWindowHints(), *m_movement, *m_interactions, viewSources);
+    m_menuBar = std::make_unique<MenuBarController>();
+    m_onboarding = std::make_unique<OnboardingWindowController>();
 }
 
 void AppDelegate::startBackgroundTimers()
 {
-    m_decayTimer = new QTimer(this);
-    m_decayTimer->setTimerType(Qt::PreciseTimer);
-    m_decayTimer->setInterval(10'000);
-    connect(m_decayTimer, &QTimer::timeout, this, [this] {
-        if (m_petState)
-            m_petState->tickDecay(10);
-    });
-    m_decayTimer->start();
+    m_decayTimer = m_timers.createTimer();
+    m_decayTimer->onTimeout = [pet = m_petState.get()] { pet->tickDecay(10); };
+    m_decayTimer->start(kDecayIntervalMs);
 
-    m_saveTimer = new QTimer(this);
-    m_saveTimer->setTimerType(Qt::PreciseTimer);
-    m_saveTimer->setInterval(60'000);
-    connect(m_saveTimer, &QTimer::timeout, this, [this] {
-        if (m_petState)
-            StorageService::shared().save(*m_petState);
-    });
-    m_saveTimer->start();
+    m_saveTimer = m_timers.createTimer();
+    m_saveTimer->onTimeout = [this] { m_storage->save(*m_petState); };
+    m_saveTimer->start(kSaveIntervalMs);
 }
 
 void AppDelegate::openUrls(const QList<QUrl>& urls)
 {
     for (const QUrl& url : urls)
-        NooklingURLHandler::shared().execute(url);
+        m_urlHandler->execute(url);
 }
 
 void AppDelegate::handleURLEvent(const QString& text)
@@ -85,18 +166,21 @@ void AppDelegate::handleURLEvent(const QString& text)
     const QUrl url(text, QUrl::StrictMode);
     if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty())
         return;
-    NooklingURLHandler::shared().execute(url);
+    m_urlHandler->execute(url);
 }
 
 void AppDelegate::applicationWillTerminate()
 {
-    HotkeyManager::shared().stop();
-    MusicMonitor::shared().stopMonitoring();
-    ActivityMonitor::shared().stopMonitoringAppSwitching();
+    if (m_hotkeys)
+        m_hotkeys->stop();
+    if (m_music)
+        m_music->stopMonitoring();
+    if (m_activity)
+        m_activity->stopMonitoringAppSwitching();
     if (m_decayTimer)
         m_decayTimer->stop();
     if (m_saveTimer)
         m_saveTimer->stop();
     if (m_petState)
-        StorageService::shared().save(*m_petState);
+        m_storage->save(*m_petState);
 }

@@ -2,20 +2,48 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
 
+class ActivityMonitor;
+class Clock;
+class DisplayTicker;
+class HotkeyManager;
+class MenuBarController;
+class MovementEngine;
+class MusicMonitor;
+class NooklingURLHandler;
+class OnboardingWindowController;
+class ParticleManager;
+class ParticleManagerEmitter;
+class PetInteractions;
 class PetState;
+class PetUIViewModel;
+class PlatformServices;
+class PomodoroManager;
+class PuppetRegistry;
+class RandomSource;
+class SoundFXManager;
+class SpriteRegistry;
+class StorageService;
+class StretchEngine;
+class TesseloAtlasEngine;
+class Timer;
+class Timers;
+class WindowController;
 
-// Launch, background timers, URL intake and shutdown. Main thread only.
+// The composition root: builds the object graph at launch in the launch order, hands every object its
+// collaborators, runs the background timers and URL commands, and tears the graph down in reverse at
+// the end. Main thread only.
 class AppDelegate : public QObject
 {
     Q_OBJECT
 public:
+    // The real clock, Qt's timers and a random source seeded from the OS (or NOOK_RANDOM_SEED).
     AppDelegate();
+    // Time and chance from the caller (tests); both must outlive the delegate.
+    AppDelegate(const Clock& clock, Timers& timers, RandomSource& random);
     ~AppDelegate() override;
 
     // The launch sequence; runs once the event loop is up.
@@ -27,14 +55,49 @@ public:
     // The shutdown sequence: watchers stopped, timers stopped, state saved.
     void applicationWillTerminate();
 
+    // What the launch built; null before it.
     PetState* petState() const { return m_petState.get(); }
-    QTimer* decayTimer() const { return m_decayTimer; }
-    QTimer* saveTimer() const { return m_saveTimer; }
+    Timer* decayTimer() const { return m_decayTimer.get(); }
+    Timer* saveTimer() const { return m_saveTimer.get(); }
+    StorageService& storage() const { return *m_storage; }
+    HotkeyManager* hotkeys() const { return m_hotkeys.get(); }
+    MusicMonitor* music() const { return m_music.get(); }
+    ActivityMonitor* activity() const { return m_activity.get(); }
+    PomodoroManager* pomodoro() const { return m_pomodoro.get(); }
+    WindowController* windowController() const { return m_windowController.get(); }
 
 private:
+    void buildEngines();
     void startBackgroundTimers();
 
+    std::unique_ptr<Timers> m_ownedTimers;
+    std::unique_ptr<RandomSource> m_ownedRandom;
+    const Clock& m_clock;
+    Timers& m_timers;
+    RandomSource& m_random;
+
+    std::unique_ptr<NooklingURLHandler> m_urlHandler;
+    std::unique_ptr<TesseloAtlasEngine> m_atlas;
+    std::unique_ptr<StorageService> m_storage;
     std::unique_ptr<PetState> m_petState;
-    QPointer<QTimer> m_decayTimer;
-    QPointer<QTimer> m_saveTimer;
+    std::unique_ptr<PlatformServices> m_platform;
+    std::unique_ptr<SpriteRegistry> m_sprites;
+    std::unique_ptr<PuppetRegistry> m_puppets;
+    std::unique_ptr<ParticleManager> m_particles;
+    std::unique_ptr<ParticleManagerEmitter> m_particleEmitter;
+    std::unique_ptr<SoundFXManager> m_sound;
+    std::unique_ptr<MusicMonitor> m_music;
+    std::unique_ptr<HotkeyManager> m_hotkeys;
+    std::unique_ptr<ActivityMonitor> m_activity;
+    std::unique_ptr<PomodoroManager> m_pomodoro;
+    std::unique_ptr<StretchEngine> m_stretch;
+    std::unique_ptr<MovementEngine> m_movement;
+    std::unique_ptr<DisplayTicker> m_ticker;
+    std::unique_ptr<PetUIViewModel> m_uiModel;
+    std::unique_ptr<PetInteractions> m_interactions;
+    std::unique_ptr<WindowController> m_windowController;
+    std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<OnboardingWindowController> m_onboarding;
+    std::unique_ptr<Timer> m_decayTimer;
+    std::unique_ptr<Timer> m_saveTimer;
 };

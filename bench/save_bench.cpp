@@ -11,8 +11,9 @@
 static void BM_SaveState(benchmark::State& bench)
 {
     PetState pet({.name = QStringLiteral("Bench")});
+    StorageService store;
     for (auto _ : bench)
-        StorageService::shared().save(pet);
+        store.save(pet);
 }
 BENCHMARK(BM_SaveState)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

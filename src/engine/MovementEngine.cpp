@@ -1,14 +1,13 @@
 #include "MovementEngine.h"
 
 #include "core/models/PetState.h"
+#include "core/util/Observable.h"
 #include "core/util/RandomSource.h"
+#include "core/util/Timers.h"
 #include "engine/ParticleEmitting.h"
 #include "platform/InputActivity.h"
-#include "platform/PlatformServices.h"
 #include "platform/ScreenGeometry.h"
 #include "services/MusicMonitor.h"
-
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -59,44 +58,32 @@ constexpr Choice kChoices[] = {
 
 } // namespace
 
-MovementEngine& MovementEngine::shared()
-{
-    static MovementEngine* instance = [] {
-        auto* engine = new MovementEngine(PlatformServices::screenGeometry(), PlatformServices::inputActivity(),
-                                          ParticleEmitting::shared());
-        engine->startLoops();
-        return engine;
-    }();
-    return *instance;
-}
-
 MovementEngine::MovementEngine(ScreenGeometry& screen, InputActivity& input, ParticleEmitting& particles,
+                               RandomSource& random, Timers& timers, const MusicMonitor& music, const PetState& pet,
                                QObject* parent)
-    : QObject(parent), m_screen(screen), m_input(input), m_particles(particles)
+    : QObject(parent), m_screen(screen), m_input(input), m_particles(particles), m_random(random), m_timers(timers),
+      m_music(music), m_pet(pet)
 {}
+
+MovementEngine::~MovementEngine() = default;
 
 void MovementEngine::startLoops()
 {
     if (m_physicsTimer)
         return;
-    m_animationTimer = new QTimer(this);
-    m_animationTimer->setTimerType(Qt::PreciseTimer);
-    m_animationTimer->setInterval(90);
-    connect(m_animationTimer, &QTimer::timeout, this, &MovementEngine::stepAnimationFrame);
-    m_animationTimer->start();
+    m_animationTimer = m_timers.createTimer();
+    m_animationTimer->onTimeout = [this] { stepAnimationFrame(); };
+    m_animationTimer->start(90);
 
-    m_physicsTimer = new QTimer(this);
-    m_physicsTimer->setTimerType(Qt::PreciseTimer);
-    m_physicsTimer->setInterval(33);
-    connect(m_physicsTimer, &QTimer::timeout, this, &MovementEngine::stepPhysics);
-    m_physicsTimer->start();
+    m_physicsTimer = m_timers.createTimer();
+    m_physicsTimer->onTimeout = [this] { stepPhysics(); };
+    m_physicsTimer->start(33);
 }
 
-template <typename T, typename Signal> void MovementEngine::assign(T& field, T value, Signal signal)
+template <typename T, typename Arg>
+void MovementEngine::assign(T& field, T value, void (MovementEngine::*signal)(Arg))
 {
-    field = value;
-    Q_EMIT(this->*signal)(value);
-    Q_EMIT changed();
+    publish(this, field, std::move(value), signal);
 }
 
 void MovementEngine::setCurrentAction(PetAction value)
@@ -184,6 +171,7 @@ void MovementEngine::stepPhysics()
     if (m_isBeingDragged || m_isWorkMode) {
         setCurrentAction(m_isBeingDragged ? PetAction::dragged : PetAction::work);
         setTumbleAngle(0);
+        Q_EMIT ticked();
         return;
     }
 
@@ -242,14 +230,14 @@ void MovementEngine::stepPhysics()
             setCurrentAction(PetAction::idle);
             break;
         case PetAction::sleep:
-            if (RandomSource::current().uniformInt(0, 50) == 0)
+            if (m_random.uniformInt(0, 50) == 0)
                 m_particles.emitZzz(kSleepMarkPoint);
             break;
         case PetAction::idle:
         case PetAction::sit:
             // The reaction switch is asked only while music plays.
-            if (MusicMonitor::shared().isMusicPlaying() && PetState::shared().isMusicReactionEnabled() &&
-                !m_isIdleSleeping && RandomSource::current().uniformInt(0, 45) == 0)
+            if (m_music.isMusicPlaying() && m_pet.isMusicReactionEnabled() && !m_isIdleSleeping &&
+                m_random.uniformInt(0, 45) == 0)
                 m_particles.emitMusicNotes(kMusicNotePoint, 1);
             break;
         default:
@@ -260,6 +248,7 @@ void MovementEngine::stepPhysics()
     clampToScreen(minX, maxX, floorY, maxY);
     if (onWindowPositionUpdate)
         onWindowPositionUpdate(m_windowOrigin);
+    Q_EMIT ticked();
 }
 
 void MovementEngine::land(double floorY)
@@ -273,13 +262,16 @@ void MovementEngine::land(double floorY)
     setLandingSquashX(1.25);
     setLandingSquashY(0.78);
     // Each landing runs its own two steps back to rest; a second landing does not cancel the first's.
-    QTimer::singleShot(kSquashStepMs, Qt::PreciseTimer, this, [this] {
-        setLandingSquashX(0.94);
-        setLandingSquashY(1.06);
-        QTimer::singleShot(kSquashStepMs, Qt::PreciseTimer, this, [this] {
-            setLandingSquashX(1);
-            setLandingSquashY(1);
-        });
+    m_timers.singleShot(kSquashStepMs, this, [this] { squashTowardRest(); });
+}
+
+void MovementEngine::squashTowardRest()
+{
+    setLandingSquashX(0.94);
+    setLandingSquashY(1.06);
+    m_timers.singleShot(kSquashStepMs, this, [this] {
+        setLandingSquashX(1);
+        setLandingSquashY(1);
     });
 }
 
@@ -292,7 +284,7 @@ void MovementEngine::clampToScreen(double minX, double maxX, double minY, double
 
 void MovementEngine::decideNextAction(double minX, double maxX, double /*floorY*/)
 {
-    RandomSource& random = RandomSource::current();
+    RandomSource& random = m_random;
     const int roll = random.uniformInt(0, 100);
     const Choice& choice =
         *std::find_if(std::begin(kChoices), std::end(kChoices), [roll](const Choice& c) { return roll <= c.lastRoll; });

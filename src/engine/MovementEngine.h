@@ -6,28 +6,32 @@
 #include <QPointF>
 
 #include <functional>
+#include <memory>
 
 class InputActivity;
+class MusicMonitor;
 class ParticleEmitting;
-class QTimer;
+class PetState;
+class RandomSource;
 class ScreenGeometry;
+class Timer;
+class Timers;
 
 // The pet's body and the app's main loop: where the pet panel stands (screen points, origin bottom-left,
 // y up), how it moves, what the pet does, where it faces and looks. Two repeating timers drive it: the
 // physics step every 0.033 s and the frame counter every 0.09 s. The pet is measured as a 120-point box at
 // `windowOrigin`. Main thread only.
 //
-// Published fields announce every assignment, also of an equal value: the value is stored, then
-// <field>Changed(value) and changed() are emitted.
+// Published fields announce every assignment, also of an equal value (core/util/Observable.h). ticked()
+// follows every physics step that ran: views that draw the pet redraw on it.
 class MovementEngine : public QObject
 {
     Q_OBJECT
 public:
-    // The shared engine over the platform's screen and input, with its loops running.
-    static MovementEngine& shared();
-
-    MovementEngine(ScreenGeometry& screen, InputActivity& input, ParticleEmitting& particles,
-                   QObject* parent = nullptr);
+    // `music` and `pet` decide the music reaction; both must outlive the engine.
+    MovementEngine(ScreenGeometry& screen, InputActivity& input, ParticleEmitting& particles, RandomSource& random,
+                   Timers& timers, const MusicMonitor& music, const PetState& pet, QObject* parent = nullptr);
+    ~MovementEngine() override;
 
     // Starts the two repeating timers; they run until the engine is destroyed.
     void startLoops();
@@ -88,7 +92,10 @@ public:
     std::function<void(QPointF)> onWindowPositionUpdate;
 
 Q_SIGNALS:
+    void willChange();
     void changed();
+    // After each physics step that ran.
+    void ticked();
 
     void currentActionChanged(PetAction value);
     void isFlippedHorizontallyChanged(bool value);
@@ -103,7 +110,8 @@ Q_SIGNALS:
     void isToastingHydrationChanged(bool value);
 
 private:
-    template <typename T, typename Signal> void assign(T& field, T value, Signal signal);
+    template <typename T, typename Arg> void assign(T& field, T value, void (MovementEngine::*signal)(Arg));
+    void squashTowardRest();
 
     void decideNextAction(double minX, double maxX, double floorY);
     void updateCursorGaze();
@@ -113,6 +121,10 @@ private:
     ScreenGeometry& m_screen;
     InputActivity& m_input;
     ParticleEmitting& m_particles;
+    RandomSource& m_random;
+    Timers& m_timers;
+    const MusicMonitor& m_music;
+    const PetState& m_pet;
 
     PetAction m_currentAction = PetAction::idle;
     bool m_isFlippedHorizontally = false;
@@ -129,7 +141,7 @@ private:
     bool m_isBeingPet = false;
     bool m_isIdleSleeping = false;
     bool m_isToastingHydration = false;
-    QTimer* m_animationTimer = nullptr;
-    QTimer* m_physicsTimer = nullptr;
+    std::unique_ptr<Timer> m_animationTimer;
+    std::unique_ptr<Timer> m_physicsTimer;
     double m_aiDecisionCountdown = 3.0;
 };

@@ -2,20 +2,17 @@
 
 #include "graphics/particles/ParticleManager.h"
 
-namespace {
-
-class SharedParticles final : public ParticleEmitting
+void ParticleManagerEmitter::emitSparkles(QPointF at, qint64 count)
 {
-public:
-    void emitSparkles(QPointF at, qint64 count) override { ParticleManager::shared().emitSparkles(at, count); }
-    void emitZzz(QPointF at) override { ParticleManager::shared().emitZzz(at); }
-    void emitMusicNotes(QPointF at, qint64 count) override { ParticleManager::shared().emitMusicNotes(at, count); }
-};
+    m_manager.emitSparkles(at, count);
+}
 
-} // namespace
-
-ParticleEmitting& ParticleEmitting::shared()
+void ParticleManagerEmitter::emitZzz(QPointF at)
 {
-    static auto* instance = new SharedParticles;
-    return *instance;
+    m_manager.emitZzz(at);
+}
+
+void ParticleManagerEmitter::emitMusicNotes(QPointF at, qint64 count)
+{
+    m_manager.emitMusicNotes(at, count);
 }

@@ -12,7 +12,20 @@ public:
     virtual void emitSparkles(QPointF at, qint64 count) = 0;
     virtual void emitZzz(QPointF at) = 0;
     virtual void emitMusicNotes(QPointF at, qint64 count) = 0;
+};
 
-    // Forwards to the shared particle manager.
-    static ParticleEmitting& shared();
+class ParticleManager;
+
+// Emits through the particle manager that the pet view draws.
+class ParticleManagerEmitter final : public ParticleEmitting
+{
+public:
+    explicit ParticleManagerEmitter(ParticleManager& manager) : m_manager(manager) {}
+
+    void emitSparkles(QPointF at, qint64 count) override;
+    void emitZzz(QPointF at) override;
+    void emitMusicNotes(QPointF at, qint64 count) override;
+
+private:
+    ParticleManager& m_manager;
 };

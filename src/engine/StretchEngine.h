@@ -7,7 +7,6 @@ class StretchEngine : public QObject
 {
     Q_OBJECT
 public:
-    static StretchEngine& shared();
 
     bool isActive() const { return m_isActive; }
     double targetHeadTilt() const { return m_targetHeadTilt; }

@@ -4,26 +4,24 @@
 
 #include <algorithm>
 
-namespace {
+InputIdleTimes::InputIdleTimes(const Clock& clock)
+    : m_clock(clock), m_lastPointerMove(clock.now()), m_lastKeyDown(m_lastPointerMove)
+{}
 
-double secondsSince(const QDateTime& time)
+double InputIdleTimes::secondsSince(const QDateTime& time) const
 {
     // A clock set back must not make the user look active in the future.
-    return std::max(0.0, double(time.msecsTo(Clock::current().now())) / 1000.0);
+    return std::max(0.0, double(time.msecsTo(m_clock.now())) / 1000.0);
 }
-
-} // namespace
-
-InputIdleTimes::InputIdleTimes() : m_lastPointerMove(Clock::current().now()), m_lastKeyDown(m_lastPointerMove) {}
 
 void InputIdleTimes::notePointerMoved()
 {
-    m_lastPointerMove = Clock::current().now();
+    m_lastPointerMove = m_clock.now();
 }
 
 void InputIdleTimes::noteKeyPressed()
 {
-    m_lastKeyDown = Clock::current().now();
+    m_lastKeyDown = m_clock.now();
 }
 
 std::optional<double> InputIdleTimes::secondsSincePointerMove() const

@@ -4,12 +4,14 @@
 
 #include <QDateTime>
 
+class Clock;
+
 // Turns "the pointer moved" and "a key went down" into idle seconds, timed by the Clock. Until the first
 // event of a kind, that kind counts from when the tracker was made. Keeps no key identities.
 class InputIdleTimes final : public InputActivity
 {
 public:
-    InputIdleTimes();
+    explicit InputIdleTimes(const Clock& clock);
 
     void notePointerMoved();
     void noteKeyPressed();
@@ -18,6 +20,9 @@ public:
     std::optional<double> secondsSinceKeyDown() const override;
 
 private:
+    double secondsSince(const QDateTime& time) const;
+
+    const Clock& m_clock;
     QDateTime m_lastPointerMove;
     QDateTime m_lastKeyDown;
 };

@@ -10,45 +10,35 @@
 
 namespace {
 
-InputActivity* makeInputActivity()
+bool isX11()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return new UnknownInputActivity;
-    std::unique_ptr<X11RawInput> source = X11RawInput::open();
-    if (!source)
-        return new UnknownInputActivity;
-    auto* times = new InputIdleTimes;
-    // The source lives as long as the process, like the tracker it feeds.
-    X11RawInput* raw = source.release();
-    QObject::connect(raw, &X11RawInput::pointerMoved, raw, [times] { times->notePointerMoved(); });
-    QObject::connect(raw, &X11RawInput::keyPressed, raw, [times] { times->noteKeyPressed(); });
-    return times;
-}
-
-PanelWindowHints* makePanelWindowHints()
-{
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        if (std::unique_ptr<X11PanelWindowHints> hints = X11PanelWindowHints::open())
-            return hints.release();
-    return new NoPanelWindowHints;
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 } // namespace
 
-ScreenGeometry& PlatformServices::screenGeometry()
+PlatformServices::PlatformServices(const Clock& clock) : m_screen(std::make_unique<QtScreenGeometry>())
 {
-    static auto* instance = new QtScreenGeometry;
-    return *instance;
+    if (isX11())
+        m_rawInput = X11RawInput::open();
+    if (m_rawInput) {
+        auto times = std::make_unique<InputIdleTimes>(clock);
+        InputIdleTimes* t = times.get();
+        QObject::connect(m_rawInput.get(), &X11RawInput::pointerMoved, m_rawInput.get(), [t] { t->notePointerMoved(); });
+        QObject::connect(m_rawInput.get(), &X11RawInput::keyPressed, m_rawInput.get(), [t] { t->noteKeyPressed(); });
+        m_input = std::move(times);
+    } else {
+        m_input = std::make_unique<UnknownInputActivity>();
+    }
+
+    if (isX11())
+        m_hints = X11PanelWindowHints::open();
+    if (!m_hints)
+        m_hints = std::make_unique<NoPanelWindowHints>();
 }
 
-InputActivity& PlatformServices::inputActivity()
+// The raw input source goes first: its handlers reach the idle tracker.
+PlatformServices::~PlatformServices()
 {
-    static InputActivity* instance = makeInputActivity();
-    return *instance;
-}
-
-PanelWindowHints& PlatformServices::panelWindowHints()
-{
-    static PanelWindowHints* instance = makePanelWindowHints();
-    return *instance;
+    m_rawInput.reset();
 }

@@ -8,6 +8,5 @@ class NooklingURLHandler : public QObject
 {
     Q_OBJECT
 public:
-    static NooklingURLHandler& shared();
     void execute(const QUrl& url);
 };

@@ -16,7 +16,6 @@ class PomodoroManager : public QObject
 {
     Q_OBJECT
 public:
-    static PomodoroManager& shared();
 
     PomodoroState state() const { return PomodoroState::idle; }
     bool isPaused() const { return false; }

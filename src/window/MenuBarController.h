@@ -9,7 +9,6 @@ class MenuBarController : public QObject
 {
     Q_OBJECT
 public:
-    static MenuBarController& shared();
     void setup(PetState& state) { m_state = &state; }
 
 private:

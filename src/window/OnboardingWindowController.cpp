@@ -2,11 +2,6 @@
 
 #include "core/models/PetState.h"
 
-OnboardingWindowController& OnboardingWindowController::shared()
-{
-    static auto* instance = new OnboardingWindowController;
-    return *instance;
-}
 
 // Stand-in until the adoption screen exists: a first run shows the fresh pet at once, without adopting
 // it, so the stored state stays a fresh pet until the real screen is there.

@@ -11,7 +11,6 @@ class OnboardingWindowController : public QObject
 {
     Q_OBJECT
 public:
-    static OnboardingWindowController& shared();
     void setup(PetState& state) { m_state = &state; }
     void showOnboarding(std::function<void()> onFinished);
 

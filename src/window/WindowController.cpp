@@ -2,10 +2,10 @@
 
 #include "core/models/PetState.h"
 #include "engine/MovementEngine.h"
+#include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
-#include "platform/PanelWindowHints.h"
 #include "graphics/particles/ParticleManager.h"
-#include "platform/PlatformServices.h"
+#include "platform/PanelWindowHints.h"
 #include "platform/ScreenGeometry.h"
 #include "services/PomodoroManager.h"
 #include "ui/pet/PetUIViewModel.h"
@@ -21,21 +21,25 @@ constexpr double kStartBottomInset = 10;
 
 } // namespace
 
-WindowController& WindowController::shared()
+WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, MovementEngine& movement,
+                                   PetInteractions& interactions, const PetViewSources& viewSources, QObject* parent)
+    : QObject(parent), m_screen(screen), m_hints(hints), m_movement(movement), m_interactions(interactions),
+      m_viewSources(viewSources), m_uiModel(viewSources.uiModel)
 {
-    static auto* instance = new WindowController(PlatformServices::screenGeometry(),
-                                                 PlatformServices::panelWindowHints(), PetUIViewModel::shared());
-    return *instance;
+    // The HUD follows the view model's flag, whoever sets it, in a later turn of the event loop.
+    connect(
+        &m_uiModel, &PetUIViewModel::isShowingHUDChanged, this, [this](bool) { evaluateFloatingBubbleState(); },
+        Qt::QueuedConnection);
 }
 
-WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PetUIViewModel& uiModel,
-                                   MovementEngine* movement, QObject* parent)
-    : QObject(parent), m_screen(screen), m_hints(hints), m_uiModel(uiModel), m_movement(movement)
-{}
-
-MovementEngine& WindowController::movement()
+WindowController::~WindowController()
 {
-    return m_movement ? *m_movement : MovementEngine::shared();
+    m_movement.onWindowPositionUpdate = nullptr;
+}
+
+bool WindowController::isHUDShowing() const
+{
+    return m_uiModel.isShowingHUD();
 }
 
 QPointF WindowController::petPanelStartOrigin(const QRectF& visibleFrame)
@@ -53,34 +57,21 @@ void WindowController::setup(PetState& petState)
     if (!frame)
         return;
     const QPointF origin = petPanelStartOrigin(*frame);
-    auto* panel = new PetPanel(QRectF(origin, QSizeF(petWindowSize, petWindowSize)), m_screen, m_hints);
+    m_panel = std::make_unique<PetPanel>(QRectF(origin, QSizeF(petWindowSize, petWindowSize)), m_screen, m_hints);
+    PetPanel* panel = m_panel.get();
 
-    const QPointer<WindowController> self(this);
-    auto* view = new PetView(
-        petState, movement(), m_uiModel,
-        [self](QPointF t) {
-            if (self)
-                self->handleDragChanged(t);
-        },
-        [self](QPointF t) {
-            if (self)
-                self->handleDragEnded(t);
-        });
+    auto* view = new PetView(petState, m_viewSources);
     view->setCompositingProbe([hints = &m_hints] { return hints->isCompositing(); });
+    connectPetView(*view);
     panel->setContentView(view);
-    m_panel = panel;
 
     if (petState.hasCompletedOnboarding())
         panel->orderFront();
     else
         panel->orderOut();
 
-    MovementEngine& engine = movement();
-    engine.setWindowOrigin(origin);
-    engine.onWindowPositionUpdate = [self](QPointF o) {
-        if (self)
-            self->updatePosition(o);
-    };
+    m_movement.setWindowOrigin(origin);
+    m_movement.onWindowPositionUpdate = [this](QPointF o) { updatePosition(o); };
 
     // Ghost mode follows the pet state from now on, starting with the saved value.
     connect(&petState, &PetState::isGhostModeChanged, this, [this](bool on) {
@@ -88,18 +79,21 @@ void WindowController::setup(PetState& petState)
             m_panel->setIgnoresMouseEvents(on);
     });
     panel->setIgnoresMouseEvents(petState.isGhostMode());
-
     // The dialogue engine, focus timer, stretch coach and reminder text join here once they publish.
-    connect(
-        &m_uiModel, &PetUIViewModel::isShowingHUDChanged, this,
-        [this](bool showing) {
-            if (showing && !m_isHUDShowing)
-                showHUD();
-            else if (!showing && m_isHUDShowing)
-                hideHUD();
-            evaluateFloatingBubbleState();
-        },
-        Qt::QueuedConnection);
+}
+
+void WindowController::connectPetView(PetView& view)
+{
+    connect(&view, &PetView::clicked, this, [this] {
+        m_interactions.tap();
+        toggleHUD();
+    });
+    connect(&view, &PetView::stroked, &m_interactions, &PetInteractions::reactToPetting);
+    connect(&view, &PetView::dragChanged, this, [this](QPointF t) {
+        m_movement.setIsBeingDragged(true);
+        handleDragChanged(t);
+    });
+    connect(&view, &PetView::dragEnded, this, &WindowController::handleDragEnded);
 }
 
 void WindowController::updatePosition(QPointF origin)
@@ -113,9 +107,9 @@ void WindowController::showPet()
 {
     if (m_panel)
         m_panel->orderFront();
-    movement().triggerAction(PetAction::cheer, 3);
-    ParticleManager::shared().emitSparkles(kCheerParticlesPoint);
-    ParticleManager::shared().emitHearts(kCheerParticlesPoint);
+    m_movement.triggerAction(PetAction::cheer, 3);
+    m_viewSources.particles.emitSparkles(kCheerParticlesPoint);
+    m_viewSources.particles.emitHearts(kCheerParticlesPoint);
 }
 
 void WindowController::hidePet()
@@ -129,11 +123,10 @@ void WindowController::hidePet()
 void WindowController::summonToCursor()
 {
     const QPointF origin = m_screen.pointerLocation() - QPointF(petWindowSize / 2, petWindowSize / 2);
-    MovementEngine& engine = movement();
-    engine.setWindowOrigin(origin);
-    engine.setVelocity({0, 0});
-    engine.triggerAction(PetAction::cheer, 2);
-    ParticleManager::shared().emitSparkles(kCheerParticlesPoint);
+    m_movement.setWindowOrigin(origin);
+    m_movement.setVelocity({0, 0});
+    m_movement.triggerAction(PetAction::cheer, 2);
+    m_viewSources.particles.emitSparkles(kCheerParticlesPoint);
     updatePosition(origin);
 }
 
@@ -142,7 +135,7 @@ void WindowController::toggleHUD()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_isHUDShowing)
+            if (isHUDShowing())
                 hideHUD();
             else
                 showHUD();
@@ -163,12 +156,14 @@ void WindowController::handleDragChanged(QPointF translation)
     if (!m_dragStartOrigin)
         m_dragStartOrigin = m_panel ? m_panel->origin() : QPointF();
     const QPointF origin = *m_dragStartOrigin + translation;
-    movement().setWindowOrigin(origin);
+    m_movement.setWindowOrigin(origin);
     updatePosition(origin);
 }
 
-void WindowController::handleDragEnded(QPointF)
+void WindowController::handleDragEnded(QPointF, QPointF tossVelocity)
 {
+    m_movement.setIsBeingDragged(false);
+    m_movement.setVelocity(tossVelocity);
     m_dragStartOrigin.reset();
 }
 
@@ -176,14 +171,14 @@ void WindowController::evaluateFloatingBubbleState()
 {
     if (!m_panel || !m_panel->isVisible())
         return;
-    if (m_isHUDShowing) {
+    if (isHUDShowing()) {
         if (m_isSpeechBubbleShowing)
             hideSpeechBubble();
         return;
     }
     // The dialogue engine's prompt, countdown and praise join these once it exists.
-    const bool needsBubble =
-        PomodoroManager::shared().state() != PomodoroState::idle || StretchEngine::shared().isActive();
+    const bool needsBubble = m_viewSources.puppet.pomodoro.state() != PomodoroState::idle ||
+                             m_viewSources.puppet.stretch.isActive();
     if (needsBubble) {
         m_isInteractiveBubbleActive = true;
         showInteractiveSpeechBubble();
@@ -209,14 +204,12 @@ void WindowController::showHUD()
 {
     if (!m_petState)
         return;
-    m_isHUDShowing = true;
     m_uiModel.setIsShowingHUD(true);
     evaluateFloatingBubbleState();
 }
 
 void WindowController::hideHUD()
 {
-    m_isHUDShowing = false;
     m_uiModel.setIsShowingHUD(false);
     evaluateFloatingBubbleState();
 }

@@ -1,23 +1,27 @@
 #pragma once
 
+#include "ui/pet/PetView.h"
 #include "window/PetPanel.h"
 
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class MovementEngine;
 class PanelWindowHints;
+class PetInteractions;
 class PetState;
 class PetUIViewModel;
 class ScreenGeometry;
 
 // Puts the pet on the desktop: builds the pet panel near the bottom-right corner of the primary screen,
-// moves it wherever the motion engine, a drag or a summon puts the pet, applies ghost mode, and keeps the
-// HUD and speech-bubble flags. Positions are screen points (origin bottom-left, y up); a panel's origin
-// is its bottom-left corner. Main thread only.
+// moves it wherever the motion engine, a drag or a summon puts the pet, applies ghost mode, turns what the
+// pet view reports into the rules (drags, taps, petting, the HUD), and keeps the speech-bubble state. The
+// HUD flag is the view model's `isShowingHUD`; the HUD follows it. Positions are screen points (origin
+// bottom-left, y up); a panel's origin is its bottom-left corner. Main thread only.
 class WindowController : public QObject
 {
     Q_OBJECT
@@ -26,11 +30,10 @@ public:
     static constexpr double hudWidth = 364;
     static constexpr double hudHeight = 556;
 
-    static WindowController& shared();
-
-    // Takes the platform's screen and window hints; the motion engine is the shared one, reached on setup.
-    WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PetUIViewModel& uiModel,
-                     MovementEngine* movement = nullptr, QObject* parent = nullptr);
+    // Every collaborator must outlive the controller.
+    WindowController(ScreenGeometry& screen, PanelWindowHints& hints, MovementEngine& movement,
+                     PetInteractions& interactions, const PetViewSources& viewSources, QObject* parent = nullptr);
+    ~WindowController() override;
 
     // Once at launch: stores the pet state (also as the current one) and, when there is a screen, builds
     // the pet panel with the pet view, shows it when onboarding is complete, and connects the motion engine.
@@ -54,30 +57,31 @@ public:
     void showHUD();
     void hideHUD();
 
-    PetPanel* panel() const { return m_panel; }
+    PetPanel* panel() const { return m_panel.get(); }
     bool isSpeechBubbleShowing() const { return m_isSpeechBubbleShowing; }
-    bool isHUDShowing() const { return m_isHUDShowing; }
+    bool isHUDShowing() const;
     // Where the panel stood when the current drag began; nothing while no drag is in progress.
     std::optional<QPointF> dragStartOrigin() const { return m_dragStartOrigin; }
 
     // The pet panel's origin on a screen with this visible frame.
     static QPointF petPanelStartOrigin(const QRectF& visibleFrame);
 
-    // The pet view's drag callbacks (screen-oriented translations).
+    // What the pet view's drags do (screen-oriented translations).
     void handleDragChanged(QPointF translation);
-    void handleDragEnded(QPointF translation);
+    void handleDragEnded(QPointF translation, QPointF tossVelocity);
 
 private:
-    MovementEngine& movement();
+    void connectPetView(PetView& view);
 
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
+    MovementEngine& m_movement;
+    PetInteractions& m_interactions;
+    PetViewSources m_viewSources;
     PetUIViewModel& m_uiModel;
-    MovementEngine* m_movement;
 
-    QPointer<PetPanel> m_panel;
+    std::unique_ptr<PetPanel> m_panel;
     bool m_isSpeechBubbleShowing = false;
-    bool m_isHUDShowing = false;
     QPointer<PetState> m_petState;
     // A drag may start anywhere, (0, 0) included, so "no drag" is its own state.
     std::optional<QPointF> m_dragStartOrigin;

@@ -4,6 +4,7 @@
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
 #include "core/persistence/UserDefaults.h"
+#include "core/util/Timers.h"
 #include "services/HotkeyManager.h"
 #include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
@@ -19,7 +20,7 @@
 TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
 {
     PetState stored({.name = QStringLiteral("Stored"), .hasCompletedOnboarding = true, .language = AppLanguage::id});
-    StorageService::shared().save(stored);
+    StorageService().save(stored);
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
 
     AppDelegate delegate;
@@ -33,13 +34,13 @@ TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
     EXPECT_EQ(delegate.decayTimer()->interval(), 10'000);
     EXPECT_EQ(delegate.saveTimer()->interval(), 60'000);
     EXPECT_TRUE(delegate.decayTimer()->isActive() && delegate.saveTimer()->isActive());
-    EXPECT_TRUE(HotkeyManager::shared().isMonitoring());
-    EXPECT_TRUE(MusicMonitor::shared().isMonitoring());
-    EXPECT_TRUE(ActivityMonitor::shared().isMonitoringAppSwitching());
+    EXPECT_TRUE(delegate.hotkeys()->isMonitoring());
+    EXPECT_TRUE(delegate.music()->isMonitoring());
+    EXPECT_TRUE(delegate.activity()->isMonitoringAppSwitching());
 
     // A completed focus period reaches the pet once.
-    ASSERT_TRUE(PomodoroManager::shared().onSessionCompleted);
-    PomodoroManager::shared().onSessionCompleted(25);
+    ASSERT_TRUE(delegate.pomodoro()->onSessionCompleted);
+    delegate.pomodoro()->onSessionCompleted(25);
     EXPECT_EQ(delegate.petState()->totalFocusMinutes(), 25);
 }
 
@@ -48,8 +49,8 @@ TEST(AppDelegate, AFirstRunShowsTheFreshPetWithoutAdoptingIt)
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     EXPECT_FALSE(delegate.petState()->hasCompletedOnboarding());
-    ASSERT_NE(WindowController::shared().panel(), nullptr);
-    EXPECT_TRUE(WindowController::shared().panel()->isVisible());
+    ASSERT_NE(delegate.windowController()->panel(), nullptr);
+    EXPECT_TRUE(delegate.windowController()->panel()->isVisible());
 }
 
 TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
@@ -61,12 +62,12 @@ TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
 
     EXPECT_FALSE(delegate.decayTimer()->isActive());
     EXPECT_FALSE(delegate.saveTimer()->isActive());
-    EXPECT_FALSE(HotkeyManager::shared().isMonitoring());
-    EXPECT_FALSE(MusicMonitor::shared().isMonitoring());
-    EXPECT_FALSE(ActivityMonitor::shared().isMonitoringAppSwitching());
+    EXPECT_FALSE(delegate.hotkeys()->isMonitoring());
+    EXPECT_FALSE(delegate.music()->isMonitoring());
+    EXPECT_FALSE(delegate.activity()->isMonitoringAppSwitching());
 
     UserDefaults::reset();
-    const auto reloaded = StorageService::shared().load();
+    const auto reloaded = StorageService().load();
     EXPECT_EQ(reloaded->name(), QStringLiteral("Saved at exit"));
     EXPECT_EQ(reloaded->hunger(), 85);
 }

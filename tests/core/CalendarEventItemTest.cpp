@@ -43,15 +43,15 @@ TEST(CalendarEventItemTest, MinutesUntilStartTruncateTowardZero)
         EXPECT_EQ(startingIn(seconds).minutesUntilStart(kNow), minutes) << seconds;
 }
 
-TEST(CalendarEventItemTest, DefaultDateIsTheClock)
+TEST(CalendarEventItemTest, FollowsTheClock)
 {
     FakeClock clock(kNow);
     const CalendarEventItem item = startingIn(300);
-    EXPECT_EQ(item.minutesUntilStart(), 5);
-    EXPECT_FALSE(item.isHappeningNow());
+    EXPECT_EQ(item.minutesUntilStart(clock.now()), 5);
+    EXPECT_FALSE(item.isHappeningNow(clock.now()));
     clock.advance(300);
-    EXPECT_EQ(item.minutesUntilStart(), 0);
-    EXPECT_TRUE(item.isHappeningNow());
+    EXPECT_EQ(item.minutesUntilStart(clock.now()), 0);
+    EXPECT_TRUE(item.isHappeningNow(clock.now()));
 }
 
 TEST(CalendarEventItemTest, HappeningFromStartUpToEnd)

@@ -28,7 +28,7 @@ QJsonObject requiredOnly()
 TEST(PetStateJson, RequiredKeysAloneDecodeWithDefaults)
 {
     FakeClock clock;
-    const auto pet = PetState::fromJson(requiredOnly());
+    const auto pet = PetState::fromJson(requiredOnly(), {.clock = &clock});
     EXPECT_EQ(pet->species(), PetSpecies::puppetCapybara);
     EXPECT_EQ(pet->hunger(), 40.5);
     EXPECT_EQ(pet->level(), 3);
@@ -39,7 +39,7 @@ TEST(PetStateJson, RequiredKeysAloneDecodeWithDefaults)
     EXPECT_EQ(pet->language(), AppLanguage::en);
     EXPECT_FLOAT_EQ(pet->soundVolume(), 0.8f);
     EXPECT_TRUE(pet->isSoundEnabled() && pet->isGlobalHotkeysEnabled() && pet->isMusicReactionEnabled());
-    EXPECT_EQ(pet->dailyStats(), DailyStats{});
+    EXPECT_EQ(pet->dailyStats(), DailyStats{DailyStats::todayDateString(clock.now())});
     EXPECT_EQ(pet->lastSavedAt(), clock.now());
 }
 
@@ -49,7 +49,8 @@ TEST(PetStateJson, RoundTripKeepsEveryFieldAndStampsTheEncodingTime)
     PetState pet({.species = PetSpecies::puppetShadow, .name = QStringLiteral("Kuro \"the\" ☾"), .hunger = 33.3,
                   .level = 7, .coins = 9'007'199'254'740'993LL, .totalFocusMinutes = 1500,
                   .hasCompletedOnboarding = true, .language = AppLanguage::id, .isSoundEnabled = false,
-                  .soundVolume = 0.35f});
+                  .soundVolume = 0.35f},
+                 {.clock = &clock});
     pet.setIsGhostMode(true);
     DailyStats stats;
     stats.hydrationCount = 4;
@@ -62,7 +63,7 @@ TEST(PetStateJson, RoundTripKeepsEveryFieldAndStampsTheEncodingTime)
     EXPECT_EQ(pet.lastSavedAt(), constructed); // encoding leaves the field alone
 
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
-    const auto back = StorageService::decode(bytes);
+    const auto back = StorageService::decode(bytes, {.clock = &clock, .localization = &LocalizationManager::shared()});
     EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::id);
     EXPECT_EQ(back->species(), PetSpecies::puppetShadow);
     EXPECT_EQ(back->name(), pet.name());
@@ -79,7 +80,7 @@ TEST(PetStateJson, RoundTripKeepsEveryFieldAndStampsTheEncodingTime)
 TEST(PetStateJson, StoredFormOfDatesAndTheVolume)
 {
     FakeClock clock(QDateTime(QDate(2001, 1, 2), QTime(0, 0, 1, 500), Qt::UTC));
-    PetState pet;
+    PetState pet({}, {.clock = &clock});
     const QByteArray bytes = StorageService::encode(pet);
     EXPECT_TRUE(bytes.contains("\"soundVolume\": 0.8,")) << bytes.constData();
     EXPECT_TRUE(bytes.contains("\"lastSavedAt\": 86401.5,")) << bytes.constData();

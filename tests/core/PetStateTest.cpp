@@ -8,14 +8,15 @@
 
 namespace {
 
-// Records the species atlas requests a species change makes.
+// Records the species atlas requests a species change makes; tells the shared language holder.
 struct AtlasRequests
 {
-    AtlasRequests()
+    PetStateEnvironment environment(const Clock* clock = nullptr)
     {
-        PetState::setSpeciesAtlasLoader([this](PetSpecies s) { requested.push_back(s); });
+        return {.clock = clock,
+                .localization = &LocalizationManager::shared(),
+                .loadSpeciesAtlas = [this](PetSpecies s) { requested.push_back(s); }};
     }
-    ~AtlasRequests() { PetState::setSpeciesAtlasLoader(nullptr); }
     std::vector<PetSpecies> requested;
 };
 
@@ -26,7 +27,7 @@ TEST(PetState, FreshPetDefaults)
     FakeClock clock;
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
     AtlasRequests atlas;
-    PetState pet;
+    PetState pet({}, atlas.environment(&clock));
     EXPECT_EQ(pet.species(), PetSpecies::puppetCat);
     EXPECT_EQ(pet.name(), QStringLiteral("Milo"));
     EXPECT_EQ(pet.hunger(), 85);
@@ -45,7 +46,7 @@ TEST(PetState, FreshPetDefaults)
     EXPECT_FLOAT_EQ(pet.soundVolume(), 0.8f);
     EXPECT_TRUE(pet.isGlobalHotkeysEnabled());
     EXPECT_TRUE(pet.isMusicReactionEnabled());
-    EXPECT_EQ(pet.dailyStats(), DailyStats{});
+    EXPECT_EQ(pet.dailyStats(), DailyStats{DailyStats::todayDateString(clock.now())});
     EXPECT_EQ(pet.lastSavedAt(), clock.now());
     // Construction sets the interface language and loads no atlas.
     EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::en);
@@ -74,7 +75,7 @@ TEST(PetState, AssignmentAnnouncesBeforeStoringEvenForEqualValues)
 TEST(PetState, SpeciesAndLanguageHooks)
 {
     AtlasRequests atlas;
-    PetState pet;
+    PetState pet({}, atlas.environment());
     QSignalSpy changed(&pet, &PetState::changed);
     pet.setSpecies(PetSpecies::puppetCat); // same species: still reloads and notifies once
     EXPECT_EQ(atlas.requested, std::vector<PetSpecies>{PetSpecies::puppetCat});
@@ -87,7 +88,7 @@ TEST(PetState, SpeciesAndLanguageHooks)
 TEST(PetState, AdoptKeepsProgressAndLoadsTheAtlasTwice)
 {
     AtlasRequests atlas;
-    PetState pet({.level = 4, .coins = 300});
+    PetState pet({.level = 4, .coins = 300}, atlas.environment());
     pet.adopt(PetSpecies::puppetShadow, QStringLiteral("Noir"));
     EXPECT_EQ(pet.species(), PetSpecies::puppetShadow);
     EXPECT_EQ(pet.name(), QStringLiteral("Noir"));

@@ -3,6 +3,7 @@
 #include "core/models/EvolutionStage.h"
 #include "core/models/PetAction.h"
 #include "core/models/PetSpecies.h"
+#include "core/models/PetState.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,9 @@ TEST(PetAction, RawValuesAndFlags)
 
 TEST(DailyStats, DefaultsAndProductiveDay)
 {
+    // A fresh pet's counters are dated today in the user's time zone.
     FakeClock clock(QDateTime(QDate(2026, 7, 4), QTime(23, 30)));
-    DailyStats stats;
+    DailyStats stats = PetState({}, {.clock = &clock}).dailyStats();
     EXPECT_EQ(stats.dateString, QStringLiteral("2026-07-04"));
     EXPECT_EQ(stats.currentStreak, 1);
     EXPECT_FALSE(stats.isBonusClaimed);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/models/PetState.h"
 #include "engine/MovementEngine.h"
+#include "services/MusicMonitor.h"
 #include "support/FakeInputActivity.h"
 #include "support/FakeScreenGeometry.h"
 #include "support/NamedCases.h"
 #include "support/RecordingParticles.h"
+#include "support/FakeTimers.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +27,7 @@ inline double drawInt(int n, int lo, int hi)
 }
 
 // An engine over a 1600 x 1000 screen (limits x 0...1480, y 0...880), its loops stopped, the pointer far
-// away, the user active 10 s ago, and its reports recorded.
+// away, the user active 10 s ago, no music, and its reports recorded. Its timers run in virtual time.
 class MovementEngineTest : public ::testing::Test
 {
 protected:
@@ -40,11 +43,15 @@ protected:
             engine.stepPhysics();
     }
 
+    FakeClock clock;
+    FakeTimers timers{clock};
     ScriptedRandom random;
     FakeScreenGeometry screen;
     FakeInputActivity input;
     RecordingParticles particles;
-    MovementEngine engine{screen, input, particles};
+    MusicMonitor music;
+    PetState pet{PetState::Params{}, {.clock = &clock}};
+    MovementEngine engine{screen, input, particles, random, timers, music, pet};
     std::vector<QPointF> reports;
 };
 

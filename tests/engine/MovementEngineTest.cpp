@@ -1,6 +1,5 @@
 #include "MovementEngineFixture.h"
 
-#include "support/WaitUntil.h"
 
 TEST_F(MovementEngineTest, FreshEngineWaitsThreeSecondsOfGroundedTicksBeforeItsFirstChoice)
 {
@@ -106,5 +105,9 @@ TEST_F(MovementEngineTest, PublishedFieldsAnnounceEveryAssignmentEvenOfAnEqualVa
 TEST_F(MovementEngineTest, LoopsCountFramesAndTickPhysicsOnTheirOwn)
 {
     engine.startLoops();
-    ASSERT_TRUE(waitUntil([&] { return engine.currentFrameIndex() >= 3 && reports.size() >= 8; }));
+    timers.advanceMs(269);
+    EXPECT_EQ(engine.currentFrameIndex(), 2);
+    EXPECT_EQ(reports.size(), 8u);
+    timers.advanceMs(1);
+    EXPECT_EQ(engine.currentFrameIndex(), 3);
 }

@@ -2,7 +2,6 @@
 
 #include "core/models/PetState.h"
 #include "services/MusicMonitor.h"
-#include "support/WaitUntil.h"
 
 #include <optional>
 
@@ -97,7 +96,11 @@ TEST_F(MovementEngineTest, LandingResetsTheFallAndSquashesBackToRestInTwoSteps)
     EXPECT_EQ(squashX, std::vector<double>{1.25});
     EXPECT_EQ(squashY, std::vector<double>{0.78});
 
-    ASSERT_TRUE(waitUntil([&] { return squashX.size() == 3; }));
+    timers.advanceMs(119);
+    EXPECT_EQ(squashX.size(), 1u);
+    timers.advanceMs(1);
+    EXPECT_EQ(squashX, (std::vector<double>{1.25, 0.94}));
+    timers.advanceMs(120);
     EXPECT_EQ(squashX, (std::vector<double>{1.25, 0.94, 1}));
     EXPECT_EQ(squashY, (std::vector<double>{0.78, 1.06, 1}));
 }
@@ -205,8 +208,8 @@ using GroundParticleTest = MovementEngineTableTest<ParticleCase>;
 TEST_P(GroundParticleTest, SleepMarksAndMusicNotesHaveTheirChance)
 {
     const ParticleCase& c = GetParam();
-    MusicMonitor::shared().setIsMusicPlaying(c.musicPlaying);
-    PetState::shared().setIsMusicReactionEnabled(c.reactionOn);
+    music.setIsMusicPlaying(c.musicPlaying);
+    pet.setIsMusicReactionEnabled(c.reactionOn);
     engine.setWindowOrigin(QPointF(700, 0));
     engine.triggerAction(c.action, 10);
     engine.setIsIdleSleeping(c.idleSleeping);

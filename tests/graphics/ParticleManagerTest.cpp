@@ -1,11 +1,10 @@
 #include "graphics/particles/ParticleManager.h"
 
+#include "support/FakeTimers.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <functional>
 #include <set>
@@ -23,7 +22,9 @@ TEST(ParticleManager, AParticleMovesFadesGrowsAndGoesOnItsFiftiethUpdate)
 {
     ScriptedRandom random;
     scriptParticle(random, 1, -2, 0, 0);
-    ParticleManager manager;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     manager.emit(QStringLiteral("✨"), {60, 30}, 1);
     ASSERT_EQ(manager.particles().size(), 1);
     const ParticleItem& p = manager.particles().first();
@@ -51,7 +52,10 @@ TEST(ParticleManager, AParticleMovesFadesGrowsAndGoesOnItsFiftiethUpdate)
 
 TEST(ParticleManager, AnUpdateOfNothingAnnouncesNothing)
 {
-    ParticleManager manager;
+    ScriptedRandom random;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     int announcements = 0;
     QObject::connect(&manager, &ParticleManager::willChange, [&] { ++announcements; });
     QObject::connect(&manager, &ParticleManager::particlesChanged, [&] { ++announcements; });
@@ -62,7 +66,9 @@ TEST(ParticleManager, AnUpdateOfNothingAnnouncesNothing)
 TEST(ParticleManager, EmissionDrawsIndependentValuesWithinTheirRanges)
 {
     ScriptedRandom random({0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
-    ParticleManager manager;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     int appended = 0;
     QObject::connect(&manager, &ParticleManager::particlesChanged, [&] { ++appended; });
     manager.emit(QStringLiteral("💤"), {50, 50}, 2);
@@ -106,7 +112,10 @@ TEST(ParticleManager, EmittersUseTheirGlyphsAndCounts)
     };
     for (const EmitterCase& ec : cases) {
         SCOPED_TRACE(ec.name);
-        ParticleManager manager;
+        ScriptedRandom random;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
         ec.emit(manager);
         ASSERT_EQ(manager.particles().size(), ec.count);
         for (const ParticleItem& p : manager.particles()) {
@@ -121,7 +130,9 @@ TEST(ParticleManager, SeveralGlyphEmittersPickEachParticlesGlyph)
 {
     // Per particle: the glyph pick, then its five draws. Picks may repeat.
     ScriptedRandom random({0.99, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0});
-    ParticleManager manager;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     manager.emitMusicNotes({0, 0}, 3);
     ASSERT_EQ(manager.particles().size(), 3);
     EXPECT_EQ(manager.particles()[0].text, QStringLiteral("♩"));
@@ -135,7 +146,10 @@ TEST(ParticleManager, ConfettiAndSplashesDrawFromTheirOwnLists)
                                      QStringLiteral("🎊"), QStringLiteral("🌟"), QStringLiteral("💫")};
     const std::set<QString> splashes{QStringLiteral("💧"), QStringLiteral("🫧"), QStringLiteral("✨"),
                                      QStringLiteral("🧊")};
-    ParticleManager manager;
+    SeededRandom random(7);
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     manager.emitConfetti({0, 0}, 60);
     manager.emitWaterSplashes({0, 0}, 40);
     std::set<QString> seenConfetti;
@@ -151,7 +165,9 @@ TEST(ParticleManager, ParticlesEmittedTogetherGoTogetherAndTheRestKeepTheirOrder
     ScriptedRandom random;
     scriptParticle(random, 0, -1, 0, 0, 1.0);
     scriptParticle(random, 0, -1, 0, 0, 1.6);
-    ParticleManager manager;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     manager.emit(QStringLiteral("a"), {0, 0}, 2);
     for (int i = 0; i < 10; ++i)
         manager.update();
@@ -166,25 +182,26 @@ TEST(ParticleManager, ParticlesEmittedTogetherGoTogetherAndTheRestKeepTheirOrder
     EXPECT_EQ(manager.particles()[1].text, QStringLiteral("c"));
 }
 
-TEST(ParticleManager, ItsOwnTimerMovesParticles)
+TEST(ParticleManager, ItsOwnTimerMovesParticlesEveryThirtyMillisecondsAndSleepsWhenNoneLive)
 {
-    ParticleManager manager;
+    ScriptedRandom random;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
+    EXPECT_EQ(timers.pendingCount(), 0);
     manager.emitSparkles({0, 0}, 1);
     const double y = manager.particles().first().y;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (manager.particles().first().opacity == 1 && elapsed.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    timers.advanceMs(29);
+    EXPECT_EQ(manager.particles().first().y, y);
+    timers.advanceMs(1);
     EXPECT_LT(manager.particles().first().y, y);
 
     // Once the last particle is gone the timer sleeps; a new emission wakes it.
-    while (!manager.particles().isEmpty() && elapsed.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    timers.advanceMs(49 * 30);
     ASSERT_TRUE(manager.particles().isEmpty());
+    EXPECT_EQ(timers.pendingCount(), 0);
     manager.emitSparkles({0, 0}, 1);
-    elapsed.restart();
-    while (manager.particles().first().opacity == 1 && elapsed.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    timers.advanceMs(30);
     EXPECT_LT(manager.particles().first().opacity, 1);
 }
 

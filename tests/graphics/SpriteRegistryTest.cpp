@@ -5,12 +5,18 @@
 using namespace Qt::StringLiterals;
 
 // Reaches the per-species frame lists that only the registry itself may call.
+const SpriteRegistry& registry()
+{
+    static const SpriteRegistry instance;
+    return instance;
+}
+
 class SpriteRegistryTestAccess
 {
 public:
     static QList<PixelFrame> frames(const QString& species, PetAction action)
     {
-        const SpriteRegistry& r = SpriteRegistry::shared();
+        static const SpriteRegistry r;
         const EvolutionStage stage = EvolutionStage::baby;
         if (species == u"dog")
             return r.getDogFrames(stage, action);
@@ -36,7 +42,7 @@ void expectTwentyWide(const std::optional<PixelFrame>& frame, qint64 height)
 
 QList<PixelFrame> catFrames(PetAction action)
 {
-    return SpriteRegistry::shared().getFrames(PetSpecies::puppetCat, EvolutionStage::baby, action);
+    return registry().getFrames(PetSpecies::puppetCat, EvolutionStage::baby, action);
 }
 
 } // namespace
@@ -49,13 +55,13 @@ TEST(SpriteRegistry, AccessoriesAreTwentyWideWithTheirHeights)
     };
     for (const auto& [id, height] : cases) {
         SCOPED_TRACE(id.toStdString());
-        expectTwentyWide(SpriteRegistry::shared().getAccessoryFrame(id), height);
+        expectTwentyWide(registry().getAccessoryFrame(id), height);
     }
     for (const QString& id : {u"none"_s, u""_s, u"Crown"_s, u"apple"_s})
-        EXPECT_FALSE(SpriteRegistry::shared().getAccessoryFrame(id)) << id.toStdString();
+        EXPECT_FALSE(registry().getAccessoryFrame(id)) << id.toStdString();
 
     // The lenses let what lies beneath show through.
-    EXPECT_EQ(SpriteRegistry::shared().getAccessoryFrame(u"sunglasses"_s)->pixels()[3][3], PixelColor::darkGlass);
+    EXPECT_EQ(registry().getAccessoryFrame(u"sunglasses"_s)->pixels()[3][3], PixelColor::darkGlass);
 }
 
 TEST(SpriteRegistry, FoodsAreTwentyWideAndTheDonutHasAHole)
@@ -64,17 +70,17 @@ TEST(SpriteRegistry, FoodsAreTwentyWideAndTheDonutHasAHole)
         {u"apple"_s, 8}, {u"fish"_s, 8}, {u"meat"_s, 8}, {u"donut"_s, 7}, {u"potion"_s, 8}};
     for (const auto& [id, height] : cases) {
         SCOPED_TRACE(id.toStdString());
-        expectTwentyWide(SpriteRegistry::shared().getFoodFrame(id), height);
+        expectTwentyWide(registry().getFoodFrame(id), height);
     }
-    EXPECT_FALSE(SpriteRegistry::shared().getFoodFrame(u"Apple"_s));
+    EXPECT_FALSE(registry().getFoodFrame(u"Apple"_s));
 
-    const auto donut = SpriteRegistry::shared().getFoodFrame(u"donut"_s);
+    const auto donut = registry().getFoodFrame(u"donut"_s);
     EXPECT_FALSE(donut->pixels()[3][7]);
     EXPECT_FALSE(donut->pixels()[3][8]);
     EXPECT_EQ(donut->pixels()[2][4], PixelColor::pink);
     EXPECT_EQ(donut->pixels()[4][4], PixelColor::catOrange);
 
-    const auto apple = SpriteRegistry::shared().getFoodFrame(u"apple"_s);
+    const auto apple = registry().getFoodFrame(u"apple"_s);
     EXPECT_EQ(apple->pixels()[0][8], PixelColor::dragonGreen);
     EXPECT_EQ(apple->pixels()[3][7], PixelColor::white);
 }
@@ -93,7 +99,7 @@ TEST(SpriteRegistry, EverySpeciesAndStageGetsTheCatFrames)
         EXPECT_EQ(frames.size(), count);
         for (PetSpecies species : kAllPetSpecies) {
             for (EvolutionStage stage : kAllEvolutionStages)
-                EXPECT_EQ(SpriteRegistry::shared().getFrames(species, stage, action), frames);
+                EXPECT_EQ(registry().getFrames(species, stage, action), frames);
         }
         if (action != PetAction::run)
             all += frames;

@@ -9,7 +9,7 @@
 TEST(InputIdleTimes, PointerAndKeyboardAreTimedApartFromWhenTrackingBegan)
 {
     FakeClock clock;
-    InputIdleTimes times;
+    InputIdleTimes times{clock};
     EXPECT_EQ(times.secondsSincePointerMove(), 0.0);
     EXPECT_EQ(times.secondsSinceKeyDown(), 0.0);
 
@@ -28,7 +28,7 @@ TEST(InputIdleTimes, PointerAndKeyboardAreTimedApartFromWhenTrackingBegan)
 TEST(InputIdleTimes, AClockSetBackReadsAsJustActive)
 {
     FakeClock clock;
-    InputIdleTimes times;
+    InputIdleTimes times{clock};
     clock.advance(-30);
     EXPECT_EQ(times.secondsSincePointerMove(), 0.0);
     EXPECT_EQ(times.secondsSinceKeyDown(), 0.0);
@@ -38,7 +38,9 @@ TEST(PlatformServices, WithoutX11NoIdleTimeIsKnown)
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         GTEST_SKIP() << "Qt runs on X11 here (NOOK_TEST_DISPLAY is set)";
-    const InputActivity& input = PlatformServices::inputActivity();
+    FakeClock clock;
+    PlatformServices platform(clock);
+    const InputActivity& input = platform.inputActivity();
     EXPECT_FALSE(input.secondsSincePointerMove().has_value());
     EXPECT_FALSE(input.secondsSinceKeyDown().has_value());
 }

@@ -5,16 +5,13 @@
 #include <deque>
 #include <initializer_list>
 
-// Returns the scripted values in order, then `fallback`. Installs itself as the current source while it lives.
+// Returns the scripted values in order, then `fallback`.
 class ScriptedRandom final : public RandomSource
 {
 public:
     explicit ScriptedRandom(std::initializer_list<double> values = {}, double fallback = 0.5)
         : m_values(values), m_fallback(fallback)
-    {
-        RandomSource::setCurrent(this);
-    }
-    ~ScriptedRandom() override { RandomSource::setCurrent(nullptr); }
+    {}
 
     double next() override
     {

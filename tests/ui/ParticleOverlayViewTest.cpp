@@ -1,5 +1,6 @@
 #include "ui/particles/ParticleOverlayView.h"
 
+#include "support/FakeTimers.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,10 @@ QImage render(ParticleOverlayView& view)
 
 TEST(ParticleOverlayView, PointerEventsPassThrough)
 {
-    ParticleManager manager;
+    ScriptedRandom random;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     ParticleOverlayView view(manager);
     EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
@@ -51,7 +55,9 @@ TEST(ParticleOverlayView, PaintsEachGlyphWhereItsScaleAboutTheCentrePutsIt)
 {
     // vx 0, vy -1, no offset.
     ScriptedRandom random({0.5, 1.0, 0.5, 10.0 / 15.0, 0.5});
-    ParticleManager manager;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     ParticleOverlayView view(manager);
     view.resize(120, 120);
     manager.emitSparkles({60, 100}, 1);
@@ -67,7 +73,10 @@ TEST(ParticleOverlayView, PaintsEachGlyphWhereItsScaleAboutTheCentrePutsIt)
 
 TEST(ParticleOverlayView, NothingIsPaintedOnceTheParticlesAreGone)
 {
-    ParticleManager manager;
+    ScriptedRandom random;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
     ParticleOverlayView view(manager);
     view.resize(120, 120);
     manager.emitHearts({60, 60});

@@ -1,16 +1,10 @@
 #include "ui/pet/PetView.h"
 
-#include "core/models/PetState.h"
-#include "engine/MovementEngine.h"
-#include "graphics/particles/ParticleManager.h"
-#include "services/SoundFXManager.h"
-#include "support/FakeClock.h"
-#include "support/FakeInputActivity.h"
-#include "support/FakeScreenGeometry.h"
-#include "support/RecordingParticles.h"
-#include "support/WaitUntil.h"
-#include "ui/pet/PetUIViewModel.h"
+#include "platform/PanelWindowHints.h"
+#include "support/CaptureStdout.h"
+#include "support/PetScene.h"
 #include "ui/pixel/PixelCanvasView.h"
+#include "window/PetPanel.h"
 #include "window/WindowController.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +17,52 @@
 
 namespace {
 
-// A pet view over an engine whose loops do not run, recording what it hands to its drag callbacks.
+class NoHints final : public PanelWindowHints
+{
+public:
+    void applyFloatingPanelHints(QWindow&) override {}
+    bool isCompositing() override { return true; }
+};
+
+// The pet view in its panel, wired by the window controller over a scene whose loops do not run,
+// recording the drags it reports.
 class PetViewTest : public ::testing::Test
 {
 protected:
     PetViewTest()
-        : engine(screen, input, particles),
-          view(
-              pet, engine, model, [this](QPointF t) { changes.push_back(t); }, [this](QPointF t) { ends.push_back(t); })
+        : scene(PuppetRegistry::defaultSearchRoots()), controller(scene.screen, hints, scene.movement, scene.interactions, scene.viewSources()),
+          view((setUp(), *static_cast<PetView*>(controller.panel()->contentView())))
     {
-        view.show();
+        QObject::connect(&view, &PetView::dragChanged, [this](QPointF t) { changes.push_back(t); });
+        QObject::connect(&view, &PetView::dragEnded, [this](QPointF t, QPointF) { ends.push_back(t); });
     }
 
-    void press(QPoint at) { QTest::mousePress(&view, Qt::LeftButton, {}, at); }
-    void moveTo(QPoint at, int delayMs = -1) { QTest::mouseMove(&view, at, delayMs); }
-    void release(QPoint at, int delayMs = -1) { QTest::mouseRelease(&view, Qt::LeftButton, {}, at, delayMs); }
+    void setUp()
+    {
+        CaptureStdout quiet;
+        scene.puppets.loadAllPuppets();
+        scene.pet.setHasCompletedOnboarding(true);
+        controller.setup(scene.pet);
+        m_origin = view.mapToGlobal(QPointF(0, 0));
+    }
+
+    // Pointer events at view points, in global coordinates fixed at the start: the panel follows a drag,
+    // the pointer does not. Each event comes `delayMs` (at least 1 ms) after the one before.
+    void press(QPoint at) { send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, 1); }
+    void moveTo(QPoint at, int delayMs = -1) { send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, delayMs); }
+    void release(QPoint at, int delayMs = -1) { send(QEvent::MouseButtonRelease, at, Qt::LeftButton, {}, delayMs); }
+    void click(QPoint at)
+    {
+        press(at);
+        release(at);
+    }
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons, int delayMs)
+    {
+        m_timestamp += std::max(1, delayMs);
+        QMouseEvent event(type, QPointF(at), m_origin + QPointF(at), button, buttons, Qt::NoModifier);
+        event.setTimestamp(m_timestamp);
+        QApplication::sendEvent(&view, &event);
+    }
     // A hover sample (no button held) in the view's coordinates.
     void hover(QPoint at)
     {
@@ -46,23 +71,27 @@ protected:
         QApplication::sendEvent(&view, &event);
     }
 
-    static qint64 hearts()
+    qint64 hearts() const
     {
         qint64 n = 0;
-        for (const ParticleItem& p : ParticleManager::shared().particles())
+        for (const ParticleItem& p : scene.particles.particles())
             n += p.text == QStringLiteral("❤️");
         return n;
     }
 
-    FakeScreenGeometry screen;
-    FakeInputActivity input;
-    RecordingParticles particles;
-    MovementEngine engine;
-    PetState pet;
-    PetUIViewModel model;
+    PetScene scene;
+    NoHints hints;
+    WindowController controller;
+    PetView& view;
+    MovementEngine& engine = scene.movement;
+    PetState& pet = scene.pet;
+    PetUIViewModel& model = scene.uiModel;
     std::vector<QPointF> changes;
     std::vector<QPointF> ends;
-    PetView view;
+
+private:
+    QPointF m_origin;
+    quint64 m_timestamp = 1000;
 };
 
 } // namespace
@@ -100,33 +129,32 @@ TEST_F(PetViewTest, AFlingRightAndDownIsClampedInTheEnginesUnits)
 
 TEST_F(PetViewTest, AClickPopsAndTogglesTheHudWithoutDragging)
 {
-    PetState shown;
-    WindowController::shared().setup(shown);
-    const qint64 pops = SoundFXManager::shared().requestCount(SoundEffect::pop);
+    const qint64 pops = scene.sound.requestCount(SoundEffect::pop);
     engine.setVelocity({1, 2});
 
     press({60, 60});
     moveTo({62, 61});
     release({62, 61});
-    EXPECT_EQ(SoundFXManager::shared().requestCount(SoundEffect::pop), pops + 1);
+    EXPECT_EQ(scene.sound.requestCount(SoundEffect::pop), pops + 1);
     EXPECT_FALSE(engine.isBeingDragged());
     EXPECT_EQ(engine.velocity(), QPointF(1, 2));
     EXPECT_TRUE(changes.empty() && ends.empty());
     // The toggle happens in a later turn of the event loop.
-    EXPECT_FALSE(WindowController::shared().isHUDShowing());
-    ASSERT_TRUE(waitUntil([] { return WindowController::shared().isHUDShowing(); }));
+    EXPECT_FALSE(controller.isHUDShowing());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.isHUDShowing());
 
-    QTest::mouseClick(&view, Qt::LeftButton, {}, {60, 60});
-    ASSERT_TRUE(waitUntil([] { return !WindowController::shared().isHUDShowing(); }));
-    EXPECT_EQ(SoundFXManager::shared().requestCount(SoundEffect::pop), pops + 2);
+    click({60, 60});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isHUDShowing());
+    EXPECT_EQ(scene.sound.requestCount(SoundEffect::pop), pops + 2);
 }
 
 TEST_F(PetViewTest, FourHeadStrokesPurrRaiseHeartsAndRewardForTwoSeconds)
 {
-    FakeClock clock;
     pet.setHappiness(99);
     const double xp = pet.experience();
-    const qint64 purrs = SoundFXManager::shared().requestCount(SoundEffect::purr);
+    const qint64 purrs = scene.sound.requestCount(SoundEffect::purr);
 
     hover({40, 70}); // below the head: not a stroke
     EXPECT_EQ(model.petStrokeCount(), 0);
@@ -139,7 +167,7 @@ TEST_F(PetViewTest, FourHeadStrokesPurrRaiseHeartsAndRewardForTwoSeconds)
     hover({50, 49});
     EXPECT_EQ(model.petStrokeCount(), 0);
     EXPECT_TRUE(engine.isBeingPet());
-    EXPECT_EQ(SoundFXManager::shared().requestCount(SoundEffect::purr), purrs + 1);
+    EXPECT_EQ(scene.sound.requestCount(SoundEffect::purr), purrs + 1);
     EXPECT_EQ(hearts(), 4);
     EXPECT_EQ(pet.happiness(), 100);
     EXPECT_EQ(pet.experience(), xp + 2);
@@ -147,10 +175,14 @@ TEST_F(PetViewTest, FourHeadStrokesPurrRaiseHeartsAndRewardForTwoSeconds)
     // Strokes within the cool-down are spent without a second reaction.
     for (int x : {40, 50, 40, 50})
         hover({x, 20});
-    EXPECT_EQ(SoundFXManager::shared().requestCount(SoundEffect::purr), purrs + 1);
+    EXPECT_EQ(scene.sound.requestCount(SoundEffect::purr), purrs + 1);
     EXPECT_EQ(pet.happiness(), 100);
 
-    ASSERT_TRUE(waitUntil([&] { return !engine.isBeingPet(); }, 4000));
+    // The reaction ends two seconds after it began, not earlier.
+    scene.timers.advanceMs(PetInteractions::pettingReactionMs - 1);
+    EXPECT_TRUE(engine.isBeingPet());
+    scene.timers.advanceMs(1);
+    EXPECT_FALSE(engine.isBeingPet());
 }
 
 TEST_F(PetViewTest, TheAccessoryLayerShowsWornPixelArtMirroredWhileFacingLeft)
@@ -216,7 +248,7 @@ TEST_F(PetViewTest, WithoutACompositorTheWindowIsCutToThePetsShape)
     bool compositing = false;
     view.setCompositingProbe([&] { return compositing; });
     view.grab();
-    const QRegion shape = view.mask();
+    const QRegion shape = view.window()->mask().translated(-view.mapTo(view.window(), QPoint()));
     qint64 area = 0;
     for (const QRect& r : shape)
         area += qint64(r.width()) * r.height();
@@ -228,5 +260,5 @@ TEST_F(PetViewTest, WithoutACompositorTheWindowIsCutToThePetsShape)
     // A compositor that starts later gets the whole square back.
     compositing = true;
     view.grab();
-    EXPECT_TRUE(view.mask().isEmpty());
+    EXPECT_TRUE(view.window()->mask().isEmpty());
 }

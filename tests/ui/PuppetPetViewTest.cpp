@@ -1,12 +1,8 @@
 #include "ui/puppet/PuppetPetView.h"
 
-#include "core/models/PetState.h"
-#include "engine/MovementEngine.h"
-#include "graphics/puppet/PuppetRegistry.h"
 #include "support/CaptureStdout.h"
-#include "support/FakeClock.h"
+#include "support/PetScene.h"
 #include "support/RigFolders.h"
-#include "ui/puppet/DisplayTicker.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +25,7 @@ protected:
         rigs.writePart("assets", "cat", "tail", {100, 100}, kTail);        // 11 x 11
         rigs.writePart("assets", "dragon_forest", "head", {400, 400}, kHead);
         CaptureStdout quiet;
-        registry.loadAllPuppets();
+        scene.puppets.loadAllPuppets();
         movement.setIsFlippedHorizontally(true); // facing right
     }
 
@@ -52,16 +48,23 @@ protected:
         return nullptr;
     }
 
+    PuppetSources sourcesWith(PuppetRegistry& registry)
+    {
+        return {registry,      scene.ticker, scene.clock,   scene.movement, scene.pomodoro,
+                scene.music,   scene.stretch, scene.activity};
+    }
+
     RigFolders rigs;
-    PuppetRegistry registry{QStringList{rigs.root("assets")}};
-    FakeClock clock;
-    MovementEngine& movement = MovementEngine::shared();
+    PetScene scene{QStringList{rigs.root("assets")}};
+    PuppetSources sources = scene.puppetSources();
+    FakeClock& clock = scene.clock;
+    MovementEngine& movement = scene.movement;
 };
 
 TEST_F(PuppetPetViewTest, DrawsTheFigureCentredAndMirrorsItWhenFacingLeft)
 {
     PetState state;
-    PuppetPetView view(state, registry);
+    PuppetPetView view(state, sources);
     view.resize(90, 90);
 
     const QImage right = render(view);
@@ -80,7 +83,7 @@ TEST_F(PuppetPetViewTest, DrawsTheFigureCentredAndMirrorsItWhenFacingLeft)
 TEST_F(PuppetPetViewTest, ASpeciesWithoutItsRigUsesTheCatsImagesWithItsOwnPlacement)
 {
     PetState state(PetStateParams{PetSpecies::puppetCapybara});
-    PuppetPetView view(state, registry);
+    PuppetPetView view(state, sources);
     const PuppetFrame frame = view.frameAt(referenceSeconds(clock.now()));
     const PlacedLayer* tail = find(frame, PuppetPart::tail);
     ASSERT_NE(tail, nullptr);
@@ -93,7 +96,7 @@ TEST_F(PuppetPetViewTest, ASpeciesWithoutItsRigUsesTheCatsImagesWithItsOwnPlacem
 TEST_F(PuppetPetViewTest, FollowsASpeciesChange)
 {
     PetState state;
-    PuppetPetView view(state, registry);
+    PuppetPetView view(state, sources);
     const double t = referenceSeconds(clock.now());
     EXPECT_NEAR(find(view.frameAt(t), PuppetPart::head)->size.width(), 22, 1e-9);
     state.setSpecies(PetSpecies::puppetDragon);
@@ -106,7 +109,7 @@ TEST_F(PuppetPetViewTest, WithoutAnyRigOnlyThePropsAreDrawn)
 {
     PuppetRegistry empty(QStringList{});
     PetState state;
-    PuppetPetView view(state, empty);
+    PuppetPetView view(state, sourcesWith(empty));
     view.resize(90, 90);
     movement.setCurrentAction(PetAction::work);
     const PuppetFrame frame = view.frameAt(referenceSeconds(clock.now()));
@@ -122,7 +125,7 @@ TEST_F(PuppetPetViewTest, WithoutAnyRigOnlyThePropsAreDrawn)
 TEST_F(PuppetPetViewTest, PropsFadeInOverTheFramesAfterTheFirst)
 {
     PetState state;
-    PuppetPetView view(state, registry);
+    PuppetPetView view(state, sources);
     double t = referenceSeconds(clock.now());
     EXPECT_EQ(view.frameAt(t).count, 4);
     movement.setIsToastingHydration(true);
@@ -136,14 +139,14 @@ TEST_F(PuppetPetViewTest, PropsFadeInOverTheFramesAfterTheFirst)
 TEST_F(PuppetPetViewTest, AShownViewHoldsTheDisplayTickerAtMostSixtyTimesASecond)
 {
     PetState state;
-    DisplayTicker& ticker = DisplayTicker::shared();
+    DisplayTicker& ticker = scene.ticker;
     EXPECT_GE(ticker.intervalMs(), 17);
     {
-        PuppetPetView view(state, registry);
+        PuppetPetView view(state, sources);
         EXPECT_FALSE(ticker.isRunning());
         view.show();
         EXPECT_TRUE(ticker.isRunning());
-        PuppetPetView second(state, registry);
+        PuppetPetView second(state, sources);
         second.show();
         view.hide();
         EXPECT_TRUE(ticker.isRunning());

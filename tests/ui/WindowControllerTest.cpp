@@ -1,14 +1,7 @@
 #include "window/WindowController.h"
 
-#include "core/models/PetState.h"
-#include "engine/MovementEngine.h"
-#include "graphics/particles/ParticleManager.h"
 #include "platform/PanelWindowHints.h"
-#include "support/FakeInputActivity.h"
-#include "support/FakeScreenGeometry.h"
-#include "support/RecordingParticles.h"
-#include "support/WaitUntil.h"
-#include "ui/pet/PetUIViewModel.h"
+#include "support/PetScene.h"
 #include "window/PetPanel.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +23,20 @@ public:
 class WindowControllerTest : public ::testing::Test
 {
 protected:
-    WindowControllerTest() : engine(screen, input, particles), controller(screen, hints, model, &engine)
+    WindowControllerTest()
     {
         screen.frame = QRectF(0, 25, 1440, 875);
         screen.primary = QRectF(0, 0, 1440, 900);
         pet.setHasCompletedOnboarding(true);
     }
+    ~WindowControllerTest() override { PetState::setCurrent(nullptr); }
 
-    FakeScreenGeometry screen;
-    FakeInputActivity input;
-    RecordingParticles particles;
+    PetScene scene;
+    FakeScreenGeometry& screen = scene.screen;
     CountingHints hints;
-    MovementEngine engine;
-    PetUIViewModel model;
-    WindowController controller;
+    MovementEngine& engine = scene.movement;
+    PetUIViewModel& model = scene.uiModel;
+    WindowController controller{screen, hints, engine, scene.interactions, scene.viewSources()};
     PetState pet;
 };
 
@@ -81,12 +74,12 @@ TEST_F(WindowControllerTest, WithoutOnboardingThePanelWaitsHiddenForShowPet)
     controller.updatePosition({300, 25});
     EXPECT_EQ(panel->origin(), QPointF(300, 25));
 
-    const qsizetype before = ParticleManager::shared().particles().size();
+    const qsizetype before = scene.particles.particles().size();
     controller.showPet();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(engine.currentAction(), PetAction::cheer);
     EXPECT_NEAR(engine.aiDecisionCountdown(), 3, 1e-9);
-    EXPECT_EQ(ParticleManager::shared().particles().size(), before + 5 + 4); // sparkles and hearts
+    EXPECT_EQ(scene.particles.particles().size(), before + 5 + 4); // sparkles and hearts
 }
 
 TEST_F(WindowControllerTest, NoScreenMeansNoPanelButTheStateIsKept)
@@ -117,7 +110,7 @@ TEST_F(WindowControllerTest, DragsAddEachTranslationToTheStartOriginEvenAtTheCor
     EXPECT_EQ(controller.panel()->origin(), QPointF(40, 30));
     EXPECT_EQ(engine.windowOrigin(), QPointF(40, 30));
 
-    controller.handleDragEnded({40, 30});
+    controller.handleDragEnded({40, 30}, {0, 0});
     EXPECT_FALSE(controller.dragStartOrigin());
     // The next drag starts from where the panel is now.
     controller.handleDragChanged({-5, 0});
@@ -180,12 +173,16 @@ TEST_F(WindowControllerTest, ToggleHudTwiceInOneTurnShowsThenHides)
     EXPECT_EQ(flags, (std::vector<bool>{true, false}));
 }
 
-TEST_F(WindowControllerTest, TheViewModelsHudFlagDrivesTheController)
+TEST_F(WindowControllerTest, TheViewModelsHudFlagIsTheControllersAndTheBubbleFollowsItInALaterTurn)
 {
     controller.setup(pet);
+    controller.showInteractiveSpeechBubble();
     model.setIsShowingHUD(true);
-    EXPECT_FALSE(controller.isHUDShowing()); // delivered in a later turn
-    ASSERT_TRUE(waitUntil([&] { return controller.isHUDShowing(); }));
+    EXPECT_TRUE(controller.isHUDShowing());
+    EXPECT_TRUE(controller.isSpeechBubbleShowing()); // delivered in a later turn
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isSpeechBubbleShowing());
     model.setIsShowingHUD(false);
-    ASSERT_TRUE(waitUntil([&] { return !controller.isHUDShowing(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isHUDShowing());
 }

@@ -36,7 +36,7 @@ protected:
     }
 
     FakeClock clock;
-    InputIdleTimes times;
+    InputIdleTimes times{clock};
     std::unique_ptr<X11RawInput> source;
 };
 

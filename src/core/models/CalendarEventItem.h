@@ -23,9 +23,9 @@ struct CalendarEventItem
     std::optional<QUrl> meetingURL;
 
     // Whole minutes from `from` to the start, truncated toward zero (negative once started).
-    qint64 minutesUntilStart(const QDateTime& from = Clock::current().now()) const;
+    qint64 minutesUntilStart(const QDateTime& from) const;
     // From the start up to, not including, the end.
-    bool isHappeningNow(const QDateTime& at = Clock::current().now()) const;
+    bool isHappeningNow(const QDateTime& at) const;
     // The start lies between `from` and `withinMinutes` ahead, both ends included.
     bool isStartingSoon(qint64 withinMinutes, const QDateTime& from) const;
     // The start time in the short time format of the user's locale, in local time.

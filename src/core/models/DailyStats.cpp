@@ -1,13 +1,12 @@
 #include "DailyStats.h"
 
 #include "core/models/JsonCoding.h"
-#include "core/util/Clock.h"
 
 #include <limits>
 
-QString DailyStats::todayDateString()
+QString DailyStats::todayDateString(const QDateTime& now)
 {
-    return Clock::current().now().toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return now.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 qint64 DailyStats::totalActionsCompleted() const

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
 // One calendar day's counters, kept inside the pet state.
 struct DailyStats
 {
-    QString dateString = todayDateString();
+    QString dateString;
     qint64 pomodoroSessions = 0;
     qint64 focusMinutes = 0;
     qint64 hydrationCount = 0;
@@ -15,8 +16,8 @@ struct DailyStats
     qint64 currentStreak = 1;
     bool isBonusClaimed = false;
 
-    // Today in the user's time zone, "yyyy-MM-dd".
-    static QString todayDateString();
+    // The day of `now` in the user's time zone, "yyyy-MM-dd".
+    static QString todayDateString(const QDateTime& now);
 
     // Saturates instead of overflowing on hand-edited counters.
     qint64 totalActionsCompleted() const;

@@ -3,6 +3,7 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/models/JsonCoding.h"
 #include "core/util/Clock.h"
+#include "core/util/Observable.h"
 
 #include <QJsonArray>
 
@@ -15,19 +16,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 PetState* g_current = nullptr;
-std::function<void(PetSpecies)> g_atlasLoader;
 
 // Widest reference-date value whose milliseconds still fit the date type.
 constexpr double kMaxDateSeconds = 9.0e15 / 1000.0;
 
 } // namespace
 
-PetState::PetState(const Params& p, QObject* parent) : QObject(parent)
+PetState::PetState(const Params& p, Environment environment, QObject* parent)
+    : QObject(parent), m_environment(std::move(environment))
 {
     // Step 1: the fields that are not all initialiser arguments.
     m_isGhostMode = false;
     m_hasCompletedOnboarding = false;
-    m_lastSavedAt = Clock::current().now();
+    m_lastSavedAt = clock().now();
     // Step 2: plain stores, no hooks (construction loads no atlas).
     m_species = p.species;
     m_name = p.name;
@@ -47,9 +48,15 @@ PetState::PetState(const Params& p, QObject* parent) : QObject(parent)
     setSoundVolume(p.soundVolume);
     setIsGlobalHotkeysEnabled(p.isGlobalHotkeysEnabled);
     setIsMusicReactionEnabled(p.isMusicReactionEnabled);
-    setDailyStats(p.dailyStats);
+    setDailyStats(p.dailyStats ? *p.dailyStats : DailyStats{DailyStats::todayDateString(clock().now())});
     // Step 4: every construction sets the interface language.
-    LocalizationManager::shared().setCurrentLanguage(p.language);
+    if (m_environment.localization)
+        m_environment.localization->setCurrentLanguage(p.language);
+}
+
+const Clock& PetState::clock() const
+{
+    return m_environment.clock ? *m_environment.clock : Clock::system();
 }
 
 PetState* PetState::current()
@@ -69,18 +76,15 @@ PetState& PetState::shared()
     return *g_current;
 }
 
-void PetState::setSpeciesAtlasLoader(std::function<void(PetSpecies)> loader)
+template <typename T, typename Arg, typename Hook>
+void PetState::assign(T& field, const T& value, void (PetState::*signal)(Arg), Hook&& hook)
 {
-    g_atlasLoader = std::move(loader);
-}
-
-template <typename T, typename Signal>
-void PetState::assign(T& field, const T& value, Signal signal)
-{
-    const T copy = value; // `value` may alias the field
-    Q_EMIT willChange();
-    Q_EMIT(this->*signal)(copy);
-    field = copy;
+    // A copy: `value` may alias the field.
+    publish(this, field, T(value), signal, [&] {
+        hook();
+        if (onChange)
+            onChange();
+    });
 }
 
 void PetState::notifyChanged()
@@ -90,26 +94,31 @@ void PetState::notifyChanged()
     Q_EMIT changed();
 }
 
+template <typename T, typename Arg> void PetState::assign(T& field, const T& value, void (PetState::*signal)(Arg))
+{
+    assign(field, value, signal, [] {});
+}
+
 void PetState::setSpecies(PetSpecies value)
 {
-    assign(m_species, value, &PetState::speciesChanged);
-    if (g_atlasLoader)
-        g_atlasLoader(value);
-    notifyChanged();
+    assign(m_species, value, &PetState::speciesChanged, [this] {
+        if (m_environment.loadSpeciesAtlas)
+            m_environment.loadSpeciesAtlas(m_species);
+    });
 }
 
 void PetState::setLanguage(AppLanguage value)
 {
-    assign(m_language, value, &PetState::languageChanged);
-    LocalizationManager::shared().setCurrentLanguage(value);
-    notifyChanged();
+    assign(m_language, value, &PetState::languageChanged, [this] {
+        if (m_environment.localization)
+            m_environment.localization->setCurrentLanguage(m_language);
+    });
 }
 
 #define NOOK_PLAIN_SETTER(Setter, Type, member, signal)                                                                \
     void PetState::Setter(Type value)                                                                                  \
     {                                                                                                                  \
         assign(member, value, &PetState::signal);                                                                      \
-        notifyChanged();                                                                                               \
     }
 
 NOOK_PLAIN_SETTER(setName, const QString&, m_name, nameChanged)
@@ -153,7 +162,7 @@ QJsonObject PetState::toJson() const
     o.insert(u"isGhostMode"_s, m_isGhostMode);
     o.insert(u"hasCompletedOnboarding"_s, m_hasCompletedOnboarding);
     // The document carries the time it was written; the field itself is left alone.
-    o.insert(u"lastSavedAt"_s, referenceSeconds(Clock::current().now()));
+    o.insert(u"lastSavedAt"_s, referenceSeconds(clock().now()));
     o.insert(u"language"_s, rawValue(m_language));
     o.insert(u"isSoundEnabled"_s, m_isSoundEnabled);
     o.insert(u"soundVolume"_s, encodableDouble(shortestDoubleOf(m_soundVolume), "soundVolume"));
@@ -163,7 +172,7 @@ QJsonObject PetState::toJson() const
     return o;
 }
 
-std::unique_ptr<PetState> PetState::fromJson(const QJsonObject& object)
+std::unique_ptr<PetState> PetState::fromJson(const QJsonObject& object, Environment environment)
 {
     const JsonObjectReader in(object);
     Params p;
@@ -181,7 +190,7 @@ std::unique_ptr<PetState> PetState::fromJson(const QJsonObject& object)
 
     const bool ghost = in.optionalBool(u"isGhostMode"_s).value_or(false);
     p.hasCompletedOnboarding = in.optionalBool(u"hasCompletedOnboarding"_s).value_or(true);
-    QDateTime lastSaved = Clock::current().now();
+    QDateTime lastSaved = (environment.clock ? *environment.clock : Clock::system()).now();
     // A date beyond what the date type holds is kept at its edge; the field is informational only.
     if (const auto seconds = in.optionalDouble(u"lastSavedAt"_s))
         lastSaved = fromReferenceSeconds(std::clamp(*seconds, -kMaxDateSeconds, kMaxDateSeconds));
@@ -198,7 +207,7 @@ std::unique_ptr<PetState> PetState::fromJson(const QJsonObject& object)
     if (const auto stats = in.optionalObject(u"dailyStats"_s))
         p.dailyStats = DailyStats::fromJson(*stats);
 
-    auto state = std::make_unique<PetState>(p);
+    auto state = std::make_unique<PetState>(p, std::move(environment));
     state->setIsGhostMode(ghost);
     state->setLastSavedAt(lastSaved);
     return state;
@@ -315,7 +324,7 @@ void PetState::adopt(PetSpecies species, const QString& name)
     setHappiness(100);
     setEnergy(100);
     setHasCompletedOnboarding(true);
-    if (g_atlasLoader)
-        g_atlasLoader(species);
+    if (m_environment.loadSpeciesAtlas)
+        m_environment.loadSpeciesAtlas(species);
     notifyChanged();
 }

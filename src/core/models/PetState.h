@@ -14,6 +14,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+
+class Clock;
+class LocalizationManager;
 
 // The initialiser's arguments; a default-constructed Params makes a fresh pet.
 struct PetStateParams
@@ -35,36 +39,44 @@ struct PetStateParams
     float soundVolume = 0.8f;
     bool isGlobalHotkeysEnabled = true;
     bool isMusicReactionEnabled = true;
-    DailyStats dailyStats = {};
+    // Unset: a new day's counters, dated today.
+    std::optional<DailyStats> dailyStats;
+};
+
+// What a pet state reaches outside itself. Every member is optional.
+struct PetStateEnvironment
+{
+    // "Now" for a fresh pet's dates and a written document's save time; the system clock when unset.
+    const Clock* clock = nullptr;
+    // Told the language on every construction and every language change.
+    LocalizationManager* localization = nullptr;
+    // Asked for the species atlas on every species change (construction loads none).
+    std::function<void(PetSpecies)> loadSpeciesAtlas;
 };
 
 // The one persistent pet model. Main thread only.
 //
-// Every assignment of a published field announces itself, even of an equal value, in this order:
-// willChange(), then the field's own <field>Changed(value) (the field still reads the old value),
-// then the value is stored, then the field's hook runs, then changed().
+// Every assignment of a published field announces itself, even of an equal value, in the order of
+// `publish` (core/util/Observable.h): willChange(), <field>Changed(value), store, the field's hook, changed().
 class PetState : public QObject
 {
     Q_OBJECT
 public:
     using Params = PetStateParams;
+    using Environment = PetStateEnvironment;
 
     // Also sets the interface language to `params.language`; loads no atlas.
-    explicit PetState(const Params& params = Params{}, QObject* parent = nullptr);
+    explicit PetState(const Params& params = Params{}, Environment environment = {}, QObject* parent = nullptr);
 
-    // The live instance, if one was stored.
+    // The live instance, if one was stored (by the application at launch).
     static PetState* current();
     static void setCurrent(PetState* state);
     // The live instance; creates and keeps a fresh pet when none is stored.
     static PetState& shared();
 
-    // How a species change asks for the species atlas (installed at start-up; the model layer cannot
-    // reach the graphics layer itself).
-    static void setSpeciesAtlasLoader(std::function<void(PetSpecies)> loader);
-
     // JSON form. toJson throws JsonEncodeError; fromJson throws JsonDecodeError and builds nothing then.
     QJsonObject toJson() const;
-    static std::unique_ptr<PetState> fromJson(const QJsonObject& object);
+    static std::unique_ptr<PetState> fromJson(const QJsonObject& object, Environment environment = {});
 
     // --- published fields ---
     PetSpecies species() const { return m_species; }
@@ -159,10 +171,15 @@ Q_SIGNALS:
     void lastSavedAtChanged(const QDateTime& value);
 
 private:
-    template <typename T, typename Signal>
-    void assign(T& field, const T& value, Signal signal);
+    template <typename T, typename Arg> void assign(T& field, const T& value, void (PetState::*signal)(Arg));
+    template <typename T, typename Arg, typename Hook>
+    void assign(T& field, const T& value, void (PetState::*signal)(Arg), Hook&& hook);
+    const Clock& clock() const;
+    // The hook and changed() without a field.
     void notifyChanged();
     void levelUp();
+
+    Environment m_environment;
 
     PetSpecies m_species = PetSpecies::puppetCat;
     QString m_name;

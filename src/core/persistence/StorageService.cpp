@@ -42,7 +42,7 @@ std::optional<QByteArray> defaultsData(const QString& key)
     return std::nullopt;
 }
 
-std::unique_ptr<PetState> decodeFileQuietly(const QString& path)
+std::unique_ptr<PetState> decodeFileQuietly(const QString& path, const PetStateEnvironment& environment)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
         return nullptr;
@@ -50,19 +50,13 @@ std::unique_ptr<PetState> decodeFileQuietly(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return nullptr;
     try {
-        return StorageService::decode(file.readAll());
+        return StorageService::decode(file.readAll(), environment);
     } catch (const JsonDecodeError&) {
         return nullptr;
     }
 }
 
 } // namespace
-
-StorageService& StorageService::shared()
-{
-    static auto* instance = new StorageService;
-    return *instance;
-}
 
 QString StorageService::userDefaultsKey()
 {
@@ -101,7 +95,7 @@ QByteArray StorageService::encode(const PetState& state)
     return QJsonDocument(state.toJson()).toJson(QJsonDocument::Indented);
 }
 
-std::unique_ptr<PetState> StorageService::decode(const QByteArray& bytes)
+std::unique_ptr<PetState> StorageService::decode(const QByteArray& bytes, const PetStateEnvironment& environment)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
@@ -109,7 +103,7 @@ std::unique_ptr<PetState> StorageService::decode(const QByteArray& bytes)
         throw JsonDecodeError(u"the data is not valid JSON (%1 at offset %2)"_s.arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
         throw JsonDecodeError(u"the document is not a JSON object"_s);
-    return PetState::fromJson(document.object());
+    return PetState::fromJson(document.object(), environment);
 }
 
 void StorageService::save(const PetState& state)
@@ -141,20 +135,20 @@ std::unique_ptr<PetState> StorageService::load()
 {
     if (const auto data = defaultsData(userDefaultsKey())) {
         try {
-            return decode(*data);
+            return decode(*data, m_environment);
         } catch (const JsonDecodeError& error) {
             printLine(u"Failed to decode state from UserDefaults: "_s + QString::fromUtf8(error.what()));
         }
     }
-    if (auto state = decodeFileQuietly(stateFilePath()))
+    if (auto state = decodeFileQuietly(stateFilePath(), m_environment))
         return state;
     if (const auto data = defaultsData(legacyUserDefaultsKey())) {
         try {
-            return decode(*data);
+            return decode(*data, m_environment);
         } catch (const JsonDecodeError&) {
         }
     }
-    if (auto state = decodeFileQuietly(legacyStateFilePath()))
+    if (auto state = decodeFileQuietly(legacyStateFilePath(), m_environment))
         return state;
-    return std::make_unique<PetState>();
+    return std::make_unique<PetState>(PetState::Params{}, m_environment);
 }

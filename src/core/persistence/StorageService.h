@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/models/PetState.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
-
-class PetState;
 
 // Keeps the pet state across runs: the same pretty-printed JSON in the settings under
 // "com.brindlewort.Nookling.state" and in ~/.local/share/Nookling/pet_state.json.
@@ -13,7 +13,8 @@ class PetState;
 class StorageService
 {
 public:
-    static StorageService& shared();
+    // Pets it loads get `environment`.
+    explicit StorageService(PetStateEnvironment environment = {}) : m_environment(std::move(environment)) {}
 
     // Writes both copies. Never throws; an encoding failure prints one line and writes nothing.
     void save(const PetState& state);
@@ -24,7 +25,7 @@ public:
     // The stored form of a state (throws JsonEncodeError).
     static QByteArray encode(const PetState& state);
     // Parses and decodes a stored document (throws JsonDecodeError).
-    static std::unique_ptr<PetState> decode(const QByteArray& bytes);
+    static std::unique_ptr<PetState> decode(const QByteArray& bytes, const PetStateEnvironment& environment = {});
 
     static QString userDefaultsKey();
     static QString legacyUserDefaultsKey();
@@ -33,4 +34,7 @@ public:
     static QString legacyAppSupportFolder();
     static QString stateFilePath();
     static QString legacyStateFilePath();
+
+private:
+    PetStateEnvironment m_environment;
 };

@@ -11,8 +11,6 @@ public:
     QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
 };
 
-Clock* g_current = nullptr;
-
 constexpr qint64 kReferenceEpochMs = 978307200000LL; // 2001-01-01T00:00:00Z in Unix milliseconds
 
 } // namespace
@@ -21,16 +19,6 @@ Clock& Clock::system()
 {
     static SystemClock clock;
     return clock;
-}
-
-Clock& Clock::current()
-{
-    return g_current ? *g_current : system();
-}
-
-void Clock::setCurrent(Clock* clock)
-{
-    g_current = clock;
 }
 
 double referenceSeconds(const QDateTime& time)

@@ -2,17 +2,14 @@
 
 #include <QDateTime>
 
-// The one source of "now". Engines and models read Clock::current(); tests install a FakeClock.
+// The one source of "now", handed to whatever needs it; tests hand over a FakeClock.
 class Clock
 {
 public:
     virtual ~Clock() = default;
     virtual QDateTime now() const = 0;
 
-    // The clock in use: the system clock unless a test installed another.
-    static Clock& current();
-    // Installs `clock` (not owned); nullptr restores the system clock.
-    static void setCurrent(Clock* clock);
+    // The real time, in UTC.
     static Clock& system();
 };
 

@@ -5,20 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-RandomSource* g_current = nullptr;
-
-// NOOK_RANDOM_SEED makes a run repeatable (end-to-end tests); otherwise the OS seeds it.
-std::uint64_t defaultSeed()
-{
-    bool ok = false;
-    const qulonglong seed = qEnvironmentVariable("NOOK_RANDOM_SEED").toULongLong(&ok);
-    return ok ? seed : std::random_device{}();
-}
-
-} // namespace
-
 double RandomSource::uniform(double lo, double hi)
 {
     return lo + (hi - lo) * next();
@@ -38,17 +24,11 @@ bool RandomSource::coin()
     return next() < 0.5;
 }
 
-RandomSource& RandomSource::current()
+std::uint64_t SeededRandom::defaultSeed()
 {
-    if (g_current)
-        return *g_current;
-    static SeededRandom fallback{defaultSeed()};
-    return fallback;
-}
-
-void RandomSource::setCurrent(RandomSource* source)
-{
-    g_current = source;
+    bool ok = false;
+    const qulonglong seed = qEnvironmentVariable("NOOK_RANDOM_SEED").toULongLong(&ok);
+    return ok ? seed : std::random_device{}();
 }
 
 double SeededRandom::next()

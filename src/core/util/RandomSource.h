@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <random>
 
-// Injectable randomness. Everything random in the app draws from RandomSource::current(),
-// so tests can seed or script it.
+// Injectable randomness: everything random in the app draws from the source it was given, so tests can
+// seed or script it.
 class RandomSource
 {
 public:
@@ -20,9 +20,6 @@ public:
     // true or false with equal chance.
     bool coin();
 
-    static RandomSource& current();
-    // Installs `source` (not owned); nullptr restores the default generator.
-    static void setCurrent(RandomSource* source);
 };
 
 // A Mersenne Twister; the default source is one of these seeded from the OS.
@@ -30,6 +27,8 @@ class SeededRandom final : public RandomSource
 {
 public:
     explicit SeededRandom(std::uint64_t seed) : m_engine(seed) {}
+    // NOOK_RANDOM_SEED when set (repeatable end-to-end runs), otherwise a seed from the OS.
+    static std::uint64_t defaultSeed();
     double next() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "TesseloAtlasEngine.h"
 
+#include "core/util/Observable.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRect>
@@ -35,19 +37,9 @@ TesseloAtlasEngine::TesseloAtlasEngine(const QString& resourceRoot, const QStrin
     : QObject(parent), m_resourceRoot(resourceRoot), m_sourceRoot(sourceRoot)
 {}
 
-TesseloAtlasEngine& TesseloAtlasEngine::shared()
-{
-    static auto* instance = new TesseloAtlasEngine;
-    return *instance;
-}
-
 template <typename T, typename Signal> void TesseloAtlasEngine::assign(T& field, const T& value, Signal signal)
 {
-    const T copy = value; // `value` may alias the field
-    Q_EMIT willChange();
-    Q_EMIT(this->*signal)(copy);
-    field = copy;
-    Q_EMIT changed();
+    publish(this, field, T(value), signal); // a copy: `value` may alias the field
 }
 
 bool TesseloAtlasEngine::loadSpeciesAtlas(PetSpecies species)

@@ -33,7 +33,6 @@ public:
     // resource root means there is none.
     TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent = nullptr);
 
-    static TesseloAtlasEngine& shared();
 
     // --- published fields ---
     const std::optional<QImage>& loadedAtlas() const { return m_loadedAtlas; }

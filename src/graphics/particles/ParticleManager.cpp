@@ -1,41 +1,49 @@
 #include "ParticleManager.h"
 
+#include "core/util/Observable.h"
 #include "core/util/RandomSource.h"
+#include "core/util/Timers.h"
 
-ParticleManager& ParticleManager::shared()
+namespace {
+
+constexpr int kUpdateMs = 30;
+
+} // namespace
+
+ParticleManager::ParticleManager(RandomSource& random, Timers& timers, QObject* parent)
+    : QObject(parent), m_random(random), m_timer(timers.createTimer())
 {
-    static auto* instance = new ParticleManager;
-    return *instance;
+    m_timer->onTimeout = [this] { update(); };
 }
 
-ParticleManager::ParticleManager(QObject* parent) : QObject(parent)
+ParticleManager::~ParticleManager() = default;
+
+void ParticleManager::setParticles(QList<ParticleItem> value)
 {
-    m_timer.setTimerType(Qt::PreciseTimer);
-    m_timer.setInterval(30);
-    connect(&m_timer, &QTimer::timeout, this, &ParticleManager::update);
+    publish(this, m_particles, std::move(value), &ParticleManager::particlesChanged);
 }
 
 void ParticleManager::emit(const QString& text, QPointF at, qint64 count)
 {
-    RandomSource& random = RandomSource::current();
+    RandomSource& random = m_random;
     for (qint64 i = 0; i < count; ++i) {
         const double vx = random.uniform(-1.5, 1.5);
         const double vy = random.uniform(-3.5, -1.0);
         const double dx = random.uniform(-10, 10);
         const double dy = random.uniform(-10, 5);
         const double lifetime = random.uniform(1.0, 1.6);
-        Q_EMIT willChange();
-        m_particles.append(ParticleItem(at.x() + dx, at.y() + dy, 1, 1, text, vx, vy, lifetime));
-        announce();
+        QList<ParticleItem> next = m_particles;
+        next.append(ParticleItem(at.x() + dx, at.y() + dy, 1, 1, text, vx, vy, lifetime));
+        setParticles(std::move(next));
     }
-    if (!m_particles.isEmpty() && !m_timer.isActive())
-        m_timer.start();
+    if (!m_particles.isEmpty() && !m_timer->isActive())
+        m_timer->start(kUpdateMs);
 }
 
 void ParticleManager::emitEach(std::initializer_list<const char16_t*> glyphs, QPointF at, qint64 count)
 {
     for (qint64 i = 0; i < count; ++i) {
-        const int pick = RandomSource::current().uniformInt(0, int(glyphs.size()) - 1);
+        const int pick = m_random.uniformInt(0, int(glyphs.size()) - 1);
         emit(QString::fromUtf16(glyphs.begin()[pick]), at, 1);
     }
 }
@@ -84,26 +92,20 @@ void ParticleManager::update()
 {
     if (m_particles.isEmpty())
         return;
-    Q_EMIT willChange();
+    QList<ParticleItem> next = m_particles;
     // Backwards, so a removal never shifts a particle not yet visited.
-    for (qsizetype i = m_particles.size() - 1; i >= 0; --i) {
-        ParticleItem& p = m_particles[i];
+    for (qsizetype i = next.size() - 1; i >= 0; --i) {
+        ParticleItem& p = next[i];
         p.x += p.vx;
         p.y += p.vy;
         p.opacity -= 0.02;
         p.scale += 0.01;
         if (p.opacity <= 0)
-            m_particles.removeAt(i);
+            next.removeAt(i);
     }
-    announce();
+    setParticles(std::move(next));
     // An update of an empty list does nothing, so the timer sleeps until the next emission: the pet
     // runs all day, and a wake-up 33 times a second for nothing is a real cost.
     if (m_particles.isEmpty())
-        m_timer.stop();
-}
-
-void ParticleManager::announce()
-{
-    Q_EMIT particlesChanged(m_particles);
-    Q_EMIT changed();
+        m_timer->stop();
 }

@@ -4,8 +4,13 @@
 #include <QObject>
 #include <QPointF>
 #include <QString>
-#include <QTimer>
 #include <QUuid>
+
+#include <memory>
+
+class RandomSource;
+class Timer;
+class Timers;
 
 // One emoji particle. Positions are in the particle overlay's coordinates (top-left origin, y down), so a
 // negative vy makes it rise.
@@ -28,15 +33,13 @@ struct ParticleItem
 };
 
 // Owns the live particles and moves them on its own 0.03 s timer, which runs while any particle lives.
-// Main thread only. Every change of `particles` announces itself: willChange(), the change,
-// particlesChanged(value), changed().
+// Main thread only. Every change of `particles` is published (core/util/Observable.h).
 class ParticleManager : public QObject
 {
     Q_OBJECT
 public:
-    static ParticleManager& shared();
-
-    explicit ParticleManager(QObject* parent = nullptr);
+    ParticleManager(RandomSource& random, Timers& timers, QObject* parent = nullptr);
+    ~ParticleManager() override;
 
     const QList<ParticleItem>& particles() const { return m_particles; }
 
@@ -63,8 +66,9 @@ Q_SIGNALS:
 private:
     // One particle per count, each glyph drawn at random from `glyphs`.
     void emitEach(std::initializer_list<const char16_t*> glyphs, QPointF at, qint64 count);
-    void announce();
+    void setParticles(QList<ParticleItem> value);
 
+    RandomSource& m_random;
+    std::unique_ptr<Timer> m_timer;
     QList<ParticleItem> m_particles;
-    QTimer m_timer;
 };

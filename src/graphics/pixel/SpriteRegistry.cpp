@@ -574,12 +574,6 @@ Rows catFace(const Rows& eyes, const Rows& mouth, const Rows& body, const Rows& 
 
 } // namespace
 
-SpriteRegistry& SpriteRegistry::shared()
-{
-    static auto* instance = new SpriteRegistry;
-    return *instance;
-}
-
 SpriteRegistry::SpriteRegistry()
 {
     const PixelPalette& acc = accPalette();

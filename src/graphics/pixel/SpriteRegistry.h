@@ -15,7 +15,7 @@
 class SpriteRegistry
 {
 public:
-    static SpriteRegistry& shared();
+    SpriteRegistry();
 
     // The frame stored under exactly this id (case-sensitive); nothing for "none" or an unknown id.
     std::optional<PixelFrame> getAccessoryFrame(const QString& id) const;
@@ -26,8 +26,6 @@ public:
     QList<PixelFrame> getFrames(PetSpecies species, EvolutionStage stage, PetAction action) const;
 
 private:
-    SpriteRegistry();
-
     QList<PixelFrame> getCatFrames(EvolutionStage stage, PetAction action) const;
     QList<PixelFrame> getDogFrames(EvolutionStage stage, PetAction action) const;
     QList<PixelFrame> getSlimeFrames(EvolutionStage stage, PetAction action) const;

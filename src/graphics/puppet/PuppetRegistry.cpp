@@ -5,16 +5,6 @@
 
 #include <cstdio>
 
-PuppetRegistry& PuppetRegistry::shared()
-{
-    static auto* instance = [] {
-        auto* registry = new PuppetRegistry(defaultSearchRoots());
-        registry->loadAllPuppets();
-        return registry;
-    }();
-    return *instance;
-}
-
 QStringList PuppetRegistry::defaultSearchRoots()
 {
     return {QStringLiteral(NOOK_INSTALL_DATADIR "/puppet"), QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet"),

@@ -19,9 +19,6 @@ class PuppetRegistry : public QObject
 {
     Q_OBJECT
 public:
-    // The shared registry; its first use loads every rig.
-    static PuppetRegistry& shared();
-
     // The folders holding the species' rig folders, in the order they are tried: the installed resources'
     // "puppet", the source tree's "assets/puppet", then the working directory's "assets/puppet".
     static QStringList defaultSearchRoots();

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QPainter>
 
-ParticleOverlayView::ParticleOverlayView(QWidget* parent) : ParticleOverlayView(ParticleManager::shared(), parent) {}
-
 ParticleOverlayView::ParticleOverlayView(ParticleManager& manager, QWidget* parent)
     : QWidget(parent), m_manager(manager), m_font(particleFont())
 {

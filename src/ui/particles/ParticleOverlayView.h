@@ -12,9 +12,7 @@ class ParticleOverlayView : public QWidget
 {
     Q_OBJECT
 public:
-    // Observes the shared manager.
-    explicit ParticleOverlayView(QWidget* parent = nullptr);
-    ParticleOverlayView(ParticleManager& manager, QWidget* parent = nullptr);
+    explicit ParticleOverlayView(ParticleManager& manager, QWidget* parent = nullptr);
 
     // The glyph font: the colour-emoji font at 14 points, the interface font for what it lacks.
     static QFont particleFont();

@@ -1,20 +1,15 @@
 #include "PetUIViewModel.h"
 
-#include <cmath>
+#include "core/util/Observable.h"
 
-PetUIViewModel& PetUIViewModel::shared()
-{
-    static auto* instance = new PetUIViewModel;
-    return *instance;
-}
+#include <cmath>
 
 PetUIViewModel::PetUIViewModel(QObject* parent) : QObject(parent) {}
 
-template <typename T, typename Signal> void PetUIViewModel::assign(T& field, const T& value, Signal signal)
+template <typename T, typename Arg>
+void PetUIViewModel::assign(T& field, const T& value, void (PetUIViewModel::*signal)(Arg))
 {
-    field = value;
-    Q_EMIT(this->*signal)(value);
-    Q_EMIT changed();
+    publish(this, field, T(value), signal);
 }
 
 void PetUIViewModel::setIsShowingHUD(bool value)

@@ -7,14 +7,11 @@
 // The pet window's shared state between pointer events: whether the HUD panel shows, and the stroke counter
 // of hover petting. Nothing persists it. Main thread only.
 //
-// Published fields announce every assignment, also of an equal value: the value is stored, then
-// <field>Changed(value) and changed() are emitted.
+// Published fields announce every assignment, also of an equal value (core/util/Observable.h).
 class PetUIViewModel : public QObject
 {
     Q_OBJECT
 public:
-    static PetUIViewModel& shared();
-
     explicit PetUIViewModel(QObject* parent = nullptr);
 
     // Hover samples above this y (view coordinates of the 120-point pet view, y down) stroke the head.
@@ -44,6 +41,7 @@ public:
     void setLastHoverX(double value);
 
 Q_SIGNALS:
+    void willChange();
     void changed();
 
     void isShowingHUDChanged(bool value);
@@ -52,7 +50,7 @@ Q_SIGNALS:
     void lastHoverXChanged(double value);
 
 private:
-    template <typename T, typename Signal> void assign(T& field, const T& value, Signal signal);
+    template <typename T, typename Arg> void assign(T& field, const T& value, void (PetUIViewModel::*signal)(Arg));
 
     bool m_isShowingHUD = false;
     // The distant past, so the first reaction is never held back.

@@ -4,19 +4,14 @@
 #include "core/util/Clock.h"
 #include "engine/MovementEngine.h"
 #include "graphics/particles/ParticleManager.h"
-#include "graphics/pixel/PixelCanvasPainter.h"
 #include "graphics/pixel/SpriteRegistry.h"
-#include "services/SoundFXManager.h"
 #include "ui/particles/ParticleOverlayView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pixel/PixelCanvasView.h"
-#include "ui/puppet/PuppetPetView.h"
-#include "window/WindowController.h"
 
 #include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTimer>
 
 namespace {
 
@@ -35,16 +30,11 @@ void clearFrameImage(QImage& image, int side, qreal ratio)
 
 } // namespace
 
-PetView::PetView(PetState& petState, DragCallback onDragChanged, DragCallback onDragEnded, QWidget* parent)
-    : PetView(petState, MovementEngine::shared(), PetUIViewModel::shared(), std::move(onDragChanged),
-              std::move(onDragEnded), parent)
-{}
-
-PetView::PetView(PetState& petState, MovementEngine& movement, PetUIViewModel& uiModel, DragCallback onDragChanged,
-                 DragCallback onDragEnded, QWidget* parent)
-    : QWidget(parent), m_petState(&petState), m_movement(movement), m_uiModel(uiModel),
-      m_onDragChanged(std::move(onDragChanged)), m_onDragEnded(std::move(onDragEnded)), m_stack(new QWidget(this)),
-      m_puppet(new PuppetPetView(petState, m_stack)), m_particles(new ParticleOverlayView(m_stack))
+PetView::PetView(PetState& petState, const PetViewSources& sources, QWidget* parent)
+    : QWidget(parent), m_petState(&petState), m_movement(sources.puppet.movement), m_uiModel(sources.uiModel),
+      m_sprites(sources.sprites), m_clock(sources.puppet.clock), m_stack(new QWidget(this)),
+      m_puppet(new PuppetPetView(petState, sources.puppet, m_stack)),
+      m_particles(new ParticleOverlayView(sources.particles, m_stack))
 {
     setObjectName(QStringLiteral("petView"));
     setFixedSize(viewSize, viewSize);
@@ -57,29 +47,23 @@ PetView::PetView(PetState& petState, MovementEngine& movement, PetUIViewModel& u
     m_puppet->setGeometry(0, 0, stackSize, stackSize);
     m_particles->setGeometry(0, 0, stackSize, stackSize);
 
-    // The pet state announces a new value before it stores it.
-    connect(&petState, &PetState::equippedAccessoryIdChanged, this, &PetView::showAccessory);
-    connect(&movement, &MovementEngine::isFlippedHorizontallyChanged, this, [this] {
+    // Fields announce a new value before they store it, so the handlers take it from the signal.
+    connect(&petState, &PetState::equippedAccessoryIdChanged, this,
+            [this](const QString& id) { showAccessory(id, m_movement.isFacingLeft()); });
+    connect(&m_movement, &MovementEngine::isFlippedHorizontallyChanged, this, [this](bool facingRight) {
         if (m_petState)
-            showAccessory(m_petState->equippedAccessoryId());
+            showAccessory(m_petState->equippedAccessoryId(), !facingRight);
     });
-    showAccessory(petState.equippedAccessoryId());
+    showAccessory(petState.equippedAccessoryId(), m_movement.isFacingLeft());
 
-    // Redrawn when what it shows changes. The physics step publishes on every tick, so the pet is drawn at
-    // the rate it moves, in the same turn of the event loop; the frame counter (read by nobody) is left out.
+    // Drawn at the rate the pet moves: once after every physics step, in the same turn of the event loop,
+    // and whenever something it shows changes between steps (repaints within a turn are merged).
     const auto repaint = [this] { update(); };
-    connect(&movement, &MovementEngine::currentActionChanged, this, repaint);
-    connect(&movement, &MovementEngine::isFlippedHorizontallyChanged, this, repaint);
-    connect(&movement, &MovementEngine::lookDirectionIndexChanged, this, repaint);
-    connect(&movement, &MovementEngine::isLookingAtCursorChanged, this, repaint);
-    connect(&movement, &MovementEngine::tumbleAngleChanged, this, repaint);
-    connect(&movement, &MovementEngine::landingSquashXChanged, this, repaint);
-    connect(&movement, &MovementEngine::landingSquashYChanged, this, repaint);
-    connect(&movement, &MovementEngine::isBeingPetChanged, this, repaint);
-    connect(&movement, &MovementEngine::isToastingHydrationChanged, this, repaint);
+    connect(&m_movement, &MovementEngine::ticked, this, repaint);
+    connect(&m_movement, &MovementEngine::changed, this, repaint);
     connect(&petState, &PetState::changed, this, repaint);
-    connect(&uiModel, &PetUIViewModel::changed, this, repaint);
-    connect(&ParticleManager::shared(), &ParticleManager::changed, this, repaint);
+    connect(&m_uiModel, &PetUIViewModel::changed, this, repaint);
+    connect(&sources.particles, &ParticleManager::changed, this, repaint);
 }
 
 QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double squashY)
@@ -104,25 +88,25 @@ const PixelCanvasView* PetView::accessoryLayer() const
     return m_accessory && !m_accessory->isHidden() ? m_accessory : nullptr;
 }
 
-void PetView::showAccessory(const QString& id)
+void PetView::showAccessory(const QString& id, bool facingLeft)
 {
     const std::optional<PixelFrame> frame =
-        id == u"none" ? std::nullopt : SpriteRegistry::shared().getAccessoryFrame(id);
+        id == u"none" ? std::nullopt : m_sprites.getAccessoryFrame(id);
     if (!frame) {
         if (m_accessory)
             m_accessory->hide();
         return;
     }
     if (!m_accessory) {
-        m_accessory = new PixelCanvasView(*frame, accessoryPixelScale, m_movement.isFacingLeft(), m_stack);
+        m_accessory = new PixelCanvasView(*frame, accessoryPixelScale, facingLeft, m_stack);
         m_accessory->setObjectName(QStringLiteral("petAccessory"));
         // Between the puppet and the particles.
         m_accessory->stackUnder(m_particles);
     } else if (m_accessory->frame() != *frame) {
         m_accessory->setFrame(*frame);
     }
-    if (m_accessory->isFlippedHorizontally() != m_movement.isFacingLeft())
-        m_accessory->setIsFlippedHorizontally(m_movement.isFacingLeft());
+    if (m_accessory->isFlippedHorizontally() != facingLeft)
+        m_accessory->setIsFlippedHorizontally(facingLeft);
     m_accessory->move(accessoryRect(m_accessory->size()).topLeft().toPoint());
     m_accessory->show();
 }
@@ -190,16 +174,13 @@ void PetView::mousePressEvent(QMouseEvent* event)
 void PetView::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_drag.isPressed()) {
-        const std::optional<QPointF> t = m_drag.move(event->globalPosition(), qint64(event->timestamp()));
-        if (!t)
-            return;
-        m_movement.setIsBeingDragged(true);
-        if (m_onDragChanged)
-            m_onDragChanged(QPointF(t->x(), -t->y()));
+        if (const std::optional<QPointF> t = m_drag.move(event->globalPosition(), qint64(event->timestamp())))
+            Q_EMIT dragChanged(QPointF(t->x(), -t->y()));
         return;
     }
-    if (PetUIViewModel::isInHeadRegion(event->position()))
-        handleHeadPetting(event->position());
+    if (PetUIViewModel::isInHeadRegion(event->position()) &&
+        m_uiModel.countHeadSample(event->position().x(), m_clock.now()))
+        Q_EMIT stroked();
 }
 
 void PetView::mouseReleaseEvent(QMouseEvent* event)
@@ -208,30 +189,9 @@ void PetView::mouseReleaseEvent(QMouseEvent* event)
         return;
     const PetDragGesture::Release r = m_drag.release(event->globalPosition(), qint64(event->timestamp()));
     if (!r.wasDrag) {
-        SoundFXManager::shared().playPop();
-        WindowController::shared().toggleHUD();
+        Q_EMIT clicked();
         return;
     }
-    m_movement.setIsBeingDragged(false);
-    m_movement.setVelocity(tossVelocity(r.translation, r.predictedEndTranslation));
-    if (m_onDragEnded)
-        m_onDragEnded(QPointF(r.translation.x(), -r.translation.y()));
-}
-
-void PetView::handleHeadPetting(QPointF location)
-{
-    if (m_uiModel.countHeadSample(location.x(), Clock::current().now()))
-        triggerPettingReaction();
-}
-
-void PetView::triggerPettingReaction()
-{
-    m_movement.setIsBeingPet(true);
-    SoundFXManager::shared().playPurr();
-    ParticleManager::shared().emitHearts(heartsPoint);
-    if (m_petState) {
-        m_petState->setHappiness(std::min(100.0, m_petState->happiness() + 2));
-        m_petState->addXP(2);
-    }
-    QTimer::singleShot(pettingReactionMs, &m_movement, [movement = &m_movement] { movement->setIsBeingPet(false); });
+    Q_EMIT dragEnded(QPointF(r.translation.x(), -r.translation.y()),
+                     tossVelocity(r.translation, r.predictedEndTranslation));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/pet/PetDragGesture.h"
+#include "ui/puppet/PuppetPetView.h"
 
 #include <QImage>
 #include <QPointer>
@@ -9,36 +10,37 @@
 
 #include <functional>
 
-class MovementEngine;
+class ParticleManager;
 class ParticleOverlayView;
 class PetState;
 class PetUIViewModel;
 class PixelCanvasView;
-class PuppetPetView;
+class SpriteRegistry;
+
+// What the pet view draws from besides the pet. All must outlive the view.
+struct PetViewSources
+{
+    PuppetSources puppet;
+    PetUIViewModel& uiModel;
+    ParticleManager& particles;
+    const SpriteRegistry& sprites;
+};
 
 // The pet as the user sees and touches it: the 100-point stack of puppet, worn accessory and particles,
 // centred in a 120-point square that the motion engine's tumble turns and its landing squash scales.
-// The whole square takes the pointer: a drag moves and tosses the pet, hovering over the head strokes it,
-// a click pops and toggles the HUD. Main thread only.
+// It draws what the engines publish and reports what the pointer does: a click, a drag (translations in
+// screen orientation, x right and y up), strokes over the head. Redrawn after every physics step and
+// whenever a source announces a change. Main thread only.
 class PetView : public QWidget
 {
     Q_OBJECT
 public:
-    // Receives a drag translation in screen orientation (x right, y up).
-    using DragCallback = std::function<void(QPointF)>;
-
     static constexpr int viewSize = 120;
     static constexpr int stackSize = 100;
     static constexpr double accessoryPixelScale = 4;
     static constexpr double accessoryOffsetY = -24;
     // Where petting hearts rise, in the stack's coordinates.
-    static constexpr QPointF heartsPoint{60, 25};
-    static constexpr int pettingReactionMs = 2000;
-
-    // Uses the shared motion engine and pet-window view model.
-    PetView(PetState& petState, DragCallback onDragChanged, DragCallback onDragEnded, QWidget* parent = nullptr);
-    PetView(PetState& petState, MovementEngine& movement, PetUIViewModel& uiModel, DragCallback onDragChanged,
-            DragCallback onDragEnded, QWidget* parent = nullptr);
+    PetView(PetState& petState, const PetViewSources& sources, QWidget* parent = nullptr);
 
     // How the 120-point picture is drawn: turned by `tumbleAngle` degrees (clockwise on screen) about its
     // centre, then scaled about its bottom centre.
@@ -55,6 +57,16 @@ public:
 
     QSize sizeHint() const override { return {viewSize, viewSize}; }
 
+Q_SIGNALS:
+    // A press and release that never became a drag.
+    void clicked();
+    // The pointer moved the pet by `translation` since the press.
+    void dragChanged(QPointF translation);
+    // The drag ended with `translation`; `tossVelocity` is the engine's toss speed for it.
+    void dragEnded(QPointF translation, QPointF tossVelocity);
+    // Hovering strokes over the head earned a petting reaction (counted by the view model).
+    void stroked();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -64,15 +76,13 @@ protected:
 private:
     void paintPicture(QPainter& painter);
     void cutWindowToShape(const QImage& picture);
-    void showAccessory(const QString& accessoryId);
-    void handleHeadPetting(QPointF location);
-    void triggerPettingReaction();
+    void showAccessory(const QString& accessoryId, bool facingLeft);
 
     QPointer<PetState> m_petState;
-    MovementEngine& m_movement;
+    const MovementEngine& m_movement;
     PetUIViewModel& m_uiModel;
-    DragCallback m_onDragChanged;
-    DragCallback m_onDragEnded;
+    const SpriteRegistry& m_sprites;
+    const Clock& m_clock;
     PetDragGesture m_drag;
 
     // The stack is never shown itself: each frame renders it into `m_stackImage`, drawn transformed.

@@ -13,45 +13,41 @@
 #include <QPaintEngine>
 #include <QPainter>
 
-PuppetPetView::PuppetPetView(PetState& petState, QWidget* parent)
-    : PuppetPetView(petState, PuppetRegistry::shared(), parent)
-{}
-
-PuppetPetView::PuppetPetView(PetState& petState, PuppetRegistry& registry, QWidget* parent)
-    : QWidget(parent), m_petState(&petState), m_registry(registry)
+PuppetPetView::PuppetPetView(PetState& petState, const PuppetSources& sources, QWidget* parent)
+    : QWidget(parent), m_petState(&petState), m_sources(sources)
 {
     connect(&petState, &PetState::changed, this, &PuppetPetView::resolveRig);
-    connect(&registry, &PuppetRegistry::changed, this, &PuppetPetView::resolveRig);
+    connect(&sources.registry, &PuppetRegistry::changed, this, &PuppetPetView::resolveRig);
     resolveRig();
 }
 
 void PuppetPetView::resolveRig()
 {
     if (m_petState)
-        m_renderer.setBundle(m_registry.bundle(m_petState->species()));
+        m_renderer.setBundle(m_sources.registry.bundle(m_petState->species()));
     update();
 }
 
 PuppetEngineReadings PuppetPetView::engineReadings() const
 {
-    const MovementEngine& movement = MovementEngine::shared();
-    const PomodoroManager& pomodoro = PomodoroManager::shared();
+    const MovementEngine& movement = m_sources.movement;
+    const PomodoroManager& pomodoro = m_sources.pomodoro;
     PuppetEngineReadings r;
     r.action = movement.currentAction();
     r.pomodoroState = pomodoro.state();
     r.isPomodoroPaused = pomodoro.isPaused();
     r.isBeingPet = movement.isBeingPet();
-    r.isMusicPlaying = MusicMonitor::shared().isMusicPlaying();
+    r.isMusicPlaying = m_sources.music.isMusicPlaying();
     r.isMusicReactionEnabled = m_petState && m_petState->isMusicReactionEnabled();
-    r.isStretchActive = StretchEngine::shared().isActive();
+    r.isStretchActive = m_sources.stretch.isActive();
     r.isToastingHydration = movement.isToastingHydration();
     return r;
 }
 
 PuppetFrame PuppetPetView::frameAt(double t)
 {
-    const MovementEngine& movement = MovementEngine::shared();
-    const StretchEngine& stretch = StretchEngine::shared();
+    const MovementEngine& movement = m_sources.movement;
+    const StretchEngine& stretch = m_sources.stretch;
     const PuppetFlags flags = puppetFlags(engineReadings());
 
     PuppetPoseInputs poseInputs;
@@ -65,14 +61,14 @@ PuppetFrame PuppetPetView::frameAt(double t)
     in.species = m_petState ? m_petState->species() : PetSpecies::puppetCat;
     in.pose = puppetPose(t, flags, poseInputs);
     in.partSizes = m_renderer.partSizes();
-    in.propPresence = m_transitions.advance(t, puppetWantedProps(flags, ActivityMonitor::shared().activeAppCategory()));
+    in.propPresence = m_transitions.advance(t, puppetWantedProps(flags, m_sources.activity.activeAppCategory()));
     in.isFacingLeft = movement.isFacingLeft();
     return assemblePuppet(in);
 }
 
 void PuppetPetView::paintEvent(QPaintEvent*)
 {
-    const PuppetFrame frame = frameAt(referenceSeconds(Clock::current().now()));
+    const PuppetFrame frame = frameAt(referenceSeconds(m_sources.clock.now()));
     QPainter painter(this);
     // The engine's device, not the widget: render() may draw into an image of another ratio.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
@@ -91,7 +87,7 @@ void PuppetPetView::holdTicker(bool hold)
     if (hold == m_holdsTicker)
         return;
     m_holdsTicker = hold;
-    DisplayTicker& ticker = DisplayTicker::shared();
+    DisplayTicker& ticker = m_sources.ticker;
     if (hold) {
         m_transitions.reset();
         connect(&ticker, &DisplayTicker::tick, this, qOverload<>(&QWidget::update));

@@ -8,8 +8,29 @@
 #include <QPointer>
 #include <QWidget>
 
+class ActivityMonitor;
+class Clock;
+class DisplayTicker;
+class MovementEngine;
+class MusicMonitor;
 class PetState;
+class PomodoroManager;
 class PuppetRegistry;
+class StretchEngine;
+
+// What the puppet view reads besides the pet: the rigs, the display ticker, the clock and the engines
+// whose values pick the frame. All must outlive the view.
+struct PuppetSources
+{
+    PuppetRegistry& registry;
+    DisplayTicker& ticker;
+    const Clock& clock;
+    const MovementEngine& movement;
+    const PomodoroManager& pomodoro;
+    const MusicMonitor& music;
+    const StretchEngine& stretch;
+    const ActivityMonitor& activity;
+};
 
 // Draws the pet as a rigged puppet: on every tick of the shared display ticker it reads the pet state and
 // the engines, derives the frame flags, poses the rig and paints the 90 x 90 point figure centred in the
@@ -18,9 +39,8 @@ class PuppetPetView : public QWidget
 {
     Q_OBJECT
 public:
-    // Draws `petState` (which must outlive the view) with the shared registry's rigs.
-    explicit PuppetPetView(PetState& petState, QWidget* parent = nullptr);
-    PuppetPetView(PetState& petState, PuppetRegistry& registry, QWidget* parent = nullptr);
+    // Draws `petState` (which must outlive the view).
+    PuppetPetView(PetState& petState, const PuppetSources& sources, QWidget* parent = nullptr);
     ~PuppetPetView() override;
 
     // The factor from a part image's natural size to its drawn size in points.
@@ -44,7 +64,7 @@ private:
     void holdTicker(bool hold);
 
     QPointer<PetState> m_petState;
-    PuppetRegistry& m_registry;
+    PuppetSources m_sources;
     PuppetRenderer m_renderer;
     PuppetPropTransitions m_transitions;
     bool m_holdsTicker = false;

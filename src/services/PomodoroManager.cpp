@@ -1,7 +1,0 @@
-#include "PomodoroManager.h"
-
-PomodoroManager& PomodoroManager::shared()
-{
-    static auto* instance = new PomodoroManager;
-    return *instance;
-}

@@ -1,7 +1,0 @@
-#include "MenuBarController.h"
-
-MenuBarController& MenuBarController::shared()
-{
-    static auto* instance = new MenuBarController;
-    return *instance;
-}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/models/PetState.h"
+#include "engine/ActivityMonitor.h"
+#include "engine/MovementEngine.h"
+#include "engine/PetInteractions.h"
+#include "engine/StretchEngine.h"
+#include "graphics/particles/ParticleManager.h"
+#include "graphics/pixel/SpriteRegistry.h"
+#include "graphics/puppet/PuppetRegistry.h"
+#include "services/MusicMonitor.h"
+#include "services/PomodoroManager.h"
+#include "services/SoundFXManager.h"
+#include "support/FakeClock.h"
+#include "support/FakeInputActivity.h"
+#include "support/FakeScreenGeometry.h"
+#include "support/FakeTimers.h"
+#include "support/RecordingParticles.h"
+#include "support/ScriptedRandom.h"
+#include "ui/pet/PetUIViewModel.h"
+#include "ui/pet/PetView.h"
+#include "ui/puppet/DisplayTicker.h"
+#include "ui/puppet/PuppetPetView.h"
+
+// The pet window's object graph over fakes: virtual time, scripted chance, a 1600 x 1000 screen, input
+// idle for 10 s, and the motion engine's emissions recorded. The engine's loops do not run; tests step it
+// or advance the timers. Rigs come from `rigRoots` (none by default).
+struct PetScene
+{
+    explicit PetScene(const QStringList& rigRoots = {}) : puppets(rigRoots) {}
+
+    PuppetSources puppetSources()
+    {
+        return {puppets, ticker, clock, movement, pomodoro, music, stretch, activity};
+    }
+    PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites}; }
+
+    FakeClock clock;
+    FakeTimers timers{clock};
+    ScriptedRandom random;
+    FakeScreenGeometry screen;
+    FakeInputActivity input;
+    RecordingParticles emitted;
+    PetState pet{PetState::Params{}, {.clock = &clock}};
+    SpriteRegistry sprites;
+    PuppetRegistry puppets;
+    ParticleManager particles{random, timers};
+    SoundFXManager sound;
+    MusicMonitor music;
+    ActivityMonitor activity;
+    PomodoroManager pomodoro;
+    StretchEngine stretch;
+    MovementEngine movement{screen, input, emitted, random, timers, music, pet};
+    DisplayTicker ticker{timers};
+    PetUIViewModel uiModel;
+    PetInteractions interactions{pet, movement, sound, particles, timers};
+};
