@@ -117,10 +117,11 @@ void AppDelegate::buildEngines()
     m_particles = std::make_unique<ParticleManager>(m_random, m_timers);
     m_particleEmitter = std::make_unique<ParticleManagerEmitter>(*m_particles);
 
-    m_sound = std::make_unique<SoundFXManager>();
-    m_music = std::make_unique<MusicMonitor>();
-    m_hotkeys = std::make_unique<HotkeyManager>();
-    m_activity = std::make_unique<ActivityMonitor>();
+    m_sound = std::make_unique<SoundFXManager>(m_platform->soundFX());
+    m_music = std::make_unique<MusicMonitor>(m_platform->musicEventSource());
+    m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
+    m_activity =
+        std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
     m_pomodoro = std::make_unique<PomodoroManager>();
     m_stretch = std::make_unique<StretchEngine>();
 

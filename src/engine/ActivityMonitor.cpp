@@ -1,7 +1,5 @@
 #include "ActivityMonitor.h"
 
-ActivityMonitor& ActivityMonitor::shared()
-{
-    static auto* instance = new ActivityMonitor;
-    return *instance;
-}
+ActivityMonitor::ActivityMonitor(KeyMonitor& keys, ActiveApplicationWatcher& applications, QObject* parent)
+    : QObject(parent), m_keys(keys), m_applications(applications)
+{}

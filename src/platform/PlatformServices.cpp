@@ -1,7 +1,12 @@
 #include "PlatformServices.h"
 
+#include "platform/ActiveApplicationWatcher.h"
 #include "platform/InputIdleTimes.h"
+#include "platform/KeyMonitor.h"
+#include "platform/MusicEventSource.h"
 #include "platform/PanelWindowHints.h"
+#include "platform/SoundFXProviding.h"
+#include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11RawInput.h"
@@ -35,6 +40,12 @@ PlatformServices::PlatformServices(const Clock& clock) : m_screen(std::make_uniq
         m_hints = X11PanelWindowHints::open();
     if (!m_hints)
         m_hints = std::make_unique<NoPanelWindowHints>();
+
+    m_keys = std::make_unique<NoKeyMonitor>();
+    m_applications = std::make_unique<NoActiveApplicationWatcher>();
+    m_music = std::make_unique<NoMusicEventSource>();
+    m_sound = std::make_unique<NoSoundFX>();
+    m_appearance = std::make_unique<PaletteAppearance>();
 }
 
 // The raw input source goes first: its handlers reach the idle tracker.

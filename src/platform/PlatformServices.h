@@ -2,10 +2,15 @@
 
 #include <memory>
 
+class ActiveApplicationWatcher;
+class Appearance;
 class Clock;
 class InputActivity;
+class KeyMonitor;
+class MusicEventSource;
 class PanelWindowHints;
 class ScreenGeometry;
+class SoundFXProviding;
 class X11RawInput;
 
 // Chooses each capability's implementation once, with a fallback where the backend is missing, and owns
@@ -21,10 +26,22 @@ public:
     InputActivity& inputActivity() { return *m_input; }
     // EWMH hints through Qt's X connection on X11; otherwise nothing to ask.
     PanelWindowHints& panelWindowHints() { return *m_hints; }
+    // Not watched yet on this desktop: these never report, and sounds are silent.
+    KeyMonitor& keyMonitor() { return *m_keys; }
+    ActiveApplicationWatcher& activeApplicationWatcher() { return *m_applications; }
+    MusicEventSource& musicEventSource() { return *m_music; }
+    SoundFXProviding& soundFX() { return *m_sound; }
+    // Light or dark, from the application palette.
+    Appearance& appearance() { return *m_appearance; }
 
 private:
     std::unique_ptr<ScreenGeometry> m_screen;
     std::unique_ptr<X11RawInput> m_rawInput;
     std::unique_ptr<InputActivity> m_input;
     std::unique_ptr<PanelWindowHints> m_hints;
+    std::unique_ptr<KeyMonitor> m_keys;
+    std::unique_ptr<ActiveApplicationWatcher> m_applications;
+    std::unique_ptr<MusicEventSource> m_music;
+    std::unique_ptr<SoundFXProviding> m_sound;
+    std::unique_ptr<Appearance> m_appearance;
 };

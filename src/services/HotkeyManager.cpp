@@ -1,7 +1,3 @@
 #include "HotkeyManager.h"
 
-HotkeyManager& HotkeyManager::shared()
-{
-    static auto* instance = new HotkeyManager;
-    return *instance;
-}
+HotkeyManager::HotkeyManager(KeyMonitor& keys, QObject* parent) : QObject(parent), m_keys(keys) {}

@@ -2,16 +2,20 @@
 
 #include <QObject>
 
-// Global hotkeys. Stand-in: only tracks whether it is monitoring.
+class KeyMonitor;
+
+// Global hotkeys. Stand-in: it holds the key monitor and only tracks whether it is monitoring.
 class HotkeyManager : public QObject
 {
     Q_OBJECT
 public:
-    static HotkeyManager& shared();
+    explicit HotkeyManager(KeyMonitor& keys, QObject* parent = nullptr);
+
     void start() { m_monitoring = true; }
     void stop() { m_monitoring = false; }
     bool isMonitoring() const { return m_monitoring; }
 
 private:
+    KeyMonitor& m_keys;
     bool m_monitoring = false;
 };

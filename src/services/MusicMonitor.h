@@ -1,27 +1,34 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
 
-// Music playback watching. Stand-in: no player is watched yet; isMusicPlaying is what was last set.
+#include "core/models/MusicSource.h"
+
+class MusicEventSource;
+
+// Whether music is playing, from the players' playback reports while monitoring. For now a simple rule:
+// playing while the last report said "Playing", whichever player sent it. Main thread only.
 class MusicMonitor : public QObject
 {
     Q_OBJECT
 public:
-    static MusicMonitor& shared();
-    void startMonitoring() { m_monitoring = true; }
-    void stopMonitoring() { m_monitoring = false; }
-    bool isMonitoring() const { return m_monitoring; }
+    explicit MusicMonitor(MusicEventSource& source, QObject* parent = nullptr);
+
+    // Starting twice listens once; stopping while stopped does nothing.
+    void startMonitoring();
+    void stopMonitoring();
+    bool isMonitoring() const { return bool(m_subscription); }
+
     bool isMusicPlaying() const { return m_isMusicPlaying; }
-    void setIsMusicPlaying(bool value)
-    {
-        m_isMusicPlaying = value;
-        Q_EMIT isMusicPlayingChanged(value);
-    }
 
 Q_SIGNALS:
     void isMusicPlayingChanged(bool value);
 
 private:
-    bool m_monitoring = false;
+    void applyReport(MusicSource player, const QVariantMap& userInfo);
+
+    MusicEventSource& m_source;
+    QMetaObject::Connection m_subscription;
     bool m_isMusicPlaying = false;
 };

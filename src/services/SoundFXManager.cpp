@@ -1,7 +1,11 @@
 #include "SoundFXManager.h"
 
-SoundFXManager& SoundFXManager::shared()
+#include "platform/SoundFXProviding.h"
+
+SoundFXManager::SoundFXManager(SoundFXProviding& provider) : m_provider(provider) {}
+
+void SoundFXManager::play(SoundEffect effect)
 {
-    static auto* instance = new SoundFXManager;
-    return *instance;
+    // Neither the sound switch nor the volume of the pet state is read yet: everything plays at full volume.
+    m_provider.playSound(effect, 1.0f);
 }

@@ -1,29 +1,20 @@
 #pragma once
 
-#include <QtGlobal>
+#include "core/models/SoundEffect.h"
 
-#include <array>
+class SoundFXProviding;
 
-// The short sound effects the pet makes.
-enum class SoundEffect
-{
-    pop,
-    purr
-};
-
-// The sound-effect player. Stand-in until sounds are built: it counts what was asked for and plays nothing.
-// Main thread only.
+// Every sound the pet makes goes through here and on to the provider. Main thread only.
 class SoundFXManager
 {
 public:
-    static SoundFXManager& shared();
+    explicit SoundFXManager(SoundFXProviding& provider);
 
-    void playPop() { ++m_requests[size_t(SoundEffect::pop)]; }
-    void playPurr() { ++m_requests[size_t(SoundEffect::purr)]; }
-
-    // How often the effect was asked for so far.
-    qint64 requestCount(SoundEffect effect) const { return m_requests[size_t(effect)]; }
+    void playPop() { play(SoundEffect::pop); }
+    void playPurr() { play(SoundEffect::purr); }
 
 private:
-    std::array<qint64, 2> m_requests{};
+    void play(SoundEffect effect);
+
+    SoundFXProviding& m_provider;
 };

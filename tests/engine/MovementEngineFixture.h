@@ -4,6 +4,7 @@
 #include "engine/MovementEngine.h"
 #include "services/MusicMonitor.h"
 #include "support/FakeInputActivity.h"
+#include "support/FakeMusicEventSource.h"
 #include "support/FakeScreenGeometry.h"
 #include "support/NamedCases.h"
 #include "support/RecordingParticles.h"
@@ -49,7 +50,8 @@ protected:
     FakeScreenGeometry screen;
     FakeInputActivity input;
     RecordingParticles particles;
-    MusicMonitor music;
+    FakeMusicEventSource players;
+    MusicMonitor music{players};
     PetState pet{PetState::Params{}, {.clock = &clock}};
     MovementEngine engine{screen, input, particles, random, timers, music, pet};
     std::vector<QPointF> reports;

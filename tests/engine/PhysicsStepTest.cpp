@@ -203,12 +203,17 @@ struct ParticleCase
     std::vector<std::string> particles;
 };
 
-using GroundParticleTest = MovementEngineTableTest<ParticleCase>;
+// Music comes from a fake player through the monitor the engine reads.
+class GroundParticleTest : public MovementEngineTableTest<ParticleCase>
+{
+protected:
+    GroundParticleTest() { music.startMonitoring(); }
+};
 
 TEST_P(GroundParticleTest, SleepMarksAndMusicNotesHaveTheirChance)
 {
     const ParticleCase& c = GetParam();
-    music.setIsMusicPlaying(c.musicPlaying);
+    players.setPlaying(MusicSource::spotify, c.musicPlaying);
     pet.setIsMusicReactionEnabled(c.reactionOn);
     engine.setWindowOrigin(QPointF(700, 0));
     engine.triggerAction(c.action, 10);

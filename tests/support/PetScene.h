@@ -11,9 +11,13 @@
 #include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
+#include "support/FakeActiveApplicationWatcher.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputActivity.h"
+#include "support/FakeKeyMonitor.h"
+#include "support/FakeMusicEventSource.h"
 #include "support/FakeScreenGeometry.h"
+#include "support/FakeSoundFX.h"
 #include "support/FakeTimers.h"
 #include "support/RecordingParticles.h"
 #include "support/ScriptedRandom.h"
@@ -23,7 +27,7 @@
 #include "ui/puppet/PuppetPetView.h"
 
 // The pet window's object graph over fakes: virtual time, scripted chance, a 1600 x 1000 screen, input
-// idle for 10 s, and the motion engine's emissions recorded. The engine's loops do not run; tests step it
+// idle for 10 s, the motion engine's emissions and the sounds played recorded. The engine's loops do not run; tests step it
 // or advance the timers. Rigs come from `rigRoots` (none by default).
 struct PetScene
 {
@@ -41,13 +45,17 @@ struct PetScene
     FakeScreenGeometry screen;
     FakeInputActivity input;
     RecordingParticles emitted;
+    FakeSoundFX soundFX;
+    FakeMusicEventSource musicSource;
+    FakeKeyMonitor keys;
+    FakeActiveApplicationWatcher applications;
     PetState pet{PetState::Params{}, {.clock = &clock}};
     SpriteRegistry sprites;
     PuppetRegistry puppets;
     ParticleManager particles{random, timers};
-    SoundFXManager sound;
-    MusicMonitor music;
-    ActivityMonitor activity;
+    SoundFXManager sound{soundFX};
+    MusicMonitor music{musicSource};
+    ActivityMonitor activity{keys, applications};
     PomodoroManager pomodoro;
     StretchEngine stretch;
     MovementEngine movement{screen, input, emitted, random, timers, music, pet};

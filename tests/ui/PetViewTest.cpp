@@ -129,13 +129,12 @@ TEST_F(PetViewTest, AFlingRightAndDownIsClampedInTheEnginesUnits)
 
 TEST_F(PetViewTest, AClickPopsAndTogglesTheHudWithoutDragging)
 {
-    const qint64 pops = scene.sound.requestCount(SoundEffect::pop);
     engine.setVelocity({1, 2});
 
     press({60, 60});
     moveTo({62, 61});
     release({62, 61});
-    EXPECT_EQ(scene.sound.requestCount(SoundEffect::pop), pops + 1);
+    EXPECT_EQ(scene.soundFX.playedEffects, std::vector{SoundEffect::pop});
     EXPECT_FALSE(engine.isBeingDragged());
     EXPECT_EQ(engine.velocity(), QPointF(1, 2));
     EXPECT_TRUE(changes.empty() && ends.empty());
@@ -147,14 +146,13 @@ TEST_F(PetViewTest, AClickPopsAndTogglesTheHudWithoutDragging)
     click({60, 60});
     QCoreApplication::processEvents();
     EXPECT_FALSE(controller.isHUDShowing());
-    EXPECT_EQ(scene.sound.requestCount(SoundEffect::pop), pops + 2);
+    EXPECT_EQ(scene.soundFX.playedEffects, (std::vector{SoundEffect::pop, SoundEffect::pop}));
 }
 
 TEST_F(PetViewTest, FourHeadStrokesPurrRaiseHeartsAndRewardForTwoSeconds)
 {
     pet.setHappiness(99);
     const double xp = pet.experience();
-    const qint64 purrs = scene.sound.requestCount(SoundEffect::purr);
 
     hover({40, 70}); // below the head: not a stroke
     EXPECT_EQ(model.petStrokeCount(), 0);
@@ -167,7 +165,7 @@ TEST_F(PetViewTest, FourHeadStrokesPurrRaiseHeartsAndRewardForTwoSeconds)
     hover({50, 49});
     EXPECT_EQ(model.petStrokeCount(), 0);
     EXPECT_TRUE(engine.isBeingPet());
-    EXPECT_EQ(scene.sound.requestCount(SoundEffect::purr), purrs + 1);
+    EXPECT_EQ(scene.soundFX.playedEffects, std::vector{SoundEffect::purr});
     EXPECT_EQ(hearts(), 4);
     EXPECT_EQ(pet.happiness(), 100);
     EXPECT_EQ(pet.experience(), xp + 2);
@@ -175,7 +173,7 @@ TEST_F(PetViewTest, FourHeadStrokesPurrRaiseHeartsAndRewardForTwoSeconds)
     // Strokes within the cool-down are spent without a second reaction.
     for (int x : {40, 50, 40, 50})
         hover({x, 20});
-    EXPECT_EQ(scene.sound.requestCount(SoundEffect::purr), purrs + 1);
+    EXPECT_EQ(scene.soundFX.playedEffects, std::vector{SoundEffect::purr});
     EXPECT_EQ(pet.happiness(), 100);
 
     // The reaction ends two seconds after it began, not earlier.

@@ -1,0 +1,19 @@
+#include "MusicSource.h"
+
+namespace {
+const char16_t* const kRawValues[] = {u"none", u"appleMusic", u"spotify"};
+}
+
+QString rawValue(MusicSource source)
+{
+    return QString::fromUtf16(kRawValues[int(source)]);
+}
+
+std::optional<MusicSource> musicSourceFromRawValue(const QString& raw)
+{
+    for (MusicSource source : kAllMusicSources) {
+        if (raw == QStringView(kRawValues[int(source)]))
+            return source;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,12 @@
+#include "core/models/MusicSource.h"
+
+#include <gtest/gtest.h>
+
+TEST(MusicSource, RawValuesAreExact)
+{
+    for (MusicSource source : kAllMusicSources)
+        EXPECT_EQ(musicSourceFromRawValue(rawValue(source)), source) << rawValue(source).toStdString();
+    EXPECT_EQ(rawValue(MusicSource::appleMusic), QStringLiteral("appleMusic"));
+    for (const char* raw : {"Spotify", "applemusic", "None", ""})
+        EXPECT_EQ(musicSourceFromRawValue(QString::fromLatin1(raw)), std::nullopt) << raw;
+}

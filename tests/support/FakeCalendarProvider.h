@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/CalendarProviding.h"
+
+#include <vector>
+
+// Answers from three stored values at once, on the caller's thread: access is always granted (and then
+// kept), fetches give the stored lists whatever the look-ahead and whether or not access was granted.
+// Records what it was asked; `notifyStoreChanged()` announces a change.
+class FakeCalendarProvider final : public CalendarProviding
+{
+public:
+    explicit FakeCalendarProvider(bool isAuthorized, QList<CalendarEventItem> events = {},
+                                  QList<ReminderTaskItem> reminders = {})
+        : authorized(isAuthorized), mockEvents(std::move(events)), mockReminders(std::move(reminders))
+    {}
+
+    bool authorized;
+    QList<CalendarEventItem> mockEvents;
+    QList<ReminderTaskItem> mockReminders;
+
+    int accessRequests = 0;
+    std::vector<qint64> eventLookaheads;
+    std::vector<qint64> reminderLookaheads;
+
+    bool isAuthorized() const override { return authorized; }
+    void requestAccess(AccessCompletion completion) override
+    {
+        ++accessRequests;
+        authorized = true;
+        completion(true);
+    }
+    void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) override
+    {
+        eventLookaheads.push_back(lookaheadHours);
+        completion(mockEvents);
+    }
+    void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) override
+    {
+        reminderLookaheads.push_back(lookaheadHours);
+        completion(mockReminders);
+    }
+
+    void notifyStoreChanged() { Q_EMIT storeChanged(); }
+};
