@@ -7,8 +7,21 @@
 #include "common/SyntheticRig.h"
 #include "core/models/PetState.h"
 #include "core/util/Clock.h"
+#include "core/util/RandomSource.h"
+#include "core/util/Timers.h"
+#include "engine/ActivityMonitor.h"
 #include "engine/MovementEngine.h"
+#include "engine/ParticleEmitting.h"
+#include "engine/StretchEngine.h"
+#include "graphics/particles/ParticleManager.h"
 #include "graphics/puppet/PuppetRegistry.h"
+#include "platform/ActiveApplicationWatcher.h"
+#include "platform/InputActivity.h"
+#include "platform/KeyMonitor.h"
+#include "platform/MusicEventSource.h"
+#include "platform/qt/QtScreenGeometry.h"
+#include "services/MusicMonitor.h"
+#include "services/PomodoroManager.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "ui/puppet/PuppetPetView.h"
 
@@ -64,7 +77,22 @@ int main(int argc, char** argv)
     parser.process(app);
 
     PetState state(PetStateParams{decodePetSpecies(parser.value("species"))});
-    MovementEngine& movement = MovementEngine::shared();
+    // The engines the view reads, over platform pieces that never report; their loops do not run.
+    QtTimers timers;
+    SeededRandom random(1);
+    QtScreenGeometry screen;
+    UnknownInputActivity input;
+    ParticleManager particles(random, timers);
+    ParticleManagerEmitter emitter(particles);
+    NoMusicEventSource players;
+    MusicMonitor music(players);
+    NoKeyMonitor keys;
+    NoActiveApplicationWatcher applications;
+    ActivityMonitor activity(keys, applications);
+    PomodoroManager pomodoro;
+    StretchEngine stretch;
+    MovementEngine movement(screen, input, emitter, random, timers, music, state);
+    DisplayTicker ticker(timers);
     movement.setCurrentAction(petActionFromRawValue(parser.value("action")).value_or(PetAction::idle));
     movement.setIsFlippedHorizontally(!parser.isSet("left"));
     movement.setIsToastingHydration(parser.isSet("toast"));
@@ -81,13 +109,12 @@ int main(int argc, char** argv)
     else
         registry.loadAllPuppets();
 
-    std::unique_ptr<FixedClock> clock;
-    if (parser.isSet("time")) {
-        clock = std::make_unique<FixedClock>(parser.value("time").toDouble());
-        Clock::setCurrent(clock.get());
-    }
+    std::unique_ptr<FixedClock> fixedClock;
+    if (parser.isSet("time"))
+        fixedClock = std::make_unique<FixedClock>(parser.value("time").toDouble());
+    const Clock& clock = fixedClock ? *fixedClock : Clock::system();
 
-    PuppetPetView view(state, registry);
+    PuppetPetView view(state, {registry, ticker, clock, movement, pomodoro, music, stretch, activity});
     view.resize(140, 140);
 
     if (parser.isSet("cpu")) {
@@ -96,7 +123,7 @@ int main(int argc, char** argv)
         view.setAttribute(Qt::WA_TranslucentBackground);
         view.show();
         int frames = 0;
-        QObject::connect(&DisplayTicker::shared(), &DisplayTicker::tick, [&] { ++frames; });
+        QObject::connect(&ticker, &DisplayTicker::tick, [&] { ++frames; });
         QTimer::singleShot(500, [&] {
             const double cpuStart = cpuSeconds();
             QElapsedTimer wall;

@@ -40,7 +40,7 @@ struct PetStateParams
     bool isGlobalHotkeysEnabled = true;
     bool isMusicReactionEnabled = true;
     // Unset: a new day's counters, dated today.
-    std::optional<DailyStats> dailyStats;
+    std::optional<DailyStats> dailyStats = std::nullopt;
 };
 
 // What a pet state reaches outside itself. Every member is optional.
@@ -51,7 +51,7 @@ struct PetStateEnvironment
     // Told the language on every construction and every language change.
     LocalizationManager* localization = nullptr;
     // Asked for the species atlas on every species change (construction loads none).
-    std::function<void(PetSpecies)> loadSpeciesAtlas;
+    std::function<void(PetSpecies)> loadSpeciesAtlas = nullptr;
 };
 
 // The one persistent pet model. Main thread only.
