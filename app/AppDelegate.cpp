@@ -134,7 +134,8 @@ void AppDelegate::buildEngines()
         std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
 
     const PetViewSources viewSources{
-        .puppet = {*m_puppets, *m_ticker, m_clock, *m_movement, *m_pomodoro, *m_music, *m_stretch, *m_activity},
+        .puppet = {*m_puppets, *m_ticker, m_clock, m_platform->appearance(), *m_movement, *m_pomodoro, *m_music,
+                   *m_stretch, *m_activity},
         .uiModel = *m_uiModel,
         .particles = *m_particles,
         .sprites = *m_sprites,

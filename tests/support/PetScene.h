@@ -12,6 +12,7 @@
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 #include "support/FakeActiveApplicationWatcher.h"
+#include "support/FakeAppearance.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputActivity.h"
 #include "support/FakeKeyMonitor.h"
@@ -35,7 +36,7 @@ struct PetScene
 
     PuppetSources puppetSources()
     {
-        return {puppets, ticker, clock, movement, pomodoro, music, stretch, activity};
+        return {puppets, ticker, clock, appearance, movement, pomodoro, music, stretch, activity};
     }
     PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites}; }
 
@@ -49,6 +50,7 @@ struct PetScene
     FakeMusicEventSource musicSource;
     FakeKeyMonitor keys;
     FakeActiveApplicationWatcher applications;
+    FakeAppearance appearance;
     PetState pet{PetState::Params{}, {.clock = &clock}};
     SpriteRegistry sprites;
     PuppetRegistry puppets;

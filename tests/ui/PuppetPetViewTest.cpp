@@ -50,8 +50,8 @@ protected:
 
     PuppetSources sourcesWith(PuppetRegistry& registry)
     {
-        return {registry,      scene.ticker, scene.clock,   scene.movement, scene.pomodoro,
-                scene.music,   scene.stretch, scene.activity};
+        return {registry,    scene.ticker, scene.clock,   scene.appearance, scene.movement,
+                scene.pomodoro, scene.music, scene.stretch, scene.activity};
     }
 
     RigFolders rigs;

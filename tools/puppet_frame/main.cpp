@@ -19,6 +19,7 @@
 #include "platform/InputActivity.h"
 #include "platform/KeyMonitor.h"
 #include "platform/MusicEventSource.h"
+#include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
@@ -114,7 +115,8 @@ int main(int argc, char** argv)
         fixedClock = std::make_unique<FixedClock>(parser.value("time").toDouble());
     const Clock& clock = fixedClock ? *fixedClock : Clock::system();
 
-    PuppetPetView view(state, {registry, ticker, clock, movement, pomodoro, music, stretch, activity});
+    PaletteAppearance appearance;
+    PuppetPetView view(state, {registry, ticker, clock, appearance, movement, pomodoro, music, stretch, activity});
     view.resize(140, 140);
 
     if (parser.isSet("cpu")) {

@@ -5,6 +5,7 @@
 #include "engine/ActivityMonitor.h"
 #include "engine/MovementEngine.h"
 #include "engine/StretchEngine.h"
+#include "platform/Appearance.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
@@ -73,7 +74,7 @@ void PuppetPetView::paintEvent(QPaintEvent*)
     // The engine's device, not the widget: render() may draw into an image of another ratio.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     m_renderer.setDevicePixelRatio(target ? target->devicePixelRatioF() : devicePixelRatioF());
-    m_renderer.setDarkAppearance(palette().color(QPalette::WindowText).lightnessF() > 0.5);
+    m_renderer.setDarkAppearance(m_sources.appearance.isDark());
     m_renderer.paint(painter, frame, QRectF(rect()).center());
 }
 

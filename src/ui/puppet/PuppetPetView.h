@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class ActivityMonitor;
+class Appearance;
 class Clock;
 class DisplayTicker;
 class MovementEngine;
@@ -18,13 +19,14 @@ class PomodoroManager;
 class PuppetRegistry;
 class StretchEngine;
 
-// What the puppet view reads besides the pet: the rigs, the display ticker, the clock and the engines
-// whose values pick the frame. All must outlive the view.
+// What the puppet view reads besides the pet: the rigs, the display ticker, the clock, light or dark, and
+// the engines whose values pick the frame. All must outlive the view.
 struct PuppetSources
 {
     PuppetRegistry& registry;
     DisplayTicker& ticker;
     const Clock& clock;
+    const Appearance& appearance;
     const MovementEngine& movement;
     const PomodoroManager& pomodoro;
     const MusicMonitor& music;
