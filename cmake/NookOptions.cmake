@@ -8,17 +8,3 @@ target_compile_definitions(nook_options INTERFACE
     QT_NO_EMIT
     NOOK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NOOK_INSTALL_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}/nookling")
-
-# Adds a library from every source file under the given folders (relative to the current one).
-function(nook_library name)
-    cmake_parse_arguments(ARG "" "" "DIRS;LINK" ${ARGN})
-    set(sources)
-    foreach(dir IN LISTS ARG_DIRS)
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS
-            "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
-        list(APPEND sources ${found})
-    endforeach()
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC nook_options ${ARG_LINK})
-endfunction()

@@ -6,7 +6,4 @@ build="${NOOK_BUILD_DIR:-$root/build}"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${NOOK_BUILD_TYPE:-RelWithDebInfo}" "${launcher[@]}" "$@" >/dev/null
-# With Ninja, moc's scan does not notice a new header in a globbed source list; forgetting its
-# timestamps makes it rescan (it re-runs moc only for what changed).
-find "$build" -path '*_autogen/timestamp' -delete
 cmake --build "$build" --parallel "$(nproc)"

@@ -5,6 +5,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" -DNOOK_BUILD_TESTS=ON
 cd "${NOOK_BUILD_DIR:-$root/build}"
-# The desktop end-to-end tests drive a real X server and window manager; one retry absorbs a rare
-# scheduling hiccup there (every other test is deterministic, so a retry changes nothing for them).
-exec xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure --parallel "$(nproc)" --repeat until-pass:2 "$@"
+xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24")
+status=0
+# Every test but the X11 ones is deterministic: a failure counts at once.
+"${xvfb[@]}" ctest --output-on-failure --parallel "$(nproc)" --label-exclude "^x11$" "$@" || status=1
+# The X11 tests drive a real X server and window manager; one retry absorbs a rare scheduling hiccup there.
+"${xvfb[@]}" ctest --output-on-failure --parallel "$(nproc)" --label-regex "^x11$" --repeat until-pass:2 "$@" || status=1
+exit $status

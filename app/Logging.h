@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Messages from launch, timers and shutdown.
+Q_DECLARE_LOGGING_CATEGORY(lcApp)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Messages from the views.
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
