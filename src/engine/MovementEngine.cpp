@@ -314,7 +314,10 @@ void MovementEngine::decideNextAction(double minX, double maxX, double /*floorY*
 
     if (choice.action == PetAction::cheer)
         m_particles.emitSparkles(kSparklePoint, 5);
-    m_aiDecisionCountdown = random.uniform(choice.minSeconds, choice.maxSeconds);
+    // A fixed duration (the cheer's) takes no draw.
+    m_aiDecisionCountdown = choice.minSeconds == choice.maxSeconds
+                                ? choice.minSeconds
+                                : random.uniform(choice.minSeconds, choice.maxSeconds);
 }
 
 void MovementEngine::updateCursorGaze()

@@ -49,6 +49,10 @@ TEST_P(ChoiceTest, TheRollPicksTheRowItsFacingAndItsCountdownRange)
             EXPECT_EQ(engine.currentFrameIndex(), c.action == PetAction::idle ? 7 : 0);
             EXPECT_EQ(engine.isFlippedHorizontally(), c.drawsFacing && facingDraw < 0.5);
             EXPECT_NEAR(engine.aiDecisionCountdown(), spanDraw == 0.0 ? c.minSeconds : c.maxSeconds, 1e-6);
+            // A fixed duration takes no draw.
+            EXPECT_EQ(random.remaining(), c.minSeconds == c.maxSeconds ? 1u : 0u);
+            while (random.remaining() > 0)
+                random.next();
             EXPECT_EQ(particles.emitted, c.action == PetAction::cheer ? std::vector<std::string>{"sparkles 5 @60,30"}
                                                                       : std::vector<std::string>{});
         }

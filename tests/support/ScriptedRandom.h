@@ -22,6 +22,8 @@ public:
         return v;
     }
     void push(double value) { m_values.push_back(value); }
+    // Scripted values not drawn yet.
+    size_t remaining() const { return m_values.size(); }
 
 private:
     std::deque<double> m_values;
