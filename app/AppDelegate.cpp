@@ -97,7 +97,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_windowController->setup(*m_petState);
     m_menuBar->setup(*m_petState);
     m_onboarding->setup(*m_petState);
-    // 10.
+    // 10. A first run adopts a pet first; the pet appears, cheering, once it is adopted.
     if (!m_petState->hasCompletedOnboarding())
         m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
     // 11-14.
@@ -120,8 +120,7 @@ void AppDelegate::buildEngines()
     m_sound = std::make_unique<SoundFXManager>(m_platform->soundFX());
     m_music = std::make_unique<MusicMonitor>(m_platform->musicEventSource());
     m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
-    m_activity =
-        std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
+    m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
     m_pomodoro = std::make_unique<PomodoroManager>();
     m_stretch = std::make_unique<StretchEngine>();
 
@@ -130,8 +129,7 @@ void AppDelegate::buildEngines()
     m_movement->startLoops();
     m_ticker = std::make_unique<DisplayTicker>(m_timers);
     m_uiModel = std::make_unique<PetUIViewModel>();
-    m_interactions =
-        std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
+    m_interactions = std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
 
     const PetViewSources viewSources{
         .puppet = {*m_puppets, *m_ticker, m_clock, m_platform->appearance(), *m_movement, *m_pomodoro, *m_music,
@@ -143,7 +141,9 @@ void AppDelegate::buildEngines()
     m_windowController = std::make_unique<WindowController>(
         m_platform->screenGeometry(), m_platform->panelWindowHints(), *m_movement, *m_interactions, viewSources);
     m_menuBar = std::make_unique<MenuBarController>();
-    m_onboarding = std::make_unique<OnboardingWindowController>();
+    m_onboarding = std::make_unique<OnboardingWindowController>(
+        OnboardingSources{viewSources.puppet, LocalizationManager::shared(), m_random}, *m_storage,
+        m_platform->screenGeometry(), m_platform->panelWindowHints());
 }
 
 void AppDelegate::startBackgroundTimers()

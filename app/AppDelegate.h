@@ -65,6 +65,7 @@ public:
     ActivityMonitor* activity() const { return m_activity.get(); }
     PomodoroManager* pomodoro() const { return m_pomodoro.get(); }
     WindowController* windowController() const { return m_windowController.get(); }
+    OnboardingWindowController* onboarding() const { return m_onboarding.get(); }
 
 private:
     void buildEngines();
