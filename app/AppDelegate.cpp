@@ -120,7 +120,8 @@ void AppDelegate::buildEngines()
     m_sound = std::make_unique<SoundFXManager>(m_platform->soundFX());
     m_music = std::make_unique<MusicMonitor>(m_platform->musicEventSource());
     m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
-    m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
+    m_activity =
+        std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
     m_pomodoro = std::make_unique<PomodoroManager>();
     m_stretch = std::make_unique<StretchEngine>();
 
@@ -129,7 +130,8 @@ void AppDelegate::buildEngines()
     m_movement->startLoops();
     m_ticker = std::make_unique<DisplayTicker>(m_timers);
     m_uiModel = std::make_unique<PetUIViewModel>();
-    m_interactions = std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
+    m_interactions =
+        std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
 
     const PetViewSources viewSources{
         .puppet = {*m_puppets, *m_ticker, m_clock, m_platform->appearance(), *m_movement, *m_pomodoro, *m_music,

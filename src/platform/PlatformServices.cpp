@@ -31,8 +31,7 @@ PlatformServices::PlatformServices(const Clock& clock) : m_screen(std::make_uniq
     if (m_rawInput) {
         auto times = std::make_unique<InputIdleTimes>(clock);
         InputIdleTimes* t = times.get();
-        QObject::connect(m_rawInput.get(), &X11RawInput::pointerMoved, m_rawInput.get(),
-                         [t] { t->notePointerMoved(); });
+        QObject::connect(m_rawInput.get(), &X11RawInput::pointerMoved, m_rawInput.get(), [t] { t->notePointerMoved(); });
         QObject::connect(m_rawInput.get(), &X11RawInput::keyPressed, m_rawInput.get(), [t] { t->noteKeyPressed(); });
         m_input = std::move(times);
     } else {
