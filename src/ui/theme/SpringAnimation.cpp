@@ -31,7 +31,10 @@ double springSettlingTime(double response, double dampingFraction)
     const double omega = 2 * kPi / response;
     const double zeta = std::clamp(dampingFraction, 0.05, 1.0);
     // The envelope falls below 0.1 % (critical damping carries an extra linear factor; 1.5 covers it).
-    return std::log(1000.0) / (zeta * omega) * (zeta >= 1 ? 1.5 : 1.0);
+    if (zeta >= 1)
+        return std::log(1000.0) / omega * 1.5;
+    const double amplitude = 1.0 / std::sqrt(1 - zeta * zeta);
+    return std::log(1000.0 * amplitude) / (zeta * omega);
 }
 
 SpringAnimation::SpringAnimation(double response, double dampingFraction, QObject* parent)
