@@ -138,7 +138,8 @@ struct NameCase
 };
 
 class AdoptedNameTest : public ::testing::TestWithParam<NameCase>
-{};
+{
+};
 
 TEST_P(AdoptedNameTest, BlanksAloneGiveTheDefaultNameAndAnythingElseIsKeptAsTyped)
 {
@@ -152,13 +153,12 @@ TEST_P(AdoptedNameTest, BlanksAloneGiveTheDefaultNameAndAnythingElseIsKeptAsType
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AdoptedNameTest,
-    ::testing::Values(NameCase{"empty", QString(), QStringLiteral("Bari")},
-                      NameCase{"spaces", QStringLiteral("   "), QStringLiteral("Bari")},
-                      NameCase{"spaces_and_tabs", QStringLiteral(" \t \t"), QStringLiteral("Bari")},
-                      NameCase{"no_break_and_ideographic_spaces", QString::fromUtf8(" \u00a0\u3000"),
-                               QStringLiteral("Bari")},
-                      NameCase{"blanks_around_kept", QStringLiteral("  Mochi  "), QStringLiteral("  Mochi  ")},
-                      NameCase{"line_break_is_no_blank", QStringLiteral("\n"), QStringLiteral("\n")},
-                      NameCase{"markup_kept_literally", QStringLiteral("<b>x</b> & co"),
-                               QStringLiteral("<b>x</b> & co")}),
+    ::testing::Values(
+        NameCase{"empty", QString(), QStringLiteral("Bari")},
+        NameCase{"spaces", QStringLiteral("   "), QStringLiteral("Bari")},
+        NameCase{"spaces_and_tabs", QStringLiteral(" \t \t"), QStringLiteral("Bari")},
+        NameCase{"no_break_and_ideographic_spaces", QString::fromUtf8(" \u00a0\u3000"), QStringLiteral("Bari")},
+        NameCase{"blanks_around_kept", QStringLiteral("  Mochi  "), QStringLiteral("  Mochi  ")},
+        NameCase{"line_break_is_no_blank", QStringLiteral("\n"), QStringLiteral("\n")},
+        NameCase{"markup_kept_literally", QStringLiteral("<b>x</b> & co"), QStringLiteral("<b>x</b> & co")}),
     caseName);

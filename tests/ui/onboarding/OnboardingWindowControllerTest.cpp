@@ -69,7 +69,10 @@ protected:
     FakeScreenGeometry& screen = scene.pets.screen;
     Hints hints;
     StorageService storage;
-    PetState pet{PetState::Params{.name = QStringLiteral("Old"), .hunger = 40, .level = 3, .coins = 120,
+    PetState pet{PetState::Params{.name = QStringLiteral("Old"),
+                                  .hunger = 40,
+                                  .level = 3,
+                                  .coins = 120,
                                   .unlockedAccessoryIds = {QStringLiteral("none"), QStringLiteral("crown")}}};
     OnboardingWindowController controller{scene.sources(), storage, screen, hints};
     int finished = 0;

@@ -23,7 +23,8 @@ QColor rgbF(double r, double g, double b, double a = 1)
 void expectColor(const QColor& actual, const QColor& expected, const char* what)
 {
     EXPECT_EQ(actual.toRgb().rgba(), expected.toRgb().rgba())
-        << what << ": " << qPrintable(actual.name(QColor::HexArgb)) << " vs " << qPrintable(expected.name(QColor::HexArgb));
+        << what << ": " << qPrintable(actual.name(QColor::HexArgb)) << " vs "
+        << qPrintable(expected.name(QColor::HexArgb));
 }
 
 // A fixed palette: light windows with black text and a known accent.
@@ -183,7 +184,8 @@ struct HexCase
 };
 
 class HexColorTest : public ::testing::TestWithParam<HexCase>
-{};
+{
+};
 
 TEST_P(HexColorTest, ReadsExactlySixOrEightDigits)
 {
@@ -205,10 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
                       HexCase{"three_digits", "FFF", std::nullopt}, HexCase{"four_digits", "FFFF", std::nullopt},
                       HexCase{"five_digits", "FFFFF", std::nullopt}, HexCase{"seven_digits", "FFFFFFF", std::nullopt},
                       HexCase{"nine_digits", "FFFFFFFFF", std::nullopt}, HexCase{"empty", "", std::nullopt},
-                      HexCase{"no_digits", "zzzzzz", std::nullopt},
-                      HexCase{"digits_then_junk", "12345g", std::nullopt},
-                      HexCase{"inner_blank", "12 3456", std::nullopt},
-                      HexCase{"sign", "+12345", std::nullopt}, HexCase{"prefix_0x", "0x1234", std::nullopt},
+                      HexCase{"no_digits", "zzzzzz", std::nullopt}, HexCase{"digits_then_junk", "12345g", std::nullopt},
+                      HexCase{"inner_blank", "12 3456", std::nullopt}, HexCase{"sign", "+12345", std::nullopt},
+                      HexCase{"prefix_0x", "0x1234", std::nullopt},
                       HexCase{"full_width_digits", "１２３４５６", std::nullopt}),
     caseName);
 
@@ -220,7 +221,8 @@ struct EmojiCase
 };
 
 class EmojiOnlyTest : public ::testing::TestWithParam<EmojiCase>
-{};
+{
+};
 
 TEST_P(EmojiOnlyTest, Classifies)
 {
@@ -234,10 +236,9 @@ INSTANTIATE_TEST_SUITE_P(Table, EmojiOnlyTest,
                                            EmojiCase{"chef_joined", "👨‍🍳", true}, EmojiCase{"flag", "🇮🇩", true},
                                            EmojiCase{"skin_tone", "👋🏽", true},
                                            EmojiCase{"selector", "🕶️", true}, EmojiCase{"keycap", "1️⃣", true},
-                                           EmojiCase{"two_with_blank", "✨ 🎉", true},
-                                           EmojiCase{"text", "Milo", false}, EmojiCase{"mixed", "Milo 🐈", false},
-                                           EmojiCase{"digit", "1", false}, EmojiCase{"empty", "", false},
-                                           EmojiCase{"blank", " ", false}),
+                                           EmojiCase{"two_with_blank", "✨ 🎉", true}, EmojiCase{"text", "Milo", false},
+                                           EmojiCase{"mixed", "Milo 🐈", false}, EmojiCase{"digit", "1", false},
+                                           EmojiCase{"empty", "", false}, EmojiCase{"blank", " ", false}),
                          caseName);
 
 TEST(ThemeFonts, DesignFacesAndEmojiFirst)
