@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <functional>
+
 using ThemeTokens::withOpacity;
 
 namespace {
@@ -22,32 +24,54 @@ namespace {
 constexpr double kRigScale = 1.08;
 constexpr double kRigLift = 4;
 constexpr int kChevron = 28;
+// The rig's square: the puppet's 100-point stage, scaled and lifted, with room to spare. Only this square
+// is redrawn on each frame.
+constexpr int kRigSide = 124;
 
 // Draws the hidden puppet view scaled about its centre and lifted, on every tick of the display clock
-// while the stage is shown; the puppet view itself is never shown.
+// while the stage is shown; the puppet view itself is never shown. What lies under the rig is kept in an
+// image made when the screen's look changes, so a frame repaints only the rig's square and nothing under it.
 class RigView : public QWidget
 {
 public:
-    RigView(PuppetPetView* puppet, DisplayTicker& ticker, QWidget* parent)
-        : QWidget(parent), m_holder(new QWidget(this)), m_puppet(puppet), m_ticker(ticker)
+    // `paintUnder` paints, in the rig's coordinates, what the screen draws under the rig.
+    RigView(PuppetPetView* puppet, DisplayTicker& ticker, std::function<void(QPainter&)> paintUnder, QWidget* parent)
+        : QWidget(parent), m_holder(new QWidget(this)), m_puppet(puppet), m_ticker(ticker),
+          m_paintUnder(std::move(paintUnder))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_OpaquePaintEvent);
         m_holder->hide();
         m_puppet->setParent(m_holder);
     }
     ~RigView() override { hold(false); }
+
+    // What lies under the rig changed (colours, scheme, layout).
+    void backgroundChanged()
+    {
+        m_background = QImage();
+        update();
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override
     {
         m_holder->resize(size());
         m_puppet->setGeometry(rect());
+        backgroundChanged();
     }
+    void moveEvent(QMoveEvent*) override { backgroundChanged(); }
     void showEvent(QShowEvent*) override { hold(true); }
     void hideEvent(QHideEvent*) override { hold(false); }
     void paintEvent(QPaintEvent*) override
     {
+        const double dpr = devicePixelRatioF();
+        if (m_background.isNull() || m_background.devicePixelRatio() != dpr)
+            captureBackground(dpr);
         QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(), m_background);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPointF c = QRectF(rect()).center();
         painter.translate(c.x(), c.y() - kRigLift);
@@ -57,6 +81,16 @@ protected:
     }
 
 private:
+    void captureBackground(double dpr)
+    {
+        m_background = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_background.setDevicePixelRatio(dpr);
+        m_background.fill(Qt::transparent);
+        QPainter painter(&m_background);
+        painter.setRenderHint(QPainter::Antialiasing);
+        m_paintUnder(painter);
+    }
+
     void hold(bool on)
     {
         if (on == m_holding)
@@ -74,6 +108,8 @@ private:
     QWidget* m_holder;
     PuppetPetView* m_puppet;
     DisplayTicker& m_ticker;
+    std::function<void(QPainter&)> m_paintUnder;
+    QImage m_background;
     bool m_holding = false;
 };
 
@@ -96,7 +132,18 @@ OnboardingHeroStage::OnboardingHeroStage(OnboardingView& screen, const PuppetSou
 
     m_puppet = new PuppetPetView(screen.viewModel().previewState(), sources);
     m_puppet->setObjectName(QStringLiteral("previewPuppet"));
-    m_rig = new RigView(m_puppet, sources.ticker, this);
+    m_rig = new RigView(
+        m_puppet, sources.ticker,
+        [this](QPainter& p) {
+            const QPoint inStage = m_rig->pos();
+            p.save();
+            p.translate(-QPointF(mapTo(&m_screen, inStage)));
+            m_screen.paintCard(p);
+            p.restore();
+            p.translate(-QPointF(inStage));
+            paintStage(p);
+        },
+        this);
 
     // Badge row along the top edge.
     const QColor mint = ThemeTokens::mint();
@@ -176,6 +223,7 @@ void OnboardingHeroStage::retranslate()
     m_tagText->setText(L10n::skeletalTag(language));
     m_archetypeText->setText(m_screen.viewModel().archetypeLabel(language));
     resizeEvent(nullptr);
+    static_cast<RigView*>(m_rig)->backgroundChanged();
 }
 
 void OnboardingHeroStage::applyLook()
@@ -184,11 +232,12 @@ void OnboardingHeroStage::applyLook()
     palette.setColor(QPalette::WindowText, withOpacity(ThemeTokens::primary(m_screen.scheme()), 0.65));
     m_archetypeText->setPalette(palette);
     update();
+    static_cast<RigView*>(m_rig)->backgroundChanged();
 }
 
 void OnboardingHeroStage::resizeEvent(QResizeEvent*)
 {
-    m_rig->setGeometry(rect());
+    m_rig->setGeometry((width() - kRigSide) / 2, (height() - kRigSide) / 2, kRigSide, kRigSide);
     m_tag->adjustSize();
     m_archetype->adjustSize();
     m_tag->move(12, 10);
@@ -201,11 +250,16 @@ void OnboardingHeroStage::resizeEvent(QResizeEvent*)
 
 void OnboardingHeroStage::paintEvent(QPaintEvent*)
 {
+    QPainter p(this);
+    paintStage(p);
+}
+
+void OnboardingHeroStage::paintStage(QPainter& p) const
+{
     const ColorScheme scheme = m_screen.scheme();
     const bool dark = scheme == ColorScheme::dark;
     const QColor theme = m_screen.themeColor();
     const QRectF r(rect());
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
 
     // Plate.
@@ -225,8 +279,8 @@ void OnboardingHeroStage::paintEvent(QPaintEvent*)
     // Pedestal: its shadow, then the glassy platform, 12 above the bottom edge.
     const QPointF base(r.center().x(), r.bottom() - 12 - 11);
     const QRectF shadowRect(base.x() - 60, base.y() - 8 + 6, 120, 16);
-    const QPixmap shadow =
-        softShadow(shadowRect.size(), 8, 4, withOpacity(Qt::black, dark ? 0.45 : 0.15), devicePixelRatioF());
+    const QPixmap shadow = softShadow(shadowRect.size(), 8, 4, withOpacity(Qt::black, dark ? 0.45 : 0.15),
+                                      p.device()->devicePixelRatioF());
     p.drawPixmap(shadowRect.topLeft() - QPointF(4, 4), shadow);
     const QRectF platform(base.x() - 65, base.y() - 11, 130, 22);
     p.setPen(Qt::NoPen);
@@ -242,7 +296,8 @@ void OnboardingHeroStage::paintEvent(QPaintEvent*)
     // The chevrons' shadows.
     for (const PaintedButton* b : {m_previous, m_next}) {
         const QRectF g(b->geometry());
-        const QPixmap s = softShadow(g.size(), kChevron / 2.0, 4, withOpacity(Qt::black, 0.15), devicePixelRatioF());
+        const QPixmap s =
+            softShadow(g.size(), kChevron / 2.0, 4, withOpacity(Qt::black, 0.15), p.device()->devicePixelRatioF());
         p.drawPixmap(g.topLeft() - QPointF(4, 4) + QPointF(0, 2), s);
     }
 }

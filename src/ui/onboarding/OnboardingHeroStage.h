@@ -7,6 +7,7 @@ class PaintedButton;
 class PaintedWidget;
 class PuppetPetView;
 class QLabel;
+class QPainter;
 struct PuppetSources;
 
 // The 165-point stage of the onboarding screen: a plate with a glow in the species' colour, a glassy
@@ -26,6 +27,8 @@ public:
     void applyLook();
 
     PuppetPetView* puppet() const { return m_puppet; }
+    // The stage without its widgets: plate, glow, pedestal and the chevrons' shadows.
+    void paintStage(QPainter& painter) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

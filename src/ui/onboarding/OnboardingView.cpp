@@ -375,7 +375,7 @@ QWidget* OnboardingView::buildGrid()
             const QRectF g(m_cards[i]->geometry());
             const double radius = selected ? 6 : 2;
             const QColor color = selected ? withOpacity(themeColor(), 0.25) : withOpacity(Qt::black, 0.03);
-            const QPixmap shadow = softShadow(g.size(), 12, radius, color, devicePixelRatioF());
+            const QPixmap shadow = softShadow(g.size(), 12, radius, color, p.device()->devicePixelRatioF());
             p.drawPixmap(g.topLeft() - QPointF(radius, radius) + QPointF(0, selected ? 2 : 1), shadow);
         }
     });
@@ -605,7 +605,7 @@ void OnboardingView::setComposited(bool composited)
 {
     m_composited = composited;
     applyWindowShape();
-    update();
+    applyLook();
 }
 
 void OnboardingView::applyWindowShape()
@@ -627,9 +627,19 @@ void OnboardingView::showEvent(QShowEvent* event)
 void OnboardingView::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    paintCard(p);
+}
+
+void OnboardingView::paintCard(QPainter& p) const
+{
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF card(0, 0, screenWidth, screenHeight);
     const GlassLayers layers = cardLayers(m_scheme);
+    // Unblended, a half-covered edge pixel would show dark: opaque, the whole window is card and the
+    // window's shape cuts the corners.
+    if (!m_composited)
+        p.fillRect(card, ThemeTokens::window(m_scheme));
     paintGlassBackground(p, card, layers, !m_composited);
 
     // The species' glow, 28 % down the card.
@@ -644,12 +654,14 @@ void OnboardingView::paintEvent(QPaintEvent*)
 
     // The adopt button's coloured shadow lies outside the button.
     const QRectF adopt(m_adopt->geometry());
-    const QPixmap shadow = softShadow(adopt.size(), 12, 10, withOpacity(kAdoptBottom, 0.4), devicePixelRatioF());
+    const QPixmap shadow =
+        softShadow(adopt.size(), 12, 10, withOpacity(kAdoptBottom, 0.4), p.device()->devicePixelRatioF());
     p.setOpacity(1.0 - (1.0 - TactileButton::pressedOpacity) * m_adopt->pressAmount());
     p.drawPixmap(adopt.topLeft() - QPointF(10, 10) + QPointF(0, 4), shadow);
     p.setOpacity(1);
 
     paintGlassRim(p, card, layers);
+    p.restore();
 }
 
 void OnboardingView::mousePressEvent(QMouseEvent* event)

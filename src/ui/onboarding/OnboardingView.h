@@ -60,6 +60,9 @@ public:
     // The card's outline as a window shape.
     static QRegion cardShape();
 
+    // The card behind the sections: glass, the species' glow, the adopt button's shadow, the rim.
+    void paintCard(QPainter& painter) const;
+
     // The text the adopt button shows for the current name.
     QString adoptButtonText() const;
 
