@@ -45,6 +45,16 @@ TEST_F(OnboardingWindowTest, OpensCentredWithTheKeyboardAndTypingNamesThePet)
     EXPECT_TRUE(waitFor([&] { return run("xdotool", {"getactivewindow"}).trimmed() == window.toLatin1(); }, 5000))
         << "the onboarding window did not get the keyboard";
 
+    // Dragging the background moves the window.
+    const int grabX = g->x + 240;
+    const int grabY = g->y + 630 - 18 - 42 - 20; // the gap above the adopt button
+    run("xdotool", {"mousemove", QString::number(grabX), QString::number(grabY), "sleep", "0.2", "mousedown", "1",
+                    "sleep", "0.2", "mousemove", QString::number(grabX - 60), QString::number(grabY - 40), "sleep",
+                    "0.2", "mousemove", QString::number(grabX - 120), QString::number(grabY - 80), "sleep", "0.3",
+                    "mouseup", "1"});
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->x < (kScreenWidth - 480) / 2 - 60; }, 5000))
+        << "the window did not follow a drag of its background";
+
     // What the keyboard types lands in the name field; the adopt button takes it.
     run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
     run("xdotool", {"type", "--delay", "40", "Mochi"});
