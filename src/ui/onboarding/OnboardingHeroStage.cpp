@@ -28,14 +28,26 @@ constexpr int kChevron = 28;
 // is redrawn on each frame.
 constexpr int kRigSide = 124;
 
+void fillCapsule(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border, double width)
+{
+    const double radius = r.height() / 2;
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(r, radius, radius);
+    strokeInside(p, r, radius, border, width);
+}
+
+} // namespace
+
 // Draws the hidden puppet view scaled about its centre and lifted, on every tick of the display clock
 // while the stage is shown; the puppet view itself is never shown. What lies under the rig is kept in an
 // image made when the screen's look changes, so a frame repaints only the rig's square and nothing under it.
-class RigView : public QWidget
+class OnboardingRigView : public QWidget
 {
 public:
     // `paintUnder` paints, in the rig's coordinates, what the screen draws under the rig.
-    RigView(PuppetPetView* puppet, DisplayTicker& ticker, std::function<void(QPainter&)> paintUnder, QWidget* parent)
+    OnboardingRigView(PuppetPetView* puppet, DisplayTicker& ticker, std::function<void(QPainter&)> paintUnder,
+                      QWidget* parent)
         : QWidget(parent), m_holder(new QWidget(this)), m_puppet(puppet), m_ticker(ticker),
           m_paintUnder(std::move(paintUnder))
     {
@@ -44,7 +56,7 @@ public:
         m_holder->hide();
         m_puppet->setParent(m_holder);
     }
-    ~RigView() override { hold(false); }
+    ~OnboardingRigView() override { hold(false); }
 
     // What lies under the rig changed (colours, scheme, layout).
     void backgroundChanged()
@@ -113,17 +125,6 @@ private:
     bool m_holding = false;
 };
 
-void fillCapsule(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border, double width)
-{
-    const double radius = r.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(r, radius, radius);
-    strokeInside(p, r, radius, border, width);
-}
-
-} // namespace
-
 OnboardingHeroStage::OnboardingHeroStage(OnboardingView& screen, const PuppetSources& sources, QWidget* parent)
     : QWidget(parent), m_screen(screen)
 {
@@ -132,7 +133,7 @@ OnboardingHeroStage::OnboardingHeroStage(OnboardingView& screen, const PuppetSou
 
     m_puppet = new PuppetPetView(screen.viewModel().previewState(), sources);
     m_puppet->setObjectName(QStringLiteral("previewPuppet"));
-    m_rig = new RigView(
+    m_rig = new OnboardingRigView(
         m_puppet, sources.ticker,
         [this](QPainter& p) {
             const QPoint inStage = m_rig->pos();
@@ -222,8 +223,8 @@ void OnboardingHeroStage::retranslate()
     const AppLanguage language = m_screen.language();
     m_tagText->setText(L10n::skeletalTag(language));
     m_archetypeText->setText(m_screen.viewModel().archetypeLabel(language));
-    resizeEvent(nullptr);
-    static_cast<RigView*>(m_rig)->backgroundChanged();
+    placeChildren();
+    m_rig->backgroundChanged();
 }
 
 void OnboardingHeroStage::applyLook()
@@ -232,10 +233,15 @@ void OnboardingHeroStage::applyLook()
     palette.setColor(QPalette::WindowText, withOpacity(ThemeTokens::primary(m_screen.scheme()), 0.65));
     m_archetypeText->setPalette(palette);
     update();
-    static_cast<RigView*>(m_rig)->backgroundChanged();
+    m_rig->backgroundChanged();
 }
 
 void OnboardingHeroStage::resizeEvent(QResizeEvent*)
+{
+    placeChildren();
+}
+
+void OnboardingHeroStage::placeChildren()
 {
     m_rig->setGeometry((width() - kRigSide) / 2, (height() - kRigSide) / 2, kRigSide, kRigSide);
     m_tag->adjustSize();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class OnboardingRigView;
 class OnboardingView;
 class PaintedButton;
 class PaintedWidget;
@@ -35,8 +36,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeChildren();
+
     OnboardingView& m_screen;
-    QWidget* m_rig;
+    OnboardingRigView* m_rig;
     PuppetPetView* m_puppet;
     PaintedWidget* m_tag;
     QLabel* m_tagText;

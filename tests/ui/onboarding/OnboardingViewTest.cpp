@@ -239,3 +239,15 @@ TEST_F(OnboardingViewTest, DarkAppearanceRedrawsTheCardDark)
     EXPECT_EQ(view.scheme(), ColorScheme::dark);
     EXPECT_LT(cardAt().lightnessF(), light - 0.3);
 }
+
+TEST_F(OnboardingViewTest, ThePreviewAnimatesOnlyWhileTheScreenIsShown)
+{
+    EXPECT_TRUE(scene.pets.ticker.isRunning());
+    auto* puppet = view.findChild<PuppetPetView*>(QStringLiteral("previewPuppet"));
+    ASSERT_NE(puppet, nullptr);
+    EXPECT_FALSE(puppet->isVisible()) << "drawn by the stage, never shown itself";
+    view.hide();
+    EXPECT_FALSE(scene.pets.ticker.isRunning());
+    view.show();
+    EXPECT_TRUE(scene.pets.ticker.isRunning());
+}
