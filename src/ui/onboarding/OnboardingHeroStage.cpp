@@ -28,15 +28,6 @@ constexpr int kChevron = 28;
 // is redrawn on each frame.
 constexpr int kRigSide = 124;
 
-void fillCapsule(QPainter& p, const QRectF& r, const QColor& fill, const QColor& border, double width)
-{
-    const double radius = r.height() / 2;
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(r, radius, radius);
-    strokeInside(p, r, radius, border, width);
-}
-
 } // namespace
 
 // Draws the hidden puppet view scaled about its centre and lifted, on every tick of the display clock
@@ -150,7 +141,8 @@ OnboardingHeroStage::OnboardingHeroStage(OnboardingView& screen, const PuppetSou
     const QColor mint = ThemeTokens::mint();
     m_tag = new PaintedWidget(
         [mint](QPainter& p, const QRectF& r) {
-            fillCapsule(p, r, withOpacity(mint, 0.14), withOpacity(mint, 0.3), 0.75);
+            fillCapsule(p, r, withOpacity(mint, 0.14));
+            strokeCapsule(p, r, withOpacity(mint, 0.3), 0.75);
             // The dot and its glow.
             const QPointF dot(r.left() + 8 + 2.75, r.center().y());
             QRadialGradient glow(dot, 5.5);
@@ -177,7 +169,8 @@ OnboardingHeroStage::OnboardingHeroStage(OnboardingView& screen, const PuppetSou
     m_archetype = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
             const QColor primary = ThemeTokens::primary(m_screen.scheme());
-            fillCapsule(p, r, withOpacity(primary, 0.04), withOpacity(primary, 0.08), 0.75);
+            fillCapsule(p, r, withOpacity(primary, 0.04));
+            strokeCapsule(p, r, withOpacity(primary, 0.08), 0.75);
         },
         this);
     auto* archetypeLayout = new QHBoxLayout(m_archetype);

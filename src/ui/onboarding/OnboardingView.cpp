@@ -56,18 +56,6 @@ void setTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-void fillCapsule(QPainter& p, const QRectF& r, const QBrush& fill)
-{
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-}
-
-void strokeCapsule(QPainter& p, const QRectF& r, const QBrush& brush, double width)
-{
-    strokeInside(p, r, r.height() / 2, brush, width);
-}
-
 // `text` in one line within `width`, shortened in the middle when it does not fit.
 QString fitted(const QString& text, const QFont& font, double width)
 {

@@ -100,6 +100,21 @@ void strokeInside(QPainter& painter, const QRectF& rect, double cornerRadius, co
     painter.restore();
 }
 
+void fillCapsule(QPainter& painter, const QRectF& rect, const QBrush& fill)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+    painter.restore();
+}
+
+void strokeCapsule(QPainter& painter, const QRectF& rect, const QBrush& brush, double width)
+{
+    strokeInside(painter, rect, rect.height() / 2, brush, width);
+}
+
 QPixmap softShadow(QSizeF size, double cornerRadius, double radius, const QColor& color, double devicePixelRatio)
 {
     const QString key = QStringLiteral("nook-shadow:%1x%2:%3:%4:%5:%6")

@@ -68,6 +68,10 @@ QPainterPath glassShape(const QRectF& rect, double cornerRadius);
 // A rounded rectangle's border drawn inside its edge.
 void strokeInside(QPainter& painter, const QRectF& rect, double cornerRadius, const QBrush& brush, double width);
 
+// A capsule (corners of half its height) filled, and its border drawn inside its edge.
+void fillCapsule(QPainter& painter, const QRectF& rect, const QBrush& fill);
+void strokeCapsule(QPainter& painter, const QRectF& rect, const QBrush& brush, double width);
+
 // The layers behind the content: shadow, tint and base. `opaque` draws the base at full opacity, for
 // windows that no compositor blends with the desktop.
 void paintGlassBackground(QPainter& painter, const QRectF& rect, const GlassLayers& layers, bool opaque = false);
