@@ -121,7 +121,7 @@ OnboardingView::OnboardingView(const OnboardingSources& sources, QWidget* parent
     connect(&model, &OnboardingViewModel::changed, this, [this] {
         if (m_nameField->text() != m_viewModel->petName())
             m_nameField->setText(m_viewModel->petName());
-        retranslate();
+        updateTexts();
     });
     connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, &OnboardingView::setLanguage);
     connect(&sources.puppet.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
@@ -134,7 +134,7 @@ OnboardingView::OnboardingView(const OnboardingSources& sources, QWidget* parent
             card->update();
     });
 
-    retranslate();
+    updateTexts();
     applyLook();
     m_nameField->setFocus();
 }
@@ -521,11 +521,11 @@ void OnboardingView::setLanguage(AppLanguage language)
 {
     m_language = language;
     m_segment->animateTo(language == AppLanguage::en ? 0.0 : 1.0);
-    retranslate();
+    updateTexts();
     applyLook();
 }
 
-void OnboardingView::retranslate()
+void OnboardingView::updateTexts()
 {
     const AppLanguage language = m_language;
     setWindowTitle(L10n::onboardingTitle(language));

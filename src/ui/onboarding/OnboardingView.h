@@ -84,7 +84,8 @@ private:
     TactileButton* buildAdoptButton();
 
     void setLanguage(AppLanguage language);
-    void retranslate();
+    // Every text, in the shown language and for the current name and species.
+    void updateTexts();
     void applyLook();
     void applyWindowShape();
 
