@@ -28,10 +28,9 @@ TEST_F(SoundFXManagerTest, EachConvenienceHandsItsEffectToTheProvider)
     manager.playBreathingCue(false);
     manager.playPurr();
     manager.playCheer();
-    EXPECT_EQ(sounds.playedEffects,
-              (std::vector{SoundEffect::pop, SoundEffect::dialogue, SoundEffect::pomodoroComplete,
-                           SoundEffect::meetingAlert, SoundEffect::coin, SoundEffect::breatheIn,
-                           SoundEffect::breatheOut, SoundEffect::purr, SoundEffect::cheer}));
+    EXPECT_EQ(sounds.playedEffects, (std::vector{SoundEffect::pop, SoundEffect::dialogue, SoundEffect::pomodoroComplete,
+                                                 SoundEffect::meetingAlert, SoundEffect::coin, SoundEffect::breatheIn,
+                                                 SoundEffect::breatheOut, SoundEffect::purr, SoundEffect::cheer}));
     EXPECT_FLOAT_EQ(sounds.lastVolume, 0.8f);
 }
 
