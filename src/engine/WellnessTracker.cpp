@@ -74,7 +74,7 @@ void WellnessTracker::saveDailyState()
     m_settings.setValue(key(kStretchCount), m_stretchesCompleted);
     m_settings.setValue(key(kLastDate), m_lastSavedDateString);
     m_settings.setValue(key(kLastStandHour), m_lastRecordedStandHour);
-    m_settings.sync();
+    // The store writes all six in one go in a later turn of the event loop (or with the pet's save).
 }
 
 void WellnessTracker::reward(qint64 xp, qint64 coins, double happiness, double energy)
