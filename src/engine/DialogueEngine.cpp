@@ -54,7 +54,7 @@ void DialogueEngine::present(const DialogueMessage& message)
     m_sound.playDialogueChime();
     m_dismissTimer->stop();
     if (const std::optional<double> timeout = message.timeoutSeconds(); timeout && *timeout > 0)
-        scheduleDismiss(std::llround(*timeout * 1000.0));
+        scheduleDismiss(std::llround(std::min(*timeout * 1000.0, double(INT_MAX))));
 }
 
 void DialogueEngine::dismiss()

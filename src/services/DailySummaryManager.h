@@ -58,7 +58,8 @@ public:
     // Presents the wrap-up prompt with today's numbers, whatever the hour.
     void triggerWrapUpDialogue();
 
-    // The streak a new day starts with, from the last stored day (`storedDateString`) and today.
+    // The streak a new day (`today`, local) starts with, judged from the stored day: +1 after a productive day
+    // just before, kept after an idle one, 1 after a gap, a later or an unreadable date.
     static qint64 streakForNewDay(const DailyStats& stored, const QDate& today);
 
 Q_SIGNALS:
