@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Side-by-side launch figures of two nookling builds, run alternately on one X display:
-# launch to the pet panel being mapped, and resident memory 3 s after the start (idle, no sound played).
+# launch to the pet panel being mapped (wall time, and the processor time used by then), and resident memory
+# 3 s after the start (idle, no sound played).
 #   bench/compare-launch.sh BASELINE_NOOKLING NEW_NOOKLING [RUNS]
 # Each run starts from a fresh HOME holding an adopted pet, so the panel shows at once. Runs under Xvfb
 # when no display is set. Needs the launch_probe program (built with -DNOOK_BUILD_BENCH=ON).
@@ -34,5 +35,6 @@ done
 median() { sort -n | awk '{ a[NR] = $1 } END { printf "%.1f (min %.1f, max %.1f, n=%d)", a[int((NR + 1) / 2)], a[1], a[NR], NR }'; }
 for label in base new; do
     echo "$label: launch to visible $(awk -v l="$label" '$1 == l { print $2 }' "$work/results" | median) ms;" \
-        "resident $(awk -v l="$label" '$1 == l { print $3 / 1024 }' "$work/results" | median) MB"
+        "processor time by then $(awk -v l="$label" '$1 == l { print $3 }' "$work/results" | median) ms;" \
+        "resident $(awk -v l="$label" '$1 == l { print $4 / 1024 }' "$work/results" | median) MB"
 done

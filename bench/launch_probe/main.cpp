@@ -1,5 +1,6 @@
-// Starts a program on the X display and reports, as "visible_ms rss_kb", how long it took until its first
-// window was mapped and its resident memory `settle` seconds after the start; then ends it.
+// Starts a program on the X display and reports, as "visible_ms cpu_ms rss_kb", how long it took until its
+// first window was mapped, the processor time it had used by then (less at the mercy of a busy machine),
+// and its resident memory `settle` seconds after the start; then ends it.
 //   launch_probe SETTLE_SECONDS PROGRAM [ARGS...]
 #include <xcb/xcb.h>
 
@@ -10,6 +11,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -27,6 +30,26 @@ long residentKb(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+// User plus system time of the process so far, in milliseconds (clock-tick resolution).
+double cpuMs(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = all.rfind(')');
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(all.substr(end + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
+    }
+    return double(utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
 } // namespace
@@ -60,11 +83,14 @@ int main(int argc, char** argv)
     }
 
     double visibleMs = -1;
+    double cpuAtVisible = -1;
     const auto deadline = start + std::chrono::seconds(20);
     while (visibleMs < 0 && Clock::now() < deadline) {
         if (xcb_generic_event_t* event = xcb_poll_for_event(x)) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
                 visibleMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                cpuAtVisible = cpuMs(pid);
+            }
             std::free(event);
         } else {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -75,6 +101,6 @@ int main(int argc, char** argv)
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
     xcb_disconnect(x);
-    std::printf("%.1f %ld\n", visibleMs, rss);
+    std::printf("%.1f %.0f %ld\n", visibleMs, cpuAtVisible, rss);
     return visibleMs < 0 ? 1 : 0;
 }
