@@ -3,19 +3,23 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
 #include "core/util/Clock.h"
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
+#include "engine/WellnessTracker.h"
 #include "graphics/atlas/TesseloAtlasEngine.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/PlatformServices.h"
+#include "services/DailySummaryManager.h"
 #include "services/HotkeyManager.h"
 #include "services/MusicMonitor.h"
 #include "services/NooklingURLHandler.h"
@@ -52,6 +56,9 @@ AppDelegate::~AppDelegate()
     m_onboarding.reset();
     m_menuBar.reset();
     m_windowController.reset();
+    m_wellness.reset();
+    m_dailySummary.reset();
+    m_dialogue.reset();
     m_interactions.reset();
     m_uiModel.reset();
     m_ticker.reset();
@@ -117,11 +124,10 @@ void AppDelegate::buildEngines()
     m_particles = std::make_unique<ParticleManager>(m_random, m_timers);
     m_particleEmitter = std::make_unique<ParticleManagerEmitter>(*m_particles);
 
-    m_sound = std::make_unique<SoundFXManager>(m_platform->soundFX());
+    m_sound = std::make_unique<SoundFXManager>(m_platform->soundFX(), *m_petState);
     m_music = std::make_unique<MusicMonitor>(m_platform->musicEventSource());
     m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
-    m_activity =
-        std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
+    m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
     m_pomodoro = std::make_unique<PomodoroManager>();
     m_stretch = std::make_unique<StretchEngine>();
 
@@ -130,8 +136,13 @@ void AppDelegate::buildEngines()
     m_movement->startLoops();
     m_ticker = std::make_unique<DisplayTicker>(m_timers);
     m_uiModel = std::make_unique<PetUIViewModel>();
-    m_interactions =
-        std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
+    m_interactions = std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
+    m_dialogue = std::make_unique<DialogueEngine>(m_clock, m_timers, *m_sound, *m_movement, *m_particles);
+    // Rolls the day over (saving the pet when it does) and starts the end-of-day check.
+    m_dailySummary = std::make_unique<DailySummaryManager>(*m_petState, *m_storage, *m_dialogue, *m_sound, *m_particles,
+                                                           m_clock, m_timers);
+    m_wellness =
+        std::make_unique<WellnessTracker>(*m_petState, *m_dailySummary, *m_sound, UserDefaults::settings(), m_clock);
 
     const PetViewSources viewSources{
         .puppet = {*m_puppets, *m_ticker, m_clock, m_platform->appearance(), *m_movement, *m_pomodoro, *m_music,
@@ -140,8 +151,9 @@ void AppDelegate::buildEngines()
         .particles = *m_particles,
         .sprites = *m_sprites,
     };
-    m_windowController = std::make_unique<WindowController>(
-        m_platform->screenGeometry(), m_platform->panelWindowHints(), *m_movement, *m_interactions, viewSources);
+    m_windowController =
+        std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(), *m_movement,
+                                           *m_interactions, *m_dialogue, viewSources);
     m_menuBar = std::make_unique<MenuBarController>();
     m_onboarding = std::make_unique<OnboardingWindowController>(
         OnboardingSources{viewSources.puppet, LocalizationManager::shared(), m_random}, *m_storage,

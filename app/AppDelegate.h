@@ -8,6 +8,8 @@
 
 class ActivityMonitor;
 class Clock;
+class DailySummaryManager;
+class DialogueEngine;
 class DisplayTicker;
 class HotkeyManager;
 class MenuBarController;
@@ -31,6 +33,7 @@ class StretchEngine;
 class TesseloAtlasEngine;
 class Timer;
 class Timers;
+class WellnessTracker;
 class WindowController;
 
 // The composition root: builds the object graph at launch in the launch order, hands every object its
@@ -65,6 +68,10 @@ public:
     ActivityMonitor* activity() const { return m_activity.get(); }
     PomodoroManager* pomodoro() const { return m_pomodoro.get(); }
     MovementEngine* movement() const { return m_movement.get(); }
+    SoundFXManager* sound() const { return m_sound.get(); }
+    DialogueEngine* dialogue() const { return m_dialogue.get(); }
+    DailySummaryManager* dailySummary() const { return m_dailySummary.get(); }
+    WellnessTracker* wellness() const { return m_wellness.get(); }
     WindowController* windowController() const { return m_windowController.get(); }
     OnboardingWindowController* onboarding() const { return m_onboarding.get(); }
 
@@ -97,6 +104,9 @@ private:
     std::unique_ptr<DisplayTicker> m_ticker;
     std::unique_ptr<PetUIViewModel> m_uiModel;
     std::unique_ptr<PetInteractions> m_interactions;
+    std::unique_ptr<DialogueEngine> m_dialogue;
+    std::unique_ptr<DailySummaryManager> m_dailySummary;
+    std::unique_ptr<WellnessTracker> m_wellness;
     std::unique_ptr<WindowController> m_windowController;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<OnboardingWindowController> m_onboarding;

@@ -9,6 +9,7 @@
 #include "platform/dbus/PortalAppearance.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
+#include "platform/qt/QtSoundFXProvider.h"
 #include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11RawInput.h"
 
@@ -46,7 +47,8 @@ PlatformServices::PlatformServices(const Clock& clock) : m_screen(std::make_uniq
     m_keys = std::make_unique<NoKeyMonitor>();
     m_applications = std::make_unique<NoActiveApplicationWatcher>();
     m_music = std::make_unique<NoMusicEventSource>();
-    m_sound = std::make_unique<NoSoundFX>();
+    // Loads nothing until the first sound is asked for.
+    m_sound = std::make_unique<QtSoundFXProvider>();
     // The desktop's colour-scheme setting when a settings portal answers; the palette decides otherwise
     // (and where the portal has no preference).
     m_appearance = PortalAppearance::open(QDBusConnection::sessionBus(), std::make_unique<PaletteAppearance>());

@@ -26,10 +26,11 @@ public:
     InputActivity& inputActivity() { return *m_input; }
     // EWMH hints through Qt's X connection on X11; otherwise nothing to ask.
     PanelWindowHints& panelWindowHints() { return *m_hints; }
-    // Not watched yet on this desktop: these never report, and sounds are silent.
+    // Not watched yet on this desktop: these never report.
     KeyMonitor& keyMonitor() { return *m_keys; }
     ActiveApplicationWatcher& activeApplicationWatcher() { return *m_applications; }
     MusicEventSource& musicEventSource() { return *m_music; }
+    // Our WAVs through Qt Multimedia; silent without an audio output.
     SoundFXProviding& soundFX() { return *m_sound; }
     // Light or dark: the settings portal's colour scheme, else the application palette.
     Appearance& appearance() { return *m_appearance; }

@@ -1,11 +1,14 @@
 #include "SoundFXManager.h"
 
+#include "core/models/PetState.h"
 #include "platform/SoundFXProviding.h"
 
-SoundFXManager::SoundFXManager(SoundFXProviding& provider) : m_provider(provider) {}
+SoundFXManager::SoundFXManager(SoundFXProviding& provider, const PetState& pet) : m_provider(&provider), m_pet(pet) {}
 
 void SoundFXManager::play(SoundEffect effect)
 {
-    // Neither the sound switch nor the volume of the pet state is read yet: everything plays at full volume.
-    m_provider.playSound(effect, 1.0f);
+    if (m_isMutedOverride || !m_pet.isSoundEnabled())
+        return;
+    // The provider clamps where it plays; the volume is handed on as the pet state holds it.
+    m_provider->playSound(effect, m_pet.soundVolume());
 }

@@ -22,6 +22,8 @@ OnboardingWindowController::~OnboardingWindowController()
         m_window->removeEventFilter(this);
         delete m_window;
     }
+    for (const QPointer<OnboardingView>& closed : std::as_const(m_closedWindows))
+        delete closed.data();
 }
 
 void OnboardingWindowController::setup(PetState& state)
@@ -107,6 +109,8 @@ void OnboardingWindowController::windowClosed(OnboardingView* view)
     if (!view)
         return;
     view->removeEventFilter(this);
+    m_closedWindows.removeAll(nullptr);
+    m_closedWindows.append(view);
     if (!m_adopted && m_sources.localization.currentLanguage() != m_openingLanguage)
         m_sources.localization.setCurrentLanguage(m_openingLanguage);
     if (m_window == view)

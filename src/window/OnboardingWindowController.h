@@ -5,6 +5,7 @@
 #include "ui/onboarding/OnboardingView.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -52,6 +53,8 @@ private:
     PanelWindowHints& m_hints;
     PetState* m_state = nullptr;
     QPointer<OnboardingView> m_window;
+    // Closed windows wait for the event loop to delete them; whatever is left goes with the controller.
+    QList<QPointer<OnboardingView>> m_closedWindows;
     AppLanguage m_openingLanguage = AppLanguage::en;
     bool m_adopted = false;
 };

@@ -1,6 +1,7 @@
 #include "WindowController.h"
 
 #include "core/models/PetState.h"
+#include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
@@ -22,9 +23,10 @@ constexpr double kStartBottomInset = 10;
 } // namespace
 
 WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, MovementEngine& movement,
-                                   PetInteractions& interactions, const PetViewSources& viewSources, QObject* parent)
+                                   PetInteractions& interactions, DialogueEngine& dialogue,
+                                   const PetViewSources& viewSources, QObject* parent)
     : QObject(parent), m_screen(screen), m_hints(hints), m_movement(movement), m_interactions(interactions),
-      m_viewSources(viewSources), m_uiModel(viewSources.uiModel)
+      m_dialogue(dialogue), m_viewSources(viewSources), m_uiModel(viewSources.uiModel)
 {
     // The HUD follows the view model's flag, whoever sets it, in a later turn of the event loop.
     connect(
@@ -79,7 +81,14 @@ void WindowController::setup(PetState& petState)
             m_panel->setIgnoresMouseEvents(on);
     });
     panel->setIgnoresMouseEvents(petState.isGhostMode());
-    // The dialogue engine, focus timer, stretch coach and reminder text join here once they publish.
+
+    // The prompt, countdown and praise: evaluated once the new value is stored, reading the engine then.
+    const auto evaluateLater = [this] { evaluateFloatingBubbleState(); };
+    connect(&m_dialogue, &DialogueEngine::activeDialogueChanged, this, evaluateLater, Qt::QueuedConnection);
+    connect(&m_dialogue, &DialogueEngine::activeTimerSecondsRemainingChanged, this, evaluateLater,
+            Qt::QueuedConnection);
+    connect(&m_dialogue, &DialogueEngine::feedbackPraiseMessageChanged, this, evaluateLater, Qt::QueuedConnection);
+    // The focus timer, stretch coach and reminder text join here once they publish.
 }
 
 void WindowController::connectPetView(PetView& view)
@@ -176,9 +185,9 @@ void WindowController::evaluateFloatingBubbleState()
             hideSpeechBubble();
         return;
     }
-    // The dialogue engine's prompt, countdown and praise join these once it exists.
-    const bool needsBubble = m_viewSources.puppet.pomodoro.state() != PomodoroState::idle ||
-                             m_viewSources.puppet.stretch.isActive();
+    const bool needsBubble =
+        m_dialogue.activeDialogue() || m_dialogue.activeTimerSecondsRemaining() || m_dialogue.feedbackPraiseMessage() ||
+        m_viewSources.puppet.pomodoro.state() != PomodoroState::idle || m_viewSources.puppet.stretch.isActive();
     if (needsBubble) {
         m_isInteractiveBubbleActive = true;
         showInteractiveSpeechBubble();

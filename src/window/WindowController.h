@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class DialogueEngine;
 class MovementEngine;
 class PanelWindowHints;
 class PetInteractions;
@@ -32,11 +33,14 @@ public:
 
     // Every collaborator must outlive the controller.
     WindowController(ScreenGeometry& screen, PanelWindowHints& hints, MovementEngine& movement,
-                     PetInteractions& interactions, const PetViewSources& viewSources, QObject* parent = nullptr);
+                     PetInteractions& interactions, DialogueEngine& dialogue, const PetViewSources& viewSources,
+                     QObject* parent = nullptr);
     ~WindowController() override;
 
     // Once at launch: stores the pet state (also as the current one) and, when there is a screen, builds
-    // the pet panel with the pet view, shows it when onboarding is complete, and connects the motion engine.
+    // the pet panel with the pet view, shows it when onboarding is complete, connects the motion engine, and
+    // re-evaluates the bubble (in a later turn of the event loop) on every change of the dialogue engine's
+    // prompt, countdown or praise.
     void setup(PetState& petState);
 
     // Moves the pet panel there, and the bubble and HUD beside it; the motion engine is not told.
@@ -77,6 +81,7 @@ private:
     PanelWindowHints& m_hints;
     MovementEngine& m_movement;
     PetInteractions& m_interactions;
+    DialogueEngine& m_dialogue;
     PetViewSources m_viewSources;
     PetUIViewModel& m_uiModel;
 

@@ -4,7 +4,11 @@
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
 #include "core/persistence/UserDefaults.h"
+#include "core/util/Clock.h"
 #include "core/util/Timers.h"
+#include "engine/DialogueEngine.h"
+#include "engine/WellnessTracker.h"
+#include "services/DailySummaryManager.h"
 #include "services/HotkeyManager.h"
 #include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
@@ -47,6 +52,28 @@ TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
     ASSERT_TRUE(delegate.pomodoro()->onSessionCompleted);
     delegate.pomodoro()->onSessionCompleted(25);
     EXPECT_EQ(delegate.petState()->totalFocusMinutes(), 25);
+}
+
+TEST(AppDelegate, LaunchStartsTheDayTheWellnessCountersAndTheBubblesPrompts)
+{
+    DailyStats old;
+    old.dateString = QStringLiteral("2001-01-01");
+    old.hydrationCount = 7;
+    PetState stored({.hasCompletedOnboarding = true, .dailyStats = old});
+    StorageService().save(stored);
+
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    const QString today = DailyStats::todayDateString(Clock::system().now());
+    EXPECT_EQ(delegate.dailySummary()->stats().dateString, today);
+    EXPECT_EQ(delegate.petState()->dailyStats().hydrationCount, 0);
+    EXPECT_EQ(StorageService().load()->dailyStats().dateString, today);
+    EXPECT_EQ(UserDefaults::settings().value(QString::fromLatin1(WellnessTracker::kLastDate)).toString(), today);
+
+    delegate.dialogue()->present(DialogueMessage(DialogueCategory::standUp, QStringLiteral("UP"), std::nullopt,
+                                                 QStringLiteral("Stand up"), {}, std::nullopt));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate.windowController()->isSpeechBubbleShowing());
 }
 
 TEST(AppDelegate, AFirstRunShowsOnboardingAndAnAdoptionBringsThePetCheering)

@@ -2,6 +2,7 @@
 
 #include "core/models/PetState.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
@@ -55,7 +56,7 @@ struct PetScene
     SpriteRegistry sprites;
     PuppetRegistry puppets;
     ParticleManager particles{random, timers};
-    SoundFXManager sound{soundFX};
+    SoundFXManager sound{soundFX, pet};
     MusicMonitor music{musicSource};
     ActivityMonitor activity{keys, applications};
     PomodoroManager pomodoro;
@@ -64,4 +65,5 @@ struct PetScene
     DisplayTicker ticker{timers};
     PetUIViewModel uiModel;
     PetInteractions interactions{pet, movement, sound, particles, timers};
+    DialogueEngine dialogue{clock, timers, sound, movement, particles};
 };

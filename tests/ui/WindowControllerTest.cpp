@@ -1,5 +1,6 @@
 #include "window/WindowController.h"
 
+#include "engine/DialogueEngine.h"
 #include "platform/PanelWindowHints.h"
 #include "support/PetScene.h"
 #include "window/PetPanel.h"
@@ -36,7 +37,7 @@ protected:
     CountingHints hints;
     MovementEngine& engine = scene.movement;
     PetUIViewModel& model = scene.uiModel;
-    WindowController controller{screen, hints, engine, scene.interactions, scene.viewSources()};
+    WindowController controller{screen, hints, engine, scene.interactions, scene.dialogue, scene.viewSources()};
     PetState pet;
 };
 
@@ -185,4 +186,32 @@ TEST_F(WindowControllerTest, TheViewModelsHudFlagIsTheControllersAndTheBubbleFol
     model.setIsShowingHUD(false);
     QCoreApplication::processEvents();
     EXPECT_FALSE(controller.isHUDShowing());
+}
+
+TEST_F(WindowControllerTest, TheBubbleFollowsTheDialogueEnginesPromptCountdownAndPraiseInALaterTurn)
+{
+    controller.setup(pet);
+    DialogueEngine& dialogue = scene.dialogue;
+    dialogue.present(DialogueMessage(DialogueCategory::eyeRest, QStringLiteral("EYES"), std::nullopt,
+                                     QStringLiteral("Look away"), {}, 20.0));
+    EXPECT_FALSE(controller.isSpeechBubbleShowing());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.isSpeechBubbleShowing());
+
+    // The HUD wins while it shows; hiding it brings the prompt's bubble back.
+    model.setIsShowingHUD(true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isSpeechBubbleShowing());
+    model.setIsShowingHUD(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.isSpeechBubbleShowing());
+
+    // A praise without a prompt keeps it up until its removal.
+    dialogue.dismiss();
+    dialogue.showPraise(QStringLiteral("Nice"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.isSpeechBubbleShowing());
+    scene.timers.advance(2.5);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isSpeechBubbleShowing());
 }

@@ -1,0 +1,179 @@
+#include "DailySummaryManager.h"
+
+#include "core/models/DialogueMessage.h"
+#include "core/models/PetState.h"
+#include "core/persistence/StorageService.h"
+#include "core/util/Clock.h"
+#include "core/util/Observable.h"
+#include "core/util/Timers.h"
+#include "engine/DialogueEngine.h"
+#include "graphics/particles/ParticleManager.h"
+#include "services/SoundFXManager.h"
+
+#include <QPointer>
+
+namespace {
+
+const QPointF kSparklesPoint(60, 30);
+
+} // namespace
+
+DailySummaryManager::DailySummaryManager(PetState& pet, StorageService& storage, DialogueEngine& dialogue,
+                                         SoundFXManager& sound, ParticleManager& particles, const Clock& clock,
+                                         Timers& timers, QObject* parent)
+    : QObject(parent), m_pet(pet), m_storage(storage), m_dialogue(dialogue), m_sound(sound), m_particles(particles),
+      m_clock(clock), m_evaluateTimer(timers.createTimer())
+{
+    m_stats.dateString = todayDateString();
+    checkDayReset();
+    m_evaluateTimer->onTimeout = [this] { checkWorkdayEndPrompt(); };
+    m_evaluateTimer->start(evaluateIntervalMs);
+}
+
+DailySummaryManager::~DailySummaryManager() = default;
+
+QString DailySummaryManager::todayDateString() const
+{
+    return DailyStats::todayDateString(m_clock.now());
+}
+
+qint64 DailySummaryManager::streakForNewDay(const DailyStats& stored, const QDate& today)
+{
+    const QDate day = QDate::fromString(stored.dateString, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid())
+        return 1;
+    // Calendar days, not elapsed seconds: a day with a clock change is still one day.
+    if (day.daysTo(today) != 1)
+        return 1;
+    return stored.isProductiveDay() ? stored.currentStreak + 1 : stored.currentStreak;
+}
+
+void DailySummaryManager::checkDayReset()
+{
+    DailyStats stats = m_pet.dailyStats();
+    const QString today = todayDateString();
+    if (stats.dateString != today) {
+        DailyStats next;
+        next.dateString = today;
+        next.currentStreak = streakForNewDay(stats, m_clock.now().toLocalTime().date());
+        stats = next;
+        m_pet.setDailyStats(stats);
+        m_storage.save(m_pet);
+    }
+    setStats(stats);
+}
+
+void DailySummaryManager::updateStats(const DailyStats& value)
+{
+    setStats(value);
+    m_pet.setDailyStats(value);
+    m_storage.save(m_pet);
+}
+
+template <typename Change> void DailySummaryManager::record(Change&& change)
+{
+    checkDayReset();
+    DailyStats stats = m_pet.dailyStats();
+    change(stats);
+    updateStats(stats);
+}
+
+void DailySummaryManager::recordPomodoroSession(qint64 minutes)
+{
+    record([minutes](DailyStats& s) {
+        ++s.pomodoroSessions;
+        s.focusMinutes += minutes;
+    });
+}
+
+void DailySummaryManager::recordHydration()
+{
+    record([](DailyStats& s) { ++s.hydrationCount; });
+}
+
+void DailySummaryManager::recordErgonomicBreak()
+{
+    record([](DailyStats& s) { ++s.ergonomicBreaksCount; });
+}
+
+void DailySummaryManager::recordMeetingAttended()
+{
+    record([](DailyStats& s) { ++s.meetingsAttended; });
+}
+
+std::optional<DailySummaryManager::Bonus> DailySummaryManager::claimDailyBonus()
+{
+    checkDayReset();
+    if (m_stats.isBonusClaimed)
+        return std::nullopt;
+    const qint64 streak = m_stats.currentStreak;
+    const Bonus bonus{50 + 5 * streak, 30 + 2 * streak};
+    m_pet.addXP(bonus.xp);
+    m_pet.setCoins(m_pet.coins() + bonus.coins);
+    DailyStats stats = m_stats;
+    stats.isBonusClaimed = true;
+    updateStats(stats);
+    m_sound.playCoinReward();
+    m_particles.emitSparkles(kSparklesPoint);
+    return bonus;
+}
+
+void DailySummaryManager::checkWorkdayEndPrompt()
+{
+    const QDateTime now = m_clock.now().toLocalTime();
+    if (now.time().hour() != wrapUpHour || now.time().minute() != 0)
+        return;
+    // Counters of an earlier day are not today's: no wrap-up until something is recorded today.
+    if (m_stats.dateString != DailyStats::todayDateString(now))
+        return;
+    if (m_stats.isProductiveDay() && !m_stats.isBonusClaimed)
+        triggerWrapUpDialogue();
+}
+
+void DailySummaryManager::triggerWrapUpDialogue()
+{
+    // Opened after midnight, it shows the new day's numbers, not yesterday's.
+    checkDayReset();
+    const bool english = m_pet.language() == AppLanguage::en;
+    const QString badge =
+        english ? QStringLiteral("🌟 Daily Workday Wrap-Up!") : QStringLiteral("🌟 Rangkuman Hari Kerja!");
+    const QString text =
+        english ? QStringLiteral("You completed %1 focus sessions and %2 water breaks today! Streak: %3 days.")
+                : QStringLiteral("Kamu menyelesaikan %1 sesi fokus dan %2 kali minum hari ini! Streak: %3 hari.");
+
+    QPointer<DailySummaryManager> manager(this);
+    QPointer<DialogueEngine> dialogue(&m_dialogue);
+    const QList<DialogueAction> actions{
+        DialogueAction{
+            .title = english ? QStringLiteral("🎁 Claim Bonus") : QStringLiteral("🎁 Klaim Bonus"),
+            .style = DialogueActionStyle::primary,
+            .rewardXP = 50,
+            .rewardCoins = 30,
+            .onExecute =
+                [manager] {
+                    if (manager)
+                        manager->claimDailyBonus();
+                    return DialogueResolution::dismiss();
+                },
+        },
+        DialogueAction{
+            .title = english ? QStringLiteral("Done") : QStringLiteral("Selesai"),
+            .style = DialogueActionStyle::secondary,
+            .onExecute =
+                [dialogue] {
+                    if (dialogue)
+                        dialogue->dismiss();
+                    return DialogueResolution::dismiss();
+                },
+        },
+    };
+    m_dialogue.present(
+        DialogueMessage(DialogueCategory::dailyRitual, badge, QStringLiteral("star.fill"),
+                        text.arg(m_stats.pomodoroSessions).arg(m_stats.hydrationCount).arg(m_stats.currentStreak),
+                        actions, std::nullopt));
+}
+
+void DailySummaryManager::setStats(DailyStats value)
+{
+    publish(this, m_stats, std::move(value), &DailySummaryManager::statsChanged);
+}
