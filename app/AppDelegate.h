@@ -7,6 +7,8 @@
 #include <memory>
 
 class ActivityMonitor;
+class CalendarAlertPresenting;
+class CalendarManager;
 class Clock;
 class DisplayTicker;
 class HotkeyManager;
@@ -64,6 +66,7 @@ public:
     MusicMonitor* music() const { return m_music.get(); }
     ActivityMonitor* activity() const { return m_activity.get(); }
     PomodoroManager* pomodoro() const { return m_pomodoro.get(); }
+    CalendarManager* calendar() const { return m_calendar.get(); }
     WindowController* windowController() const { return m_windowController.get(); }
 
 private:
@@ -98,6 +101,8 @@ private:
     std::unique_ptr<WindowController> m_windowController;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<OnboardingWindowController> m_onboarding;
+    std::unique_ptr<CalendarAlertPresenting> m_calendarAlerts;
+    std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<Timer> m_decayTimer;
     std::unique_ptr<Timer> m_saveTimer;
 };
