@@ -42,9 +42,8 @@ public:
             return files;
         m_seen.insert(*id);
         m_scan.folders.append(dir);
-        const QFileInfoList entries =
-            QDir(dir).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                    QDir::Name);
+        const QFileInfoList entries = QDir(dir).entryInfoList(
+            QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
         for (const QFileInfo& entry : entries) {
             if (m_count >= m_maxFiles)
                 break;

@@ -208,7 +208,8 @@ bool isTameEventRule(const icalrecurrencetype& r)
 {
     if (r.rscale && qstricmp(r.rscale, "GREGORIAN") != 0)
         return false;
-    const bool dayLimits = NOOK_BY(r, by_month_day, ICAL_BY_MONTHDAY_SIZE) || NOOK_BY(r, by_year_day, ICAL_BY_YEARDAY_SIZE) ||
+    const bool dayLimits = NOOK_BY(r, by_month_day, ICAL_BY_MONTHDAY_SIZE) ||
+                           NOOK_BY(r, by_year_day, ICAL_BY_YEARDAY_SIZE) ||
                            NOOK_BY(r, by_week_no, ICAL_BY_WEEKNO_SIZE) || NOOK_BY(r, by_set_pos, ICAL_BY_SETPOS_SIZE);
     switch (r.freq) {
     case ICAL_HOURLY_RECURRENCE:
@@ -264,7 +265,13 @@ void sanitizeZones(icalcomponent* calendar, const IcsLimits& limits)
 // Where a time's fields are read: UTC, a zone of the file, a system zone by name, or floating local time.
 struct Zone
 {
-    enum class Kind { floating, utc, ical, system };
+    enum class Kind
+    {
+        floating,
+        utc,
+        ical,
+        system
+    };
     Kind kind = Kind::floating;
     icaltimezone* ical = nullptr;
     QTimeZone system;
@@ -292,12 +299,11 @@ public:
     }
 
 private:
+    // A zone the system knows by that name comes from the system's database: files embed definitions of
+    // the same zones, and expanding those with libical costs more than the rest of the file. A name only
+    // the file defines uses the file's definition.
     Zone resolve(const char* tzid, const QString& key)
     {
-        if (icalcomponent_isa(m_calendar) == ICAL_VCALENDAR_COMPONENT) {
-            if (icaltimezone* zone = icalcomponent_get_timezone(m_calendar, tzid))
-                return {Zone::Kind::ical, zone, {}};
-        }
         // Older Evolution files prefix the zone's name.
         QString name = key;
         for (QLatin1StringView prefix : {QLatin1StringView("/freeassociation.sourceforge.net/Tzfile/"),
@@ -312,6 +318,10 @@ private:
             id = QTimeZone::windowsIdToDefaultIanaId(id);
         if (!id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id))
             return {Zone::Kind::system, nullptr, QTimeZone(id)};
+        if (icalcomponent_isa(m_calendar) == ICAL_VCALENDAR_COMPONENT) {
+            if (icaltimezone* zone = icalcomponent_get_timezone(m_calendar, tzid))
+                return {Zone::Kind::ical, zone, {}};
+        }
         return {};
     }
 
@@ -367,7 +377,8 @@ icaltimetype fieldsIn(const Zone& zone, const QDateTime& utc)
         local = utc.toTimeZone(zone.system);
         break;
     case Zone::Kind::ical: {
-        icaltimetype t = icaltime_from_timet_with_zone(time_t(utc.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+        icaltimetype t =
+            icaltime_from_timet_with_zone(time_t(utc.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
         icaltimezone_convert_time(&t, icaltimezone_get_utc_timezone(), zone.ical);
         t.zone = nullptr;
         return t;
@@ -562,7 +573,8 @@ public:
                 excluded.add(zones.of(p, when), when);
         }
         std::erase_if(found, [&](const Occurrence& o) { return excluded.contains(o); });
-        std::sort(found.begin(), found.end(), [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
+        std::sort(found.begin(), found.end(),
+                  [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
         found.erase(std::unique(found.begin(), found.end(),
                                 [](const Occurrence& a, const Occurrence& b) { return a.start == b.start; }),
                     found.end());
@@ -601,8 +613,7 @@ private:
                 icalrecur_iterator_set_start(iterator.get(), jump);
         }
         for (qint64 steps = 0;; ++steps) {
-            if (steps >= m_limits.maxStepsPerComponent || m_stepsLeft <= 0 ||
-                m_clock.elapsed() > kMaxExpansionMillis)
+            if (steps >= m_limits.maxStepsPerComponent || m_stepsLeft <= 0 || m_clock.elapsed() > kMaxExpansionMillis)
                 return false;
             --m_stepsLeft;
             icaltimetype next = icalrecur_iterator_next(iterator.get());
@@ -642,8 +653,7 @@ std::optional<QString> uidOf(icalcomponent* c)
 }
 
 // UID + "@" + the occurrence's start in UTC; without a UID, a hash of the file, the title and the start.
-QString identity(icalcomponent* c, const std::optional<QString>& uid, const QString& sourcePath,
-                 const QDateTime& start)
+QString identity(icalcomponent* c, const std::optional<QString>& uid, const QString& sourcePath, const QDateTime& start)
 {
     const QString when = start.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     if (uid)
@@ -779,7 +789,8 @@ QList<CalendarEventItem> IcsCalendarLoader::events(const QByteArray& ics, const 
         [](icalcomponent* c, Zones& zones) { return eventTiming(c, zones); },
         // Occurrences that started up to their own length before the window still overlap it.
         [&](const Timing& t) {
-            const QDateTime from = t.allDay ? m_window.start.addDays(-(t.spanDays + 1)) : m_window.start.addSecs(-t.spanSeconds);
+            const QDateTime from =
+                t.allDay ? m_window.start.addDays(-(t.spanDays + 1)) : m_window.start.addSecs(-t.spanSeconds);
             return std::pair(from, m_window.end);
         },
         [&](icalcomponent* c, const std::optional<QString>& uid, const Timing& t, const Occurrence& o,
@@ -826,7 +837,9 @@ QList<ReminderTaskItem> IcsCalendarLoader::reminders(const QByteArray& ics, cons
         root.get(), ICAL_VTODO_COMPONENT, m_limits, m_stepsLeft, clock, sourcePath,
         [](icalcomponent* c, Zones& zones) { return taskTiming(c, zones); },
         // The anchor lies its span before the due time.
-        [&](const Timing& t) { return std::pair(m_window.start.addSecs(-t.spanSeconds), m_window.end.addSecs(-t.spanSeconds)); },
+        [&](const Timing& t) {
+            return std::pair(m_window.start.addSecs(-t.spanSeconds), m_window.end.addSecs(-t.spanSeconds));
+        },
         [&](icalcomponent* c, const std::optional<QString>& uid, const Timing& t, const Occurrence& o,
             const CalendarInfo& info) {
             if (isCompleted(c))

@@ -28,7 +28,8 @@ bool canListFolder(const QString& path)
 IcsWindow windowFrom(const QDateTime& now, qint64 lookBackSeconds, qint64 lookaheadHours)
 {
     const QDateTime utc = now.toUTC();
-    return {utc.addSecs(-lookBackSeconds), utc.addSecs(std::clamp<qint64>(lookaheadHours, 0, kMaxLookaheadHours) * 3600)};
+    return {utc.addSecs(-lookBackSeconds),
+            utc.addSecs(std::clamp<qint64>(lookaheadHours, 0, kMaxLookaheadHours) * 3600)};
 }
 
 } // namespace
@@ -91,7 +92,10 @@ void IcsCalendarProvider::requestAccess(AccessCompletion completion)
             qCWarning(lcPlatform) << "Cannot create the calendar folder" << dir;
     }
     rewatch();
-    completion(isAuthorized());
+    const bool granted = isAuthorized();
+    if (!granted)
+        qCWarning(lcPlatform) << "No readable calendar folder: check the permissions of" << dir;
+    completion(granted);
 }
 
 void IcsCalendarProvider::fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion)
@@ -114,7 +118,9 @@ void IcsCalendarProvider::fetchDueReminders(qint64 lookaheadHours, RemindersComp
     }
     fetch<ReminderTaskItem>(
         windowFrom(m_clock.now(), kRemindersLookBackSeconds, lookaheadHours),
-        [](IcsCalendarLoader& loader, const QByteArray& ics, const QString& path) { return loader.reminders(ics, path); },
+        [](IcsCalendarLoader& loader, const QByteArray& ics, const QString& path) {
+            return loader.reminders(ics, path);
+        },
         std::move(completion));
 }
 

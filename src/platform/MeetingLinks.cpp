@@ -25,16 +25,15 @@ const std::array<QRegularExpression, 5>& patterns()
     // Compiled once; QRegularExpression is safe to use from several threads at once.
     static const std::array<QRegularExpression, 5> compiled{
         QRegularExpression(QStringLiteral(NOOK_SCHEME R"(meet\.google\.com/[a-z]{3}-[a-z]{4}-[a-z]{3})"), kOptions),
-        QRegularExpression(QStringLiteral(NOOK_SCHEME "(?:" NOOK_LABEL R"(\.)?zoom\.us/(?:j|my)/[a-z0-9_.-]+(?:\?)"
-                                                          NOOK_ALLOWED "*)?"),
+        QRegularExpression(QStringLiteral(NOOK_SCHEME "(?:" NOOK_LABEL
+                                                      R"(\.)?zoom\.us/(?:j|my)/[a-z0-9_.-]+(?:\?)" NOOK_ALLOWED "*)?"),
                            kOptions),
         QRegularExpression(QStringLiteral(NOOK_SCHEME R"(teams\.microsoft\.com/l/meetup-join/)" NOOK_ALLOWED "+"),
                            kOptions),
         QRegularExpression(QStringLiteral(NOOK_SCHEME "(?:" NOOK_LABEL R"(\.)?webex\.com/)" NOOK_ALLOWED
-                                          R"(+/j\.php)" NOOK_ALLOWED "*"),
+                                                      R"(+/j\.php)" NOOK_ALLOWED "*"),
                            kOptions),
-        QRegularExpression(QStringLiteral(NOOK_SCHEME "(?:" NOOK_LABEL R"(\.)?webex\.com/meet/)" NOOK_ALLOWED
-                                          R"(+\b)"),
+        QRegularExpression(QStringLiteral(NOOK_SCHEME "(?:" NOOK_LABEL R"(\.)?webex\.com/meet/)" NOOK_ALLOWED R"(+\b)"),
                            kOptions),
     };
     return compiled;

@@ -35,7 +35,8 @@ void onMainThread(QPointer<CalendarManager> manager, std::function<void(Calendar
         return;
     }
     QMetaObject::invokeMethod(
-        app, [manager, apply = std::move(apply)] {
+        app,
+        [manager, apply = std::move(apply)] {
             if (manager)
                 apply(*manager);
         },

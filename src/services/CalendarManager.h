@@ -31,8 +31,8 @@ class CalendarManager : public QObject
 public:
     // Reads the switch (a Boolean, else true, written back), takes access from the provider, starts the
     // check timer and, with access, refreshes.
-    CalendarManager(CalendarProviding& provider, CalendarAlertPresenting& alerts, const Clock& clock,
-                    Timers& timers, QSettings& settings, QObject* parent = nullptr);
+    CalendarManager(CalendarProviding& provider, CalendarAlertPresenting& alerts, const Clock& clock, Timers& timers,
+                    QSettings& settings, QObject* parent = nullptr);
     ~CalendarManager() override;
 
     bool isAuthorized() const { return m_isAuthorized; }

@@ -84,16 +84,17 @@ END:VEVENT
     EXPECT_EQ(found[2].startDate, utc(2026, 3, 17, 10));
     EXPECT_EQ(found[2].title, "Standup (moved)");
     // Every occurrence shares the UID; the start in UTC tells them apart.
-    EXPECT_EQ(ids(found), (QStringList{"standup@20260302T090000Z", "standup@20260323T090000Z",
-                                       "standup@20260317T100000Z"}));
+    EXPECT_EQ(ids(found),
+              (QStringList{"standup@20260302T090000Z", "standup@20260323T090000Z", "standup@20260317T100000Z"}));
 }
 
-// The same wall-clock time on both sides of the spring change, whether the zone comes from the file or the
-// system's zone database.
+// The same wall-clock time on both sides of the spring change, whether the zone comes from the system's
+// zone database (with or without a definition in the file) or only from the file.
 TEST(IcsCalendarLoader, DailyEventKeepsItsLocalTimeAcrossDaylightSaving)
 {
-    for (const QByteArray& zones : {kBerlin, QByteArray()}) {
-        const QByteArray ics = calendar(R"(BEGIN:VEVENT
+    const QByteArray ownZone = QByteArray(kBerlin).replace("Europe/Berlin", "Office Time");
+    for (const QByteArray& zones : {kBerlin, QByteArray(), ownZone}) {
+        QByteArray ics = calendar(R"(BEGIN:VEVENT
 UID:daily
 SUMMARY:Focus
 DTSTART;TZID=Europe/Berlin:20260101T090000
@@ -101,9 +102,11 @@ DURATION:PT1H
 RRULE:FREQ=DAILY
 END:VEVENT
 )",
-                                        zones);
+                                  zones);
+        if (zones == ownZone)
+            ics.replace("TZID=Europe/Berlin", "TZID=Office Time");
         const auto found = events(ics, {utc(2026, 3, 28), utc(2026, 3, 30, 12)});
-        ASSERT_EQ(found.size(), 3) << zones.isEmpty();
+        ASSERT_EQ(found.size(), 3) << zones.left(40).toStdString();
         EXPECT_EQ(found[0].startDate, utc(2026, 3, 28, 8));
         EXPECT_EQ(found[1].startDate, utc(2026, 3, 29, 7));
         EXPECT_EQ(found[2].startDate, utc(2026, 3, 30, 7));
@@ -315,9 +318,9 @@ END:VEVENT
 
 TEST(IcsCalendarLoader, BrokenTextContributesNothing)
 {
-    for (const QByteArray& text : {QByteArray("not a calendar"), QByteArray("BEGIN:VCALENDAR\nBEGIN:VEVENT\n"),
-                                   QByteArray("BEGIN:VEVENT\r\nDTSTART:garbage\r\nEND:VEVENT\r\n"),
-                                   QByteArray("\0\0\0VEVENT", 9)})
+    for (const QByteArray& text :
+         {QByteArray("not a calendar"), QByteArray("BEGIN:VCALENDAR\nBEGIN:VEVENT\n"),
+          QByteArray("BEGIN:VEVENT\r\nDTSTART:garbage\r\nEND:VEVENT\r\n"), QByteArray("\0\0\0VEVENT", 9)})
         EXPECT_TRUE(events(text, {utc(2026, 3, 2), utc(2026, 3, 3)}).isEmpty());
 }
 

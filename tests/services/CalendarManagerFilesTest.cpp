@@ -130,7 +130,9 @@ TEST_F(CalendarFilesTest, EditsInPlaceAndRenamesUpdateTheListWithFewFetches)
         ASSERT_TRUE(waitUntil([&] { return provider->hasPendingChange(); }, 2000));
         timers.advanceMs(500); // the coalescing delay
         ASSERT_TRUE(waitUntil(
-            [&] { return !manager->upcomingEvents().isEmpty() && manager->upcomingEvents()[0].startDate == expectedStart; },
+            [&] {
+                return !manager->upcomingEvents().isEmpty() && manager->upcomingEvents()[0].startDate == expectedStart;
+            },
             2000));
         // Nothing more arrives for this burst.
         waitUntil([] { return false; }, 100);

@@ -65,7 +65,8 @@ struct WindowCase
 };
 
 class AlertWindows : public CalendarManagerTest, public ::testing::WithParamInterface<WindowCase>
-{};
+{
+};
 
 TEST_P(AlertWindows, EventFirstSeenAtThisDistanceFromItsStart)
 {
@@ -104,8 +105,8 @@ TEST_F(CalendarManagerTest, AdvanceAlertOnceThenImmediateAtTwoMinutes)
 
 TEST_F(CalendarManagerTest, OneAlertPerCheckInListOrder)
 {
-    provider.mockEvents = {startingIn("later", 200), startingIn("allday", -100, 86400, true),
-                           startingIn("sooner", 100), startingIn("over", -3600, 3539)};
+    provider.mockEvents = {startingIn("later", 200), startingIn("allday", -100, 86400, true), startingIn("sooner", 100),
+                           startingIn("over", -3600, 3539)};
     provider.mockReminders = {dueIn("task", 0)};
     make();
     timers.advance(30);
@@ -123,8 +124,8 @@ TEST_F(CalendarManagerTest, RemindersAlertFromTwoMinutesOverdueToFiveMinutesAhea
     done.isCompleted = true;
     ReminderTaskItem undated = dueIn("undated", 0);
     undated.dueDate.reset();
-    provider.mockReminders = {dueIn("late", -121), dueIn("early", 301), done, undated, dueIn("past", -120),
-                              dueIn("ahead", 300)};
+    provider.mockReminders = {dueIn("late", -121), dueIn("early", 301), done, undated,
+                              dueIn("past", -120), dueIn("ahead", 300)};
     make();
     manager->evaluateUpcomingAlerts(clock.now());
     manager->evaluateUpcomingAlerts(clock.now());
@@ -180,7 +181,8 @@ struct SwitchCase
 };
 
 class MonitoringSwitch : public CalendarManagerTest, public ::testing::WithParamInterface<SwitchCase>
-{};
+{
+};
 
 TEST_P(MonitoringSwitch, ReadAtCreationAndWrittenBack)
 {
@@ -198,8 +200,7 @@ TEST_P(MonitoringSwitch, ReadAtCreationAndWrittenBack)
 
 INSTANTIATE_TEST_SUITE_P(Stored, MonitoringSwitch,
                          ::testing::Values(SwitchCase{"Absent", std::nullopt, true}, SwitchCase{"True", "true", true},
-                                           SwitchCase{"False", "false", false},
-                                           SwitchCase{"Garbage", "maybe", true}),
+                                           SwitchCase{"False", "false", false}, SwitchCase{"Garbage", "maybe", true}),
                          caseName);
 
 TEST_F(CalendarManagerTest, SwitchingAlertsOnTakesEffectAtTheNextCheck)

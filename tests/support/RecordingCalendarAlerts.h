@@ -19,8 +19,7 @@ public:
 
     std::vector<Call> calls;
 
-    void triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase,
-                                      qint64 minutes) override
+    void triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase, qint64 minutes) override
     {
         calls.push_back({event.id, phase, minutes});
     }
