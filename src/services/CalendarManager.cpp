@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kCheckIntervalMs = 30'000;
 constexpr qint64 kLookaheadHours = 24;
+constexpr qsizetype kFreeInBackgroundFrom = 1000;
 
 QString reminderKey(const QString& id)
 {
@@ -154,7 +156,12 @@ void CalendarManager::applyEvents(quint64 request, const QList<CalendarEventItem
     QList<CalendarEventItem> sorted = events;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const CalendarEventItem& a, const CalendarEventItem& b) { return a.startDate < b.startDate; });
+    // The replaced items were built on the provider's thread; freeing thousands of them here costs the main
+    // thread more than applying the new ones, so the last reference goes to a pool thread.
+    QList<CalendarEventItem> replaced = m_upcomingEvents;
     publish(this, m_upcomingEvents, std::move(sorted), &CalendarManager::upcomingEventsChanged);
+    if (replaced.size() > kFreeInBackgroundFrom)
+        QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.clear(); });
     const QDateTime now = m_clock.now();
     std::optional<CalendarEventItem> next;
     const auto found = std::find_if(m_upcomingEvents.cbegin(), m_upcomingEvents.cend(),
