@@ -9,6 +9,7 @@
 #include "services/CalendarManager.h"
 
 #include <benchmark/benchmark.h>
+#include <libical/ical.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -142,6 +143,22 @@ void BM_FetchOneFile(benchmark::State& state)
     fetchBench(state, 1, 10'000);
 }
 BENCHMARK(BM_FetchOneFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The baseline of the fetch figures: libical's parse of the same 10,000 events, nothing else.
+void BM_ParseOnlyOneFile(benchmark::State& state)
+{
+    const QByteArray text = calendarText(0, 10'000);
+    qint64 peakKb = 0;
+    for (auto _ : state) {
+        const qint64 before = statusKb("VmRSS:");
+        resetPeak();
+        icalcomponent* root = icalparser_parse_string(text.constData());
+        peakKb = std::max(peakKb, statusKb("VmHWM:") - before);
+        icalcomponent_free(root);
+    }
+    state.counters["peak_MB"] = double(peakKb) / 1024.0;
+}
+BENCHMARK(BM_ParseOnlyOneFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_FetchThousandFiles(benchmark::State& state)
 {

@@ -46,9 +46,12 @@ using IteratorPtr = std::unique_ptr<icalrecur_iterator, IteratorFree>;
 ComponentPtr parse(const QByteArray& ics)
 {
     icalerror_set_errors_are_fatal(0);
-    // A copy of our own is NUL-terminated whatever the caller handed over.
-    const QByteArray text(ics.constData(), ics.size());
-    return ComponentPtr(icalparser_parse_string(text.constData()));
+    // Bytes QByteArray allocated itself end in a NUL; raw or literal data (no allocation) get a copy.
+    if (ics.isEmpty())
+        return nullptr;
+    if (!const_cast<QByteArray&>(ics).data_ptr().d_ptr())
+        return ComponentPtr(icalparser_parse_string(QByteArray(ics.constData(), ics.size()).constData()));
+    return ComponentPtr(icalparser_parse_string(ics.constData()));
 }
 
 // Components of `kind` directly inside `parent`, collected first: libical's own iteration is not re-entrant.
