@@ -63,7 +63,7 @@ SUMMARY:Standup
 DTSTART;TZID=Europe/Berlin:20260105T100000
 DTEND;TZID=Europe/Berlin:20260105T101500
 RRULE:FREQ=WEEKLY;BYDAY=MO
-EXDATE;TZID=Europe/Berlin:20260309T100000
+EXDATE;TZID=Europe/Berlin:20260309T100000,20260330T100000
 END:VEVENT
 BEGIN:VEVENT
 UID:standup
@@ -74,9 +74,9 @@ DTEND;TZID=Europe/Berlin:20260317T111500
 END:VEVENT
 )",
                                     kBerlin);
-    const auto found = events(ics, {utc(2026, 3, 1), utc(2026, 3, 24)});
+    const auto found = events(ics, {utc(2026, 3, 1), utc(2026, 3, 31)});
     ASSERT_EQ(found.size(), 3);
-    // CET is UTC+1 until the last Sunday of March.
+    // CET is UTC+1 until the last Sunday of March; both dates of the EXDATE are left out.
     EXPECT_EQ(found[0].startDate, utc(2026, 3, 2, 9));
     EXPECT_EQ(found[0].endDate, utc(2026, 3, 2, 9, 15));
     EXPECT_EQ(found[0].title, "Standup");
@@ -112,6 +112,35 @@ END:VEVENT
         EXPECT_EQ(found[2].startDate, utc(2026, 3, 30, 7));
         EXPECT_EQ(found[2].endDate, utc(2026, 3, 30, 8));
     }
+}
+
+// As mail programs on another system write them: a Windows zone name, and a display name defined only in
+// the file (with rules from 1601).
+TEST(IcsCalendarLoader, ZonesNamedTheWindowsWay)
+{
+    QByteArray zones;
+    for (const char* name : {"W. Europe Standard Time", "(UTC+01:00) Amsterdam, Berlin, Bern, Rome"})
+        zones += QByteArray("BEGIN:VTIMEZONE\nTZID:") + name +
+                 "\nBEGIN:STANDARD\nDTSTART:16010101T030000\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\n"
+                 "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\nEND:STANDARD\nBEGIN:DAYLIGHT\n"
+                 "DTSTART:16010101T020000\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\n"
+                 "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\nEND:DAYLIGHT\nEND:VTIMEZONE\n";
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:a
+DTSTART;TZID="W. Europe Standard Time":20260302T100000
+DTEND;TZID="W. Europe Standard Time":20260302T110000
+END:VEVENT
+BEGIN:VEVENT
+UID:b
+DTSTART;TZID="(UTC+01:00) Amsterdam, Berlin, Bern, Rome":20260402T100000
+END:VEVENT
+)",
+                                    zones);
+    const auto found = events(ics, {utc(2026, 3, 1), utc(2026, 4, 3)});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].startDate, utc(2026, 3, 2, 9));
+    EXPECT_EQ(found[0].endDate, utc(2026, 3, 2, 10));
+    EXPECT_EQ(found[1].startDate, utc(2026, 4, 2, 8));
 }
 
 TEST(IcsCalendarLoader, UnknownZoneIsFloatingLocalTime)
