@@ -105,7 +105,7 @@ void AppDelegate::applicationDidFinishLaunching()
                                                    m_timers, UserDefaults::settings());
     m_menuBar->setup(*m_petState);
     m_onboarding->setup(*m_petState);
-    // 10.
+    // 10. A first run adopts a pet first; the pet appears, cheering, once it is adopted.
     if (!m_petState->hasCompletedOnboarding())
         m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
     // 11-14.
@@ -151,7 +151,9 @@ void AppDelegate::buildEngines()
     m_windowController = std::make_unique<WindowController>(
         m_platform->screenGeometry(), m_platform->panelWindowHints(), *m_movement, *m_interactions, viewSources);
     m_menuBar = std::make_unique<MenuBarController>();
-    m_onboarding = std::make_unique<OnboardingWindowController>();
+    m_onboarding = std::make_unique<OnboardingWindowController>(
+        OnboardingSources{viewSources.puppet, LocalizationManager::shared(), m_random}, *m_storage,
+        m_platform->screenGeometry(), m_platform->panelWindowHints());
 }
 
 void AppDelegate::startBackgroundTimers()

@@ -66,8 +66,10 @@ public:
     MusicMonitor* music() const { return m_music.get(); }
     ActivityMonitor* activity() const { return m_activity.get(); }
     PomodoroManager* pomodoro() const { return m_pomodoro.get(); }
+    MovementEngine* movement() const { return m_movement.get(); }
     CalendarManager* calendar() const { return m_calendar.get(); }
     WindowController* windowController() const { return m_windowController.get(); }
+    OnboardingWindowController* onboarding() const { return m_onboarding.get(); }
 
 private:
     void buildEngines();

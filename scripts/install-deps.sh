@@ -8,7 +8,7 @@ packages=(
     libxcb1-dev libxcb-xinput-dev libxcb-screensaver0-dev libical-dev
     fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth xdotool openbox x11-utils picom imagemagick
+    xvfb xauth xdotool openbox x11-utils picom imagemagick dbus-daemon
 )
 
 missing=()

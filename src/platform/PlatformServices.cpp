@@ -8,11 +8,13 @@
 #include "platform/MusicEventSource.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/SoundFXProviding.h"
+#include "platform/dbus/PortalAppearance.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11RawInput.h"
 
+#include <QDBusConnection>
 #include <QGuiApplication>
 
 namespace {
@@ -47,7 +49,11 @@ PlatformServices::PlatformServices(const Clock& clock) : m_screen(std::make_uniq
     m_applications = std::make_unique<NoActiveApplicationWatcher>();
     m_music = std::make_unique<NoMusicEventSource>();
     m_sound = std::make_unique<NoSoundFX>();
-    m_appearance = std::make_unique<PaletteAppearance>();
+    // The desktop's colour-scheme setting when a settings portal answers; the palette decides otherwise
+    // (and where the portal has no preference).
+    m_appearance = PortalAppearance::open(QDBusConnection::sessionBus(), std::make_unique<PaletteAppearance>());
+    if (!m_appearance)
+        m_appearance = std::make_unique<PaletteAppearance>();
     m_calendar = std::make_unique<NoCalendarProvider>();
 }
 

@@ -37,7 +37,7 @@ public:
     ActiveApplicationWatcher& activeApplicationWatcher() { return *m_applications; }
     MusicEventSource& musicEventSource() { return *m_music; }
     SoundFXProviding& soundFX() { return *m_sound; }
-    // Light or dark, from the application palette.
+    // Light or dark: the settings portal's colour scheme, else the application palette.
     Appearance& appearance() { return *m_appearance; }
     CalendarProviding& calendarProvider() { return *m_calendar; }
 

@@ -10,12 +10,17 @@
 #include "services/PomodoroManager.h"
 #include "engine/ActivityMonitor.h"
 #include "support/CaptureStdout.h"
+#include "ui/onboarding/OnboardingView.h"
+#include "ui/widgets/PaintedButton.h"
+#include "window/OnboardingWindowController.h"
 #include "window/PetPanel.h"
+#include "engine/MovementEngine.h"
 #include "window/WindowController.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTest>
 
 TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
 {
@@ -44,13 +49,30 @@ TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
     EXPECT_EQ(delegate.petState()->totalFocusMinutes(), 25);
 }
 
-TEST(AppDelegate, AFirstRunShowsTheFreshPetWithoutAdoptingIt)
+TEST(AppDelegate, AFirstRunShowsOnboardingAndAnAdoptionBringsThePetCheering)
 {
-    AppDelegate delegate;
-    delegate.applicationDidFinishLaunching();
-    EXPECT_FALSE(delegate.petState()->hasCompletedOnboarding());
-    ASSERT_NE(delegate.windowController()->panel(), nullptr);
-    EXPECT_TRUE(delegate.windowController()->panel()->isVisible());
+    {
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        EXPECT_FALSE(delegate.petState()->hasCompletedOnboarding());
+        ASSERT_NE(delegate.windowController()->panel(), nullptr);
+        EXPECT_FALSE(delegate.windowController()->panel()->isVisible());
+        OnboardingView* window = delegate.onboarding()->window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+
+        QTest::mouseClick(window->findChild<PaintedButton*>(QStringLiteral("adoptButton")), Qt::LeftButton);
+        EXPECT_EQ(delegate.onboarding()->window(), nullptr);
+        EXPECT_TRUE(delegate.windowController()->panel()->isVisible());
+        EXPECT_EQ(delegate.movement()->currentAction(), PetAction::cheer);
+        EXPECT_TRUE(delegate.petState()->hasCompletedOnboarding());
+    }
+    // The next launch goes straight to the pet.
+    UserDefaults::reset();
+    AppDelegate next;
+    next.applicationDidFinishLaunching();
+    EXPECT_EQ(next.onboarding()->window(), nullptr);
+    EXPECT_TRUE(next.windowController()->panel()->isVisible());
 }
 
 TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Appearance.h"
+
+#include <QDBusConnection>
+
+#include <memory>
+
+class QDBusVariant;
+
+// Light or dark from the desktop's colour-scheme setting, read from the freedesktop settings portal
+// ("org.freedesktop.appearance" "color-scheme": 1 prefers dark, 2 light, 0 no preference) and followed
+// through its change signal. With no preference, the fallback decides. Main thread only.
+class PortalAppearance final : public Appearance
+{
+public:
+    enum Scheme : uint
+    {
+        noPreference = 0,
+        preferDark = 1,
+        preferLight = 2
+    };
+
+    // Nothing when no settings portal answers on `bus` (not running or not reachable within a short wait).
+    static std::unique_ptr<PortalAppearance> open(const QDBusConnection& bus, std::unique_ptr<Appearance> fallback);
+    ~PortalAppearance() override;
+
+    bool isDark() const override;
+    uint scheme() const { return m_scheme; }
+
+private:
+    PortalAppearance(uint scheme, std::unique_ptr<Appearance> fallback);
+    void setScheme(uint scheme);
+
+    uint m_scheme;
+    std::unique_ptr<Appearance> m_fallback;
+    bool m_isDark = false;
+};

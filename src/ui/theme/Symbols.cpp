@@ -1,0 +1,90 @@
+#include "Symbols.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <memory>
+
+namespace Symbols {
+
+namespace {
+
+// The icon's shape at one pixel size, white on transparent; decoded once per size.
+QImage shapeImage(const QString& name, QSize pixels)
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    auto found = renderers.find(name);
+    if (found == renderers.end()) {
+        const QString path = filePath(name);
+        auto renderer = path.isEmpty() ? nullptr : std::make_shared<QSvgRenderer>(path);
+        found = renderers.insert(name, renderer && renderer->isValid() ? renderer : nullptr);
+    }
+    const std::shared_ptr<QSvgRenderer>& renderer = found.value();
+    if (!renderer || pixels.isEmpty())
+        return {};
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    QSizeF drawn = renderer->defaultSize();
+    drawn.scale(QSizeF(pixels), Qt::KeepAspectRatio);
+    renderer->render(
+        &p, QRectF(QPointF((pixels.width() - drawn.width()) / 2, (pixels.height() - drawn.height()) / 2), drawn));
+    return image;
+}
+
+} // namespace
+
+QStringList searchRoots()
+{
+    return {QStringLiteral(NOOK_INSTALL_DATADIR "/icons"), QStringLiteral(NOOK_SOURCE_DIR "/assets/icons"),
+            QDir::currentPath() + QStringLiteral("/assets/icons")};
+}
+
+QString filePath(const QString& name)
+{
+    // Names are ours, but keep them to one file name inside the roots.
+    if (name.isEmpty() || name.contains(u'/') || name.startsWith(u'.'))
+        return {};
+    for (const QString& root : searchRoots()) {
+        const QString path = root + u'/' + name + QStringLiteral(".svg");
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+void paint(QPainter& painter, const QString& name, const QRectF& rect, const QColor& color)
+{
+    const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(int(std::ceil(rect.width() * dpr)), int(std::ceil(rect.height() * dpr)));
+    const QString key = QStringLiteral("nook-symbol:%1:%2x%3:%4")
+                            .arg(name)
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(color.rgba(), 0, 16);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        QImage image = shapeImage(name, pixels);
+        if (image.isNull())
+            return;
+        {
+            QPainter p(&image);
+            p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            p.fillRect(image.rect(), color);
+        }
+        pixmap = QPixmap::fromImage(image);
+        QPixmapCache::insert(key, pixmap);
+    }
+    pixmap.setDevicePixelRatio(dpr);
+    painter.drawPixmap(QPointF(rect.x(), rect.y()), pixmap);
+}
+
+} // namespace Symbols

@@ -1,0 +1,157 @@
+// The settings portal reader against a real message bus: a private dbus-daemon, with a stand-in portal
+// served from a thread of its own (the reader's first call blocks the main thread).
+#include "platform/dbus/PortalAppearance.h"
+
+#include "support/FakeAppearance.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+// Answers Read("org.freedesktop.appearance", "color-scheme") with its scheme, wrapped twice as older portals
+// do, and announces changes.
+class FakePortal : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    std::atomic<uint> scheme{0};
+
+public Q_SLOTS:
+    QDBusVariant Read(const QString& settingNamespace, const QString& key)
+    {
+        if (settingNamespace != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme"))
+            return QDBusVariant(QVariant::fromValue(QDBusVariant(QString())));
+        return QDBusVariant(QVariant::fromValue(QDBusVariant(uint(scheme))));
+    }
+
+Q_SIGNALS:
+    void SettingChanged(const QString& settingNamespace, const QString& key, const QDBusVariant& value);
+};
+
+namespace {
+
+class PortalAppearanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(m_daemon.waitForStarted(5000));
+        QByteArray address;
+        ASSERT_TRUE(waitUntil([&] {
+            m_daemon.waitForReadyRead(50);
+            address += m_daemon.readAllStandardOutput();
+            return address.contains('\n');
+        })) << "the bus reported no address";
+        m_address = QString::fromUtf8(address.trimmed());
+        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, QStringLiteral("client")));
+        ASSERT_TRUE(bus->isConnected());
+    }
+
+    void TearDown() override
+    {
+        if (m_portalThread.isRunning()) {
+            m_portalThread.quit();
+            m_portalThread.wait();
+        }
+        delete m_portal;
+        bus.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            m_daemon.waitForFinished(3000);
+        }
+    }
+
+    // Puts the stand-in portal on the bus under the real name.
+    void startPortal(uint scheme)
+    {
+        m_portal = new FakePortal;
+        m_portal->scheme = scheme;
+        m_portal->moveToThread(&m_portalThread);
+        m_portalThread.start();
+        QDBusConnection portalBus = QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
+        ASSERT_TRUE(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal,
+                                             QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
+        ASSERT_TRUE(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+    }
+
+    void announce(uint scheme)
+    {
+        m_portal->scheme = scheme;
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                                         QStringLiteral("org.freedesktop.portal.Settings"),
+                                                         QStringLiteral("SettingChanged"));
+        signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+               << QVariant::fromValue(QDBusVariant(scheme));
+        QDBusConnection(QStringLiteral("portal")).send(signal);
+    }
+
+    std::unique_ptr<QDBusConnection> bus;
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    QThread m_portalThread;
+    FakePortal* m_portal = nullptr;
+};
+
+} // namespace
+
+TEST_F(PortalAppearanceTest, WithoutAPortalThereIsNoneToChoose)
+{
+    EXPECT_EQ(PortalAppearance::open(*bus, std::make_unique<FakeAppearance>()), nullptr);
+}
+
+TEST_F(PortalAppearanceTest, FollowsTheDesktopsColourSchemeAndItsChanges)
+{
+    startPortal(PortalAppearance::preferDark);
+    auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_TRUE(appearance->isDark());
+    QSignalSpy turns(appearance.get(), &Appearance::isDarkChanged);
+
+    announce(PortalAppearance::preferLight);
+    ASSERT_TRUE(waitUntil([&] { return turns.size() == 1; }));
+    EXPECT_FALSE(appearance->isDark());
+    EXPECT_FALSE(turns[0][0].toBool());
+}
+
+TEST_F(PortalAppearanceTest, WithNoPreferenceThePaletteDecides)
+{
+    startPortal(PortalAppearance::noPreference);
+    auto fallback = std::make_unique<FakeAppearance>();
+    FakeAppearance* palette = fallback.get();
+    auto appearance = PortalAppearance::open(*bus, std::move(fallback));
+    ASSERT_NE(appearance, nullptr);
+    QSignalSpy turns(appearance.get(), &Appearance::isDarkChanged);
+    EXPECT_FALSE(appearance->isDark());
+    palette->setDark(true);
+    EXPECT_TRUE(appearance->isDark());
+    EXPECT_EQ(turns.size(), 1);
+
+    // A preference from the desktop overrides the palette, and the palette no longer turns it.
+    announce(PortalAppearance::preferLight);
+    ASSERT_TRUE(waitUntil([&] { return turns.size() == 2; }));
+    palette->setDark(false);
+    palette->setDark(true);
+    EXPECT_FALSE(appearance->isDark());
+    EXPECT_EQ(turns.size(), 2);
+}
+
+#include "PortalAppearanceTest.moc"
