@@ -19,6 +19,7 @@
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/PlatformServices.h"
+#include "services/CalendarManager.h"
 #include "services/DailySummaryManager.h"
 #include "services/HotkeyManager.h"
 #include "services/MusicMonitor.h"
@@ -53,6 +54,8 @@ AppDelegate::~AppDelegate()
 {
     m_saveTimer.reset();
     m_decayTimer.reset();
+    m_calendar.reset();
+    m_calendarAlerts.reset();
     m_onboarding.reset();
     m_menuBar.reset();
     m_windowController.reset();
@@ -100,8 +103,12 @@ void AppDelegate::applicationDidFinishLaunching()
     // 6.
     buildEngines();
     m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
-    // 7-9.
+    // 7-9. The status-bar menu's setup is where the calendar monitor comes to life: it starts watching
+    // the calendar files and its 30-second alert check. Its alerts go nowhere until prompts exist.
     m_windowController->setup(*m_petState);
+    m_calendarAlerts = std::make_unique<NoCalendarAlerts>();
+    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), *m_calendarAlerts, m_clock,
+                                                   m_timers, UserDefaults::settings());
     m_menuBar->setup(*m_petState);
     m_onboarding->setup(*m_petState);
     // 10. A first run adopts a pet first; the pet appears, cheering, once it is adopted.
@@ -117,7 +124,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::buildEngines()
 {
-    m_platform = std::make_unique<PlatformServices>(m_clock);
+    m_platform = std::make_unique<PlatformServices>(m_clock, m_timers, UserDefaults::settings());
     m_sprites = std::make_unique<SpriteRegistry>();
     m_puppets = std::make_unique<PuppetRegistry>(PuppetRegistry::defaultSearchRoots());
     m_puppets->loadAllPuppets();

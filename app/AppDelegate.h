@@ -7,6 +7,8 @@
 #include <memory>
 
 class ActivityMonitor;
+class CalendarAlertPresenting;
+class CalendarManager;
 class Clock;
 class DailySummaryManager;
 class DialogueEngine;
@@ -72,6 +74,7 @@ public:
     DialogueEngine* dialogue() const { return m_dialogue.get(); }
     DailySummaryManager* dailySummary() const { return m_dailySummary.get(); }
     WellnessTracker* wellness() const { return m_wellness.get(); }
+    CalendarManager* calendar() const { return m_calendar.get(); }
     WindowController* windowController() const { return m_windowController.get(); }
     OnboardingWindowController* onboarding() const { return m_onboarding.get(); }
 
@@ -110,6 +113,8 @@ private:
     std::unique_ptr<WindowController> m_windowController;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<OnboardingWindowController> m_onboarding;
+    std::unique_ptr<CalendarAlertPresenting> m_calendarAlerts;
+    std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<Timer> m_decayTimer;
     std::unique_ptr<Timer> m_saveTimer;
 };
