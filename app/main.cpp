@@ -93,6 +93,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Nookling"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before listening: whoever finds this instance may also stop it. Its launch comes first even then, as
+    // the event loop delivers the queued launch before the signal's notice.
+    UnixSignals::quitOnTermination(&app);
     AppDelegate delegate;
     SingleInstance instance;
     instance.listen();
@@ -100,7 +103,6 @@ int main(int argc, char** argv)
         for (const QString& url : urls)
             delegate.handleURLEvent(url);
     });
-    UnixSignals::quitOnTermination(&app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
 
     QTimer::singleShot(0, &delegate, [&] {
