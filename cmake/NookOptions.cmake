@@ -22,3 +22,12 @@ function(nook_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC nook_options ${ARG_LINK})
 endfunction()
+
+# The test build: a memory fault or undefined behaviour ends the process, so it fails its test.
+if(NOOK_SANITIZE)
+    target_compile_options(nook_options INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+        # GCC's flow analysis sees uninitialised members in Qt's moved-from containers once ASan is in.
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+    target_link_options(nook_options INTERFACE -fsanitize=address,undefined)
+endif()
