@@ -33,7 +33,7 @@ protected:
         QDir(StorageService::appSupportFolder()).removeRecursively();
         QDir(StorageService::legacyAppSupportFolder()).removeRecursively();
     }
-    StorageService& store = StorageService::shared();
+    StorageService store;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/models/JsonCoding.h"
 #include "core/models/PetState.h"
+#include "core/persistence/StoredFile.h"
 #include "core/persistence/UserDefaults.h"
 
 #include <QDir>
@@ -24,6 +25,11 @@ void printLine(const QString& line)
     std::fflush(stdout);
 }
 
+void printError(const QString& line)
+{
+    std::fputs(qPrintable(line + u'\n'), stderr);
+}
+
 QString dataFolder(const QString& name)
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -40,20 +46,6 @@ std::optional<QByteArray> defaultsData(const QString& key)
     if (value.typeId() == QMetaType::QString)
         return value.toString().toUtf8();
     return std::nullopt;
-}
-
-std::unique_ptr<PetState> decodeFileQuietly(const QString& path)
-{
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    try {
-        return StorageService::decode(file.readAll());
-    } catch (const JsonDecodeError&) {
-        return nullptr;
-    }
 }
 
 } // namespace
@@ -121,6 +113,8 @@ void StorageService::save(const PetState& state)
         printLine(u"Failed to save pet state: "_s + QString::fromUtf8(error.what()));
         return;
     }
+    if (m_savesStopped)
+        return;
 
     QSettings& settings = UserDefaults::settings();
     settings.setValue(userDefaultsKey(), bytes);
@@ -139,22 +133,55 @@ void StorageService::save(const PetState& state)
 
 std::unique_ptr<PetState> StorageService::load()
 {
-    if (const auto data = defaultsData(userDefaultsKey())) {
+    // The first place that holds something unreadable; a later place's pet (or a fresh one) must not be
+    // saved over it.
+    std::optional<QString> unreadable;
+    const auto passOver = [&unreadable](const QString& place, const QString& problem) {
+        if (!unreadable)
+            unreadable = u"%1 (%2)"_s.arg(place, problem);
+    };
+    const auto decodeFile = [&passOver](const QString& path) -> std::unique_ptr<PetState> {
+        const StoredFileRead file = readStoredFile(path, maxStateFileBytes);
+        if (file.outcome == StoredFileRead::Outcome::unreadable)
+            passOver(path, file.problem);
+        if (file.outcome != StoredFileRead::Outcome::read)
+            return nullptr;
         try {
-            return decode(*data);
+            return decode(file.bytes);
+        } catch (const JsonDecodeError&) {
+            return nullptr;
+        }
+    };
+    const auto loaded = [this, &unreadable](std::unique_ptr<PetState> state) {
+        if (unreadable) {
+            m_savesStopped = true;
+            printError(u"Nookling cannot read the stored pet in %1, so this run saves nothing and leaves it as "
+                       u"it is."_s.arg(*unreadable));
+        }
+        return state;
+    };
+
+    const std::optional<QString> settingsProblem = UserDefaults::readProblem();
+    if (settingsProblem) {
+        passOver(UserDefaults::filePath(), *settingsProblem);
+    } else if (const auto data = defaultsData(userDefaultsKey())) {
+        try {
+            return loaded(decode(*data));
         } catch (const JsonDecodeError& error) {
             printLine(u"Failed to decode state from UserDefaults: "_s + QString::fromUtf8(error.what()));
         }
     }
-    if (auto state = decodeFileQuietly(stateFilePath()))
-        return state;
-    if (const auto data = defaultsData(legacyUserDefaultsKey())) {
-        try {
-            return decode(*data);
-        } catch (const JsonDecodeError&) {
+    if (auto state = decodeFile(stateFilePath()))
+        return loaded(std::move(state));
+    if (!settingsProblem) {
+        if (const auto data = defaultsData(legacyUserDefaultsKey())) {
+            try {
+                return loaded(decode(*data));
+            } catch (const JsonDecodeError&) {
+            }
         }
     }
-    if (auto state = decodeFileQuietly(legacyStateFilePath()))
-        return state;
-    return std::make_unique<PetState>();
+    if (auto state = decodeFile(legacyStateFilePath()))
+        return loaded(std::move(state));
+    return loaded(std::make_unique<PetState>());
 }

@@ -15,10 +15,13 @@ class StorageService
 public:
     static StorageService& shared();
 
-    // Writes both copies. Never throws; an encoding failure prints one line and writes nothing.
+    // Writes both copies. Never throws; an encoding failure prints one line and writes nothing. Once load()
+    // has met a stored copy it could not read, saves write nothing.
     void save(const PetState& state);
     // The first decodable state of: the settings value, the file, the earlier name's settings value and
-    // file; a fresh pet otherwise. Writes nothing.
+    // file; a fresh pet otherwise. Writes nothing. A place where something is stored that cannot be read (no
+    // permission, not a regular file, larger than the bound) is passed over, and this instance then saves
+    // nowhere, so that copy is still there when it can be read again; standard error says so once.
     std::unique_ptr<PetState> load();
 
     // The stored form of a state (throws JsonEncodeError).
@@ -33,4 +36,10 @@ public:
     static QString legacyAppSupportFolder();
     static QString stateFilePath();
     static QString legacyStateFilePath();
+
+    // A pet is a few kilobytes; a larger state file is not read.
+    static constexpr qint64 maxStateFileBytes = 1024 * 1024;
+
+private:
+    bool m_savesStopped = false;
 };
