@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "core/persistence/StorageService.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     AppDelegate delegate;
     SingleInstance instance;
     instance.listen();
+    StorageService::removeLeftovers();
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, [&delegate](const QStringList& urls) {
         for (const QString& url : urls)
             delegate.handleURLEvent(url);

@@ -46,3 +46,21 @@ std::optional<QString> UserDefaults::readProblem()
     settings();
     return g_readProblem;
 }
+
+bool UserDefaults::sync()
+{
+    QSettings& store = settings();
+    store.sync();
+    if (store.status() == QSettings::NoError)
+        return true;
+    // QSettings keeps its first error for good. A new store holding the same values, still unwritten, can
+    // tell whether the next sync works.
+    QList<std::pair<QString, QVariant>> values;
+    for (const QString& key : store.allKeys())
+        values.append({key, store.value(key)});
+    reset();
+    QSettings& fresh = settings();
+    for (const auto& [key, value] : values)
+        fresh.setValue(key, value);
+    return false;
+}

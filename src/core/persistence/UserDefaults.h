@@ -17,6 +17,8 @@ QString filePath();
 // file, no permission, larger than maxFileBytes). The store then keeps its values in memory only: it never
 // reads or writes that file in this run.
 std::optional<QString> readProblem();
+// Writes pending changes now; false when they could not be written (they stay pending for the next try).
+bool sync();
 
 inline constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 } // namespace UserDefaults
