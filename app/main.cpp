@@ -99,7 +99,9 @@ int main(int argc, char** argv)
     UnixSignals::quitOnTermination(&app);
     AppDelegate delegate;
     SingleInstance instance;
-    instance.listen();
+    if (!instance.listen())
+        std::fprintf(stderr, "Nookling cannot receive links from later launches: %s\n",
+                     qPrintable(instance.errorString()));
     StorageService::removeLeftovers();
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, [&delegate](const QStringList& urls) {
         for (const QString& url : urls)
