@@ -146,6 +146,7 @@ TEST_P(SquattedFallbackFolder, IsRefusedWithAReason)
     if (GetParam().needsRoot && ::geteuid() != 0)
         GTEST_SKIP() << "only root can give a folder to another user";
     EnvOverride runtime("XDG_RUNTIME_DIR", std::nullopt);
+    QDir(fallbackFolder()).removeRecursively();
     QDir().mkpath(QFileInfo(fallbackFolder()).absolutePath());
     GetParam().make(fallbackFolder());
 
