@@ -15,7 +15,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,6 +77,12 @@ std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
     const qint64 written = file.write(bytes);
     if (written != bytes.size()) {
         const QString problem = shortWriteProblem(file, written, bytes.size());
+        file.cancelWriting();
+        return problem;
+    }
+    // Some file systems report a full disk only once the data goes to it; commit() ignores that.
+    if (::fsync(file.handle()) != 0) {
+        const QString problem = QString::fromLocal8Bit(std::strerror(errno));
         file.cancelWriting();
         return problem;
     }
