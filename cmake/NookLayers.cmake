@@ -27,6 +27,6 @@ function(nook_layer name)
 
     add_library(${name}_linkcheck SHARED $<TARGET_OBJECTS:${name}>)
     set_target_properties(${name}_linkcheck PROPERTIES LINKER_LANGUAGE CXX AUTOMOC OFF)
-    target_link_libraries(${name}_linkcheck PRIVATE ${ARG_DEPENDS} ${ARG_LINK})
+    target_link_libraries(${name}_linkcheck PRIVATE nook_options ${ARG_DEPENDS} ${ARG_LINK})
     target_link_options(${name}_linkcheck PRIVATE LINKER:--no-undefined)
 endfunction()

@@ -20,6 +20,12 @@
 
 // Answers Read("org.freedesktop.appearance", "color-scheme") with its scheme, wrapped twice as older portals
 // do, and announces changes.
+// Qt's D-Bus object tree keeps nodes of an object exported on a private bus until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6DBus.so\nleak:libQt6Core.so\n";
+}
+
 class FakePortal : public QObject
 {
     Q_OBJECT
@@ -68,6 +74,9 @@ protected:
             m_portalThread.quit();
             m_portalThread.wait();
         }
+        if (m_portal)
+            QDBusConnection::connectToBus(m_address, QStringLiteral("portal"))
+                .unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
         delete m_portal;
         bus.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));

@@ -33,6 +33,7 @@ protected:
         : scene(PuppetRegistry::defaultSearchRoots()), controller(scene.screen, hints, scene.movement, scene.interactions, scene.dialogue, scene.viewSources()),
           view((setUp(), *static_cast<PetView*>(controller.panel()->contentView())))
     {
+        m_origin = view.mapToGlobal(QPointF(0, 0));
         QObject::connect(&view, &PetView::dragChanged, [this](QPointF t) { changes.push_back(t); });
         QObject::connect(&view, &PetView::dragEnded, [this](QPointF t, QPointF) { ends.push_back(t); });
     }
@@ -43,7 +44,6 @@ protected:
         scene.puppets.loadAllPuppets();
         scene.pet.setHasCompletedOnboarding(true);
         controller.setup(scene.pet);
-        m_origin = view.mapToGlobal(QPointF(0, 0));
     }
 
     // Pointer events at view points, in global coordinates fixed at the start: the panel follows a drag,
