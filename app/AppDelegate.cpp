@@ -8,17 +8,22 @@
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/BreathingEngine.h"
 #include "engine/DialogueEngine.h"
+#include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
+#include "engine/UrlOpening.h"
+#include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/atlas/TesseloAtlasEngine.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/PlatformServices.h"
+#include "services/CalendarSnoozing.h"
 #include "services/DailySummaryManager.h"
 #include "services/HotkeyManager.h"
 #include "services/MusicMonitor.h"
@@ -31,10 +36,27 @@
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
 
+#include <QDesktopServices>
+
 namespace {
 
 constexpr int kDecayIntervalMs = 10'000;
 constexpr int kSaveIntervalMs = 60'000;
+
+// Meeting links open in the user's default application.
+class DesktopUrlOpener final : public UrlOpening
+{
+public:
+    void openUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+};
+
+// Stands in for the calendar's per-item snooze table until the calendar manager is wired here.
+class NoCalendarSnoozes final : public CalendarSnoozing
+{
+public:
+    void snoozeEvent(const QString&, qint64) override {}
+    void snoozeReminder(const QString&, qint64) override {}
+};
 
 } // namespace
 
@@ -56,6 +78,12 @@ AppDelegate::~AppDelegate()
     m_onboarding.reset();
     m_menuBar.reset();
     m_windowController.reset();
+    m_eventPrompts.reset();
+    m_calendarSnoozes.reset();
+    m_urlOpener.reset();
+    m_wellnessPrompts.reset();
+    m_breathing.reset();
+    m_stretch.reset();
     m_wellness.reset();
     m_dailySummary.reset();
     m_dialogue.reset();
@@ -63,7 +91,6 @@ AppDelegate::~AppDelegate()
     m_uiModel.reset();
     m_ticker.reset();
     m_movement.reset();
-    m_stretch.reset();
     m_pomodoro.reset();
     m_activity.reset();
     m_hotkeys.reset();
@@ -129,7 +156,6 @@ void AppDelegate::buildEngines()
     m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
     m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
     m_pomodoro = std::make_unique<PomodoroManager>();
-    m_stretch = std::make_unique<StretchEngine>();
 
     m_movement = std::make_unique<MovementEngine>(m_platform->screenGeometry(), m_platform->inputActivity(),
                                                   *m_particleEmitter, m_random, m_timers, *m_music, *m_petState);
@@ -143,6 +169,17 @@ void AppDelegate::buildEngines()
                                                            m_clock, m_timers);
     m_wellness =
         std::make_unique<WellnessTracker>(*m_petState, *m_dailySummary, *m_sound, UserDefaults::settings(), m_clock);
+    m_stretch = std::make_unique<StretchEngine>(m_timers, *m_sound, *m_wellness, *m_movement, *m_particles, *m_dialogue,
+                                                LocalizationManager::shared());
+    m_breathing = std::make_unique<BreathingEngine>(m_timers, *m_sound, *m_petState, *m_dailySummary, *m_dialogue);
+    m_wellnessPrompts =
+        std::make_unique<WellnessPrompts>(*m_dialogue, *m_wellness, *m_petState, *m_movement, *m_particles, *m_sound,
+                                          *m_stretch, LocalizationManager::shared(), m_timers);
+    m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    m_calendarSnoozes = std::make_unique<NoCalendarSnoozes>();
+    m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
+                                                    *m_particles, *m_sound, *m_calendarSnoozes, *m_urlOpener,
+                                                    LocalizationManager::shared());
 
     const PetViewSources viewSources{
         .puppet = {*m_puppets, *m_ticker, m_clock, m_platform->appearance(), *m_movement, *m_pomodoro, *m_music,
