@@ -82,12 +82,17 @@ TEST_P(WellnessPromptTable, BuildsItsActionsAndObeysTheGateUnlessForced)
     EXPECT_EQ(shapes(m), c.actions);
     const QString firstId = m.id();
 
-    // Within the cool-down nothing new shows; forced, the prompt replaces the one showing.
-    scene.daily.dialogue.dismiss();
+    // While it shows, and then within the cool-down, nothing new shows; forced, the prompt replaces the
+    // one showing.
     scene.daily.soundFX.reset();
+    c.trigger(*scene.prompts, false);
+    EXPECT_EQ(scene.shown().id(), firstId);
+    scene.daily.dialogue.dismiss();
     c.trigger(*scene.prompts, false);
     EXPECT_FALSE(scene.daily.dialogue.activeDialogue());
     EXPECT_TRUE(scene.daily.soundFX.playedEffects.empty());
+    c.trigger(*scene.prompts, false);
+    scene.daily.dialogue.present(DialogueMessage(DialogueCategory::dailyRitual, {}, std::nullopt, {}, {}, {}));
     c.trigger(*scene.prompts, true);
     ASSERT_TRUE(scene.daily.dialogue.activeDialogue());
     EXPECT_NE(scene.shown().id(), firstId);
@@ -110,6 +115,17 @@ protected:
     PromptScene scene;
     PetState& pet = scene.daily.pet;
 };
+
+TEST_F(WellnessPromptsTest, TheTitlesCarryTodaysCounters)
+{
+    scene.wellness->recordStand(0, 0);
+    scene.wellness->recordHydration(0, 0);
+    scene.wellness->recordHydration(0, 0);
+    scene.prompts->triggerStandUpReminder(true);
+    EXPECT_EQ(scene.shown().badgeText(), L10n::standUpTitle(1, 8, AppLanguage::en));
+    scene.prompts->triggerHydrationReminder(true);
+    EXPECT_EQ(scene.shown().badgeText(), L10n::hydrationTitle(2, 8, AppLanguage::en));
+}
 
 TEST_F(WellnessPromptsTest, TheStandUpTimerPaysAtThePressAndKeepsItWhenTheCountdownIsCancelled)
 {
