@@ -23,6 +23,7 @@
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/PlatformServices.h"
+#include "services/CalendarManager.h"
 #include "services/CalendarSnoozing.h"
 #include "services/DailySummaryManager.h"
 #include "services/HotkeyManager.h"
@@ -50,12 +51,22 @@ public:
     void openUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
 };
 
-// Stands in for the calendar's per-item snooze table until the calendar manager is wired here.
-class NoCalendarSnoozes final : public CalendarSnoozing
+// Prompt snoozes go to the calendar manager's per-item table. The manager is made after the prompts (it
+// shows its alerts through them), so until it exists a snooze goes nowhere.
+class CalendarManagerSnoozes final : public CalendarSnoozing
 {
 public:
-    void snoozeEvent(const QString&, qint64) override {}
-    void snoozeReminder(const QString&, qint64) override {}
+    CalendarManager* manager = nullptr;
+    void snoozeEvent(const QString& id, qint64 minutes) override
+    {
+        if (manager)
+            manager->snoozeEvent(id, minutes);
+    }
+    void snoozeReminder(const QString& id, qint64 minutes) override
+    {
+        if (manager)
+            manager->snoozeReminder(id, minutes);
+    }
 };
 
 } // namespace
@@ -75,6 +86,7 @@ AppDelegate::~AppDelegate()
 {
     m_saveTimer.reset();
     m_decayTimer.reset();
+    m_calendar.reset();
     m_onboarding.reset();
     m_menuBar.reset();
     m_windowController.reset();
@@ -127,8 +139,12 @@ void AppDelegate::applicationDidFinishLaunching()
     // 6.
     buildEngines();
     m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
-    // 7-9.
+    // 7-9. The status-bar menu's setup is where the calendar monitor comes to life: it starts watching
+    // the calendar files and its 30-second alert check. Its alerts show as the pet's prompts.
     m_windowController->setup(*m_petState);
+    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), *m_eventPrompts, m_clock, m_timers,
+                                                   UserDefaults::settings());
+    static_cast<CalendarManagerSnoozes&>(*m_calendarSnoozes).manager = m_calendar.get();
     m_menuBar->setup(*m_petState);
     m_onboarding->setup(*m_petState);
     // 10. A first run adopts a pet first; the pet appears, cheering, once it is adopted.
@@ -144,7 +160,7 @@ void AppDelegate::applicationDidFinishLaunching()
 
 void AppDelegate::buildEngines()
 {
-    m_platform = std::make_unique<PlatformServices>(m_clock);
+    m_platform = std::make_unique<PlatformServices>(m_clock, m_timers, UserDefaults::settings());
     m_sprites = std::make_unique<SpriteRegistry>();
     m_puppets = std::make_unique<PuppetRegistry>(PuppetRegistry::defaultSearchRoots());
     m_puppets->loadAllPuppets();
@@ -176,7 +192,7 @@ void AppDelegate::buildEngines()
         std::make_unique<WellnessPrompts>(*m_dialogue, *m_wellness, *m_petState, *m_movement, *m_particles, *m_sound,
                                           *m_stretch, LocalizationManager::shared(), m_timers);
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
-    m_calendarSnoozes = std::make_unique<NoCalendarSnoozes>();
+    m_calendarSnoozes = std::make_unique<CalendarManagerSnoozes>();
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
                                                     *m_particles, *m_sound, *m_calendarSnoozes, *m_urlOpener,
                                                     LocalizationManager::shared());

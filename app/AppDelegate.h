@@ -8,6 +8,7 @@
 
 class ActivityMonitor;
 class BreathingEngine;
+class CalendarManager;
 class CalendarSnoozing;
 class Clock;
 class DailySummaryManager;
@@ -81,6 +82,7 @@ public:
     BreathingEngine* breathing() const { return m_breathing.get(); }
     WellnessPrompts* wellnessPrompts() const { return m_wellnessPrompts.get(); }
     EventPrompts* eventPrompts() const { return m_eventPrompts.get(); }
+    CalendarManager* calendar() const { return m_calendar.get(); }
     WindowController* windowController() const { return m_windowController.get(); }
     OnboardingWindowController* onboarding() const { return m_onboarding.get(); }
 
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<WindowController> m_windowController;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<OnboardingWindowController> m_onboarding;
+    std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<Timer> m_decayTimer;
     std::unique_ptr<Timer> m_saveTimer;
 };

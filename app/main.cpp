@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "core/persistence/StorageService.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
 
@@ -93,14 +94,19 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Nookling"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Before listening: whoever finds this instance may also stop it. Its launch comes first even then, as
+    // the event loop delivers the queued launch before the signal's notice.
+    UnixSignals::quitOnTermination(&app);
     AppDelegate delegate;
     SingleInstance instance;
-    instance.listen();
+    if (!instance.listen())
+        std::fprintf(stderr, "Nookling cannot receive links from later launches: %s\n",
+                     qPrintable(instance.errorString()));
+    StorageService::removeLeftovers();
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, [&delegate](const QStringList& urls) {
         for (const QString& url : urls)
             delegate.handleURLEvent(url);
     });
-    UnixSignals::quitOnTermination(&app);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
 
     QTimer::singleShot(0, &delegate, [&] {

@@ -8,3 +8,12 @@ target_compile_definitions(nook_options INTERFACE
     QT_NO_EMIT
     NOOK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NOOK_INSTALL_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}/nookling")
+
+# The test build: a memory fault or undefined behaviour ends the process, so it fails its test.
+if(NOOK_SANITIZE)
+    target_compile_options(nook_options INTERFACE
+        -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+        # GCC's flow analysis sees uninitialised members in Qt's moved-from containers once ASan is in.
+        $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>)
+    target_link_options(nook_options INTERFACE -fsanitize=address,undefined)
+endif()

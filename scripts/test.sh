@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test (X11 tests under a private Xvfb).
+# Installs what is missing, builds every test under AddressSanitizer and UndefinedBehaviorSanitizer in a
+# build of its own (build-asan/, apart from the run build) and runs them (X11 tests under a private Xvfb).
+# A memory fault, a leak or undefined behaviour ends the test process, so it fails its test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${NOOK_TEST_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" -DNOOK_BUILD_TESTS=ON
-cd "${NOOK_BUILD_DIR:-$root/build}"
+NOOK_BUILD_DIR="$build" "$root/scripts/build.sh" -DNOOK_BUILD_TESTS=ON -DNOOK_SANITIZE=ON
+cd "$build"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24")
 status=0
 # Every test but the X11 ones is deterministic: a failure counts at once.

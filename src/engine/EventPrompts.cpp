@@ -10,6 +10,7 @@
 #include "engine/UrlOpening.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
+#include "services/CalendarSnoozing.h"
 #include "services/DailySummaryManager.h"
 #include "services/SoundFXManager.h"
 

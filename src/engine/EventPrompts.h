@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/CalendarSnoozing.h"
+#include "services/CalendarAlertPresenting.h"
 
 #include <QObject>
 #include <QString>
@@ -10,6 +10,7 @@
 
 class DailySummaryManager;
 class DialogueEngine;
+class CalendarSnoozing;
 class LocalizationManager;
 class MovementEngine;
 class ParticleManager;
@@ -17,8 +18,6 @@ class PetState;
 class SoundFXManager;
 class UrlOpening;
 class WellnessTracker;
-struct CalendarEventItem;
-struct ReminderTaskItem;
 
 // Whether a meeting link may be opened: http or https, no user info, and a host that is one of the known
 // meeting hosts or a subdomain of one.
@@ -28,7 +27,7 @@ bool isSafeMeetingLink(const QUrl& url);
 // starting meeting, a due reminder) and the cheer on request. None asks the dialogue engine's gate: each
 // replaces what shows and restarts the cool-down. Item titles reach the bubble as plain text. Main thread
 // only.
-class EventPrompts : public QObject
+class EventPrompts : public QObject, public CalendarAlertPresenting
 {
     Q_OBJECT
 public:
@@ -45,8 +44,9 @@ public:
                  QObject* parent = nullptr);
 
     void triggerPomodoroCompleted(qint64 minutes);
-    void triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase, qint64 minutes);
-    void triggerReminderAlert(const ReminderTaskItem& reminder);
+    void triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase,
+                                      qint64 minutes) override;
+    void triggerReminderAlert(const ReminderTaskItem& reminder) override;
     // A cheer with the custom message (even an empty one) or the default line.
     void triggerGitCheer(const std::optional<QString>& customMessage = std::nullopt);
 

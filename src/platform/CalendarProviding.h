@@ -33,3 +33,15 @@ Q_SIGNALS:
     // The store's contents may have changed. May be emitted on any thread.
     void storeChanged();
 };
+
+// Where no calendar can be read: never authorized, every request refused, every fetch empty, at once.
+class NoCalendarProvider final : public CalendarProviding
+{
+public:
+    using CalendarProviding::CalendarProviding;
+
+    bool isAuthorized() const override { return false; }
+    void requestAccess(AccessCompletion completion) override { completion(false); }
+    void fetchUpcomingEvents(qint64, EventsCompletion completion) override { completion({}); }
+    void fetchDueReminders(qint64, RemindersCompletion completion) override { completion({}); }
+};

@@ -1,6 +1,8 @@
 #include "PlatformServices.h"
 
 #include "platform/ActiveApplicationWatcher.h"
+#include "platform/CalendarProviding.h"
+#include "platform/IcsCalendarProvider.h"
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
 #include "platform/MusicEventSource.h"
@@ -54,6 +56,12 @@ PlatformServices::PlatformServices(const Clock& clock) : m_screen(std::make_uniq
     m_appearance = PortalAppearance::open(QDBusConnection::sessionBus(), std::make_unique<PaletteAppearance>());
     if (!m_appearance)
         m_appearance = std::make_unique<PaletteAppearance>();
+    m_calendar = std::make_unique<NoCalendarProvider>();
+}
+
+PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)
+{
+    m_calendar = std::make_unique<IcsCalendarProvider>(clock, timers, settings);
 }
 
 // The raw input source goes first: its handlers reach the idle tracker.

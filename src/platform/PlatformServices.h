@@ -4,13 +4,16 @@
 
 class ActiveApplicationWatcher;
 class Appearance;
+class CalendarProviding;
 class Clock;
 class InputActivity;
 class KeyMonitor;
 class MusicEventSource;
 class PanelWindowHints;
+class QSettings;
 class ScreenGeometry;
 class SoundFXProviding;
+class Timers;
 class X11RawInput;
 
 // Chooses each capability's implementation once, with a fallback where the backend is missing, and owns
@@ -18,7 +21,10 @@ class X11RawInput;
 class PlatformServices
 {
 public:
+    // Without timers and settings there is no calendar: it never has access.
     explicit PlatformServices(const Clock& clock);
+    // The calendar over the user's iCalendar files, its consent kept in `settings`; both must outlive this.
+    PlatformServices(const Clock& clock, Timers& timers, QSettings& settings);
     ~PlatformServices();
 
     ScreenGeometry& screenGeometry() { return *m_screen; }
@@ -34,6 +40,7 @@ public:
     SoundFXProviding& soundFX() { return *m_sound; }
     // Light or dark: the settings portal's colour scheme, else the application palette.
     Appearance& appearance() { return *m_appearance; }
+    CalendarProviding& calendarProvider() { return *m_calendar; }
 
 private:
     std::unique_ptr<ScreenGeometry> m_screen;
@@ -45,4 +52,5 @@ private:
     std::unique_ptr<MusicEventSource> m_music;
     std::unique_ptr<SoundFXProviding> m_sound;
     std::unique_ptr<Appearance> m_appearance;
+    std::unique_ptr<CalendarProviding> m_calendar;
 };

@@ -2,13 +2,6 @@
 
 #include <QString>
 
-// Whether a meeting alert comes ahead of the start or at it.
-enum class CalendarAlertPhase
-{
-    advance,
-    immediate
-};
-
 // Where a prompt's snooze of one meeting or reminder goes: the calendar keeps a per-item table, so the
 // item is not alerted again for `minutes`.
 class CalendarSnoozing

@@ -1,6 +1,7 @@
 // Starts the real nookling (offscreen) in a temporary HOME and checks what it leaves on disk.
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "support/AppHome.h"
 #include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -9,58 +10,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <csignal>
 
 namespace {
-
-class Home
-{
-public:
-    Home()
-    {
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    QString path() const { return m_dir.path(); }
-    QString runtime() const { return m_dir.path() + QStringLiteral("/run"); }
-    QString stateFile() const { return path() + QStringLiteral("/.local/share/Nookling/pet_state.json"); }
-    QString settingsFile() const { return path() + QStringLiteral("/.config/Nookling/Nookling.conf"); }
-
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), path());
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return env;
-    }
-
-    std::unique_ptr<QProcess> start(const QStringList& args = {}) const
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(environment());
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->start(QStringLiteral(NOOK_NOOKLING_BINARY), args);
-        EXPECT_TRUE(process->waitForStarted(5000));
-        return process;
-    }
-
-    QByteArray settingsValue() const
-    {
-        QSettings settings(settingsFile(), QSettings::IniFormat);
-        return settings.value(StorageService::userDefaultsKey()).toByteArray();
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
 
 // Waits until the process prints `text` (or gives up) and returns everything printed so far.
 QByteArray waitForOutput(QProcess& process, const QByteArray& text, int timeoutMs = 5000)
@@ -77,7 +31,7 @@ QByteArray waitForOutput(QProcess& process, const QByteArray& text, int timeoutM
 
 void terminate(QProcess& process)
 {
-    ::kill(pid_t(process.processId()), SIGTERM);
+    sendSignal(process, SIGTERM);
     ASSERT_TRUE(process.waitForFinished(5000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
@@ -87,9 +41,9 @@ void terminate(QProcess& process)
 
 TEST(Launch, TerminationSavesTheFreshPetAndTheNextLaunchLoadsIt)
 {
-    Home home;
+    AppHome home;
     auto first = home.start();
-    QThread::msleep(700);
+    ASSERT_TRUE(waitUntilListening(home.runtime()));
     terminate(*first);
 
     const QByteArray saved = readFile(home.stateFile());
@@ -110,22 +64,21 @@ TEST(Launch, TerminationSavesTheFreshPetAndTheNextLaunchLoadsIt)
     file.close();
 
     auto second = home.start();
-    QThread::msleep(700);
+    ASSERT_TRUE(waitUntilListening(home.runtime()));
     terminate(*second);
     EXPECT_EQ(StorageService::decode(readFile(home.stateFile()))->name(), QStringLiteral("Pumpkin"));
 }
 
 TEST(Launch, ASecondLaunchHandsItsUrlsToTheRunningOne)
 {
-    Home home;
+    AppHome home;
     auto first = home.start();
-    QThread::msleep(700);
+    ASSERT_TRUE(waitUntilListening(home.runtime()));
 
-    QElapsedTimer t;
-    t.start();
+    // It returns instead of starting a second pet. Under a sanitizer on a busy machine just starting and
+    // ending the process can take more than a second, so the bound is loose.
     auto second = home.start({QStringLiteral("nookling://cheer")});
-    ASSERT_TRUE(second->waitForFinished(3000));
-    EXPECT_LT(t.elapsed(), 1500);
+    ASSERT_TRUE(second->waitForFinished(5000));
     EXPECT_EQ(second->exitCode(), 0);
 
     const QByteArray output = waitForOutput(*first, "URL received: nookling://cheer");
@@ -135,7 +88,7 @@ TEST(Launch, ASecondLaunchHandsItsUrlsToTheRunningOne)
 
 TEST(Launch, GarbageInBothPlacesGivesAFreshPetWithTheDecodeLine)
 {
-    Home home;
+    AppHome home;
     QDir().mkpath(QFileInfo(home.stateFile()).absolutePath());
     QDir().mkpath(QFileInfo(home.settingsFile()).absolutePath());
     QFile file(home.stateFile());
@@ -156,9 +109,9 @@ TEST(Launch, GarbageInBothPlacesGivesAFreshPetWithTheDecodeLine)
 
 TEST(Launch, KillingDuringSavesNeverLeavesABrokenFile)
 {
-    Home home;
+    AppHome home;
     auto clean = home.start();
-    QThread::msleep(500);
+    ASSERT_TRUE(waitUntilListening(home.runtime()));
     terminate(*clean);
     ASSERT_FALSE(readFile(home.stateFile()).isEmpty());
 
@@ -166,9 +119,9 @@ TEST(Launch, KillingDuringSavesNeverLeavesABrokenFile)
         auto process = home.start();
         QThread::msleep(150 + 40 * (round % 5));
         // Ask for the exit save, then kill at a moment that often lands inside it.
-        ::kill(pid_t(process->processId()), SIGTERM);
+        sendSignal(*process, SIGTERM);
         QThread::usleep(700 * (round % 6));
-        ::kill(pid_t(process->processId()), SIGKILL);
+        sendSignal(*process, SIGKILL);
         process->waitForFinished(5000);
         EXPECT_NO_THROW(StorageService::decode(readFile(home.stateFile()))) << "round " << round;
         EXPECT_NO_THROW(StorageService::decode(home.settingsValue())) << "round " << round;

@@ -44,6 +44,10 @@ const PlacedLayer* findProp(const PuppetFrame& frame, PuppetProp prop)
     return nullptr;
 }
 
+// The layer found points into the frame, so a temporary frame would leave it dangling.
+const PlacedLayer* findPart(const PuppetFrame&& frame, PuppetPart part) = delete;
+const PlacedLayer* findProp(const PuppetFrame&& frame, PuppetProp prop) = delete;
+
 // Where the layer's rectangle centre (or another local point) lands in the box.
 QPointF at(const PlacedLayer* layer, QPointF local = {})
 {
@@ -114,7 +118,8 @@ TEST(PuppetAssembly, LimbsTurnClockwiseAboutTheirTops)
 {
     PuppetAssemblyInput in = input();
     in.pose.legLeftAngle = 90;
-    const PlacedLayer* leg = findPart(assemblePuppet(in), PuppetPart::legLeft);
+    const PuppetFrame frame = assemblePuppet(in);
+    const PlacedLayer* leg = findPart(frame, PuppetPart::legLeft);
     // 22 x 33: the top centre stays put, the centre swings from below the pivot to its left.
     expectPoint(at(leg, {0, -16.5}), QPointF(-12, 22 - 16.5));
     expectPoint(at(leg), QPointF(-12 - 16.5, 22 - 16.5));
@@ -130,19 +135,22 @@ TEST(PuppetAssembly, FacingLeftMirrorsTheTurnedWing)
     const QPointF topRight(11, -16.5);
     const QPointF turnedTopRight(11 + 33 * std::sin(th), 16.5 - 33 * std::cos(th));
 
-    const PlacedLayer* unmirrored = findPart(assemblePuppet(in), PuppetPart::wingLeft);
+    const PuppetFrame plain = assemblePuppet(in);
+    const PlacedLayer* unmirrored = findPart(plain, PuppetPart::wingLeft);
     expectPoint(at(unmirrored, pivot), QPointF(11 - 14, 16.5 - 8));
     expectPoint(at(unmirrored, topRight), turnedTopRight + QPointF(-14, -8));
 
     in.isFacingLeft = true;
-    const PlacedLayer* mirrored = findPart(assemblePuppet(in), PuppetPart::wingLeft);
+    const PuppetFrame facingLeft = assemblePuppet(in);
+    const PlacedLayer* mirrored = findPart(facingLeft, PuppetPart::wingLeft);
     expectPoint(at(mirrored, pivot), QPointF(14 - 11, 16.5 - 8));
     expectPoint(at(mirrored, topRight), QPointF(14 - turnedTopRight.x(), turnedTopRight.y() - 8));
     EXPECT_GT(at(mirrored).x(), 0);
     EXPECT_LT(mirrored->transform.determinant(), 0);
     // The right wing turns the other way.
     in.isFacingLeft = false;
-    const PlacedLayer* right = findPart(assemblePuppet(in), PuppetPart::wingRight);
+    const PuppetFrame facingRight = assemblePuppet(in);
+    const PlacedLayer* right = findPart(facingRight, PuppetPart::wingRight);
     expectPoint(at(right, {-11, -16.5}), QPointF(-11 - 33 * std::sin(th) + 14, 16.5 - 33 * std::cos(th) - 8));
 }
 
@@ -169,7 +177,8 @@ TEST(PuppetAssembly, BreathStretchesTheTorsoUpFromItsBottomEdge)
     PuppetAssemblyInput in = input();
     in.partSizes[std::size_t(PuppetPart::torso)] = QSizeF(300, 40 / kPuppetScale); // 40 points high
     in.pose.breath = 1.045;
-    const PlacedLayer* torso = findPart(assemblePuppet(in), PuppetPart::torso);
+    const PuppetFrame frame = assemblePuppet(in);
+    const PlacedLayer* torso = findPart(frame, PuppetPart::torso);
     ASSERT_NEAR(torso->size.height(), 40, 1e-9);
     expectPoint(at(torso, {0, 20}), QPointF(0, 24));
     expectPoint(at(torso, {0, -20}), QPointF(0, -20 - 1.8 + 4));
@@ -258,7 +267,8 @@ TEST(PuppetAssembly, AppearingPropsScaleAboutTheirCentreAndFade)
 {
     PuppetAssemblyInput in = input();
     in.propPresence[std::size_t(PuppetProp::popcorn)] = 0.5;
-    const PlacedLayer* popcorn = findProp(assemblePuppet(in), PuppetProp::popcorn);
+    const PuppetFrame frame = assemblePuppet(in);
+    const PlacedLayer* popcorn = findProp(frame, PuppetProp::popcorn);
     EXPECT_EQ(popcorn->opacity, 0.5);
     expectPoint(at(popcorn), QPointF(2, 18));
     expectPoint(at(popcorn, {9.75, 10}), QPointF(2 + 4.875, 18 + 5));

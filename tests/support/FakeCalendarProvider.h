@@ -6,7 +6,8 @@
 
 // Answers from three stored values at once, on the caller's thread: access is always granted (and then
 // kept), fetches give the stored lists whatever the look-ahead and whether or not access was granted.
-// Records what it was asked; `notifyStoreChanged()` announces a change.
+// Records what it was asked; `notifyStoreChanged()` announces a change. With `holdAnswers` set, fetch
+// completions wait in `heldEvents` / `heldReminders` until the test calls them, in any order.
 class FakeCalendarProvider final : public CalendarProviding
 {
 public:
@@ -18,6 +19,10 @@ public:
     bool authorized;
     QList<CalendarEventItem> mockEvents;
     QList<ReminderTaskItem> mockReminders;
+
+    bool holdAnswers = false;
+    std::vector<EventsCompletion> heldEvents;
+    std::vector<RemindersCompletion> heldReminders;
 
     int accessRequests = 0;
     std::vector<qint64> eventLookaheads;
@@ -33,12 +38,18 @@ public:
     void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) override
     {
         eventLookaheads.push_back(lookaheadHours);
-        completion(mockEvents);
+        if (holdAnswers)
+            heldEvents.push_back(std::move(completion));
+        else
+            completion(mockEvents);
     }
     void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) override
     {
         reminderLookaheads.push_back(lookaheadHours);
-        completion(mockReminders);
+        if (holdAnswers)
+            heldReminders.push_back(std::move(completion));
+        else
+            completion(mockReminders);
     }
 
     void notifyStoreChanged() { Q_EMIT storeChanged(); }

@@ -1,5 +1,7 @@
 // Test entry: each test process gets its own HOME and XDG folders in a temporary folder, Qt's test paths,
 // and an offscreen QApplication, so no test touches the real user's files or display.
+#include "core/persistence/UserDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -28,5 +30,8 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // The settings store writes what is pending when it goes, so it goes before the folder it writes into.
+    UserDefaults::reset();
+    return result;
 }

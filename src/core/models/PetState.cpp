@@ -20,6 +20,26 @@ PetState* g_current = nullptr;
 // Widest reference-date value whose milliseconds still fit the date type.
 constexpr double kMaxDateSeconds = 9.0e15 / 1000.0;
 
+// Levels one grant passes one by one at most; only hand-edited stored values come near it.
+constexpr int kMaxLevelUpsPerGrant = 1000;
+
+// Stored integers may sit at the edges of their range (hand-edited files): sums and products saturate.
+qint64 saturatingAdd(qint64 a, qint64 b)
+{
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+qint64 saturatingMul(qint64 a, qint64 b)
+{
+    qint64 product = 0;
+    if (__builtin_mul_overflow(a, b, &product))
+        return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+    return product;
+}
+
 } // namespace
 
 PetState::PetState(const Params& p, Environment environment, QObject* parent)
@@ -227,9 +247,10 @@ void PetState::tickDecay(double seconds)
 void PetState::addExperience(double amount)
 {
     setExperience(m_experience + amount);
-    while (m_experience >= maxExperience()) {
+    // Hand-edited amounts would take ages, or forever, to level through: a grant passes a bounded number of
+    // levels, and stops at once when a level's share no longer changes a huge or infinite amount.
+    for (int levelUps = 0; levelUps < kMaxLevelUpsPerGrant && m_experience >= maxExperience(); ++levelUps) {
         const double rest = m_experience - maxExperience();
-        // A hand-edited huge or infinite amount would never get below the threshold: stop, don't hang.
         if (rest == m_experience || m_level == std::numeric_limits<qint64>::max())
             break;
         setExperience(rest);
@@ -239,8 +260,8 @@ void PetState::addExperience(double amount)
 
 void PetState::levelUp()
 {
-    setLevel(m_level + 1);
-    setCoins(m_coins + 25);
+    setLevel(saturatingAdd(std::max<qint64>(m_level, 1), 1));
+    setCoins(saturatingAdd(m_coins, 25));
     setHunger(std::min(100.0, m_hunger + 20));
     setHappiness(100);
     setEnergy(100);
@@ -273,9 +294,9 @@ void PetState::pet()
 
 void PetState::addFocusMinutes(qint64 minutes)
 {
-    setTotalFocusMinutes(m_totalFocusMinutes + minutes);
-    setCoins(m_coins + 2 * minutes);
-    addExperience(double(4 * minutes));
+    setTotalFocusMinutes(saturatingAdd(m_totalFocusMinutes, minutes));
+    setCoins(saturatingAdd(m_coins, saturatingMul(2, minutes)));
+    addExperience(4.0 * double(minutes));
     setEnergy(std::max(0.0, m_energy - double(minutes) * 0.3));
 }
 
@@ -300,9 +321,9 @@ void PetState::unequipAccessory()
 
 void PetState::rewardMinigame(qint64 score, qint64 earnedCoins)
 {
-    setCoins(m_coins + earnedCoins);
-    setHappiness(std::min(100.0, m_happiness + double(std::min<qint64>(30, 2 * score))));
-    addExperience(double(3 * score));
+    setCoins(saturatingAdd(m_coins, earnedCoins));
+    setHappiness(std::min(100.0, m_happiness + double(std::min<qint64>(30, saturatingMul(2, score)))));
+    addExperience(3.0 * double(score));
 }
 
 void PetState::restTick(double seconds)

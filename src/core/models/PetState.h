@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -126,7 +127,8 @@ public:
 
     // --- care rules ---
     EvolutionStage stage() const { return stageForLevel(m_level); }
-    double maxExperience() const { return double(m_level) * 100.0; }
+    // A level below 1 (only a hand-edited one) counts as 1.
+    double maxExperience() const { return double(std::max<qint64>(m_level, 1)) * 100.0; }
     bool isPouting() const { return m_hunger < 20 || m_happiness < 20; }
     bool isExhausted() const { return m_energy < 15; }
 

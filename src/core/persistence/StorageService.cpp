@@ -2,6 +2,7 @@
 
 #include "core/models/JsonCoding.h"
 #include "core/models/PetState.h"
+#include "core/persistence/StoredFile.h"
 #include "core/persistence/UserDefaults.h"
 
 #include <QDir>
@@ -9,10 +10,16 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +29,11 @@ void printLine(const QString& line)
 {
     std::fputs(qPrintable(line + u'\n'), stdout);
     std::fflush(stdout);
+}
+
+void printError(const QString& line)
+{
+    std::fputs(qPrintable(line + u'\n'), stderr);
 }
 
 QString dataFolder(const QString& name)
@@ -42,17 +54,82 @@ std::optional<QByteArray> defaultsData(const QString& key)
     return std::nullopt;
 }
 
-std::unique_ptr<PetState> decodeFileQuietly(const QString& path, const PetStateEnvironment& environment)
+// Why writing `expected` bytes gave `written`: a write that stops part-way reports no error of its own.
+QString shortWriteProblem(const QFileDevice& file, qint64 written, qint64 expected)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return nullptr;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return nullptr;
-    try {
-        return StorageService::decode(file.readAll(), environment);
-    } catch (const JsonDecodeError&) {
-        return nullptr;
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return u"only %1 of %2 bytes could be written"_s.arg(std::max<qint64>(written, 0)).arg(expected);
+}
+
+// Writes `bytes` to `path` through QSaveFile; on any failure the file at `path` is left as it was.
+std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
+{
+    // QSaveFile follows a link and renames over its target; only a regular file (or nothing) is replaced.
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode))
+        return u"not a regular file"_s;
+    QSaveFile file(path);
+    // Unbuffered, so a failed write shows here: a buffered one fails only inside commit(), which then still
+    // renames the short file into place.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size()) {
+        const QString problem = shortWriteProblem(file, written, bytes.size());
+        file.cancelWriting();
+        return problem;
+    }
+    // Some file systems report a full disk only once the data goes to it; commit() ignores that.
+    if (::fsync(file.handle()) != 0) {
+        const QString problem = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return problem;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+// Whether the settings file's folder has room for a new copy of it: written beside it, then discarded.
+// QSettings cannot be trusted with this: when a write fails part-way it still renames the short file into
+// place and reports no error.
+std::optional<QString> checkRoomForSettings(const QString& path, const QByteArray& value)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
+        return u"the folder %1 could not be made"_s.arg(folder);
+    // The file as it is, plus the value with every byte escaped, plus room for its key.
+    const qint64 size = QFileInfo(path).size() + 4 * value.size() + 1024;
+    QSaveFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return probe.errorString();
+    const qint64 written = probe.write(QByteArray(size, '\n'));
+    std::optional<QString> problem;
+    if (written != size)
+        problem = shortWriteProblem(probe, written, size);
+    probe.cancelWriting();
+    return problem;
+}
+
+// Deletes `<path>.XXXXXX` files: what QSaveFile leaves when the process dies before commit().
+void removeSaveTemporaries(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QFileInfo target(path);
+    const QRegularExpression pattern(u"\\A"_s + QRegularExpression::escape(target.fileName()) +
+                                     u"\\.[A-Za-z0-9]{6}\\z"_s);
+    const QDir folder = target.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pattern.match(name).hasMatch())
+            continue;
+        const QByteArray file = QFile::encodeName(folder.filePath(name));
+        struct stat info = {};
+        if (::lstat(file.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlink(file.constData());
     }
 }
 
@@ -115,40 +192,107 @@ void StorageService::save(const PetState& state)
         printLine(u"Failed to save pet state: "_s + QString::fromUtf8(error.what()));
         return;
     }
+    if (m_savesStopped)
+        return;
 
-    QSettings& settings = UserDefaults::settings();
-    settings.setValue(userDefaultsKey(), bytes);
-    settings.sync();
+    std::optional<QString> settingsProblem = checkRoomForSettings(UserDefaults::filePath(), bytes);
+    if (!settingsProblem) {
+        UserDefaults::settings().setValue(userDefaultsKey(), bytes);
+        if (!UserDefaults::sync())
+            settingsProblem = u"the settings file could not be written"_s;
+    }
+    report(m_settingsFailing, UserDefaults::filePath(), settingsProblem);
 
     const QString folder = appSupportFolder();
     if (folder.isEmpty())
         return;
-    if (!QFileInfo::exists(folder))
-        QDir().mkpath(folder);
-    // Written beside the old file and renamed over it, so a crash leaves one whole copy or the other.
-    QSaveFile file(stateFilePath());
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    std::optional<QString> fileProblem;
+    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
+        fileProblem = u"the folder %1 could not be made"_s.arg(folder);
+    else
+        // Written beside the old file and renamed over it, so a crash leaves one whole copy or the other.
+        fileProblem = writeWhole(stateFilePath(), bytes);
+    report(m_fileFailing, stateFilePath(), fileProblem);
+}
+
+void StorageService::report(bool& failing, const QString& place, const std::optional<QString>& problem)
+{
+    if (!problem) {
+        failing = false;
+        return;
+    }
+    if (failing)
+        return;
+    failing = true;
+    printError(u"Nookling cannot save the pet to %1: %2. It keeps trying at each save."_s.arg(place, *problem));
 }
 
 std::unique_ptr<PetState> StorageService::load()
 {
-    if (const auto data = defaultsData(userDefaultsKey())) {
+    // The first place that holds something unreadable; a later place's pet (or a fresh one) must not be
+    // saved over it.
+    std::optional<QString> unreadable;
+    const auto passOver = [&unreadable](const QString& place, const QString& problem) {
+        if (!unreadable)
+            unreadable = u"%1 (%2)"_s.arg(place, problem);
+    };
+    const auto decodeFile = [this, &passOver](const QString& path) -> std::unique_ptr<PetState> {
+        const StoredFileRead file = readStoredFile(path, maxStateFileBytes);
+        if (file.outcome == StoredFileRead::Outcome::unreadable)
+            passOver(path, file.problem);
+        if (file.outcome != StoredFileRead::Outcome::read)
+            return nullptr;
         try {
-            return decode(*data, m_environment);
+            return decode(file.bytes, m_environment);
+        } catch (const JsonDecodeError&) {
+            return nullptr;
+        }
+    };
+    const auto loaded = [this, &unreadable](std::unique_ptr<PetState> state) {
+        if (unreadable) {
+            m_savesStopped = true;
+            printError(u"Nookling cannot read the stored pet in %1, so this run saves nothing and leaves it as "
+                       u"it is."_s.arg(*unreadable));
+        }
+        return state;
+    };
+
+    const std::optional<QString> settingsProblem = UserDefaults::readProblem();
+    if (settingsProblem) {
+        passOver(UserDefaults::filePath(), *settingsProblem);
+    } else if (const auto data = defaultsData(userDefaultsKey())) {
+        try {
+            return loaded(decode(*data, m_environment));
         } catch (const JsonDecodeError& error) {
             printLine(u"Failed to decode state from UserDefaults: "_s + QString::fromUtf8(error.what()));
         }
     }
-    if (auto state = decodeFileQuietly(stateFilePath(), m_environment))
-        return state;
-    if (const auto data = defaultsData(legacyUserDefaultsKey())) {
-        try {
-            return decode(*data, m_environment);
-        } catch (const JsonDecodeError&) {
+    if (auto state = decodeFile(stateFilePath()))
+        return loaded(std::move(state));
+    if (!settingsProblem) {
+        if (const auto data = defaultsData(legacyUserDefaultsKey())) {
+            try {
+                return loaded(decode(*data, m_environment));
+            } catch (const JsonDecodeError&) {
+            }
         }
     }
-    if (auto state = decodeFileQuietly(legacyStateFilePath(), m_environment))
-        return state;
-    return std::make_unique<PetState>(PetState::Params{}, m_environment);
+    if (auto state = decodeFile(legacyStateFilePath()))
+        return loaded(std::move(state));
+    return loaded(std::make_unique<PetState>(PetState::Params{}, m_environment));
+}
+
+void StorageService::removeLeftovers()
+{
+    removeSaveTemporaries(stateFilePath());
+    const QString settingsFile = UserDefaults::filePath();
+    removeSaveTemporaries(settingsFile);
+    // QSettings locks its file while it writes; QLockFile takes over (and so removes) a lock whose process
+    // is gone, and leaves a live one alone.
+    const QString lockPath = settingsFile + u".lock"_s;
+    if (!settingsFile.isEmpty() && QFileInfo::exists(lockPath)) {
+        QLockFile lock(lockPath);
+        if (lock.tryLock(0))
+            lock.unlock();
+    }
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // Keeps the pet state across runs: the same pretty-printed JSON in the settings under
 // "com.brindlewort.Nookling.state" and in ~/.local/share/Nookling/pet_state.json.
@@ -16,11 +17,19 @@ public:
     // Pets it loads get `environment`.
     explicit StorageService(PetStateEnvironment environment = {}) : m_environment(std::move(environment)) {}
 
-    // Writes both copies. Never throws; an encoding failure prints one line and writes nothing.
+    // Writes both copies. Never throws; an encoding failure prints one line and writes nothing. A place that
+    // cannot be written keeps its previous copy and is named once on standard error, and again only after a
+    // save there has worked. Once load() has met a stored copy it could not read, saves write nothing.
     void save(const PetState& state);
     // The first decodable state of: the settings value, the file, the earlier name's settings value and
-    // file; a fresh pet otherwise. Writes nothing.
+    // file; a fresh pet otherwise. Writes nothing. A place where something is stored that cannot be read (no
+    // permission, not a regular file, larger than the bound) is passed over, and this instance then saves
+    // nowhere, so that copy is still there when it can be read again; standard error says so once.
     std::unique_ptr<PetState> load();
+
+    // Removes what a killed run can leave beside the stored copies: the temporary files of an unfinished
+    // save and a settings lock whose process is gone. Call it at start, once this is the only instance.
+    static void removeLeftovers();
 
     // The stored form of a state (throws JsonEncodeError).
     static QByteArray encode(const PetState& state);
@@ -35,6 +44,14 @@ public:
     static QString stateFilePath();
     static QString legacyStateFilePath();
 
+    // A pet is a few kilobytes; a larger state file is not read.
+    static constexpr qint64 maxStateFileBytes = 1024 * 1024;
+
 private:
     PetStateEnvironment m_environment;
+    void report(bool& failing, const QString& place, const std::optional<QString>& problem);
+
+    bool m_savesStopped = false;
+    bool m_settingsFailing = false;
+    bool m_fileFailing = false;
 };

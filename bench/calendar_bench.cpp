@@ -1,0 +1,279 @@
+// The calendar over iCalendar files: a whole fetch (listing, reading, parsing, expanding and mapping on the
+// worker thread, handed back to the main thread) of 10,000 events in one file and in 1,000 files, with its
+// peak memory; the main thread's share of applying 10,000 events; and the longest stall of the main thread
+// while a fetch runs. Goals: a fetch under 1 s and 50 MB, applying under 20 ms.
+#include "core/util/Clock.h"
+#include "core/util/Timers.h"
+#include "platform/CalendarProviding.h"
+#include "platform/IcsCalendarProvider.h"
+#include "services/CalendarManager.h"
+
+#include <benchmark/benchmark.h>
+#include <libical/ical.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
+class FixedClock final : public Clock
+{
+public:
+    QDateTime now() const override { return kNow; }
+};
+
+const QByteArray kZone = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGHT\r\nTZOFFSETFROM:+0100\r\n"
+                         "TZOFFSETTO:+0200\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+                         "END:DAYLIGHT\r\nBEGIN:STANDARD\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                         "DTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n"
+                         "END:VTIMEZONE\r\n";
+
+// Event `i` of a busy calendar, inside the fetch window: a zoned start, an hour long, a link in its notes;
+// every tenth one recurs weekly since 2020.
+QByteArray eventText(int i)
+{
+    const QDateTime start = kNow.addSecs(qint64(i) * 8).toTimeZone(QTimeZone("Europe/Berlin"));
+    QDateTime first = start;
+    if (i % 10 == 0)
+        first = start.addDays(-7 * 52 * 6);
+    const QByteArray dt = first.toString("yyyyMMdd'T'HHmmss").toLatin1();
+    QByteArray text = "BEGIN:VEVENT\r\nUID:event-" + QByteArray::number(i) + "@bench\r\nSUMMARY:Meeting " +
+                      QByteArray::number(i) + "\r\nDTSTART;TZID=Europe/Berlin:" + dt +
+                      "\r\nDURATION:PT1H\r\nLOCATION:Room " + QByteArray::number(i % 40) +
+                      "\r\nDESCRIPTION:Agenda\\nJoin https://acme.zoom.us/j/" + QByteArray::number(100000 + i) +
+                      "?pwd=abc\\nThanks\r\n";
+    if (i % 10 == 0)
+        text += "RRULE:FREQ=WEEKLY\r\n";
+    return text + "END:VEVENT\r\n";
+}
+
+QByteArray calendarText(int from, int count)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nX-WR-CALNAME:Work\r\n" + kZone;
+    for (int i = from; i < from + count; ++i)
+        text += eventText(i);
+    return text + "END:VCALENDAR\r\n";
+}
+
+void writeCalendars(const QString& dir, int files, int eventsPerFile)
+{
+    QDir().mkpath(dir);
+    for (int f = 0; f < files; ++f) {
+        QFile file(dir + QStringLiteral("/cal-%1.ics").arg(f, 4, 10, QLatin1Char('0')));
+        file.open(QIODevice::WriteOnly);
+        file.write(calendarText(f * eventsPerFile, eventsPerFile));
+    }
+}
+
+qint64 statusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stoll(line.substr(std::string(field).size()));
+    return 0;
+}
+
+// Resets the process's peak resident size, so the next read shows the peak of what runs in between.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Home
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath("settings.ini"), QSettings::IniFormat};
+    FixedClock clock;
+    QtTimers timers;
+
+    IcsCalendarProvider::Options options() const
+    {
+        IcsCalendarProvider::Options o;
+        o.folders = {dir.filePath("calendars"), {}};
+        return o;
+    }
+};
+
+QList<CalendarEventItem> fetchAndWait(CalendarProviding& provider)
+{
+    bool done = false;
+    QList<CalendarEventItem> events;
+    provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& answer) {
+        events = answer;
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return events;
+}
+
+void fetchBench(benchmark::State& state, int files, int eventsPerFile)
+{
+    Home home;
+    writeCalendars(home.dir.filePath("calendars"), files, eventsPerFile);
+    home.settings.setValue(IcsCalendarProvider::consentKey(), true);
+    IcsCalendarProvider provider(home.clock, home.timers, home.settings, home.options());
+    qint64 count = 0;
+    qint64 peakKb = 0;
+    for (auto _ : state) {
+        const qint64 before = statusKb("VmRSS:");
+        resetPeak();
+        count = fetchAndWait(provider).size();
+        peakKb = std::max(peakKb, statusKb("VmHWM:") - before);
+    }
+    state.counters["events"] = double(count);
+    state.counters["peak_MB"] = double(peakKb) / 1024.0;
+}
+
+void BM_FetchOneFile(benchmark::State& state)
+{
+    fetchBench(state, 1, 10'000);
+}
+BENCHMARK(BM_FetchOneFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The baseline of the fetch figures: libical's parse of the same 10,000 events, nothing else.
+void BM_ParseOnlyOneFile(benchmark::State& state)
+{
+    const QByteArray text = calendarText(0, 10'000);
+    qint64 peakKb = 0;
+    for (auto _ : state) {
+        const qint64 before = statusKb("VmRSS:");
+        resetPeak();
+        icalcomponent* root = icalparser_parse_string(text.constData());
+        peakKb = std::max(peakKb, statusKb("VmHWM:") - before);
+        icalcomponent_free(root);
+    }
+    state.counters["peak_MB"] = double(peakKb) / 1024.0;
+}
+BENCHMARK(BM_ParseOnlyOneFile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_FetchThousandFiles(benchmark::State& state)
+{
+    fetchBench(state, 1'000, 10);
+}
+BENCHMARK(BM_FetchThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// Answers at once with a stored list, so only the main thread's work is timed.
+class StoredProvider final : public CalendarProviding
+{
+public:
+    QList<CalendarEventItem> events;
+    bool isAuthorized() const override { return true; }
+    void requestAccess(AccessCompletion completion) override { completion(true); }
+    void fetchUpcomingEvents(qint64, EventsCompletion completion) override { completion(events); }
+    void fetchDueReminders(qint64, RemindersCompletion completion) override { completion({}); }
+};
+
+void BM_ApplyTenThousandEvents(benchmark::State& state)
+{
+    Home home;
+    StoredProvider provider;
+    for (int i = 0; i < 10'000; ++i) {
+        CalendarEventItem e;
+        e.id = QStringLiteral("event-%1@bench").arg(i);
+        e.title = QStringLiteral("Meeting %1").arg(i);
+        // Out of order, as files deliver them.
+        e.startDate = kNow.addSecs(qint64((i * 7919) % 10'000) * 8);
+        e.endDate = e.startDate.addSecs(3600);
+        e.calendarTitle = QStringLiteral("Work");
+        e.calendarColorHex = QStringLiteral("#4ECDC4");
+        e.notes = QStringLiteral("Agenda");
+        e.meetingURL = QUrl(QStringLiteral("https://acme.zoom.us/j/%1").arg(i));
+        provider.events.append(e);
+    }
+    NoCalendarAlerts alerts;
+    CalendarManager manager(provider, alerts, home.clock, home.timers, home.settings);
+    for (auto _ : state)
+        manager.refreshCalendarEvents();
+    state.counters["events"] = double(manager.upcomingEvents().size());
+}
+BENCHMARK(BM_ApplyTenThousandEvents)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A 1 ms main-thread timer runs through a whole refresh of the monitor over 10,000 events in one file; the
+// longest gap between its ticks is the longest stall.
+void BM_MainThreadStallDuringFetch(benchmark::State& state)
+{
+    Home home;
+    writeCalendars(home.dir.filePath("calendars"), 1, 10'000);
+    home.settings.setValue(IcsCalendarProvider::consentKey(), true);
+    IcsCalendarProvider provider(home.clock, home.timers, home.settings, home.options());
+    NoCalendarAlerts alerts;
+    CalendarManager manager(provider, alerts, home.clock, home.timers, home.settings);
+    double worstMs = 0;
+    for (auto _ : state) {
+        bool applied = false;
+        const auto connection =
+            QObject::connect(&manager, &CalendarManager::upcomingEventsChanged, &manager, [&] { applied = true; });
+        QElapsedTimer since;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            worstMs = std::max(worstMs, double(since.nsecsElapsed()) / 1e6);
+            since.restart();
+        });
+        ticker.start(1);
+        since.start();
+        manager.refreshCalendarEvents();
+        // Until the answer is applied, and a little longer so a tick measures the apply itself.
+        while (!applied)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 20)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(connection);
+    }
+    state.counters["longest_stall_ms"] = worstMs;
+    state.counters["events"] = double(manager.upcomingEvents().size());
+}
+BENCHMARK(BM_MainThreadStallDuringFetch)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The baseline of the stall figure: the same 1 ms timer on an idle main thread for as long as a fetch takes.
+void BM_MainThreadStallIdle(benchmark::State& state)
+{
+    double worstMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer since;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            worstMs = std::max(worstMs, double(since.nsecsElapsed()) / 1e6);
+            since.restart();
+        });
+        ticker.start(1);
+        since.start();
+        QElapsedTimer run;
+        run.start();
+        while (run.elapsed() < 200)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    state.counters["longest_stall_ms"] = worstMs;
+}
+BENCHMARK(BM_MainThreadStallIdle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

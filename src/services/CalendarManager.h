@@ -1,0 +1,109 @@
+#pragma once
+
+#include "core/models/CalendarEventItem.h"
+#include "services/CalendarAlertPresenting.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+
+#include <memory>
+#include <optional>
+
+class CalendarProviding;
+class Clock;
+class QSettings;
+class Timer;
+class Timers;
+
+// The calendar monitor: holds today's events (sorted by start) and due reminders from its provider,
+// publishes them with the access state and the next event, and raises meeting and reminder alerts through
+// its presenter on a 30-second check. The alerts switch lives in the settings under
+// "Nookling_CalendarMonitoringEnabled"; it silences the alerts only. Observable: every assignment emits
+// willChange(), the field's signal with the new value, then changed(). Main thread only; provider answers
+// may arrive on any thread and are applied here.
+class CalendarManager : public QObject
+{
+    Q_OBJECT
+public:
+    // Reads the switch (a Boolean, else true, written back), takes access from the provider, starts the
+    // check timer and, with access, refreshes.
+    CalendarManager(CalendarProviding& provider, CalendarAlertPresenting& alerts, const Clock& clock, Timers& timers,
+                    QSettings& settings, QObject* parent = nullptr);
+    ~CalendarManager() override;
+
+    bool isAuthorized() const { return m_isAuthorized; }
+    const QList<CalendarEventItem>& upcomingEvents() const { return m_upcomingEvents; }
+    const QList<ReminderTaskItem>& dueReminders() const { return m_dueReminders; }
+    const std::optional<CalendarEventItem>& nextEvent() const { return m_nextEvent; }
+    bool isMonitoringEnabled() const { return m_isMonitoringEnabled; }
+    // Stores the switch at once; takes effect at the next check.
+    void setMonitoringEnabled(bool enabled);
+
+    // Re-checks access with the provider; without it, shows "not connected" and keeps the lists.
+    // Otherwise fetches events and reminders for the next 24 hours; applying the events ends with a check.
+    void refreshCalendarEvents();
+    // Raises at most one alert: the first event in its window not yet alerted in it, else the first due
+    // reminder.
+    void evaluateUpcomingAlerts(const QDateTime& now);
+    void evaluateUpcomingAlerts();
+    // Asks the provider for access; applies the answer, refreshes when granted, then calls `completion`.
+    void requestCalendarAccess(std::function<void(bool)> completion = {});
+    // A new provider: access from it, alert marks and snoozes forgotten, then a refresh.
+    void setProvider(CalendarProviding& provider);
+    // The event is not alerted until now + minutes.
+    void snoozeEvent(const QString& id, qint64 minutes);
+    // The reminder is alerted once more when now + minutes has come.
+    void snoozeReminder(const QString& id, qint64 minutes);
+    void markNotified(const QString& eventId, CalendarAlertPhase phase);
+    bool hasBeenNotified(const QString& eventId, CalendarAlertPhase phase) const;
+
+    // The meeting-link functions (see platform/MeetingLinks.h).
+    static std::optional<QUrl> extractMeetingURL(const std::optional<QString>& notes,
+                                                 const std::optional<QString>& location,
+                                                 const std::optional<QUrl>& directURL);
+    static std::optional<QUrl> extractFirstMeetingURL(const QString& text);
+
+    static QString monitoringKey();
+
+Q_SIGNALS:
+    void willChange();
+    void changed();
+    void isAuthorizedChanged(bool value);
+    void upcomingEventsChanged(const QList<CalendarEventItem>& value);
+    void dueRemindersChanged(const QList<ReminderTaskItem>& value);
+    void nextEventChanged(const std::optional<CalendarEventItem>& value);
+    void isMonitoringEnabledChanged(bool value);
+
+private:
+    void setIsAuthorized(bool value);
+    void connectProvider();
+    // Re-reads access from the provider; false (and "not connected") when it is gone.
+    bool checkAccess();
+    void applyEvents(quint64 request, const QList<CalendarEventItem>& events);
+    void applyReminders(quint64 request, const QList<ReminderTaskItem>& reminders);
+
+    CalendarProviding* m_provider;
+    CalendarAlertPresenting& m_alerts;
+    const Clock& m_clock;
+    QSettings& m_settings;
+    std::unique_ptr<Timer> m_periodicCheckTimer;
+    QMetaObject::Connection m_storeChanged;
+
+    bool m_isAuthorized = false;
+    QList<CalendarEventItem> m_upcomingEvents;
+    QList<ReminderTaskItem> m_dueReminders;
+    std::optional<CalendarEventItem> m_nextEvent;
+    bool m_isMonitoringEnabled = true;
+
+    QHash<QString, QSet<CalendarAlertPhase>> m_notifiedPhases;
+    QHash<QString, QDateTime> m_snoozedUntil;
+    // Requests are numbered per list; an answer older than the last one applied is dropped.
+    quint64 m_eventRequests = 0;
+    quint64 m_remindersRequests = 0;
+    quint64 m_appliedEvents = 0;
+    quint64 m_appliedReminders = 0;
+};

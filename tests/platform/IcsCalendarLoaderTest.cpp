@@ -1,0 +1,417 @@
+#include "platform/IcsCalendarLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+namespace {
+
+QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+}
+
+QDateTime local(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
+}
+
+QByteArray calendar(const QByteArray& body, const QByteArray& head = {})
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\n" + head + body + "END:VCALENDAR\r\n";
+    return text.replace("\n", "\r\n").replace("\r\r\n", "\r\n");
+}
+
+const QByteArray kBerlin = R"(BEGIN:VTIMEZONE
+TZID:Europe/Berlin
+BEGIN:DAYLIGHT
+TZOFFSETFROM:+0100
+TZOFFSETTO:+0200
+TZNAME:CEST
+DTSTART:19700329T020000
+RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU
+END:DAYLIGHT
+BEGIN:STANDARD
+TZOFFSETFROM:+0200
+TZOFFSETTO:+0100
+TZNAME:CET
+DTSTART:19701025T030000
+RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU
+END:STANDARD
+END:VTIMEZONE
+)";
+
+QList<CalendarEventItem> events(const QByteArray& ics, IcsWindow window, const QString& path = "/cal/work.ics")
+{
+    IcsCalendarLoader loader(window);
+    return loader.events(ics, path);
+}
+
+QStringList ids(const QList<CalendarEventItem>& items)
+{
+    QStringList out;
+    for (const auto& e : items)
+        out.append(e.id);
+    return out;
+}
+
+TEST(IcsCalendarLoader, WeeklySeriesWithExdateAndMovedOccurrence)
+{
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:standup
+SUMMARY:Standup
+DTSTART;TZID=Europe/Berlin:20260105T100000
+DTEND;TZID=Europe/Berlin:20260105T101500
+RRULE:FREQ=WEEKLY;BYDAY=MO
+EXDATE;TZID=Europe/Berlin:20260309T100000,20260330T100000
+END:VEVENT
+BEGIN:VEVENT
+UID:standup
+RECURRENCE-ID;TZID=Europe/Berlin:20260316T100000
+SUMMARY:Standup (moved)
+DTSTART;TZID=Europe/Berlin:20260317T110000
+DTEND;TZID=Europe/Berlin:20260317T111500
+END:VEVENT
+)",
+                                    kBerlin);
+    const auto found = events(ics, {utc(2026, 3, 1), utc(2026, 3, 31)});
+    ASSERT_EQ(found.size(), 3);
+    // CET is UTC+1 until the last Sunday of March; both dates of the EXDATE are left out.
+    EXPECT_EQ(found[0].startDate, utc(2026, 3, 2, 9));
+    EXPECT_EQ(found[0].endDate, utc(2026, 3, 2, 9, 15));
+    EXPECT_EQ(found[0].title, "Standup");
+    EXPECT_EQ(found[1].startDate, utc(2026, 3, 23, 9));
+    EXPECT_EQ(found[2].startDate, utc(2026, 3, 17, 10));
+    EXPECT_EQ(found[2].title, "Standup (moved)");
+    // Every occurrence shares the UID; the start in UTC tells them apart.
+    EXPECT_EQ(ids(found),
+              (QStringList{"standup@20260302T090000Z", "standup@20260323T090000Z", "standup@20260317T100000Z"}));
+}
+
+// The same wall-clock time on both sides of the spring change, whether the zone comes from the system's
+// zone database (with or without a definition in the file) or only from the file.
+TEST(IcsCalendarLoader, DailyEventKeepsItsLocalTimeAcrossDaylightSaving)
+{
+    const QByteArray ownZone = QByteArray(kBerlin).replace("Europe/Berlin", "Office Time");
+    for (const QByteArray& zones : {kBerlin, QByteArray(), ownZone}) {
+        QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:daily
+SUMMARY:Focus
+DTSTART;TZID=Europe/Berlin:20260101T090000
+DURATION:PT1H
+RRULE:FREQ=DAILY
+END:VEVENT
+)",
+                                  zones);
+        if (zones == ownZone)
+            ics.replace("TZID=Europe/Berlin", "TZID=Office Time");
+        const auto found = events(ics, {utc(2026, 3, 28), utc(2026, 3, 30, 12)});
+        ASSERT_EQ(found.size(), 3) << zones.left(40).toStdString();
+        EXPECT_EQ(found[0].startDate, utc(2026, 3, 28, 8));
+        EXPECT_EQ(found[1].startDate, utc(2026, 3, 29, 7));
+        EXPECT_EQ(found[2].startDate, utc(2026, 3, 30, 7));
+        EXPECT_EQ(found[2].endDate, utc(2026, 3, 30, 8));
+    }
+}
+
+// As mail programs on another system write them: a Windows zone name, and a display name defined only in
+// the file (with rules from 1601).
+TEST(IcsCalendarLoader, ZonesNamedTheWindowsWay)
+{
+    QByteArray zones;
+    for (const char* name : {"W. Europe Standard Time", "(UTC+01:00) Amsterdam, Berlin, Bern, Rome"})
+        zones += QByteArray("BEGIN:VTIMEZONE\nTZID:") + name +
+                 "\nBEGIN:STANDARD\nDTSTART:16010101T030000\nTZOFFSETFROM:+0200\nTZOFFSETTO:+0100\n"
+                 "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\nEND:STANDARD\nBEGIN:DAYLIGHT\n"
+                 "DTSTART:16010101T020000\nTZOFFSETFROM:+0100\nTZOFFSETTO:+0200\n"
+                 "RRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\nEND:DAYLIGHT\nEND:VTIMEZONE\n";
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:a
+DTSTART;TZID="W. Europe Standard Time":20260302T100000
+DTEND;TZID="W. Europe Standard Time":20260302T110000
+END:VEVENT
+BEGIN:VEVENT
+UID:b
+DTSTART;TZID="(UTC+01:00) Amsterdam, Berlin, Bern, Rome":20260402T100000
+END:VEVENT
+)",
+                                    zones);
+    const auto found = events(ics, {utc(2026, 3, 1), utc(2026, 4, 3)});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].startDate, utc(2026, 3, 2, 9));
+    EXPECT_EQ(found[0].endDate, utc(2026, 3, 2, 10));
+    EXPECT_EQ(found[1].startDate, utc(2026, 4, 2, 8));
+}
+
+TEST(IcsCalendarLoader, UnknownZoneIsFloatingLocalTime)
+{
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:x
+SUMMARY:Somewhere
+DTSTART;TZID=Mars/Olympus_Mons:20260302T140000
+DTEND;TZID=Mars/Olympus_Mons:20260302T150000
+END:VEVENT
+BEGIN:VEVENT
+UID:y
+SUMMARY:Floating
+DTSTART:20260302T160000
+END:VEVENT
+)");
+    const auto found = events(ics, {utc(2026, 3, 1), utc(2026, 3, 4)});
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].startDate, local(2026, 3, 2, 14));
+    EXPECT_EQ(found[0].endDate, local(2026, 3, 2, 15));
+    // No end and no duration: it ends as it starts.
+    EXPECT_EQ(found[1].startDate, local(2026, 3, 2, 16));
+    EXPECT_EQ(found[1].endDate, found[1].startDate);
+}
+
+TEST(IcsCalendarLoader, AllDayEventsRunFromLocalMidnight)
+{
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:holiday
+SUMMARY:Holiday
+DTSTART;VALUE=DATE:20260302
+END:VEVENT
+BEGIN:VEVENT
+UID:trip
+SUMMARY:Trip
+DTSTART;VALUE=DATE:20260301
+DTEND;VALUE=DATE:20260304
+END:VEVENT
+BEGIN:VEVENT
+UID:birthday
+SUMMARY:Birthday
+DTSTART;VALUE=DATE:20000302
+RRULE:FREQ=YEARLY
+END:VEVENT
+)");
+    const auto found = events(ics, {utc(2026, 3, 2, 9), utc(2026, 3, 3, 9)});
+    ASSERT_EQ(found.size(), 3);
+    for (const auto& e : found)
+        EXPECT_TRUE(e.isAllDay) << e.title.toStdString();
+    EXPECT_EQ(found[0].startDate, local(2026, 3, 2));
+    EXPECT_EQ(found[0].endDate, local(2026, 3, 3));
+    EXPECT_EQ(found[1].startDate, local(2026, 3, 1));
+    EXPECT_EQ(found[1].endDate, local(2026, 3, 4));
+    EXPECT_EQ(found[2].startDate, local(2026, 3, 2));
+    EXPECT_EQ(found[2].id, "birthday@" + local(2026, 3, 2).toString("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+TEST(IcsCalendarLoader, FieldsAreUnescapedAndMapped)
+{
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:review
+SUMMARY:Plan\, review\; ship
+LOCATION:Room 1\nFloor 2
+DESCRIPTION:Agenda:\nJoin https://zoom.us/j/555?pwd=x\, thanks
+DTSTART:20260302T100000Z
+DTEND:20260302T110000Z
+END:VEVENT
+BEGIN:VEVENT
+UID:direct
+DTSTART:20260302T120000Z
+DURATION:PT30M
+URL:https://meet.google.com/abc-defg-hij
+END:VEVENT
+)",
+                                    "X-WR-CALNAME:Team\\, Ops\r\nCOLOR:#a1b2c3\r\n");
+    const auto found = events(ics, {utc(2026, 3, 2), utc(2026, 3, 3)});
+    ASSERT_EQ(found.size(), 2);
+    const CalendarEventItem& e = found[0];
+    EXPECT_EQ(e.title, "Plan, review; ship");
+    EXPECT_EQ(e.location, QString("Room 1\nFloor 2"));
+    EXPECT_EQ(e.notes, QString("Agenda:\nJoin https://zoom.us/j/555?pwd=x, thanks"));
+    EXPECT_EQ(e.meetingURL, QUrl("https://zoom.us/j/555?pwd=x,"));
+    EXPECT_EQ(e.calendarTitle, "Team, Ops");
+    EXPECT_EQ(e.calendarColorHex, "#A1B2C3");
+    EXPECT_FALSE(e.isAllDay);
+    EXPECT_EQ(found[1].title, "Untitled Event");
+    EXPECT_EQ(found[1].endDate, utc(2026, 3, 2, 12, 30));
+    EXPECT_EQ(found[1].meetingURL, QUrl("https://meet.google.com/abc-defg-hij"));
+    EXPECT_FALSE(found[1].location.has_value());
+}
+
+TEST(IcsCalendarLoader, CalendarTitleAndColourFallBack)
+{
+    const QByteArray body = "BEGIN:VEVENT\nUID:a\nDTSTART:20260302T100000Z\nEND:VEVENT\n";
+    struct Case
+    {
+        QByteArray head;
+        QString title;
+        QString colour;
+    };
+    const Case cases[] = {
+        {"NAME:Named\r\nCOLOR:turquoise\r\n", "Named", "#40E0D0"},
+        {"X-WR-CALNAME:Wr\r\nNAME:Named\r\nCOLOR:bogus\r\n", "Wr", "#4ECDC4"},
+        {"", "work", "#4ECDC4"},
+    };
+    for (const Case& c : cases) {
+        const auto found = events(calendar(body, c.head), {utc(2026, 3, 2), utc(2026, 3, 3)});
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0].calendarTitle, c.title);
+        EXPECT_EQ(found[0].calendarColorHex, c.colour);
+    }
+}
+
+TEST(IcsCalendarLoader, WindowKeepsOverlappingEventsAndDropsCancelledOnes)
+{
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:running
+DTSTART:20260302T070000Z
+DTEND:20260302T100000Z
+END:VEVENT
+BEGIN:VEVENT
+UID:over
+DTSTART:20260302T070000Z
+DTEND:20260302T082900Z
+END:VEVENT
+BEGIN:VEVENT
+UID:cancelled
+STATUS:CANCELLED
+DTSTART:20260302T100000Z
+END:VEVENT
+BEGIN:VEVENT
+UID:series
+DTSTART:20260301T120000Z
+RRULE:FREQ=DAILY;COUNT=5
+END:VEVENT
+BEGIN:VEVENT
+UID:series
+RECURRENCE-ID:20260302T120000Z
+STATUS:CANCELLED
+DTSTART:20260302T120000Z
+END:VEVENT
+BEGIN:VEVENT
+UID:later
+DTSTART:20260303T100000Z
+END:VEVENT
+)");
+    const auto found = events(ics, {utc(2026, 3, 2, 8, 30), utc(2026, 3, 3, 9)});
+    EXPECT_EQ(ids(found), QStringList{"running@20260302T070000Z"});
+}
+
+TEST(IcsCalendarLoader, EventsWithoutUidGetAStableIdentity)
+{
+    const QByteArray ics = calendar("BEGIN:VEVENT\nSUMMARY:A\nDTSTART:20260302T100000Z\nEND:VEVENT\n"
+                                    "BEGIN:VEVENT\nSUMMARY:B\nDTSTART:20260302T100000Z\nEND:VEVENT\n");
+    const IcsWindow window{utc(2026, 3, 2), utc(2026, 3, 3)};
+    const auto first = events(ics, window);
+    const auto second = events(ics, window);
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(ids(first), ids(second));
+    EXPECT_NE(first[0].id, first[1].id);
+    EXPECT_NE(events(ics, window, "/cal/other.ics")[0].id, first[0].id);
+}
+
+TEST(IcsCalendarLoader, RunawayRulesAreSkippedQuicklyAndTheRestStays)
+{
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:seconds
+DTSTART:19700101T000000Z
+RRULE:FREQ=SECONDLY;COUNT=2000000000
+END:VEVENT
+BEGIN:VEVENT
+UID:never
+DTSTART:19700101T000000Z
+RRULE:FREQ=MINUTELY;BYMONTH=2;BYMONTHDAY=30
+END:VEVENT
+BEGIN:VEVENT
+UID:counted
+DTSTART:19700101T000000Z
+RRULE:FREQ=DAILY;COUNT=90000
+END:VEVENT
+BEGIN:VEVENT
+UID:zone
+DTSTART;TZID=Bad:20260302T100000
+END:VEVENT
+BEGIN:VEVENT
+UID:ok
+DTSTART:20260302T100000Z
+RRULE:FREQ=WEEKLY
+END:VEVENT
+)",
+                                    "BEGIN:VTIMEZONE\nTZID:Bad\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+                                    "TZOFFSETFROM:+0000\nTZOFFSETTO:+0100\nRRULE:FREQ=SECONDLY\nEND:STANDARD\n"
+                                    "END:VTIMEZONE\n");
+    QElapsedTimer timer;
+    timer.start();
+    IcsLimits limits;
+    limits.maxStepsPerComponent = 10'000;
+    IcsCalendarLoader loader({utc(2026, 3, 2), utc(2026, 3, 3)}, limits);
+    const auto found = loader.events(ics, "/cal/x.ics");
+    EXPECT_LT(timer.elapsed(), 2000);
+    // The daily count from 1970 needs more steps than one component may take.
+    EXPECT_EQ(ids(found), (QStringList{"zone@20260302T090000Z", "ok@20260302T100000Z"}));
+}
+
+TEST(IcsCalendarLoader, BrokenTextContributesNothing)
+{
+    for (const QByteArray& text :
+         {QByteArray("not a calendar"), QByteArray("BEGIN:VCALENDAR\nBEGIN:VEVENT\n"),
+          QByteArray("BEGIN:VEVENT\r\nDTSTART:garbage\r\nEND:VEVENT\r\n"), QByteArray("\0\0\0VEVENT", 9)})
+        EXPECT_TRUE(events(text, {utc(2026, 3, 2), utc(2026, 3, 3)}).isEmpty());
+}
+
+TEST(IcsCalendarLoader, OpenTasksDueInTheWindow)
+{
+    const QByteArray ics = calendar(R"(BEGIN:VTODO
+UID:call
+SUMMARY:Call Ana
+DUE:20260302T093000Z
+PRIORITY:1
+END:VTODO
+BEGIN:VTODO
+UID:done
+SUMMARY:Done
+STATUS:COMPLETED
+DUE:20260302T093000Z
+END:VTODO
+BEGIN:VTODO
+UID:done2
+COMPLETED:20260301T100000Z
+DUE:20260302T093000Z
+END:VTODO
+BEGIN:VTODO
+UID:dropped
+STATUS:CANCELLED
+DUE:20260302T093000Z
+END:VTODO
+BEGIN:VTODO
+UID:someday
+SUMMARY:No due date
+END:VTODO
+BEGIN:VTODO
+UID:late
+DUE:20260304T093000Z
+END:VTODO
+BEGIN:VTODO
+UID:pills
+SUMMARY:Pills
+DTSTART:20260101T080000Z
+DUE:20260101T081500Z
+RRULE:FREQ=DAILY
+END:VTODO
+BEGIN:VTODO
+UID:dated
+DUE;VALUE=DATE:20260303
+END:VTODO
+)",
+                                    "X-WR-CALNAME:Errands\r\n");
+    IcsCalendarLoader loader({utc(2026, 3, 2, 8), utc(2026, 3, 3, 9)});
+    const auto found = loader.reminders(ics, "/cal/tasks.ics");
+    QStringList got;
+    for (const auto& r : found)
+        got.append(r.id);
+    EXPECT_EQ(got, (QStringList{"call@20260302T093000Z", "pills@20260302T081500Z", "pills@20260303T081500Z",
+                                "dated@" + local(2026, 3, 3).toString("yyyyMMdd'T'HHmmss'Z'")}));
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_EQ(found[0].title, "Call Ana");
+    EXPECT_EQ(found[0].priority, 1);
+    EXPECT_EQ(found[0].listTitle, "Errands");
+    EXPECT_FALSE(found[0].isCompleted);
+    EXPECT_EQ(found[0].dueDate, utc(2026, 3, 2, 9, 30));
+    EXPECT_EQ(found.last().title, "Untitled Task");
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "platform/IcsCalendarProvider.h"
+
+#include "support/FakeClock.h"
+#include "support/FakeTimers.h"
+#include "support/TestFiles.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray event(const QByteArray& uid, const QByteArray& start, const QByteArray& summary = "Meeting")
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary +
+           "\r\nDTSTART:" + start + "\r\nDURATION:PT30M\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// A provider over folders in a temporary home, with virtual time.
+class IcsProviderTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir home;
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
+    FakeTimers timers{clock};
+    QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
+    bool readable = true;
+
+    QString calendars() const { return home.filePath("Nookling/calendars"); }
+
+    IcsCalendarProvider::Options options(bool seam = false)
+    {
+        IcsCalendarProvider::Options o;
+        o.folders = {calendars(), {home.filePath("evolution/calendar"), home.filePath("evolution/tasks")}};
+        if (seam)
+            o.isReadable = [this](const QString& path) { return readable && QFileInfo(path).isDir(); };
+        return o;
+    }
+
+    static QList<CalendarEventItem> fetchEvents(IcsCalendarProvider& provider)
+    {
+        std::optional<QList<CalendarEventItem>> answer;
+        provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& events) { answer = events; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }));
+        return answer.value_or(QList<CalendarEventItem>{});
+    }
+
+    static QStringList titles(const QList<CalendarEventItem>& events)
+    {
+        QStringList out;
+        for (const auto& e : events)
+            out.append(e.title);
+        return out;
+    }
+
+    void connect(IcsCalendarProvider& provider)
+    {
+        bool granted = false;
+        provider.requestAccess([&](bool g) { granted = g; });
+        ASSERT_TRUE(granted);
+    }
+};
+
+TEST_F(IcsProviderTest, ConnectGivesConsentAndCreatesAPrivateFolder)
+{
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    EXPECT_FALSE(provider.isAuthorized());
+    bool answered = false;
+    provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& events) {
+        answered = true;
+        EXPECT_TRUE(events.isEmpty());
+    });
+    EXPECT_TRUE(answered) << "without access the answer comes at once";
+
+    std::optional<bool> granted;
+    provider.requestAccess([&](bool g) { granted = g; });
+    EXPECT_EQ(granted, true);
+    EXPECT_TRUE(provider.isAuthorized());
+    EXPECT_TRUE(settings.value(IcsCalendarProvider::consentKey()).toBool());
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(calendars()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+    // The folder alone is no access without the consent.
+    settings.setValue(IcsCalendarProvider::consentKey(), false);
+    EXPECT_FALSE(provider.isAuthorized());
+}
+
+TEST_F(IcsProviderTest, AnUnreadableFolderWithdrawsAccess)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any folder; the seam variant below covers this";
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    connect(provider);
+    ASSERT_EQ(::chmod(QFile::encodeName(calendars()).constData(), 0), 0);
+    EXPECT_FALSE(provider.isAuthorized());
+    ::chmod(QFile::encodeName(calendars()).constData(), 0700);
+    EXPECT_TRUE(provider.isAuthorized());
+}
+
+TEST_F(IcsProviderTest, AnUnreadableFolderWithdrawsAccessThroughTheSeam)
+{
+    IcsCalendarProvider provider(clock, timers, settings, options(true));
+    connect(provider);
+    readable = false;
+    EXPECT_FALSE(provider.isAuthorized());
+    bool empty = false;
+    provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& events) { empty = events.isEmpty(); });
+    EXPECT_TRUE(empty);
+    readable = true;
+    EXPECT_TRUE(provider.isAuthorized());
+}
+
+TEST_F(IcsProviderTest, ReadsOwnFoldersLinkedFoldersAndEvolutionInOrder)
+{
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    connect(provider);
+    writeFile(calendars() + "/b.ics", event("b", "20260302T120000Z", "B"));
+    writeFile(calendars() + "/a/z.ics", event("a", "20260302T130000Z", "A/Z"));
+    writeFile(home.filePath("synced/work/1.ics"), event("s", "20260302T140000Z", "Synced"));
+    ASSERT_TRUE(QFile::link(home.filePath("synced"), calendars() + "/linked"));
+    // A link back up the tree is followed once only.
+    ASSERT_TRUE(QFile::link(calendars(), calendars() + "/a/loop"));
+    writeFile(home.filePath("evolution/calendar/system/calendar.ics"), event("e", "20260302T150000Z", "Evolution"));
+    writeFile(calendars() + "/notes.txt", event("t", "20260302T160000Z", "Not a calendar"));
+
+    EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A/Z", "B", "Synced", "Evolution"}));
+}
+
+TEST_F(IcsProviderTest, FifosHugeAndBrokenFilesAreSkippedBesideAGoodOne)
+{
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    connect(provider);
+    writeFile(calendars() + "/good.ics", event("g", "20260302T100000Z", "Good"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(calendars() + "/pipe.ics").constData(), 0600), 0);
+    QFile huge(calendars() + "/huge.ics");
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    huge.write(event("h", "20260302T100000Z", "Huge"));
+    ASSERT_TRUE(huge.resize(IcsLimits().maxFileBytes + 1));
+    huge.close();
+    writeFile(calendars() + "/broken.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART:nonsense\r\n\xff\xfe");
+    writeFile(calendars() + "/runaway.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:r\r\nDTSTART:19700101T000000Z\r\n"
+                                            "RRULE:FREQ=SECONDLY;COUNT=2000000000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(titles(fetchEvents(provider)), QStringList{"Good"});
+    EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST_F(IcsProviderTest, ChangesAreCoalescedAndAReplacedFileStaysWatched)
+{
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    connect(provider);
+    const QString file = calendars() + "/work.ics";
+    writeFile(file, event("w", "20260302T100000Z"));
+    fetchEvents(provider);
+    EXPECT_TRUE(provider.watchedPaths().contains(file));
+    QSignalSpy changes(&provider, &CalendarProviding::storeChanged);
+    timers.advanceMs(600);
+    changes.clear();
+
+    const auto burst = [&](const std::function<void()>& edit) {
+        edit();
+        EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }, 2000));
+        // Later parts of the same burst join the pending notice.
+        QCoreApplication::processEvents();
+        timers.advanceMs(499);
+        EXPECT_EQ(changes.size(), 0);
+        timers.advanceMs(1);
+        EXPECT_EQ(changes.size(), 1);
+        changes.clear();
+    };
+    // Edited in place, in several writes.
+    burst([&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(event("w", "20260302T110000Z").left(40));
+        f.flush();
+        f.write(event("w", "20260302T110000Z").mid(40));
+    });
+    // Replaced by rename, as editors and sync tools save.
+    burst([&] {
+        writeFile(file + ".tmp", event("w", "20260302T120000Z"));
+        ASSERT_TRUE(::rename(QFile::encodeName(file + ".tmp").constData(), QFile::encodeName(file).constData()) == 0);
+    });
+    EXPECT_TRUE(provider.watchedPaths().contains(file));
+    // The new file under the old name is watched: an edit of it is noticed too.
+    burst([&] {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("\r\n");
+    });
+}
+
+TEST_F(IcsProviderTest, AnHourlyNoticeMovesTheWindowOn)
+{
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    QSignalSpy changes(&provider, &CalendarProviding::storeChanged);
+    timers.advance(3600);
+    EXPECT_EQ(changes.size(), 1);
+    timers.advance(3600);
+    EXPECT_EQ(changes.size(), 2);
+}
+
+} // namespace
