@@ -8,11 +8,15 @@
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/BreathingEngine.h"
 #include "engine/DialogueEngine.h"
+#include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
+#include "engine/UrlOpening.h"
+#include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/atlas/TesseloAtlasEngine.h"
 #include "graphics/particles/ParticleManager.h"
@@ -20,6 +24,7 @@
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/PlatformServices.h"
 #include "services/CalendarManager.h"
+#include "services/CalendarSnoozing.h"
 #include "services/DailySummaryManager.h"
 #include "services/HotkeyManager.h"
 #include "services/MusicMonitor.h"
@@ -32,10 +37,37 @@
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
 
+#include <QDesktopServices>
+
 namespace {
 
 constexpr int kDecayIntervalMs = 10'000;
 constexpr int kSaveIntervalMs = 60'000;
+
+// Meeting links open in the user's default application.
+class DesktopUrlOpener final : public UrlOpening
+{
+public:
+    void openUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
+};
+
+// Prompt snoozes go to the calendar manager's per-item table. The manager is made after the prompts (it
+// shows its alerts through them), so until it exists a snooze goes nowhere.
+class CalendarManagerSnoozes final : public CalendarSnoozing
+{
+public:
+    CalendarManager* manager = nullptr;
+    void snoozeEvent(const QString& id, qint64 minutes) override
+    {
+        if (manager)
+            manager->snoozeEvent(id, minutes);
+    }
+    void snoozeReminder(const QString& id, qint64 minutes) override
+    {
+        if (manager)
+            manager->snoozeReminder(id, minutes);
+    }
+};
 
 } // namespace
 
@@ -55,10 +87,15 @@ AppDelegate::~AppDelegate()
     m_saveTimer.reset();
     m_decayTimer.reset();
     m_calendar.reset();
-    m_calendarAlerts.reset();
     m_onboarding.reset();
     m_menuBar.reset();
     m_windowController.reset();
+    m_eventPrompts.reset();
+    m_calendarSnoozes.reset();
+    m_urlOpener.reset();
+    m_wellnessPrompts.reset();
+    m_breathing.reset();
+    m_stretch.reset();
     m_wellness.reset();
     m_dailySummary.reset();
     m_dialogue.reset();
@@ -66,7 +103,6 @@ AppDelegate::~AppDelegate()
     m_uiModel.reset();
     m_ticker.reset();
     m_movement.reset();
-    m_stretch.reset();
     m_pomodoro.reset();
     m_activity.reset();
     m_hotkeys.reset();
@@ -104,11 +140,11 @@ void AppDelegate::applicationDidFinishLaunching()
     buildEngines();
     m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
     // 7-9. The status-bar menu's setup is where the calendar monitor comes to life: it starts watching
-    // the calendar files and its 30-second alert check. Its alerts go nowhere until prompts exist.
+    // the calendar files and its 30-second alert check. Its alerts show as the pet's prompts.
     m_windowController->setup(*m_petState);
-    m_calendarAlerts = std::make_unique<NoCalendarAlerts>();
-    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), *m_calendarAlerts, m_clock,
-                                                   m_timers, UserDefaults::settings());
+    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), *m_eventPrompts, m_clock, m_timers,
+                                                   UserDefaults::settings());
+    static_cast<CalendarManagerSnoozes&>(*m_calendarSnoozes).manager = m_calendar.get();
     m_menuBar->setup(*m_petState);
     m_onboarding->setup(*m_petState);
     // 10. A first run adopts a pet first; the pet appears, cheering, once it is adopted.
@@ -136,7 +172,6 @@ void AppDelegate::buildEngines()
     m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
     m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
     m_pomodoro = std::make_unique<PomodoroManager>();
-    m_stretch = std::make_unique<StretchEngine>();
 
     m_movement = std::make_unique<MovementEngine>(m_platform->screenGeometry(), m_platform->inputActivity(),
                                                   *m_particleEmitter, m_random, m_timers, *m_music, *m_petState);
@@ -150,6 +185,17 @@ void AppDelegate::buildEngines()
                                                            m_clock, m_timers);
     m_wellness =
         std::make_unique<WellnessTracker>(*m_petState, *m_dailySummary, *m_sound, UserDefaults::settings(), m_clock);
+    m_stretch = std::make_unique<StretchEngine>(m_timers, *m_sound, *m_wellness, *m_movement, *m_particles, *m_dialogue,
+                                                LocalizationManager::shared());
+    m_breathing = std::make_unique<BreathingEngine>(m_timers, *m_sound, *m_petState, *m_dailySummary, *m_dialogue);
+    m_wellnessPrompts =
+        std::make_unique<WellnessPrompts>(*m_dialogue, *m_wellness, *m_petState, *m_movement, *m_particles, *m_sound,
+                                          *m_stretch, LocalizationManager::shared(), m_timers);
+    m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    m_calendarSnoozes = std::make_unique<CalendarManagerSnoozes>();
+    m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
+                                                    *m_particles, *m_sound, *m_calendarSnoozes, *m_urlOpener,
+                                                    LocalizationManager::shared());
 
     const PetViewSources viewSources{
         .puppet = {*m_puppets, *m_ticker, m_clock, m_platform->appearance(), *m_movement, *m_pomodoro, *m_music,

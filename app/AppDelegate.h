@@ -7,12 +7,14 @@
 #include <memory>
 
 class ActivityMonitor;
-class CalendarAlertPresenting;
+class BreathingEngine;
 class CalendarManager;
+class CalendarSnoozing;
 class Clock;
 class DailySummaryManager;
 class DialogueEngine;
 class DisplayTicker;
+class EventPrompts;
 class HotkeyManager;
 class MenuBarController;
 class MovementEngine;
@@ -35,6 +37,8 @@ class StretchEngine;
 class TesseloAtlasEngine;
 class Timer;
 class Timers;
+class UrlOpening;
+class WellnessPrompts;
 class WellnessTracker;
 class WindowController;
 
@@ -74,6 +78,10 @@ public:
     DialogueEngine* dialogue() const { return m_dialogue.get(); }
     DailySummaryManager* dailySummary() const { return m_dailySummary.get(); }
     WellnessTracker* wellness() const { return m_wellness.get(); }
+    StretchEngine* stretch() const { return m_stretch.get(); }
+    BreathingEngine* breathing() const { return m_breathing.get(); }
+    WellnessPrompts* wellnessPrompts() const { return m_wellnessPrompts.get(); }
+    EventPrompts* eventPrompts() const { return m_eventPrompts.get(); }
     CalendarManager* calendar() const { return m_calendar.get(); }
     WindowController* windowController() const { return m_windowController.get(); }
     OnboardingWindowController* onboarding() const { return m_onboarding.get(); }
@@ -102,7 +110,6 @@ private:
     std::unique_ptr<HotkeyManager> m_hotkeys;
     std::unique_ptr<ActivityMonitor> m_activity;
     std::unique_ptr<PomodoroManager> m_pomodoro;
-    std::unique_ptr<StretchEngine> m_stretch;
     std::unique_ptr<MovementEngine> m_movement;
     std::unique_ptr<DisplayTicker> m_ticker;
     std::unique_ptr<PetUIViewModel> m_uiModel;
@@ -110,10 +117,15 @@ private:
     std::unique_ptr<DialogueEngine> m_dialogue;
     std::unique_ptr<DailySummaryManager> m_dailySummary;
     std::unique_ptr<WellnessTracker> m_wellness;
+    std::unique_ptr<StretchEngine> m_stretch;
+    std::unique_ptr<BreathingEngine> m_breathing;
+    std::unique_ptr<WellnessPrompts> m_wellnessPrompts;
+    std::unique_ptr<UrlOpening> m_urlOpener;
+    std::unique_ptr<CalendarSnoozing> m_calendarSnoozes;
+    std::unique_ptr<EventPrompts> m_eventPrompts;
     std::unique_ptr<WindowController> m_windowController;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<OnboardingWindowController> m_onboarding;
-    std::unique_ptr<CalendarAlertPresenting> m_calendarAlerts;
     std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<Timer> m_decayTimer;
     std::unique_ptr<Timer> m_saveTimer;

@@ -88,7 +88,8 @@ void WindowController::setup(PetState& petState)
     connect(&m_dialogue, &DialogueEngine::activeTimerSecondsRemainingChanged, this, evaluateLater,
             Qt::QueuedConnection);
     connect(&m_dialogue, &DialogueEngine::feedbackPraiseMessageChanged, this, evaluateLater, Qt::QueuedConnection);
-    // The focus timer, stretch coach and reminder text join here once they publish.
+    connect(&m_viewSources.puppet.stretch, &StretchEngine::isActiveChanged, this, evaluateLater, Qt::QueuedConnection);
+    // The focus timer and reminder text join here once they publish.
 }
 
 void WindowController::connectPetView(PetView& view)

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
+#include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
+#include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "services/MusicMonitor.h"
+#include "services/DailySummaryManager.h"
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 #include "support/FakeActiveApplicationWatcher.h"
@@ -29,8 +34,8 @@
 #include "ui/puppet/PuppetPetView.h"
 
 // The pet window's object graph over fakes: virtual time, scripted chance, a 1600 x 1000 screen, input
-// idle for 10 s, the motion engine's emissions and the sounds played recorded. The engine's loops do not run; tests step it
-// or advance the timers. Rigs come from `rigRoots` (none by default).
+// idle for 10 s, the motion engine's emissions and the sounds played recorded. The engine's loops do not run; tests
+// step it or advance the timers. Rigs come from `rigRoots` (none by default).
 struct PetScene
 {
     explicit PetScene(const QStringList& rigRoots = {}) : puppets(rigRoots) {}
@@ -60,10 +65,14 @@ struct PetScene
     MusicMonitor music{musicSource};
     ActivityMonitor activity{keys, applications};
     PomodoroManager pomodoro;
-    StretchEngine stretch;
     MovementEngine movement{screen, input, emitted, random, timers, music, pet};
     DisplayTicker ticker{timers};
     PetUIViewModel uiModel;
     PetInteractions interactions{pet, movement, sound, particles, timers};
     DialogueEngine dialogue{clock, timers, sound, movement, particles};
+    StorageService storage{{.clock = &clock}};
+    DailySummaryManager summary{pet, storage, dialogue, sound, particles, clock, timers};
+    WellnessTracker wellness{pet, summary, sound, UserDefaults::settings(), clock};
+    LocalizationManager& localization = LocalizationManager::shared();
+    StretchEngine stretch{timers, sound, wellness, movement, particles, dialogue, localization};
 };

@@ -155,3 +155,22 @@ TEST_F(PuppetPetViewTest, AShownViewHoldsTheDisplayTickerAtMostSixtyTimesASecond
 }
 
 } // namespace
+
+TEST_F(PuppetPetViewTest, TheHeadFollowsTheStretchCoachsPoseAndComesBackAfterACancel)
+{
+    PetState state;
+    PuppetPetView view(state, sources);
+    const double t = referenceSeconds(clock.now());
+    const auto headAt = [&] { return find(view.frameAt(t), PuppetPart::head)->transform; };
+    const QTransform idle = headAt();
+
+    scene.stretch.startSession();
+    const QTransform tiltLeft = headAt();
+    scene.stretch.advanceNextPhase();
+    const QTransform tiltRight = headAt();
+    EXPECT_NE(tiltLeft, idle);
+    EXPECT_NE(tiltRight, tiltLeft);
+
+    scene.stretch.cancelSession();
+    EXPECT_EQ(headAt(), idle);
+}

@@ -215,3 +215,14 @@ TEST_F(WindowControllerTest, TheBubbleFollowsTheDialogueEnginesPromptCountdownAn
     QCoreApplication::processEvents();
     EXPECT_FALSE(controller.isSpeechBubbleShowing());
 }
+
+TEST_F(WindowControllerTest, ARunningStretchKeepsTheBubbleUpUntilItIsCancelled)
+{
+    controller.setup(pet);
+    scene.stretch.startSession();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(controller.isSpeechBubbleShowing());
+    scene.stretch.cancelSession();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isSpeechBubbleShowing());
+}

@@ -1,0 +1,212 @@
+#include "EventPrompts.h"
+
+#include "core/localization/L10n.h"
+#include "core/localization/LocalizationManager.h"
+#include "core/models/CalendarEventItem.h"
+#include "core/models/DialogueMessage.h"
+#include "core/models/PetState.h"
+#include "engine/DialogueEngine.h"
+#include "engine/MovementEngine.h"
+#include "engine/UrlOpening.h"
+#include "engine/WellnessTracker.h"
+#include "graphics/particles/ParticleManager.h"
+#include "services/CalendarSnoozing.h"
+#include "services/DailySummaryManager.h"
+#include "services/SoundFXManager.h"
+
+#include <QPointer>
+
+#include <array>
+
+namespace {
+
+const QPointF kCelebrationPoint(60, 30);
+constexpr double kCheerSeconds = 3.5;
+const QString kSnoozeIcon = QStringLiteral("clock.arrow.circlepath");
+const QString kCalendarIcon = QStringLiteral("calendar.badge.clock");
+
+const std::array<QString, 4> kMeetingHosts{QStringLiteral("meet.google.com"), QStringLiteral("zoom.us"),
+                                           QStringLiteral("teams.microsoft.com"), QStringLiteral("webex.com")};
+
+} // namespace
+
+bool isSafeMeetingLink(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme != u"http" && scheme != u"https")
+        return false;
+    if (!url.userInfo().isEmpty())
+        return false;
+    const QString host = url.host(QUrl::FullyEncoded).toLower();
+    if (host.isEmpty())
+        return false;
+    for (const QString& known : kMeetingHosts)
+        if (host == known || host.endsWith(u'.' + known))
+            return true;
+    return false;
+}
+
+EventPrompts::EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary,
+                           PetState& pet, MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound,
+                           CalendarSnoozing& calendar, UrlOpening& urls, const LocalizationManager& localization,
+                           QObject* parent)
+    : QObject(parent), m_dialogue(dialogue), m_wellness(wellness), m_summary(summary), m_pet(pet), m_movement(movement),
+      m_particles(particles), m_sound(sound), m_calendar(calendar), m_urls(urls), m_localization(localization)
+{}
+
+void EventPrompts::triggerPomodoroCompleted(qint64 minutes)
+{
+    const AppLanguage language = m_localization.currentLanguage();
+    QPointer<DialogueEngine> dialogue(&m_dialogue);
+    WellnessTracker& wellness = m_wellness;
+    QList<DialogueAction> actions{{
+        .title = L10n::pomodoroCompleteAction(language),
+        .icon = QStringLiteral("cup.and.saucer.fill"),
+        .style = DialogueActionStyle::primary,
+        .rewardXP = 20,
+        .rewardCoins = 10,
+        .onExecute =
+            [dialogue, &wellness] {
+                wellness.recordStretch(20, 10);
+                if (dialogue)
+                    dialogue->showPraiseAndDismiss(QStringLiteral("Enjoy your rest! You earned it! ☕"), true);
+                return DialogueResolution::dismiss();
+            },
+    }};
+    m_dialogue.present(DialogueMessage(DialogueCategory::pomodoroFocus, L10n::pomodoroCompleteTitle(language),
+                                       std::nullopt, L10n::pomodoroCompleteBody(minutes, language), actions,
+                                       std::nullopt));
+}
+
+void EventPrompts::triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase,
+                                                qint64 minutes)
+{
+    const AppLanguage language = m_localization.currentLanguage();
+    const bool advance = phase == CalendarAlertPhase::advance;
+    const QString title =
+        advance ? L10n::calendarAdvanceTitle(minutes, language) : L10n::calendarImmediateTitle(language);
+    const QString body = advance ? L10n::calendarAdvanceBody(m_pet.species(), event.title, minutes, language)
+                                 : L10n::calendarImmediateBody(m_pet.species(), event.title, language);
+
+    QPointer<DialogueEngine> dialogue(&m_dialogue);
+    DailySummaryManager& summary = m_summary;
+    PetState& pet = m_pet;
+    const LocalizationManager& localization = m_localization;
+    const auto attend = [dialogue, &summary, &pet, &localization] {
+        summary.recordMeetingAttended();
+        pet.addXP(10);
+        pet.setCoins(pet.coins() + 5);
+        if (dialogue)
+            dialogue->showPraiseAndDismiss(L10n::calendarPraise(localization.currentLanguage()), true);
+    };
+
+    QList<DialogueAction> actions;
+    if (event.meetingURL) {
+        UrlOpening& urls = m_urls;
+        const QUrl link = *event.meetingURL;
+        actions.append({
+            .title = L10n::calendarActionJoin(language),
+            .icon = QStringLiteral("video.fill"),
+            .style = DialogueActionStyle::primary,
+            .rewardXP = 10,
+            .rewardCoins = 5,
+            .onExecute =
+                [attend, link, &urls] {
+                    // The link comes from a calendar file: only a known meeting site over the web is opened.
+                    if (isSafeMeetingLink(link))
+                        urls.openUrl(link);
+                    attend();
+                    return DialogueResolution::dismiss();
+                },
+        });
+    }
+    actions.append({
+        .title = L10n::calendarActionReady(language),
+        .icon = QStringLiteral("checkmark.circle.fill"),
+        .style = event.meetingURL ? DialogueActionStyle::secondary : DialogueActionStyle::primary,
+        .rewardXP = 10,
+        .rewardCoins = 5,
+        .onExecute =
+            [attend] {
+                attend();
+                return DialogueResolution::dismiss();
+            },
+    });
+    if (advance) {
+        CalendarSnoozing& calendar = m_calendar;
+        const QString id = event.id;
+        actions.append({
+            .title = L10n::calendarActionSnooze(language),
+            .icon = kSnoozeIcon,
+            .style = DialogueActionStyle::secondary,
+            .onExecute =
+                [dialogue, &calendar, id] {
+                    calendar.snoozeEvent(id, eventSnoozeMinutes);
+                    if (dialogue)
+                        dialogue->dismiss();
+                    return DialogueResolution::dismiss();
+                },
+        });
+    }
+    m_dialogue.present(DialogueMessage(DialogueCategory::calendarEvent, title, kCalendarIcon, body, actions,
+                                       advance ? std::optional<double>(calendarAdvanceTimeoutSeconds) : std::nullopt));
+}
+
+void EventPrompts::triggerReminderAlert(const ReminderTaskItem& reminder)
+{
+    const AppLanguage language = m_localization.currentLanguage();
+    QPointer<DialogueEngine> dialogue(&m_dialogue);
+    DailySummaryManager& summary = m_summary;
+    PetState& pet = m_pet;
+    const LocalizationManager& localization = m_localization;
+    CalendarSnoozing& calendar = m_calendar;
+    const QString id = reminder.id;
+    QList<DialogueAction> actions{
+        {
+            .title = L10n::reminderActionDone(language),
+            .icon = QStringLiteral("checkmark.circle.fill"),
+            .style = DialogueActionStyle::primary,
+            .rewardXP = 15,
+            .rewardCoins = 8,
+            .onExecute =
+                [dialogue, &summary, &pet, &localization] {
+                    summary.recordErgonomicBreak();
+                    pet.addXP(15);
+                    pet.setCoins(pet.coins() + 8);
+                    if (dialogue)
+                        dialogue->showPraiseAndDismiss(L10n::reminderPraise(localization.currentLanguage()), true);
+                    return DialogueResolution::dismiss();
+                },
+        },
+        {
+            .title = L10n::reminderActionLater(language),
+            .icon = kSnoozeIcon,
+            .style = DialogueActionStyle::secondary,
+            .onExecute =
+                [dialogue, &calendar, id] {
+                    calendar.snoozeReminder(id, reminderSnoozeMinutes);
+                    if (dialogue)
+                        dialogue->dismiss();
+                    return DialogueResolution::dismiss();
+                },
+        },
+    };
+    m_dialogue.present(DialogueMessage(
+        DialogueCategory::reminderTask, L10n::reminderTitle(language), QStringLiteral("checklist"),
+        L10n::reminderBody(m_pet.species(), reminder.title, language), actions, reminderTimeoutSeconds));
+}
+
+void EventPrompts::triggerGitCheer(const std::optional<QString>& customMessage)
+{
+    const QString text = customMessage ? *customMessage
+                         : m_localization.currentLanguage() == AppLanguage::en
+                             ? QStringLiteral("Git push successful! Amazing job, boss! 🚀🎉")
+                             : QStringLiteral("Git commit berhasil! Kerja hebat, bos! 🚀🎉");
+    m_movement.triggerAction(PetAction::cheer, kCheerSeconds);
+    m_particles.emitConfetti(kCelebrationPoint);
+    m_particles.emitSparkles(kCelebrationPoint);
+    m_sound.playCheer();
+    m_dialogue.showPraiseAndDismiss(text, false);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "services/CalendarAlertPresenting.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class DailySummaryManager;
+class DialogueEngine;
+class CalendarSnoozing;
+class LocalizationManager;
+class MovementEngine;
+class ParticleManager;
+class PetState;
+class SoundFXManager;
+class UrlOpening;
+class WellnessTracker;
+
+// Whether a meeting link may be opened: http or https, no user info, and a host that is one of the known
+// meeting hosts or a subdomain of one.
+bool isSafeMeetingLink(const QUrl& url);
+
+// The prompts other services raise at a moment of their own (a finished focus session, a coming or
+// starting meeting, a due reminder) and the cheer on request. None asks the dialogue engine's gate: each
+// replaces what shows and restarts the cool-down. Item titles reach the bubble as plain text. Main thread
+// only.
+class EventPrompts : public QObject, public CalendarAlertPresenting
+{
+    Q_OBJECT
+public:
+    static constexpr double calendarAdvanceTimeoutSeconds = 30;
+    static constexpr double reminderTimeoutSeconds = 25;
+    static constexpr qint64 eventSnoozeMinutes = 5;
+    static constexpr qint64 reminderSnoozeMinutes = 15;
+
+    // Every collaborator must outlive the prompts and their action handlers, except the dialogue engine,
+    // which handlers hold weakly.
+    EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary, PetState& pet,
+                 MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound,
+                 CalendarSnoozing& calendar, UrlOpening& urls, const LocalizationManager& localization,
+                 QObject* parent = nullptr);
+
+    void triggerPomodoroCompleted(qint64 minutes);
+    void triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase,
+                                      qint64 minutes) override;
+    void triggerReminderAlert(const ReminderTaskItem& reminder) override;
+    // A cheer with the custom message (even an empty one) or the default line.
+    void triggerGitCheer(const std::optional<QString>& customMessage = std::nullopt);
+
+private:
+    DialogueEngine& m_dialogue;
+    WellnessTracker& m_wellness;
+    DailySummaryManager& m_summary;
+    PetState& m_pet;
+    MovementEngine& m_movement;
+    ParticleManager& m_particles;
+    SoundFXManager& m_sound;
+    CalendarSnoozing& m_calendar;
+    UrlOpening& m_urls;
+    const LocalizationManager& m_localization;
+};
