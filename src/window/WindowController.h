@@ -12,6 +12,7 @@
 
 class MovementEngine;
 class PanelWindowHints;
+class PanelWindowSystem;
 class PetInteractions;
 class PetState;
 class PetUIViewModel;
@@ -31,8 +32,9 @@ public:
     static constexpr double hudHeight = 556;
 
     // Every collaborator must outlive the controller.
-    WindowController(ScreenGeometry& screen, PanelWindowHints& hints, MovementEngine& movement,
-                     PetInteractions& interactions, const PetViewSources& viewSources, QObject* parent = nullptr);
+    WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
+                     MovementEngine& movement, PetInteractions& interactions, const PetViewSources& viewSources,
+                     QObject* parent = nullptr);
     ~WindowController() override;
 
     // Once at launch: stores the pet state (also as the current one) and, when there is a screen, builds
@@ -75,6 +77,7 @@ private:
 
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
+    PanelWindowSystem& m_windowSystem;
     MovementEngine& m_movement;
     PetInteractions& m_interactions;
     PetViewSources m_viewSources;

@@ -1,6 +1,7 @@
 #include "ui/pet/PetView.h"
 
 #include "platform/PanelWindowHints.h"
+#include "platform/PanelWindowSystem.h"
 #include "support/CaptureStdout.h"
 #include "support/PetScene.h"
 #include "ui/pixel/PixelCanvasView.h"
@@ -30,7 +31,7 @@ class PetViewTest : public ::testing::Test
 {
 protected:
     PetViewTest()
-        : scene(PuppetRegistry::defaultSearchRoots()), controller(scene.screen, hints, scene.movement, scene.interactions, scene.viewSources()),
+        : scene(PuppetRegistry::defaultSearchRoots()), controller(scene.screen, hints, windowSystem, scene.movement, scene.interactions, scene.viewSources()),
           view((setUp(), *static_cast<PetView*>(controller.panel()->contentView())))
     {
         QObject::connect(&view, &PetView::dragChanged, [this](QPointF t) { changes.push_back(t); });
@@ -81,6 +82,7 @@ protected:
 
     PetScene scene;
     NoHints hints;
+    NoPanelWindowSystem windowSystem;
     WindowController controller;
     PetView& view;
     MovementEngine& engine = scene.movement;

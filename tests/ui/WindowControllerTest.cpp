@@ -1,6 +1,7 @@
 #include "window/WindowController.h"
 
 #include "platform/PanelWindowHints.h"
+#include "platform/PanelWindowSystem.h"
 #include "support/PetScene.h"
 #include "window/PetPanel.h"
 
@@ -36,7 +37,8 @@ protected:
     CountingHints hints;
     MovementEngine& engine = scene.movement;
     PetUIViewModel& model = scene.uiModel;
-    WindowController controller{screen, hints, engine, scene.interactions, scene.viewSources()};
+    NoPanelWindowSystem windowSystem;
+    WindowController controller{screen, hints, windowSystem, engine, scene.interactions, scene.viewSources()};
     PetState pet;
 };
 

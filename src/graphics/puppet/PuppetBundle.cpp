@@ -41,13 +41,13 @@ QString puppetPartBaseName(PuppetPart part)
 
 namespace {
 
+// The part files are PNGs; naming the format spares the reader a search through the image plugins.
+constexpr char kFormat[] = "png";
+
 // Absent (null) when the file is missing or does not decode; the reader keeps Qt's allocation limit.
-QImage load(const QString& directory, const QString& baseName)
+QImage decode(const QString& path)
 {
-    const QString path = QDir(directory).filePath(baseName + QStringLiteral(".png"));
-    if (!QFileInfo(path).isFile())
-        return {};
-    QImageReader reader(path);
+    QImageReader reader(path, kFormat);
     QImage image = reader.read();
     if (image.isNull())
         return {};
@@ -57,9 +57,44 @@ QImage load(const QString& directory, const QString& baseName)
 
 } // namespace
 
-PuppetBundle::PuppetBundle(PetSpecies species, const QString& directory) : m_species(species)
+PuppetBundle::PuppetBundle(PetSpecies species, const QString& directory) : m_species(species), m_directory(directory)
 {
-    for (int i = 0; i < kPuppetPartCount; ++i)
-        m_images[std::size_t(i)] = load(directory, puppetPartBaseName(PuppetPart(i)));
-    m_isLoaded = !headImage().isNull() && !torsoImage().isNull();
+    for (int i = 0; i < kPuppetPartCount; ++i) {
+        const QString path = partPath(PuppetPart(i));
+        if (!QFileInfo(path).isFile())
+            continue;
+        // The header alone: the pixels are decoded when a reader asks for them.
+        const QSize size = QImageReader(path, kFormat).size();
+        if (size.isValid() && !size.isEmpty())
+            m_sizes[std::size_t(i)] = size;
+    }
+    m_isLoaded = !partSize(PuppetPart::head).isEmpty() && !partSize(PuppetPart::torso).isEmpty();
+}
+
+QString PuppetBundle::partPath(PuppetPart part) const
+{
+    return QDir(m_directory).filePath(puppetPartBaseName(part) + QStringLiteral(".png"));
+}
+
+QImage PuppetBundle::image(PuppetPart part) const
+{
+    const QImage& kept = m_images[std::size_t(part)];
+    if (!kept.isNull() || m_directory.isEmpty() || partSize(part).isEmpty())
+        return kept;
+    return decode(partPath(part));
+}
+
+void PuppetBundle::setImage(PuppetPart part, const QImage& image)
+{
+    m_images[std::size_t(part)] = image;
+    m_sizes[std::size_t(part)] = image.size();
+}
+
+QImage PuppetBundle::scaledImage(PuppetPart part, QSize pixels) const
+{
+    const QImage original = image(part);
+    if (original.isNull() || pixels.isEmpty())
+        return {};
+    return original.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

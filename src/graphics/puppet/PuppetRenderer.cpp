@@ -35,17 +35,18 @@ void PuppetRenderer::rebuildParts()
 {
     m_partsDirty = false;
     for (int i = 0; i < kPuppetPartCount; ++i) {
+        const auto part = PuppetPart(i);
         QImage& scaled = m_parts[std::size_t(i)];
-        const QImage* source = m_bundle ? &m_bundle->image(PuppetPart(i)) : nullptr;
+        const QSize natural = m_bundle ? m_bundle->partSize(part) : QSize();
         // The full figure is never drawn on the rig.
-        if (!source || source->isNull() || PuppetPart(i) == PuppetPart::mascotFull) {
+        if (natural.isEmpty() || part == PuppetPart::mascotFull) {
             scaled = QImage();
             continue;
         }
-        const QSizeF drawn = QSizeF(source->size()) * kPuppetScale * m_ratio;
+        const QSizeF drawn = QSizeF(natural) * kPuppetScale * m_ratio;
         const QSize pixels(std::max(1, int(std::lround(drawn.width()))), std::max(1, int(std::lround(drawn.height()))));
-        scaled = source->scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // A folder's original is decoded for this and let go: only the drawn size stays in memory.
+        scaled = m_bundle->scaledImage(part, pixels);
     }
 }
 

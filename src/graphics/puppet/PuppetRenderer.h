@@ -11,9 +11,10 @@
 
 class QPainter;
 
-// Paints assembled frames. Keeps every rig part scaled once to its drawn size times the device pixel ratio,
-// and every prop drawn once at that ratio; a change of bundle, ratio or appearance rebuilds them, so painting
-// a frame decodes, scales and allocates nothing. Main thread only.
+// Paints assembled frames. Keeps every rig part scaled once to its drawn size times the device pixel ratio
+// (read from the bundle's files for it, the originals let go), and every prop drawn once at that ratio; a
+// change of bundle, ratio or appearance rebuilds them, so painting a frame decodes, scales and allocates
+// nothing. Main thread only.
 class PuppetRenderer
 {
 public:

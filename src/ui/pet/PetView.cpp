@@ -9,7 +9,6 @@
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pixel/PixelCanvasView.h"
 
-#include <QBitmap>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,7 +32,7 @@ void clearFrameImage(QImage& image, int side, qreal ratio)
 PetView::PetView(PetState& petState, const PetViewSources& sources, QWidget* parent)
     : QWidget(parent), m_petState(&petState), m_movement(sources.puppet.movement), m_uiModel(sources.uiModel),
       m_sprites(sources.sprites), m_clock(sources.puppet.clock), m_stack(new QWidget(this)),
-      m_puppet(new PuppetPetView(petState, sources.puppet, m_stack)),
+      m_puppet(new PuppetPetView(petState, sources.puppet, m_stack, PuppetPetView::FrameClock::owner)),
       m_particles(new ParticleOverlayView(sources.particles, m_stack))
 {
     setObjectName(QStringLiteral("petView"));
@@ -56,14 +55,10 @@ PetView::PetView(PetState& petState, const PetViewSources& sources, QWidget* par
     });
     showAccessory(petState.equippedAccessoryId(), m_movement.isFacingLeft());
 
-    // Drawn at the rate the pet moves: once after every physics step, in the same turn of the event loop,
-    // and whenever something it shows changes between steps (repaints within a turn are merged).
-    const auto repaint = [this] { update(); };
-    connect(&m_movement, &MovementEngine::ticked, this, repaint);
-    connect(&m_movement, &MovementEngine::changed, this, repaint);
-    connect(&petState, &PetState::changed, this, repaint);
-    connect(&m_uiModel, &PetUIViewModel::changed, this, repaint);
-    connect(&sources.particles, &ParticleManager::changed, this, repaint);
+    // The frame clock: drawn once after every physics step, in the same turn of the event loop. Changes in
+    // between (particles, the pet's state, the engine's fields) wait for it, so the pet is drawn at the
+    // rate it moves and no faster.
+    connect(&m_movement, &MovementEngine::ticked, this, qOverload<>(&QWidget::update));
 }
 
 QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double squashY)
@@ -114,10 +109,8 @@ void PetView::showAccessory(const QString& id, bool facingLeft)
 void PetView::paintEvent(QPaintEvent*)
 {
     if (!m_isCompositing || m_isCompositing()) {
-        if (!m_windowShape.isEmpty()) {
-            window()->clearMask();
-            m_windowShape = QRegion();
-        }
+        if (!m_silhouette || !m_silhouette->isNull())
+            reportSilhouette(QImage());
         QPainter painter(this);
         paintPicture(painter);
         return;
@@ -129,7 +122,26 @@ void PetView::paintEvent(QPaintEvent*)
         paintPicture(painter);
     }
     QPainter(this).drawImage(QPoint(), m_pictureImage);
-    cutWindowToShape(m_pictureImage);
+    // Pixels at least half covered belong to the pet.
+    QImage silhouette = m_pictureImage.createAlphaMask(Qt::ThresholdAlphaDither);
+    if (silhouette.format() != QImage::Format_MonoLSB)
+        silhouette = silhouette.convertToFormat(QImage::Format_MonoLSB);
+    silhouette.setDevicePixelRatio(m_pictureImage.devicePixelRatio());
+    if (!m_silhouette || silhouette != *m_silhouette)
+        reportSilhouette(std::move(silhouette));
+}
+
+void PetView::reportSilhouette(QImage silhouette)
+{
+    m_silhouette = std::move(silhouette);
+    Q_EMIT silhouetteChanged(*m_silhouette);
+}
+
+void PetView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window may have been cut to nothing until the first frame, or lost its shape while hidden.
+    m_silhouette.reset();
 }
 
 void PetView::paintPicture(QPainter& painter)
@@ -147,21 +159,6 @@ void PetView::paintPicture(QPainter& painter)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(transform, true);
     painter.drawImage(QPointF(kStackInset, kStackInset), m_stackImage);
-}
-
-void PetView::cutWindowToShape(const QImage& picture)
-{
-    const QImage logical = picture.devicePixelRatio() == 1 ? picture
-                                                           : picture.scaled(QSize(viewSize, viewSize));
-    // Pixels at least half covered belong to the pet.
-    QRegion shape(QBitmap::fromImage(logical.createAlphaMask(Qt::ThresholdAlphaDither)));
-    shape.translate(mapTo(window(), QPoint()));
-    if (shape.isEmpty())
-        shape = QRegion(0, 0, 1, 1); // an empty mask would mean no mask at all
-    if (shape == m_windowShape)
-        return;
-    m_windowShape = shape;
-    window()->setMask(shape);
 }
 
 void PetView::mousePressEvent(QMouseEvent* event)

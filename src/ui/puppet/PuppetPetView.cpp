@@ -14,8 +14,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 
-PuppetPetView::PuppetPetView(PetState& petState, const PuppetSources& sources, QWidget* parent)
-    : QWidget(parent), m_petState(&petState), m_sources(sources)
+PuppetPetView::PuppetPetView(PetState& petState, const PuppetSources& sources, QWidget* parent, FrameClock clock)
+    : QWidget(parent), m_petState(&petState), m_sources(sources), m_frameClock(clock)
 {
     connect(&petState, &PetState::changed, this, &PuppetPetView::resolveRig);
     connect(&sources.registry, &PuppetRegistry::changed, this, &PuppetPetView::resolveRig);
@@ -25,7 +25,7 @@ PuppetPetView::PuppetPetView(PetState& petState, const PuppetSources& sources, Q
 void PuppetPetView::resolveRig()
 {
     if (m_petState)
-        m_renderer.setBundle(m_sources.registry.bundle(m_petState->species()));
+        m_renderer.setBundle(m_sources.registry.require(m_petState->species()));
     update();
 }
 
@@ -102,7 +102,7 @@ void PuppetPetView::holdTicker(bool hold)
 void PuppetPetView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    holdTicker(true);
+    holdTicker(m_frameClock == FrameClock::displayTicker);
 }
 
 void PuppetPetView::hideEvent(QHideEvent* event)

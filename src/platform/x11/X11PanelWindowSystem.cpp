@@ -1,0 +1,125 @@
+#include "X11PanelWindowSystem.h"
+
+#include "platform/SilhouetteBands.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+std::unique_ptr<X11PanelWindowSystem> X11PanelWindowSystem::open()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !x11->connection())
+        return nullptr;
+    xcb_connection_t* connection = x11->connection();
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(connection, &xcb_shape_id);
+    return std::unique_ptr<X11PanelWindowSystem>(new X11PanelWindowSystem(connection, shape && shape->present));
+}
+
+X11PanelWindowSystem::X11PanelWindowSystem(xcb_connection_t* connection, bool hasShape)
+    : m_connection(connection), m_root(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root),
+      m_hasShape(hasShape)
+{
+    qGuiApp->installNativeEventFilter(this);
+}
+
+X11PanelWindowSystem::~X11PanelWindowSystem()
+{
+    if (qGuiApp)
+        qGuiApp->removeNativeEventFilter(this);
+}
+
+X11PanelWindowSystem::Known& X11PanelWindowSystem::know(QWindow& window)
+{
+    Known& known = m_windows[uint32_t(window.winId())];
+    known.window = &window;
+    return known;
+}
+
+bool X11PanelWindowSystem::moveWindow(QWindow& window, QPoint topLeft)
+{
+    // Qt's global coordinates are device-independent; the server's are device pixels.
+    const qreal ratio = window.devicePixelRatio();
+    const int32_t position[] = {int32_t(std::lround(topLeft.x() * ratio)), int32_t(std::lround(topLeft.y() * ratio))};
+    xcb_configure_window(m_connection, xcb_window_t(window.winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         position);
+    xcb_flush(m_connection);
+    return true;
+}
+
+bool X11PanelWindowSystem::setWindowShape(QWindow& window, const QImage& silhouette, QPoint offset)
+{
+    if (!m_hasShape)
+        return false;
+    const Known& known = know(window);
+    const auto id = xcb_window_t(window.winId());
+    const xcb_window_t targets[] = {known.bareFrame, id};
+    if (silhouette.isNull()) {
+        for (xcb_window_t target : targets)
+            if (target)
+                xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, target, 0, 0, XCB_NONE);
+        return true;
+    }
+    const qreal ratio = window.devicePixelRatio();
+    const QPoint pixelOffset(int(std::lround(offset.x() * ratio)), int(std::lround(offset.y() * ratio)));
+    const QList<QRect> bands = silhouetteBands(silhouette, ratio / silhouette.devicePixelRatio(), pixelOffset);
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(std::size_t(bands.size()));
+    for (const QRect& r : bands)
+        rects.push_back({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    for (xcb_window_t target : targets)
+        if (target)
+            xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                                 target, 0, 0, uint32_t(rects.size()), rects.data());
+    return true;
+}
+
+bool X11PanelWindowSystem::ignoreExposeEvents(QWindow& window)
+{
+    know(window).quiet = true;
+    return true;
+}
+
+bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (m_windows.isEmpty() || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_EXPOSE: {
+        const auto it = m_windows.constFind(static_cast<const xcb_expose_event_t*>(message)->window);
+        // Qt takes a window as shown from its map notice; an expose while it is not shown is left to Qt.
+        return it != m_windows.cend() && it->quiet && it->window && it->window->isExposed();
+    }
+    case XCB_REPARENT_NOTIFY: {
+        const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
+        const auto it = m_windows.find(reparent->window);
+        if (it != m_windows.end() && reparent->event == reparent->window)
+            noteReparent(*it, reparent->window, reparent->parent, reparent->x, reparent->y);
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void X11PanelWindowSystem::noteReparent(Known& known, uint32_t window, uint32_t parent, int x, int y)
+{
+    known.bareFrame = 0;
+    if (parent == m_root || x != 0 || y != 0)
+        return;
+    // Once per map: is the frame exactly the window's size?
+    xcb_get_geometry_reply_t* frame =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, parent), nullptr);
+    xcb_get_geometry_reply_t* own = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (frame && own && frame->width == own->width && frame->height == own->height && own->border_width == 0)
+        known.bareFrame = parent;
+    std::free(frame);
+    std::free(own);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/PanelWindowSystem.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <QPointer>
+#include <QWindow>
+
+#include <cstdint>
+#include <memory>
+
+struct xcb_connection_t;
+
+// The X11 way, on Qt's own X connection so the requests keep their order with Qt's drawing: a move is one
+// ConfigureWindow, a shape is one ShapeRectangles request (X Shape extension, bounding shape), and an
+// application-wide native event filter drops the Expose events of the windows that asked for it while Qt
+// has them exposed.
+//
+// A reparenting window manager copies a client's shape to its frame only once it has read the change, and
+// meanwhile the frame's own background shows black where the pet just was. So a window this class knows
+// (from either call) whose frame is exactly as large as the window has the frame cut in the same breath.
+class X11PanelWindowSystem final : public PanelWindowSystem, private QAbstractNativeEventFilter
+{
+public:
+    // Nothing when Qt does not run on X11.
+    static std::unique_ptr<X11PanelWindowSystem> open();
+    ~X11PanelWindowSystem() override;
+
+    bool moveWindow(QWindow& window, QPoint topLeft) override;
+    // Not done (Qt's mask takes over) when the server lacks the Shape extension.
+    bool setWindowShape(QWindow& window, const QImage& silhouette, QPoint offset) override;
+    bool ignoreExposeEvents(QWindow& window) override;
+
+private:
+    struct Known
+    {
+        QPointer<QWindow> window;
+        bool quiet = false;
+        // The window manager's frame when it holds nothing but the window; 0 otherwise.
+        uint32_t bareFrame = 0;
+    };
+
+    X11PanelWindowSystem(xcb_connection_t* connection, bool hasShape);
+    Known& know(QWindow& window);
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void noteReparent(Known& known, uint32_t window, uint32_t parent, int x, int y);
+
+    xcb_connection_t* m_connection;
+    uint32_t m_root;
+    bool m_hasShape;
+    QHash<uint32_t, Known> m_windows;
+};
