@@ -102,12 +102,15 @@ void PetPanel::orderOut()
 
 void PetPanel::setVisible(bool visible)
 {
+    // Qt does not hear of the native moves: it learns the last position before the window goes away.
+    if (!visible && isVisible() && pos() != m_topLeft)
+        move(m_topLeft);
     if (visible && !isVisible()) {
         create();
         if (QWindow* window = windowHandle()) {
             m_hints.applyFloatingPanelHints(*window);
-            if (!m_exposesIgnored)
-                m_exposesIgnored = m_windowSystem.ignoreExposeEvents(*window);
+            if (!m_redundantEventsDropped)
+                m_redundantEventsDropped = m_windowSystem.dropRedundantEvents(*window);
         }
         // Without a compositor every pixel is opaque: nothing shows until the first frame cuts the shape.
         if (!m_hints.isCompositing()) {

@@ -49,8 +49,7 @@ private:
     PanelWindowHints& m_hints;
     PanelWindowSystem& m_windowSystem;
     QWidget* m_contentView = nullptr;
-    // Where the panel was last put (global top-left), ahead of Qt's own record while a native move is
-    // on its way.
+    // Where the panel was last put (global top-left); Qt's own record lags behind native moves.
     QPoint m_topLeft;
-    bool m_exposesIgnored = false;
+    bool m_redundantEventsDropped = false;
 };

@@ -2,6 +2,8 @@
 
 #include "platform/SilhouetteBands.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -11,6 +13,36 @@
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+// Sends what Qt's connection holds when its event comes: posted below Qt's repaint requests, it is
+// delivered after a repaint asked for in the same turn, whose own flush then carries the move along.
+class X11PanelWindowSystem::Flusher final : public QObject
+{
+public:
+    explicit Flusher(xcb_connection_t* connection) : m_connection(connection) {}
+
+    static constexpr int priority = Qt::LowEventPriority - 1;
+    bool isPending() const { return m_pending; }
+    void post()
+    {
+        m_pending = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User), priority);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        m_pending = false;
+        xcb_flush(m_connection);
+        return true;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    bool m_pending = false;
+};
 
 std::unique_ptr<X11PanelWindowSystem> X11PanelWindowSystem::open()
 {
@@ -24,7 +56,7 @@ std::unique_ptr<X11PanelWindowSystem> X11PanelWindowSystem::open()
 
 X11PanelWindowSystem::X11PanelWindowSystem(xcb_connection_t* connection, bool hasShape)
     : m_connection(connection), m_root(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root),
-      m_hasShape(hasShape)
+      m_hasShape(hasShape), m_flusher(std::make_unique<Flusher>(connection))
 {
     qGuiApp->installNativeEventFilter(this);
 }
@@ -46,11 +78,19 @@ bool X11PanelWindowSystem::moveWindow(QWindow& window, QPoint topLeft)
 {
     // Qt's global coordinates are device-independent; the server's are device pixels.
     const qreal ratio = window.devicePixelRatio();
-    const int32_t position[] = {int32_t(std::lround(topLeft.x() * ratio)), int32_t(std::lround(topLeft.y() * ratio))};
+    const QPoint pixels(int(std::lround(topLeft.x() * ratio)), int(std::lround(topLeft.y() * ratio)));
+    know(window).requested = pixels;
+    const int32_t position[] = {pixels.x(), pixels.y()};
     xcb_configure_window(m_connection, xcb_window_t(window.winId()), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
                          position);
-    xcb_flush(m_connection);
+    flushSoon();
     return true;
+}
+
+void X11PanelWindowSystem::flushSoon()
+{
+    if (!m_flusher->isPending())
+        m_flusher->post();
 }
 
 bool X11PanelWindowSystem::setWindowShape(QWindow& window, const QImage& silhouette, QPoint offset)
@@ -80,7 +120,7 @@ bool X11PanelWindowSystem::setWindowShape(QWindow& window, const QImage& silhoue
     return true;
 }
 
-bool X11PanelWindowSystem::ignoreExposeEvents(QWindow& window)
+bool X11PanelWindowSystem::dropRedundantEvents(QWindow& window)
 {
     know(window).quiet = true;
     return true;
@@ -96,6 +136,18 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* 
         const auto it = m_windows.constFind(static_cast<const xcb_expose_event_t*>(message)->window);
         // Qt takes a window as shown from its map notice; an expose while it is not shown is left to Qt.
         return it != m_windows.cend() && it->quiet && it->window && it->window->isExposed();
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        const auto it = m_windows.constFind(configure->window);
+        if (it == m_windows.cend() || !it->quiet || !it->window || !it->window->isExposed() ||
+            configure->event != configure->window)
+            return false;
+        // Both the window manager's notice (root coordinates) and, without one, the server's own report
+        // our move; anything else (a resize, a move by someone else, a reparenting) goes to Qt.
+        const qreal ratio = it->window->devicePixelRatio();
+        const QSize size(int(std::lround(it->window->width() * ratio)), int(std::lround(it->window->height() * ratio)));
+        return QPoint(configure->x, configure->y) == it->requested && QSize(configure->width, configure->height) == size;
     }
     case XCB_REPARENT_NOTIFY: {
         const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);

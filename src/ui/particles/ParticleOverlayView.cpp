@@ -59,21 +59,31 @@ const ParticleOverlayView::Glyph& ParticleOverlayView::glyph(const QString& text
 
 void ParticleOverlayView::paintEvent(QPaintEvent*)
 {
+    if (m_manager.particles().isEmpty())
+        return;
+    QPainter painter(this);
+    paintParticles(painter);
+}
+
+void ParticleOverlayView::paintParticles(QPainter& painter)
+{
     const QList<ParticleItem>& particles = m_manager.particles();
     if (particles.isEmpty())
         return;
-    QPainter painter(this);
-    // The engine's device, not the widget: the pet view renders this layer into an image of its own.
+    // The engine's device, not the widget: the pet view draws this layer into an image of its own.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QTransform base = painter.worldTransform();
     const QPointF c = QRectF(rect()).center();
     for (const ParticleItem& p : particles) {
         const Glyph& g = glyph(p.text, ratio);
         painter.setOpacity(p.opacity);
-        painter.setTransform(QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(p.scale, p.scale) *
-                             QTransform::fromTranslate(c.x(), c.y()));
+        painter.setWorldTransform(QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(p.scale, p.scale) *
+                                  QTransform::fromTranslate(c.x(), c.y()) * base);
         const QPointF topLeft(p.x - g.box.width() / 2, p.y - g.box.height() / 2);
         painter.drawImage(QRectF(topLeft, g.image.deviceIndependentSize()), g.image);
     }
+    painter.restore();
 }

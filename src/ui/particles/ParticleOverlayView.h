@@ -37,6 +37,10 @@ public:
     };
     const Glyph& glyph(const QString& text, qreal ratio);
 
+    // Draws the live particles into `painter`, in the view's coordinates: what a paint event draws, for an
+    // owner that paints the view as part of its own picture.
+    void paintParticles(QPainter& painter);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,10 +4,13 @@
 #include "core/util/Clock.h"
 #include "engine/MovementEngine.h"
 #include "graphics/particles/ParticleManager.h"
+#include "graphics/pixel/PixelCanvasPainter.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "ui/particles/ParticleOverlayView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pixel/PixelCanvasView.h"
+
+#include <cstring>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +28,38 @@ void clearFrameImage(QImage& image, int side, qreal ratio)
         image.setDevicePixelRatio(ratio);
     }
     image.fill(Qt::transparent);
+}
+
+// The pixels of a premultiplied ARGB picture that are at least half covered, one bit each (as
+// createAlphaMask(Qt::ThresholdAlphaDither) gives them), with every unused bit clear so that two
+// silhouettes compare as plain bytes.
+QImage coveredPixels(const QImage& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    QImage bits(width, height, QImage::Format_MonoLSB);
+    bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    bits.fill(0);
+    const uchar* source = picture.constBits();
+    const qsizetype sourceStride = picture.bytesPerLine();
+    uchar* target = bits.bits();
+    const qsizetype targetStride = bits.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const auto* pixel = reinterpret_cast<const QRgb*>(source + y * sourceStride);
+        uchar* line = target + y * targetStride;
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(pixel[x]) >= 128)
+                line[x >> 3] |= uchar(1u << (x & 7));
+    }
+    bits.setDevicePixelRatio(picture.devicePixelRatio());
+    return bits;
+}
+
+// QImage's own comparison reads 1-bit images a pixel at a time.
+bool sameBits(const QImage& a, const QImage& b)
+{
+    return a.size() == b.size() && a.sizeInBytes() == b.sizeInBytes() &&
+           std::memcmp(a.constBits(), b.constBits(), std::size_t(a.sizeInBytes())) == 0;
 }
 
 } // namespace
@@ -123,11 +158,8 @@ void PetView::paintEvent(QPaintEvent*)
     }
     QPainter(this).drawImage(QPoint(), m_pictureImage);
     // Pixels at least half covered belong to the pet.
-    QImage silhouette = m_pictureImage.createAlphaMask(Qt::ThresholdAlphaDither);
-    if (silhouette.format() != QImage::Format_MonoLSB)
-        silhouette = silhouette.convertToFormat(QImage::Format_MonoLSB);
-    silhouette.setDevicePixelRatio(m_pictureImage.devicePixelRatio());
-    if (!m_silhouette || silhouette != *m_silhouette)
+    QImage silhouette = coveredPixels(m_pictureImage);
+    if (!m_silhouette || !sameBits(silhouette, *m_silhouette))
         reportSilhouette(std::move(silhouette));
 }
 
@@ -150,15 +182,41 @@ void PetView::paintPicture(QPainter& painter)
         pictureTransform(m_movement.tumbleAngle(), m_movement.landingSquashX(), m_movement.landingSquashY());
     if (transform.isIdentity()) {
         // Most of the time: the layers paint straight into the target.
-        m_stack->render(&painter, QPoint(kStackInset, kStackInset), QRegion(), QWidget::DrawChildren);
+        painter.translate(kStackInset, kStackInset);
+        paintStack(painter);
+        painter.translate(-kStackInset, -kStackInset);
         return;
     }
     // Turned or squashed: the stack goes through an image that is drawn transformed.
     clearFrameImage(m_stackImage, stackSize, devicePixelRatioF());
-    m_stack->render(&m_stackImage, QPoint(), QRegion(), QWidget::DrawChildren);
+    {
+        QPainter stack(&m_stackImage);
+        paintStack(stack);
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(transform, true);
     painter.drawImage(QPointF(kStackInset, kStackInset), m_stackImage);
+}
+
+void PetView::paintStack(QPainter& painter)
+{
+    // The layers bottom to top, each where its widget lies in the stack and cut to the stack, as the stack
+    // would render them, without a paint event per layer.
+    painter.save();
+    painter.setClipRect(QRect(0, 0, stackSize, stackSize), Qt::IntersectClip);
+    const auto paintLayer = [&painter](const QWidget& layer, const auto& paint) {
+        painter.save();
+        painter.translate(layer.pos());
+        paint();
+        painter.restore();
+    };
+    paintLayer(*m_puppet, [&] { m_puppet->paintFrame(painter); });
+    if (const PixelCanvasView* accessory = accessoryLayer())
+        paintLayer(*accessory, [&] {
+            paintPixelFrame(painter, accessory->frame(), accessory->pixelScale(), accessory->isFlippedHorizontally());
+        });
+    paintLayer(*m_particles, [&] { m_particles->paintParticles(painter); });
+    painter.restore();
 }
 
 void PetView::mousePressEvent(QMouseEvent* event)

@@ -84,6 +84,7 @@ protected:
 
 private:
     void paintPicture(QPainter& painter);
+    void paintStack(QPainter& painter);
     void reportSilhouette(QImage silhouette);
     void showAccessory(const QString& accessoryId, bool facingLeft);
 
@@ -94,7 +95,8 @@ private:
     const Clock& m_clock;
     PetDragGesture m_drag;
 
-    // The stack is never shown itself: each frame renders it into `m_stackImage`, drawn transformed.
+    // The stack is never shown itself: it holds the layers' places, and each frame paints them in order,
+    // through `m_stackImage` while the picture is turned or squashed.
     QWidget* m_stack;
     PuppetPetView* m_puppet;
     PixelCanvasView* m_accessory = nullptr;

@@ -69,8 +69,13 @@ PuppetFrame PuppetPetView::frameAt(double t)
 
 void PuppetPetView::paintEvent(QPaintEvent*)
 {
-    const PuppetFrame frame = frameAt(referenceSeconds(m_sources.clock.now()));
     QPainter painter(this);
+    paintFrame(painter);
+}
+
+void PuppetPetView::paintFrame(QPainter& painter)
+{
+    const PuppetFrame frame = frameAt(referenceSeconds(m_sources.clock.now()));
     // The engine's device, not the widget: render() may draw into an image of another ratio.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     m_renderer.setDevicePixelRatio(target ? target->devicePixelRatioF() : devicePixelRatioF());
