@@ -133,9 +133,19 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* 
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & 0x7f) {
     case XCB_EXPOSE: {
-        const auto it = m_windows.constFind(static_cast<const xcb_expose_event_t*>(message)->window);
+        const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+        const auto it = m_windows.find(expose->window);
         // Qt takes a window as shown from its map notice; an expose while it is not shown is left to Qt.
-        return it != m_windows.cend() && it->quiet && it->window && it->window->isExposed();
+        if (it == m_windows.end() || !it->quiet || !it->window || !it->window->isExposed())
+            return false;
+        // Better still, the server need not send them: every shape change of a window that is not composited
+        // exposes its new pixels. Qt sets the window's event mask again when its flags change, so this
+        // is repeated when exposes come back, at most once a second.
+        if (expose->count == 0 && (!it->exposuresStopped.isValid() || it->exposuresStopped.elapsed() > 1000)) {
+            stopExposures(expose->window);
+            it->exposuresStopped.start();
+        }
+        return true;
     }
     case XCB_CONFIGURE_NOTIFY: {
         const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
@@ -159,6 +169,17 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* 
     default:
         return false;
     }
+}
+
+void X11PanelWindowSystem::stopExposures(uint32_t window)
+{
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    if (!attributes)
+        return;
+    const uint32_t mask = attributes->your_event_mask & ~uint32_t(XCB_EVENT_MASK_EXPOSURE);
+    std::free(attributes);
+    xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
 }
 
 void X11PanelWindowSystem::noteReparent(Known& known, uint32_t window, uint32_t parent, int x, int y)

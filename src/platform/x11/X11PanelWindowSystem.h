@@ -3,6 +3,7 @@
 #include "platform/PanelWindowSystem.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QWindow>
@@ -47,6 +48,8 @@ private:
         QPoint requested{INT_MIN, INT_MIN};
         // The window manager's frame when it holds nothing but the window; 0 otherwise.
         uint32_t bareFrame = 0;
+        // When the server was last asked to stop sending the window's exposes.
+        QElapsedTimer exposuresStopped;
     };
 
     X11PanelWindowSystem(xcb_connection_t* connection, bool hasShape);
@@ -54,6 +57,7 @@ private:
     void flushSoon();
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void noteReparent(Known& known, uint32_t window, uint32_t parent, int x, int y);
+    void stopExposures(uint32_t window);
 
     xcb_connection_t* m_connection;
     uint32_t m_root;
