@@ -18,13 +18,19 @@ launches=15
 baseline=""
 while [ $# -gt 0 ]; do
     case "$1" in
-    --baseline) baseline="$(realpath "$2")"; shift 2 ;;
+    --baseline) baseline="${2:+$(realpath "$2")}"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --warmup) warmup="$2"; shift 2 ;;
     --launches) launches="$2"; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
+
+# A desktop session has a session bus, which Qt's accessibility and input method look for at start (without
+# one, each launch would try to start a bus of its own).
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+    exec dbus-run-session -- "$0" --baseline "$baseline" --seconds "$seconds" --warmup "$warmup" --launches "$launches"
+fi
 
 export NOOK_BUILD_DIR="${NOOK_BENCH_DIR:-$root/build-bench}" NOOK_BUILD_TYPE=Release
 "$root/scripts/build.sh" -DNOOK_BUILD_BENCH=ON -DNOOK_BUILD_TESTS=OFF >/dev/null

@@ -41,18 +41,26 @@ QString puppetPartBaseName(PuppetPart part)
 
 namespace {
 
-// The part files are PNGs; naming the format spares the reader a search through the image plugins.
-constexpr char kFormat[] = "png";
+// The part files are PNGs, read by Qt's own PNG reader: left to guess, the reader would first load every
+// image plugin installed to ask each whether it reads PNG better.
+void readAsPng(QImageReader& reader)
+{
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+}
 
 // Absent (null) when the file is missing or does not decode; the reader keeps Qt's allocation limit.
 QImage decode(const QString& path)
 {
-    QImageReader reader(path, kFormat);
+    QImageReader reader(path);
+    readAsPng(reader);
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    // Premultiplied ARGB is what the raster painter blends fastest.
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied ARGB is what the raster painter blends fastest; converted in place, as the reader's
+    // buffer is ours alone.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 
 } // namespace
@@ -64,7 +72,9 @@ PuppetBundle::PuppetBundle(PetSpecies species, const QString& directory) : m_spe
         if (!QFileInfo(path).isFile())
             continue;
         // The header alone: the pixels are decoded when a reader asks for them.
-        const QSize size = QImageReader(path, kFormat).size();
+        QImageReader reader(path);
+        readAsPng(reader);
+        const QSize size = reader.size();
         if (size.isValid() && !size.isEmpty())
             m_sizes[std::size_t(i)] = size;
     }

@@ -24,8 +24,12 @@ PuppetPetView::PuppetPetView(PetState& petState, const PuppetSources& sources, Q
 
 void PuppetPetView::resolveRig()
 {
-    if (m_petState)
+    if (m_petState) {
         m_renderer.setBundle(m_sources.registry.require(m_petState->species()));
+        // Most likely the ratio of the first frame, which then finds the parts (being) read.
+        m_renderer.setDevicePixelRatio(devicePixelRatioF());
+        m_renderer.prepareParts();
+    }
     update();
 }
 
