@@ -3,8 +3,8 @@
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/SilhouetteBands.h"
 
-#include <QBitmap>
 #include <QWindow>
 
 #include <cmath>
@@ -66,11 +66,11 @@ void PetPanel::setShape(const QImage& silhouette, QPoint offset)
         return;
     }
     // Qt's mask is in points.
-    const QSize points = (QSizeF(silhouette.size()) / silhouette.devicePixelRatio()).toSize();
-    const QImage bits = silhouette.size() == points ? silhouette : silhouette.scaled(points);
-    QRegion shape(QBitmap::fromImage(bits));
+    const QList<QRect> bands = silhouetteBands(silhouette, 1 / silhouette.devicePixelRatio(), offset);
+    QRegion shape;
+    shape.setRects(bands.constData(), int(bands.size()));
     // An empty mask would mean no mask at all.
-    setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : shape.translated(offset));
+    setMask(shape.isEmpty() ? QRegion(offset.x(), offset.y(), 1, 1) : shape);
 }
 
 bool PetPanel::ignoresMouseEvents() const

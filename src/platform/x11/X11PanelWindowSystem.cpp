@@ -97,9 +97,14 @@ bool X11PanelWindowSystem::setWindowShape(QWindow& window, const QImage& silhoue
 {
     if (!m_hasShape)
         return false;
-    const Known& known = know(window);
+    Known& known = know(window);
     const auto id = xcb_window_t(window.winId());
-    const xcb_window_t targets[] = {known.bareFrame, id};
+    // Checked on the first shape after the window manager took the window, once it has settled the frame.
+    if (known.frame && !known.frameChecked) {
+        known.frameChecked = true;
+        known.frameIsBare = isBareFrame(id, known.frame);
+    }
+    const xcb_window_t targets[] = {known.frameIsBare ? known.frame : 0, id};
     if (silhouette.isNull()) {
         for (xcb_window_t target : targets)
             if (target)
@@ -162,8 +167,11 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* 
     case XCB_REPARENT_NOTIFY: {
         const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
         const auto it = m_windows.find(reparent->window);
-        if (it != m_windows.end() && reparent->event == reparent->window)
-            noteReparent(*it, reparent->window, reparent->parent, reparent->x, reparent->y);
+        if (it != m_windows.end() && reparent->event == reparent->window) {
+            it->frame = reparent->parent == m_root ? 0 : reparent->parent;
+            it->frameChecked = false;
+            it->frameIsBare = false;
+        }
         return false;
     }
     default:
@@ -182,17 +190,13 @@ void X11PanelWindowSystem::stopExposures(uint32_t window)
     xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
 }
 
-void X11PanelWindowSystem::noteReparent(Known& known, uint32_t window, uint32_t parent, int x, int y)
+bool X11PanelWindowSystem::isBareFrame(uint32_t window, uint32_t frame) const
 {
-    known.bareFrame = 0;
-    if (parent == m_root || x != 0 || y != 0)
-        return;
-    // Once per map: is the frame exactly the window's size?
-    xcb_get_geometry_reply_t* frame =
-        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, parent), nullptr);
+    xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, frame), nullptr);
     xcb_get_geometry_reply_t* own = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-    if (frame && own && frame->width == own->width && frame->height == own->height && own->border_width == 0)
-        known.bareFrame = parent;
-    std::free(frame);
+    const bool bare = outer && own && outer->width == own->width && outer->height == own->height && own->x == 0 &&
+                      own->y == 0 && own->border_width == 0;
+    std::free(outer);
     std::free(own);
+    return bare;
 }

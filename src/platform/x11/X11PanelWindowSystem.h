@@ -46,8 +46,11 @@ private:
         bool quiet = false;
         // The top-left corner last asked for, in device pixels.
         QPoint requested{INT_MIN, INT_MIN};
-        // The window manager's frame when it holds nothing but the window; 0 otherwise.
-        uint32_t bareFrame = 0;
+        // The window manager's frame (0 while the window is the root's child), and whether it holds nothing
+        // but the window.
+        uint32_t frame = 0;
+        bool frameChecked = false;
+        bool frameIsBare = false;
         // When the server was last asked to stop sending the window's exposes.
         QElapsedTimer exposuresStopped;
     };
@@ -56,7 +59,7 @@ private:
     Known& know(QWindow& window);
     void flushSoon();
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
-    void noteReparent(Known& known, uint32_t window, uint32_t parent, int x, int y);
+    bool isBareFrame(uint32_t window, uint32_t frame) const;
     void stopExposures(uint32_t window);
 
     xcb_connection_t* m_connection;

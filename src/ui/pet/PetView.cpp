@@ -39,7 +39,8 @@ QImage coveredPixels(const QImage& picture)
     const int height = picture.height();
     QImage bits(width, height, QImage::Format_MonoLSB);
     bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
-    bits.fill(0);
+    // QImage::fill() leaves the padding at the end of each line as it was.
+    std::memset(bits.bits(), 0, std::size_t(bits.sizeInBytes()));
     const uchar* source = picture.constBits();
     const qsizetype sourceStride = picture.bytesPerLine();
     uchar* target = bits.bits();
