@@ -16,8 +16,7 @@ class BareWindow final : public QWidget
 {
 public:
     BareWindow()
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     {
         setWindowTitle(QStringLiteral("bare_window"));
         setAttribute(Qt::WA_TranslucentBackground);

@@ -37,9 +37,8 @@ QList<QRect> silhouetteBands(const QImage& silhouette, double scale, QPoint offs
     QList<QRect> rects;
     if (silhouette.isNull())
         return rects;
-    const QImage bits = silhouette.format() == QImage::Format_MonoLSB
-                            ? silhouette
-                            : silhouette.convertToFormat(QImage::Format_MonoLSB);
+    const QImage bits =
+        silhouette.format() == QImage::Format_MonoLSB ? silhouette : silhouette.convertToFormat(QImage::Format_MonoLSB);
     // Both edges of every span go through the same rounding, so neighbouring rows and runs stay apart.
     auto edge = [scale](int v) { return int(std::lround(v * scale)); };
 

@@ -52,8 +52,9 @@ protected:
         m_display = u':' + QString::fromLatin1(number.trimmed());
 
         start(m_openbox, QStringLiteral("openbox"), {});
-        ASSERT_TRUE(waitFor([&] { return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id"); }))
-            << "openbox did not start";
+        ASSERT_TRUE(waitFor([&] {
+            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+        })) << "openbox did not start";
         run("xsetroot", {"-solid", "#3a7bd5"});
 
         writeAdoptedPet();

@@ -48,8 +48,7 @@ TEST_P(SilhouetteBandsTest, SetPixelsBecomeYXBandedRectangles)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SilhouetteBandsTest,
     ::testing::Values(
-        BandCase{"nullImage", QImage(), 1, {}, {}},
-        BandCase{"nothingSet", silhouette({"....", "...."}), 1, {}, {}},
+        BandCase{"nullImage", QImage(), 1, {}, {}}, BandCase{"nothingSet", silhouette({"....", "...."}), 1, {}, {}},
         BandCase{"onePixel", silhouette({"....", "..#."}), 1, {}, {QRect(2, 1, 1, 1)}},
         BandCase{"twoRunsInARowShareTheBand", silhouette({"##..#"}), 1, {}, {QRect(0, 0, 2, 1), QRect(4, 0, 1, 1)}},
         // Identical rows merge; a changed row starts a new band; an empty row ends one.
@@ -59,10 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {QRect(1, 0, 2, 2), QRect(0, 2, 4, 1), QRect(0, 4, 1, 1)}},
         // Runs across byte boundaries, and a last byte only partly used.
-        BandCase{"runsAcrossBytes", silhouette({".......##########.#"}), 1, {}, {QRect(7, 0, 10, 1), QRect(18, 0, 1, 1)}},
+        BandCase{
+            "runsAcrossBytes", silhouette({".......##########.#"}), 1, {}, {QRect(7, 0, 10, 1), QRect(18, 0, 1, 1)}},
         BandCase{"mostSignificantBitFirstToo", silhouette({"..##"}, QImage::Format_Mono), 1, {}, {QRect(2, 0, 2, 1)}},
         BandCase{"offsetMovesEveryRectangle", silhouette({"#."}), 1, {10, 20}, {QRect(10, 20, 1, 1)}},
-        BandCase{"scaleTwoDoublesEveryEdge", silhouette({".#", "##"}), 2, {1, 1}, {QRect(3, 1, 2, 2), QRect(1, 3, 4, 2)}},
+        BandCase{
+            "scaleTwoDoublesEveryEdge", silhouette({".#", "##"}), 2, {1, 1}, {QRect(3, 1, 2, 2), QRect(1, 3, 4, 2)}},
         // At 1.5, pixel edges 0 1 2 3 land on 0 2 3 5 (rounded half away from zero): neighbours stay apart.
         BandCase{"fractionalScaleKeepsNeighboursApart",
                  silhouette({"#.#", "###"}),

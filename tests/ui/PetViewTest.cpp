@@ -31,7 +31,8 @@ class PetViewTest : public ::testing::Test
 {
 protected:
     PetViewTest()
-        : scene(PuppetRegistry::defaultSearchRoots()), controller(scene.screen, hints, windowSystem, scene.movement, scene.interactions, scene.viewSources()),
+        : scene(PuppetRegistry::defaultSearchRoots()),
+          controller(scene.screen, hints, windowSystem, scene.movement, scene.interactions, scene.viewSources()),
           view((setUp(), *static_cast<PetView*>(controller.panel()->contentView())))
     {
         QObject::connect(&view, &PetView::dragChanged, [this](QPointF t) { changes.push_back(t); });

@@ -45,10 +45,9 @@ void PuppetRegistry::loadPuppet(PetSpecies species)
         PuppetBundles next = m_bundles;
         next[species] = bundle;
         setBundles(next);
-        const QString line = QStringLiteral("✅ PuppetRegistry: Loaded ") + displayName(species) +
-                             QStringLiteral(" (isLoaded=") +
-                             (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) +
-                             QStringLiteral(")\n");
+        const QString line =
+            QStringLiteral("✅ PuppetRegistry: Loaded ") + displayName(species) + QStringLiteral(" (isLoaded=") +
+            (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n");
         std::fputs(line.toUtf8().constData(), stdout);
         std::fflush(stdout);
         return;

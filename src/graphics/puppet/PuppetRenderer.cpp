@@ -99,8 +99,8 @@ std::shared_ptr<PuppetRenderer::PartJobs> PuppetRenderer::startParts() const
 
 void PuppetRenderer::prepareParts()
 {
-    if (m_partsDirty && m_bundle && !(m_pendingParts && m_pendingParts->bundle == m_bundle &&
-                                      m_pendingParts->ratio == m_ratio))
+    if (m_partsDirty && m_bundle &&
+        !(m_pendingParts && m_pendingParts->bundle == m_bundle && m_pendingParts->ratio == m_ratio))
         m_pendingParts = startParts();
 }
 

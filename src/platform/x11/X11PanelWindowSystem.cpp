@@ -162,7 +162,8 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* 
         // our move; anything else (a resize, a move by someone else, a reparenting) goes to Qt.
         const qreal ratio = it->window->devicePixelRatio();
         const QSize size(int(std::lround(it->window->width() * ratio)), int(std::lround(it->window->height() * ratio)));
-        return QPoint(configure->x, configure->y) == it->requested && QSize(configure->width, configure->height) == size;
+        return QPoint(configure->x, configure->y) == it->requested &&
+               QSize(configure->width, configure->height) == size;
     }
     case XCB_REPARENT_NOTIFY: {
         const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
@@ -181,8 +182,8 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* 
 
 void X11PanelWindowSystem::stopExposures(uint32_t window)
 {
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
     if (!attributes)
         return;
     const uint32_t mask = attributes->your_event_mask & ~uint32_t(XCB_EVENT_MASK_EXPOSURE);
@@ -192,8 +193,10 @@ void X11PanelWindowSystem::stopExposures(uint32_t window)
 
 bool X11PanelWindowSystem::isBareFrame(uint32_t window, uint32_t frame) const
 {
-    xcb_get_geometry_reply_t* outer = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, frame), nullptr);
-    xcb_get_geometry_reply_t* own = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    xcb_get_geometry_reply_t* outer =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, frame), nullptr);
+    xcb_get_geometry_reply_t* own =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
     const bool bare = outer && own && outer->width == own->width && outer->height == own->height && own->x == 0 &&
                       own->y == 0 && own->border_width == 0;
     std::free(outer);
