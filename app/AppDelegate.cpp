@@ -162,8 +162,8 @@ void AppDelegate::buildEngines()
 {
     m_platform = std::make_unique<PlatformServices>(m_clock, m_timers, UserDefaults::settings());
     m_sprites = std::make_unique<SpriteRegistry>();
+    // Rigs load when a view first shows their species: at start, the pet's own.
     m_puppets = std::make_unique<PuppetRegistry>(PuppetRegistry::defaultSearchRoots());
-    m_puppets->loadAllPuppets();
     m_particles = std::make_unique<ParticleManager>(m_random, m_timers);
     m_particleEmitter = std::make_unique<ParticleManagerEmitter>(*m_particles);
 
@@ -205,8 +205,9 @@ void AppDelegate::buildEngines()
         .sprites = *m_sprites,
     };
     m_windowController =
-        std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(), *m_movement,
-                                           *m_interactions, *m_dialogue, viewSources);
+        std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(),
+                                           m_platform->panelWindowSystem(), *m_movement, *m_interactions,
+                                           *m_dialogue, viewSources);
     m_menuBar = std::make_unique<MenuBarController>();
     m_onboarding = std::make_unique<OnboardingWindowController>(
         OnboardingSources{viewSources.puppet, LocalizationManager::shared(), m_random}, *m_storage,

@@ -11,7 +11,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 export NOOK_BUILD_DIR="${NOOK_BENCH_DIR:-$root/build-bench}" NOOK_BUILD_TYPE=Release
 "$root/scripts/build.sh" -DNOOK_BUILD_BENCH=ON -DNOOK_BUILD_TESTS=OFF
 status=0
-for program in "$NOOK_BUILD_DIR"/bench/*; do
+for program in "$NOOK_BUILD_DIR"/bench/*_bench; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     echo "== $(basename "$program")"
     "$program" "$@" || status=1

@@ -5,10 +5,10 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
-    libxcb1-dev libxcb-xinput-dev libxcb-screensaver0-dev libical-dev
+    libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-screensaver0-dev libical-dev
     fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth xdotool openbox x11-utils picom imagemagick dbus-daemon tzdata
+    libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-damage0-dev
+    xvfb xauth xdotool openbox x11-utils x11-xserver-utils picom imagemagick dbus-daemon tzdata
 )
 
 missing=()

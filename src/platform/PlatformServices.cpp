@@ -5,14 +5,17 @@
 #include "platform/IcsCalendarProvider.h"
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
+#include "platform/MotionGatedScreenGeometry.h"
 #include "platform/MusicEventSource.h"
 #include "platform/PanelWindowHints.h"
+#include "platform/PanelWindowSystem.h"
 #include "platform/SoundFXProviding.h"
 #include "platform/dbus/PortalAppearance.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/qt/QtSoundFXProvider.h"
 #include "platform/x11/X11PanelWindowHints.h"
+#include "platform/x11/X11PanelWindowSystem.h"
 #include "platform/x11/X11RawInput.h"
 
 #include <QDBusConnection>
@@ -27,7 +30,7 @@ bool isX11()
 
 } // namespace
 
-PlatformServices::PlatformServices(const Clock& clock) : m_screen(std::make_unique<QtScreenGeometry>())
+PlatformServices::PlatformServices(const Clock& clock)
 {
     if (isX11())
         m_rawInput = X11RawInput::open();
@@ -37,14 +40,26 @@ PlatformServices::PlatformServices(const Clock& clock) : m_screen(std::make_uniq
         QObject::connect(m_rawInput.get(), &X11RawInput::pointerMoved, m_rawInput.get(), [t] { t->notePointerMoved(); });
         QObject::connect(m_rawInput.get(), &X11RawInput::keyPressed, m_rawInput.get(), [t] { t->noteKeyPressed(); });
         m_input = std::move(times);
+
+        auto screen = std::make_unique<MotionGatedScreenGeometry>(std::make_unique<QtScreenGeometry>());
+        MotionGatedScreenGeometry* s = screen.get();
+        QObject::connect(m_rawInput.get(), &X11RawInput::pointerPositionChanged, m_rawInput.get(),
+                         [s] { s->notePointerMoved(); });
+        m_screen = std::move(screen);
     } else {
         m_input = std::make_unique<UnknownInputActivity>();
+        // Without raw motion nothing says when the pointer moved: it is asked for every time.
+        m_screen = std::make_unique<QtScreenGeometry>();
     }
 
-    if (isX11())
+    if (isX11()) {
         m_hints = X11PanelWindowHints::open();
+        m_windowSystem = X11PanelWindowSystem::open();
+    }
     if (!m_hints)
         m_hints = std::make_unique<NoPanelWindowHints>();
+    if (!m_windowSystem)
+        m_windowSystem = std::make_unique<NoPanelWindowSystem>();
 
     m_keys = std::make_unique<NoKeyMonitor>();
     m_applications = std::make_unique<NoActiveApplicationWatcher>();
@@ -64,7 +79,7 @@ PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings
     m_calendar = std::make_unique<IcsCalendarProvider>(clock, timers, settings);
 }
 
-// The raw input source goes first: its handlers reach the idle tracker.
+// The raw input source goes first: its handlers reach the idle tracker and the screen.
 PlatformServices::~PlatformServices()
 {
     m_rawInput.reset();

@@ -1,16 +1,19 @@
 #include "PetPanel.h"
 
 #include "platform/PanelWindowHints.h"
+#include "platform/PanelWindowSystem.h"
 #include "platform/ScreenGeometry.h"
+#include "platform/SilhouetteBands.h"
 
 #include <QWindow>
 
 #include <cmath>
 
-PetPanel::PetPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints)
+PetPanel::PetPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints,
+                   PanelWindowSystem& windowSystem)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                            Qt::NoDropShadowWindowHint),
-      m_screen(screen), m_hints(hints)
+      m_screen(screen), m_hints(hints), m_windowSystem(windowSystem)
 {
     setObjectName(QStringLiteral("petPanel"));
     setWindowTitle(QStringLiteral("Nookling"));
@@ -18,6 +21,7 @@ PetPanel::PetPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindo
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(int(std::lround(contentRect.width())), int(std::lround(contentRect.height())));
+    m_topLeft = pos();
     setOrigin(QPointF(contentRect.x(), contentRect.y()));
 }
 
@@ -35,15 +39,38 @@ void PetPanel::setContentView(QWidget* view)
 
 QPointF PetPanel::origin() const
 {
-    return m_screen.windowOrigin(QPointF(pos()), QSizeF(size()));
+    return m_screen.windowOrigin(QPointF(m_topLeft), QSizeF(size()));
 }
 
 void PetPanel::setOrigin(QPointF origin)
 {
     const QPointF topLeft = m_screen.windowTopLeft(origin, QSizeF(size()));
     const QPoint target(int(std::lround(topLeft.x())), int(std::lround(topLeft.y())));
-    if (target != pos())
+    if (target == m_topLeft)
+        return;
+    m_topLeft = target;
+    // A shown window moves in one request where the window system offers it; Qt's own move rewrites the
+    // size hints and asks for the frame's extents on every step.
+    QWindow* window = isVisible() ? windowHandle() : nullptr;
+    if (!window || !m_windowSystem.moveWindow(*window, target))
         move(target);
+}
+
+void PetPanel::setShape(const QImage& silhouette, QPoint offset)
+{
+    QWindow* window = windowHandle();
+    if (window && m_windowSystem.setWindowShape(*window, silhouette, offset))
+        return;
+    if (silhouette.isNull()) {
+        clearMask();
+        return;
+    }
+    // Qt's mask is in points.
+    const QList<QRect> bands = silhouetteBands(silhouette, 1 / silhouette.devicePixelRatio(), offset);
+    QRegion shape;
+    shape.setRects(bands.constData(), int(bands.size()));
+    // An empty mask would mean no mask at all.
+    setMask(shape.isEmpty() ? QRegion(offset.x(), offset.y(), 1, 1) : shape);
 }
 
 bool PetPanel::ignoresMouseEvents() const
@@ -75,10 +102,22 @@ void PetPanel::orderOut()
 
 void PetPanel::setVisible(bool visible)
 {
+    // Qt does not hear of the native moves: it learns the last position before the window goes away.
+    if (!visible && isVisible() && pos() != m_topLeft)
+        move(m_topLeft);
     if (visible && !isVisible()) {
         create();
-        if (QWindow* window = windowHandle())
+        if (QWindow* window = windowHandle()) {
             m_hints.applyFloatingPanelHints(*window);
+            if (!m_redundantEventsDropped)
+                m_redundantEventsDropped = m_windowSystem.dropRedundantEvents(*window);
+        }
+        // Without a compositor every pixel is opaque: nothing shows until the first frame cuts the shape.
+        if (!m_hints.isCompositing()) {
+            QImage nothing(1, 1, QImage::Format_MonoLSB);
+            nothing.fill(0);
+            setShape(nothing, QPoint());
+        }
     }
     QWidget::setVisible(visible);
 }

@@ -1,28 +1,38 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class PanelWindowHints;
+class PanelWindowSystem;
 class ScreenGeometry;
 
 // The square floating window that carries the pet: frameless, transparent, above other windows, on every
 // workspace, out of the taskbar, never taking the keyboard focus from the user's work. Positions are
-// screen points (origin bottom-left of the primary screen, y up). Main thread only.
+// screen points (origin bottom-left of the primary screen, y up). Its content repaints all of it on every
+// tick, so the window system's expose events are not wanted, and moves and shapes go the cheapest way the
+// window system offers. Main thread only.
 class PetPanel : public QWidget
 {
     Q_OBJECT
 public:
     // `contentRect` in screen points; its size is fixed from then on.
-    PetPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints);
+    PetPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints,
+             PanelWindowSystem& windowSystem);
 
     // Hosts `view` (reparented), centred in the panel.
     void setContentView(QWidget* view);
     QWidget* contentView() const { return m_contentView; }
 
-    // The bottom-left corner in screen points.
+    // The bottom-left corner in screen points, as last placed.
     QPointF origin() const;
     // Moves the panel without animation; nothing happens when it is already there.
     void setOrigin(QPointF origin);
+
+    // Cuts the window to the set pixels of `silhouette` (1-bit, see PanelWindowSystem::setWindowShape), its
+    // top-left corner at `offset` in the panel; a null silhouette gives back the whole square. Without a
+    // compositor the panel shows with nothing of it cut in, for its content to set the first shape.
+    void setShape(const QImage& silhouette, QPoint offset);
 
     // Click-through: every pointer event goes to the windows below. The window stays where it is, shown.
     bool ignoresMouseEvents() const;
@@ -37,5 +47,9 @@ public:
 private:
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
+    PanelWindowSystem& m_windowSystem;
     QWidget* m_contentView = nullptr;
+    // Where the panel was last put (global top-left); Qt's own record lags behind native moves.
+    QPoint m_topLeft;
+    bool m_redundantEventsDropped = false;
 };

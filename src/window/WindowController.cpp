@@ -22,11 +22,11 @@ constexpr double kStartBottomInset = 10;
 
 } // namespace
 
-WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, MovementEngine& movement,
-                                   PetInteractions& interactions, DialogueEngine& dialogue,
+WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
+                                   MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
                                    const PetViewSources& viewSources, QObject* parent)
-    : QObject(parent), m_screen(screen), m_hints(hints), m_movement(movement), m_interactions(interactions),
-      m_dialogue(dialogue), m_viewSources(viewSources), m_uiModel(viewSources.uiModel)
+    : QObject(parent), m_screen(screen), m_hints(hints), m_windowSystem(windowSystem), m_movement(movement),
+      m_interactions(interactions), m_dialogue(dialogue), m_viewSources(viewSources), m_uiModel(viewSources.uiModel)
 {
     // The HUD follows the view model's flag, whoever sets it, in a later turn of the event loop.
     connect(
@@ -59,13 +59,17 @@ void WindowController::setup(PetState& petState)
     if (!frame)
         return;
     const QPointF origin = petPanelStartOrigin(*frame);
-    m_panel = std::make_unique<PetPanel>(QRectF(origin, QSizeF(petWindowSize, petWindowSize)), m_screen, m_hints);
+    m_panel = std::make_unique<PetPanel>(QRectF(origin, QSizeF(petWindowSize, petWindowSize)), m_screen, m_hints,
+                                         m_windowSystem);
     PetPanel* panel = m_panel.get();
 
     auto* view = new PetView(petState, m_viewSources);
     view->setCompositingProbe([hints = &m_hints] { return hints->isCompositing(); });
     connectPetView(*view);
     panel->setContentView(view);
+    // Without a compositor the panel is cut to the pet's silhouette, or its transparent pixels show black.
+    connect(view, &PetView::silhouetteChanged, panel,
+            [panel, view](const QImage& silhouette) { panel->setShape(silhouette, view->pos()); });
 
     if (petState.hasCompletedOnboarding())
         panel->orderFront();

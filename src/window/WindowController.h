@@ -13,6 +13,7 @@
 class DialogueEngine;
 class MovementEngine;
 class PanelWindowHints;
+class PanelWindowSystem;
 class PetInteractions;
 class PetState;
 class PetUIViewModel;
@@ -32,8 +33,9 @@ public:
     static constexpr double hudHeight = 556;
 
     // Every collaborator must outlive the controller.
-    WindowController(ScreenGeometry& screen, PanelWindowHints& hints, MovementEngine& movement,
-                     PetInteractions& interactions, DialogueEngine& dialogue, const PetViewSources& viewSources,
+    WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
+                     MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
+                     const PetViewSources& viewSources,
                      QObject* parent = nullptr);
     ~WindowController() override;
 
@@ -79,6 +81,7 @@ private:
 
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
+    PanelWindowSystem& m_windowSystem;
     MovementEngine& m_movement;
     PetInteractions& m_interactions;
     DialogueEngine& m_dialogue;

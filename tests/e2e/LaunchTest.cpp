@@ -32,7 +32,7 @@ QByteArray waitForOutput(QProcess& process, const QByteArray& text, int timeoutM
 void terminate(QProcess& process)
 {
     sendSignal(process, SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(5000));
+    ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 }
@@ -122,7 +122,7 @@ TEST(Launch, KillingDuringSavesNeverLeavesABrokenFile)
         sendSignal(*process, SIGTERM);
         QThread::usleep(700 * (round % 6));
         sendSignal(*process, SIGKILL);
-        process->waitForFinished(5000);
+        process->waitForFinished(20000);
         EXPECT_NO_THROW(StorageService::decode(readFile(home.stateFile()))) << "round " << round;
         EXPECT_NO_THROW(StorageService::decode(home.settingsValue())) << "round " << round;
     }

@@ -185,6 +185,57 @@ TEST_F(PuppetRegistryTest, ThePrintedNameFollowsTheInterfaceLanguage)
     EXPECT_EQ(load(registry), "✅ PuppetRegistry: Loaded Kuro (Naga Bayangan) (isLoaded=true)\n");
 }
 
+// A species is searched for when it is first required; one without a rig brings in the cat, once.
+TEST_F(PuppetRegistryTest, RequiringASpeciesLoadsItsRigAloneAndOnlyTheFirstTime)
+{
+    for (const char* folder : {"cat", "capybara", "dragon_forest"})
+        rigs.writeRig("resources", folder, kHeadAndTorso, {50, 60});
+    PuppetRegistry registry = makeRegistry();
+
+    CaptureStdout first;
+    const auto capybara = registry.require(PetSpecies::puppetCapybara);
+    EXPECT_EQ(first.take(), "✅ PuppetRegistry: Loaded Bari (Capybara) (isLoaded=true)\n");
+    ASSERT_NE(capybara, nullptr);
+    EXPECT_EQ(capybara->species(), PetSpecies::puppetCapybara);
+    EXPECT_EQ(registry.bundles().size(), 1u);
+
+    CaptureStdout again;
+    EXPECT_EQ(registry.require(PetSpecies::puppetCapybara), capybara);
+    // The shadow dragon has no rig: the cat stands in, and neither is looked for a second time.
+    EXPECT_EQ(registry.require(PetSpecies::puppetShadow)->species(), PetSpecies::puppetCat);
+    EXPECT_EQ(registry.require(PetSpecies::puppetShadow)->species(), PetSpecies::puppetCat);
+    EXPECT_EQ(registry.require(PetSpecies::puppetCat)->species(), PetSpecies::puppetCat);
+    EXPECT_EQ(again.take(), "✅ PuppetRegistry: Loaded Milo (Tabby Cat) (isLoaded=true)\n");
+    EXPECT_EQ(registry.bundles().count(PetSpecies::puppetDragon), 0u);
+}
+
+// A folder's bundle holds sizes, not pixels: every reader decodes what it needs at the size it needs.
+TEST_F(PuppetRegistryTest, AFoldersBundleKnowsItsPartsSizesAndDecodesThemOnDemand)
+{
+    rigs.writePart("resources", "cat", "head", {200, 100}, QColor(200, 40, 40));
+    rigs.writePart("resources", "cat", "torso", {300, 300}, Qt::yellow);
+    rigs.writePart("resources", "cat", "mascot_full", {512, 512}, Qt::blue);
+    rigs.writeBytes("resources", "cat", "tail.png", "not a png");
+    PuppetRegistry registry = makeRegistry();
+    CaptureStdout quiet;
+    const auto cat = registry.require(PetSpecies::puppetCat);
+
+    EXPECT_EQ(cat->partSize(PuppetPart::head), QSize(200, 100));
+    EXPECT_EQ(cat->partSize(PuppetPart::mascotFull), QSize(512, 512));
+    EXPECT_TRUE(cat->partSize(PuppetPart::tail).isEmpty());
+    EXPECT_TRUE(cat->partSize(PuppetPart::armLeft).isEmpty());
+
+    const QImage head = cat->headImage();
+    EXPECT_EQ(head.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(head.pixelColor(10, 10), QColor(200, 40, 40));
+    // The full figure at the size an avatar shows it, straight from the file.
+    const QImage avatar = cat->scaledImage(PuppetPart::mascotFull, {64, 64});
+    EXPECT_EQ(avatar.size(), QSize(64, 64));
+    EXPECT_EQ(avatar.pixelColor(32, 32), QColor(Qt::blue));
+    EXPECT_TRUE(cat->scaledImage(PuppetPart::tail, {10, 10}).isNull());
+    EXPECT_TRUE(cat->scaledImage(PuppetPart::head, {0, 10}).isNull());
+}
+
 TEST(PuppetRegistryRoots, DefaultRootsAreResourcesThenSourceTreeThenWorkingDirectory)
 {
     const QStringList roots = PuppetRegistry::defaultSearchRoots();

@@ -8,6 +8,13 @@
 #include <QSoundEffect>
 #include <QTemporaryDir>
 
+
+// Qt Multimedia keeps its decoded samples in a cache of its own until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libQt6Multimedia.so\nleak:libQt6Core.so\n";
+}
+
 namespace {
 
 const QString kAssets = QStringLiteral(NOOK_SOURCE_DIR "/assets/sounds");

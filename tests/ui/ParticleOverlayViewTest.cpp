@@ -71,6 +71,27 @@ TEST(ParticleOverlayView, PaintsEachGlyphWhereItsScaleAboutTheCentrePutsIt)
     EXPECT_LT(std::abs(ink.y() - 78.75), 1.5);
 }
 
+// Each glyph is rasterised once per pixel ratio, finer than the target, and then only placed.
+TEST(ParticleOverlayView, GlyphsAreDrawnOncePerPixelRatio)
+{
+    ScriptedRandom random;
+    FakeClock clock;
+    FakeTimers timers(clock);
+    ParticleManager manager(random, timers);
+    ParticleOverlayView view(manager);
+
+    const ParticleOverlayView::Glyph& heart = view.glyph(QStringLiteral("❤️"), 1);
+    const QImage::DataPtr first = const_cast<QImage&>(heart.image).data_ptr();
+    EXPECT_EQ(heart.image.devicePixelRatio(), ParticleOverlayView::glyphOversampling);
+    EXPECT_GT(heart.box.width(), 0);
+    EXPECT_GE(heart.image.deviceIndependentSize().width(), heart.box.width());
+    EXPECT_EQ(const_cast<QImage&>(view.glyph(QStringLiteral("❤️"), 1).image).data_ptr(), first);
+
+    const ParticleOverlayView::Glyph& sharper = view.glyph(QStringLiteral("❤️"), 2);
+    EXPECT_EQ(sharper.image.devicePixelRatio(), 2 * ParticleOverlayView::glyphOversampling);
+    EXPECT_EQ(sharper.box, heart.box);
+}
+
 TEST(ParticleOverlayView, NothingIsPaintedOnceTheParticlesAreGone)
 {
     ScriptedRandom random;

@@ -1,6 +1,7 @@
 #include "ui/pet/PetView.h"
 
 #include "platform/PanelWindowHints.h"
+#include "platform/PanelWindowSystem.h"
 #include "support/CaptureStdout.h"
 #include "support/PetScene.h"
 #include "ui/pixel/PixelCanvasView.h"
@@ -30,7 +31,9 @@ class PetViewTest : public ::testing::Test
 {
 protected:
     PetViewTest()
-        : scene(PuppetRegistry::defaultSearchRoots()), controller(scene.screen, hints, scene.movement, scene.interactions, scene.dialogue, scene.viewSources()),
+        : scene(PuppetRegistry::defaultSearchRoots()),
+          controller(scene.screen, hints, windowSystem, scene.movement, scene.interactions, scene.dialogue,
+                     scene.viewSources()),
           view((setUp(), *static_cast<PetView*>(controller.panel()->contentView())))
     {
         m_origin = view.mapToGlobal(QPointF(0, 0));
@@ -81,6 +84,7 @@ protected:
 
     PetScene scene;
     NoHints hints;
+    NoPanelWindowSystem windowSystem;
     WindowController controller;
     PetView& view;
     MovementEngine& engine = scene.movement;
@@ -239,6 +243,44 @@ TEST_F(PetViewTest, RotationAndSquashChangeOnlyTheDrawingNotTheHitArea)
     moveTo({2, 40});
     EXPECT_TRUE(engine.isBeingDragged());
     release({2, 40}, 300);
+}
+
+// The silhouette goes out on the first frame after a show and then only when it changes; a compositor
+// that takes over gets the whole view back once.
+TEST_F(PetViewTest, TheSilhouetteIsReportedWhenItChangesAndAfterEachShow)
+{
+    bool compositing = false;
+    view.setCompositingProbe([&] { return compositing; });
+    std::vector<QImage> reported;
+    QObject::connect(&view, &PetView::silhouetteChanged, [&](const QImage& s) { reported.push_back(s); });
+
+    view.grab();
+    ASSERT_EQ(reported.size(), 1u);
+    const QImage first = reported.back();
+    EXPECT_EQ(first.format(), QImage::Format_MonoLSB);
+    EXPECT_EQ(first.size(), QSize(PetView::viewSize, PetView::viewSize) * view.devicePixelRatioF());
+    EXPECT_EQ(first.pixelIndex(PetView::viewSize / 2, PetView::viewSize / 2), 1);
+    EXPECT_EQ(first.pixelIndex(2, 2), 0);
+    view.grab();
+    EXPECT_EQ(reported.size(), 1u); // the same picture: nothing new
+
+    engine.setTumbleAngle(45);
+    view.grab();
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_NE(reported.back(), first);
+
+    // Shown again (the window may have lost its shape meanwhile): reported even though it is the same.
+    controller.panel()->orderOut();
+    controller.panel()->orderFront();
+    view.grab();
+    ASSERT_EQ(reported.size(), 3u);
+    EXPECT_EQ(reported.back(), reported[1]);
+
+    compositing = true;
+    view.grab();
+    view.grab();
+    ASSERT_EQ(reported.size(), 4u);
+    EXPECT_TRUE(reported.back().isNull());
 }
 
 TEST_F(PetViewTest, WithoutACompositorTheWindowIsCutToThePetsShape)

@@ -154,6 +154,27 @@ TEST_F(PuppetPetViewTest, AShownViewHoldsTheDisplayTickerAtMostSixtyTimesASecond
     EXPECT_FALSE(ticker.isRunning());
 }
 
+// The pet view paints its puppet on the motion engine's step: shown or not, that puppet never runs the
+// display ticker.
+TEST_F(PuppetPetViewTest, AViewDrawnByItsOwnerNeverHoldsTheDisplayTicker)
+{
+    PetState state;
+    PuppetPetView owned(state, sources, nullptr, PuppetPetView::FrameClock::owner);
+    EXPECT_EQ(owned.frameClock(), PuppetPetView::FrameClock::owner);
+    owned.show();
+    EXPECT_FALSE(scene.ticker.isRunning());
+
+    // It still draws a frame when asked, as its paint event would.
+    QImage image(QSize(90, 90) * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::white);
+    owned.resize(90, 90);
+    QPainter painter(&image);
+    owned.paintFrame(painter);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(2 * 45, 2 * 29), kHead);
+}
+
 } // namespace
 
 TEST_F(PuppetPetViewTest, TheHeadFollowsTheStretchCoachsPoseAndComesBackAfterACancel)

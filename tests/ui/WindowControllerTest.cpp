@@ -2,6 +2,7 @@
 
 #include "engine/DialogueEngine.h"
 #include "platform/PanelWindowHints.h"
+#include "platform/PanelWindowSystem.h"
 #include "support/PetScene.h"
 #include "window/PetPanel.h"
 
@@ -37,7 +38,9 @@ protected:
     CountingHints hints;
     MovementEngine& engine = scene.movement;
     PetUIViewModel& model = scene.uiModel;
-    WindowController controller{screen, hints, engine, scene.interactions, scene.dialogue, scene.viewSources()};
+    NoPanelWindowSystem windowSystem;
+    WindowController controller{screen, hints, windowSystem, engine, scene.interactions, scene.dialogue,
+                                scene.viewSources()};
     PetState pet;
 };
 

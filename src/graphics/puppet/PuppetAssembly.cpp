@@ -37,9 +37,9 @@ std::array<QSizeF, kPuppetPartCount> puppetPartSizes(const PuppetBundle* bundle)
     if (!bundle)
         return sizes;
     for (int i = 0; i < kPuppetPartCount; ++i) {
-        const QImage& image = bundle->image(PuppetPart(i));
-        if (!image.isNull())
-            sizes[std::size_t(i)] = QSizeF(image.size());
+        const QSize size = bundle->partSize(PuppetPart(i));
+        if (!size.isEmpty())
+            sizes[std::size_t(i)] = QSizeF(size);
     }
     return sizes;
 }

@@ -41,25 +41,70 @@ QString puppetPartBaseName(PuppetPart part)
 
 namespace {
 
-// Absent (null) when the file is missing or does not decode; the reader keeps Qt's allocation limit.
-QImage load(const QString& directory, const QString& baseName)
+// The part files are PNGs, read by Qt's own PNG reader: left to guess, the reader would first load every
+// image plugin installed to ask each whether it reads PNG better.
+void readAsPng(QImageReader& reader)
 {
-    const QString path = QDir(directory).filePath(baseName + QStringLiteral(".png"));
-    if (!QFileInfo(path).isFile())
-        return {};
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+}
+
+// Absent (null) when the file is missing or does not decode; the reader keeps Qt's allocation limit.
+QImage decode(const QString& path)
+{
     QImageReader reader(path);
+    readAsPng(reader);
     QImage image = reader.read();
     if (image.isNull())
         return {};
-    // Premultiplied ARGB is what the raster painter blends fastest.
-    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Premultiplied ARGB is what the raster painter blends fastest; converted in place, as the reader's
+    // buffer is ours alone.
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 
 } // namespace
 
-PuppetBundle::PuppetBundle(PetSpecies species, const QString& directory) : m_species(species)
+PuppetBundle::PuppetBundle(PetSpecies species, const QString& directory) : m_species(species), m_directory(directory)
 {
-    for (int i = 0; i < kPuppetPartCount; ++i)
-        m_images[std::size_t(i)] = load(directory, puppetPartBaseName(PuppetPart(i)));
-    m_isLoaded = !headImage().isNull() && !torsoImage().isNull();
+    for (int i = 0; i < kPuppetPartCount; ++i) {
+        const QString path = partPath(PuppetPart(i));
+        if (!QFileInfo(path).isFile())
+            continue;
+        // The header alone: the pixels are decoded when a reader asks for them.
+        QImageReader reader(path);
+        readAsPng(reader);
+        const QSize size = reader.size();
+        if (size.isValid() && !size.isEmpty())
+            m_sizes[std::size_t(i)] = size;
+    }
+    m_isLoaded = !partSize(PuppetPart::head).isEmpty() && !partSize(PuppetPart::torso).isEmpty();
+}
+
+QString PuppetBundle::partPath(PuppetPart part) const
+{
+    return QDir(m_directory).filePath(puppetPartBaseName(part) + QStringLiteral(".png"));
+}
+
+QImage PuppetBundle::image(PuppetPart part) const
+{
+    const QImage& kept = m_images[std::size_t(part)];
+    if (!kept.isNull() || m_directory.isEmpty() || partSize(part).isEmpty())
+        return kept;
+    return decode(partPath(part));
+}
+
+void PuppetBundle::setImage(PuppetPart part, const QImage& image)
+{
+    m_images[std::size_t(part)] = image;
+    m_sizes[std::size_t(part)] = image.size();
+}
+
+QImage PuppetBundle::scaledImage(PuppetPart part, QSize pixels) const
+{
+    const QImage original = image(part);
+    if (original.isNull() || pixels.isEmpty())
+        return {};
+    return original.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }

@@ -17,25 +17,40 @@ PuppetRegistry::PuppetRegistry(QStringList searchRoots, QObject* parent)
 
 void PuppetRegistry::loadAllPuppets()
 {
-    for (PetSpecies species : kAllPetSpecies) {
-        const QString folder = puppetDirectoryName(species);
-        for (const QString& root : m_searchRoots) {
-            if (root.isEmpty())
-                continue;
-            const QString directory = QDir(root).filePath(folder);
-            if (!QFileInfo::exists(QDir(directory).filePath(QStringLiteral("head.png"))))
-                continue;
-            auto bundle = std::make_shared<const PuppetBundle>(species, directory);
-            PuppetBundles next = m_bundles;
-            next[species] = bundle;
-            setBundles(next);
-            const QString line =
-                QStringLiteral("✅ PuppetRegistry: Loaded ") + displayName(species) + QStringLiteral(" (isLoaded=") +
-                (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n");
-            std::fputs(line.toUtf8().constData(), stdout);
-            std::fflush(stdout);
-            break;
-        }
+    for (PetSpecies species : kAllPetSpecies)
+        loadPuppet(species);
+}
+
+std::shared_ptr<const PuppetBundle> PuppetRegistry::require(PetSpecies species)
+{
+    if (!m_searched.count(species)) {
+        loadPuppet(species);
+        if (!m_bundles.count(species) && !m_searched.count(PetSpecies::puppetCat))
+            loadPuppet(PetSpecies::puppetCat);
+    }
+    return bundle(species);
+}
+
+void PuppetRegistry::loadPuppet(PetSpecies species)
+{
+    m_searched.insert(species);
+    const QString folder = puppetDirectoryName(species);
+    for (const QString& root : m_searchRoots) {
+        if (root.isEmpty())
+            continue;
+        const QString directory = QDir(root).filePath(folder);
+        if (!QFileInfo::exists(QDir(directory).filePath(QStringLiteral("head.png"))))
+            continue;
+        auto bundle = std::make_shared<const PuppetBundle>(species, directory);
+        PuppetBundles next = m_bundles;
+        next[species] = bundle;
+        setBundles(next);
+        const QString line =
+            QStringLiteral("✅ PuppetRegistry: Loaded ") + displayName(species) + QStringLiteral(" (isLoaded=") +
+            (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n");
+        std::fputs(line.toUtf8().constData(), stdout);
+        std::fflush(stdout);
+        return;
     }
 }
 

@@ -8,10 +8,13 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 using PuppetBundles = std::map<PetSpecies, std::shared_ptr<const PuppetBundle>>;
 
-// Finds each species' rig folder and keeps its bundle for the life of the process. Main thread only.
+// Finds each species' rig folder and keeps its bundle for the life of the process. A species is looked
+// for when it is first required (the pet's own at start, the others when a screen shows them), or all at
+// once by loadAllPuppets(). Main thread only.
 //
 // A species' folder is the first of `searchRoots()` + "/" + its folder name that holds a "head.png".
 // Every assignment of `bundles` announces itself: willChange(), bundlesChanged(value), the store, changed().
@@ -30,6 +33,9 @@ public:
 
     // Searches every species' rig again, replaces the entries it finds and prints one line per rig.
     void loadAllPuppets();
+    // The species' bundle as bundle() gives it, after searching for the species' rig (and for the cat's
+    // when the species has none) unless it was searched for before. Prints a line for each rig found.
+    std::shared_ptr<const PuppetBundle> require(PetSpecies species);
 
     const PuppetBundles& bundles() const { return m_bundles; }
     void setBundles(const PuppetBundles& bundles);
@@ -57,7 +63,9 @@ Q_SIGNALS:
 
 private:
     QImage catImage(PuppetPart part) const;
+    void loadPuppet(PetSpecies species);
 
     QStringList m_searchRoots;
     PuppetBundles m_bundles;
+    std::set<PetSpecies> m_searched;
 };

@@ -114,7 +114,10 @@ void X11RawInput::handleEvent(const void* raw)
         // Valuators 0 and 1 are the pointer's x and y; the others carry scrolling.
         const quint32* mask = xcb_input_raw_button_press_valuator_mask(input);
         const bool moved = input->valuators_len > 0 && (mask[0] & 0x3u) != 0;
-        if (moved && m_heldButtons.none())
+        if (!moved)
+            break;
+        Q_EMIT pointerPositionChanged();
+        if (m_heldButtons.none())
             Q_EMIT pointerMoved();
         break;
     }

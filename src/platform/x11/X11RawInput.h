@@ -10,8 +10,8 @@ class QSocketNotifier;
 
 // Raw pointer motion and key presses from every device, through XInput2 raw events on the root window of
 // its own X connection, so they arrive whichever window has the focus. Reports only that something
-// happened: never which key. Scrolling, clicks, motion with a button held and modifier keys are left out.
-// Main thread only.
+// happened: never which key. As input, scrolling, clicks, motion with a button held and modifier keys are
+// left out; every motion still says that the pointer's position changed. Main thread only.
 class X11RawInput : public QObject
 {
     Q_OBJECT
@@ -21,8 +21,11 @@ public:
     ~X11RawInput() override;
 
 Q_SIGNALS:
+    // The user moved the pointer (no button held).
     void pointerMoved();
     void keyPressed();
+    // The pointer moved, whether a button was held or not.
+    void pointerPositionChanged();
 
 private:
     X11RawInput(xcb_connection_t* connection, quint8 xinputOpcode, QObject* parent);

@@ -1,7 +1,11 @@
 #include "ParticleOverlayView.h"
 
 #include <QApplication>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QStaticText>
+
+#include <cmath>
 
 ParticleOverlayView::ParticleOverlayView(ParticleManager& manager, QWidget* parent)
     : QWidget(parent), m_manager(manager), m_font(particleFont())
@@ -26,33 +30,60 @@ QPointF ParticleOverlayView::drawnCentre(const ParticleItem& particle, QSizeF ov
     return c + particle.scale * (QPointF(particle.x, particle.y) - c);
 }
 
-const QStaticText& ParticleOverlayView::glyph(const QString& text)
+const ParticleOverlayView::Glyph& ParticleOverlayView::glyph(const QString& text, qreal ratio)
 {
-    auto it = m_glyphs.find(text);
-    if (it == m_glyphs.end()) {
-        QStaticText laidOut(text);
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.prepare(QTransform(), m_font);
-        it = m_glyphs.insert(text, laidOut);
+    if (ratio != m_glyphRatio) {
+        m_glyphs.clear();
+        m_glyphRatio = ratio;
     }
-    return *it;
+    auto it = m_glyphs.find(text);
+    if (it != m_glyphs.end())
+        return *it;
+
+    QStaticText laidOut(text);
+    laidOut.setTextFormat(Qt::PlainText);
+    laidOut.prepare(QTransform(), m_font);
+    const QSizeF points = laidOut.size();
+    const double imageRatio = ratio * glyphOversampling;
+    QImage image(std::max(1, int(std::ceil(points.width() * imageRatio))),
+                 std::max(1, int(std::ceil(points.height() * imageRatio))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(imageRatio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setFont(m_font);
+        painter.drawStaticText(QPointF(0, 0), laidOut);
+    }
+    return *m_glyphs.insert(text, Glyph{image, points});
 }
 
 void ParticleOverlayView::paintEvent(QPaintEvent*)
 {
+    if (m_manager.particles().isEmpty())
+        return;
+    QPainter painter(this);
+    paintParticles(painter);
+}
+
+void ParticleOverlayView::paintParticles(QPainter& painter)
+{
     const QList<ParticleItem>& particles = m_manager.particles();
     if (particles.isEmpty())
         return;
-    QPainter painter(this);
+    // The engine's device, not the widget: the pet view draws this layer into an image of its own.
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const qreal ratio = target ? target->devicePixelRatioF() : devicePixelRatioF();
+    painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setFont(m_font);
+    const QTransform base = painter.worldTransform();
     const QPointF c = QRectF(rect()).center();
     for (const ParticleItem& p : particles) {
-        const QStaticText& text = glyph(p.text);
-        const QSizeF size = text.size();
+        const Glyph& g = glyph(p.text, ratio);
         painter.setOpacity(p.opacity);
-        painter.setTransform(QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(p.scale, p.scale) *
-                             QTransform::fromTranslate(c.x(), c.y()));
-        painter.drawStaticText(QPointF(p.x - size.width() / 2, p.y - size.height() / 2), text);
+        painter.setWorldTransform(QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(p.scale, p.scale) *
+                                  QTransform::fromTranslate(c.x(), c.y()) * base);
+        const QPointF topLeft(p.x - g.box.width() / 2, p.y - g.box.height() / 2);
+        painter.drawImage(QRectF(topLeft, g.image.deviceIndependentSize()), g.image);
     }
+    painter.restore();
 }

@@ -4,10 +4,12 @@
 
 #include <QFont>
 #include <QHash>
-#include <QStaticText>
+#include <QImage>
 #include <QWidget>
 
 // The transparent layer that draws the live particles over the pet. Pointer events pass through it.
+// Each glyph is laid out and rasterised once per pixel ratio into an image that every frame then only
+// places, scales and fades.
 class ParticleOverlayView : public QWidget
 {
     Q_OBJECT
@@ -21,14 +23,31 @@ public:
     // growing particle also drifts away from it.
     static QPointF drawnCentre(const ParticleItem& particle, QSizeF overlaySize);
 
+    // How many times finer than the target's pixels a glyph image is drawn, so a particle grown to its
+    // largest is still drawn from more pixels than it covers.
+    static constexpr double glyphOversampling = 2;
+
+    // `text` laid out in the glyph font and drawn for a target of `ratio` device pixels per point: `image`
+    // has the text's origin at its top-left corner and a device pixel ratio of `ratio` times the
+    // oversampling; `box` is the laid-out text's size in points, which the particle's position centres.
+    struct Glyph
+    {
+        QImage image;
+        QSizeF box;
+    };
+    const Glyph& glyph(const QString& text, qreal ratio);
+
+    // Draws the live particles into `painter`, in the view's coordinates: what a paint event draws, for an
+    // owner that paints the view as part of its own picture.
+    void paintParticles(QPainter& painter);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const QStaticText& glyph(const QString& text);
-
     ParticleManager& m_manager;
     QFont m_font;
-    // Laid-out glyphs by text: emitters use a handful, so this stays small.
-    QHash<QString, QStaticText> m_glyphs;
+    // Glyphs by text for `m_glyphRatio`: emitters use a handful, so this stays small.
+    QHash<QString, Glyph> m_glyphs;
+    qreal m_glyphRatio = 0;
 };

@@ -4,12 +4,14 @@
 #include "core/util/Clock.h"
 #include "engine/MovementEngine.h"
 #include "graphics/particles/ParticleManager.h"
+#include "graphics/pixel/PixelCanvasPainter.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "ui/particles/ParticleOverlayView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pixel/PixelCanvasView.h"
 
-#include <QBitmap>
+#include <cstring>
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -28,12 +30,45 @@ void clearFrameImage(QImage& image, int side, qreal ratio)
     image.fill(Qt::transparent);
 }
 
+// The pixels of a premultiplied ARGB picture that are at least half covered, one bit each (as
+// createAlphaMask(Qt::ThresholdAlphaDither) gives them), with every unused bit clear so that two
+// silhouettes compare as plain bytes.
+QImage coveredPixels(const QImage& picture)
+{
+    const int width = picture.width();
+    const int height = picture.height();
+    QImage bits(width, height, QImage::Format_MonoLSB);
+    bits.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    // QImage::fill() leaves the padding at the end of each line as it was.
+    std::memset(bits.bits(), 0, std::size_t(bits.sizeInBytes()));
+    const uchar* source = picture.constBits();
+    const qsizetype sourceStride = picture.bytesPerLine();
+    uchar* target = bits.bits();
+    const qsizetype targetStride = bits.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        const auto* pixel = reinterpret_cast<const QRgb*>(source + y * sourceStride);
+        uchar* line = target + y * targetStride;
+        for (int x = 0; x < width; ++x)
+            if (qAlpha(pixel[x]) >= 128)
+                line[x >> 3] |= uchar(1u << (x & 7));
+    }
+    bits.setDevicePixelRatio(picture.devicePixelRatio());
+    return bits;
+}
+
+// QImage's own comparison reads 1-bit images a pixel at a time.
+bool sameBits(const QImage& a, const QImage& b)
+{
+    return a.size() == b.size() && a.sizeInBytes() == b.sizeInBytes() &&
+           std::memcmp(a.constBits(), b.constBits(), std::size_t(a.sizeInBytes())) == 0;
+}
+
 } // namespace
 
 PetView::PetView(PetState& petState, const PetViewSources& sources, QWidget* parent)
     : QWidget(parent), m_petState(&petState), m_movement(sources.puppet.movement), m_uiModel(sources.uiModel),
       m_sprites(sources.sprites), m_clock(sources.puppet.clock), m_stack(new QWidget(this)),
-      m_puppet(new PuppetPetView(petState, sources.puppet, m_stack)),
+      m_puppet(new PuppetPetView(petState, sources.puppet, m_stack, PuppetPetView::FrameClock::owner)),
       m_particles(new ParticleOverlayView(sources.particles, m_stack))
 {
     setObjectName(QStringLiteral("petView"));
@@ -56,14 +91,10 @@ PetView::PetView(PetState& petState, const PetViewSources& sources, QWidget* par
     });
     showAccessory(petState.equippedAccessoryId(), m_movement.isFacingLeft());
 
-    // Drawn at the rate the pet moves: once after every physics step, in the same turn of the event loop,
-    // and whenever something it shows changes between steps (repaints within a turn are merged).
-    const auto repaint = [this] { update(); };
-    connect(&m_movement, &MovementEngine::ticked, this, repaint);
-    connect(&m_movement, &MovementEngine::changed, this, repaint);
-    connect(&petState, &PetState::changed, this, repaint);
-    connect(&m_uiModel, &PetUIViewModel::changed, this, repaint);
-    connect(&sources.particles, &ParticleManager::changed, this, repaint);
+    // The frame clock: drawn once after every physics step, in the same turn of the event loop. Changes in
+    // between (particles, the pet's state, the engine's fields) wait for it, so the pet is drawn at the
+    // rate it moves and no faster.
+    connect(&m_movement, &MovementEngine::ticked, this, qOverload<>(&QWidget::update));
 }
 
 QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double squashY)
@@ -114,10 +145,8 @@ void PetView::showAccessory(const QString& id, bool facingLeft)
 void PetView::paintEvent(QPaintEvent*)
 {
     if (!m_isCompositing || m_isCompositing()) {
-        if (!m_windowShape.isEmpty()) {
-            window()->clearMask();
-            m_windowShape = QRegion();
-        }
+        if (!m_silhouette || !m_silhouette->isNull())
+            reportSilhouette(QImage());
         QPainter painter(this);
         paintPicture(painter);
         return;
@@ -129,7 +158,23 @@ void PetView::paintEvent(QPaintEvent*)
         paintPicture(painter);
     }
     QPainter(this).drawImage(QPoint(), m_pictureImage);
-    cutWindowToShape(m_pictureImage);
+    // Pixels at least half covered belong to the pet.
+    QImage silhouette = coveredPixels(m_pictureImage);
+    if (!m_silhouette || !sameBits(silhouette, *m_silhouette))
+        reportSilhouette(std::move(silhouette));
+}
+
+void PetView::reportSilhouette(QImage silhouette)
+{
+    m_silhouette = std::move(silhouette);
+    Q_EMIT silhouetteChanged(*m_silhouette);
+}
+
+void PetView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The window may have been cut to nothing until the first frame, or lost its shape while hidden.
+    m_silhouette.reset();
 }
 
 void PetView::paintPicture(QPainter& painter)
@@ -138,30 +183,41 @@ void PetView::paintPicture(QPainter& painter)
         pictureTransform(m_movement.tumbleAngle(), m_movement.landingSquashX(), m_movement.landingSquashY());
     if (transform.isIdentity()) {
         // Most of the time: the layers paint straight into the target.
-        m_stack->render(&painter, QPoint(kStackInset, kStackInset), QRegion(), QWidget::DrawChildren);
+        painter.translate(kStackInset, kStackInset);
+        paintStack(painter);
+        painter.translate(-kStackInset, -kStackInset);
         return;
     }
     // Turned or squashed: the stack goes through an image that is drawn transformed.
     clearFrameImage(m_stackImage, stackSize, devicePixelRatioF());
-    m_stack->render(&m_stackImage, QPoint(), QRegion(), QWidget::DrawChildren);
+    {
+        QPainter stack(&m_stackImage);
+        paintStack(stack);
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(transform, true);
     painter.drawImage(QPointF(kStackInset, kStackInset), m_stackImage);
 }
 
-void PetView::cutWindowToShape(const QImage& picture)
+void PetView::paintStack(QPainter& painter)
 {
-    const QImage logical = picture.devicePixelRatio() == 1 ? picture
-                                                           : picture.scaled(QSize(viewSize, viewSize));
-    // Pixels at least half covered belong to the pet.
-    QRegion shape(QBitmap::fromImage(logical.createAlphaMask(Qt::ThresholdAlphaDither)));
-    shape.translate(mapTo(window(), QPoint()));
-    if (shape.isEmpty())
-        shape = QRegion(0, 0, 1, 1); // an empty mask would mean no mask at all
-    if (shape == m_windowShape)
-        return;
-    m_windowShape = shape;
-    window()->setMask(shape);
+    // The layers bottom to top, each where its widget lies in the stack and cut to the stack, as the stack
+    // would render them, without a paint event per layer.
+    painter.save();
+    painter.setClipRect(QRect(0, 0, stackSize, stackSize), Qt::IntersectClip);
+    const auto paintLayer = [&painter](const QWidget& layer, const auto& paint) {
+        painter.save();
+        painter.translate(layer.pos());
+        paint();
+        painter.restore();
+    };
+    paintLayer(*m_puppet, [&] { m_puppet->paintFrame(painter); });
+    if (const PixelCanvasView* accessory = accessoryLayer())
+        paintLayer(*accessory, [&] {
+            paintPixelFrame(painter, accessory->frame(), accessory->pixelScale(), accessory->isFlippedHorizontally());
+        });
+    paintLayer(*m_particles, [&] { m_particles->paintParticles(painter); });
+    painter.restore();
 }
 
 void PetView::mousePressEvent(QMouseEvent* event)

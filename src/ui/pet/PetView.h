@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ParticleManager;
 class ParticleOverlayView;
@@ -29,8 +30,9 @@ struct PetViewSources
 // The pet as the user sees and touches it: the 100-point stack of puppet, worn accessory and particles,
 // centred in a 120-point square that the motion engine's tumble turns and its landing squash scales.
 // It draws what the engines publish and reports what the pointer does: a click, a drag (translations in
-// screen orientation, x right and y up), strokes over the head. Redrawn after every physics step and
-// whenever a source announces a change. Main thread only.
+// screen orientation, x right and y up), strokes over the head. Its frame clock is the motion engine's
+// physics step: it is redrawn whole after every step, about 30 times a second, and only then; whatever its
+// sources changed in between shows on that frame. Main thread only.
 class PetView : public QWidget
 {
     Q_OBJECT
@@ -51,8 +53,9 @@ public:
     // The accessory layer, or nothing while no pixel art is worn.
     const PixelCanvasView* accessoryLayer() const;
 
-    // Asked on every frame whether a compositor draws the desktop; when it says no, the window is cut to
-    // the pet's shape so its transparent pixels don't show as a black square. Unset: always composited.
+    // Asked on every frame whether a compositor draws the desktop; when it says no, each frame's silhouette
+    // is reported (silhouetteChanged) so the window can be cut to the pet's shape and its transparent pixels
+    // don't show as a black square. Unset: always composited.
     void setCompositingProbe(std::function<bool()> probe) { m_isCompositing = std::move(probe); }
 
     QSize sizeHint() const override { return {viewSize, viewSize}; }
@@ -66,16 +69,23 @@ Q_SIGNALS:
     void dragEnded(QPointF translation, QPointF tossVelocity);
     // Hovering strokes over the head earned a petting reaction (counted by the view model).
     void stroked();
+    // Without a compositor: the pixels of the picture that are at least half covered, on the first frame
+    // after each show and whenever they change. A 1-bit image of the view (Format_MonoLSB, set = the pet's,
+    // at the picture's device pixel ratio). Null when a compositor draws the desktop: the whole view may
+    // show (also on the first frame after each show).
+    void silhouetteChanged(const QImage& silhouette);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void paintPicture(QPainter& painter);
-    void cutWindowToShape(const QImage& picture);
+    void paintStack(QPainter& painter);
+    void reportSilhouette(QImage silhouette);
     void showAccessory(const QString& accessoryId, bool facingLeft);
 
     QPointer<PetState> m_petState;
@@ -85,7 +95,8 @@ private:
     const Clock& m_clock;
     PetDragGesture m_drag;
 
-    // The stack is never shown itself: each frame renders it into `m_stackImage`, drawn transformed.
+    // The stack is never shown itself: it holds the layers' places, and each frame paints them in order,
+    // through `m_stackImage` while the picture is turned or squashed.
     QWidget* m_stack;
     PuppetPetView* m_puppet;
     PixelCanvasView* m_accessory = nullptr;
@@ -94,5 +105,6 @@ private:
 
     std::function<bool()> m_isCompositing;
     QImage m_pictureImage;
-    QRegion m_windowShape;
+    // The last silhouette reported since the view was shown; null while composited.
+    std::optional<QImage> m_silhouette;
 };

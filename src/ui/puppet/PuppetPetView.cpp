@@ -14,8 +14,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 
-PuppetPetView::PuppetPetView(PetState& petState, const PuppetSources& sources, QWidget* parent)
-    : QWidget(parent), m_petState(&petState), m_sources(sources)
+PuppetPetView::PuppetPetView(PetState& petState, const PuppetSources& sources, QWidget* parent, FrameClock clock)
+    : QWidget(parent), m_petState(&petState), m_sources(sources), m_frameClock(clock)
 {
     connect(&petState, &PetState::changed, this, &PuppetPetView::resolveRig);
     connect(&sources.registry, &PuppetRegistry::changed, this, &PuppetPetView::resolveRig);
@@ -24,8 +24,12 @@ PuppetPetView::PuppetPetView(PetState& petState, const PuppetSources& sources, Q
 
 void PuppetPetView::resolveRig()
 {
-    if (m_petState)
-        m_renderer.setBundle(m_sources.registry.bundle(m_petState->species()));
+    if (m_petState) {
+        m_renderer.setBundle(m_sources.registry.require(m_petState->species()));
+        // Most likely the ratio of the first frame, which then finds the parts (being) read.
+        m_renderer.setDevicePixelRatio(devicePixelRatioF());
+        m_renderer.prepareParts();
+    }
     update();
 }
 
@@ -69,8 +73,13 @@ PuppetFrame PuppetPetView::frameAt(double t)
 
 void PuppetPetView::paintEvent(QPaintEvent*)
 {
-    const PuppetFrame frame = frameAt(referenceSeconds(m_sources.clock.now()));
     QPainter painter(this);
+    paintFrame(painter);
+}
+
+void PuppetPetView::paintFrame(QPainter& painter)
+{
+    const PuppetFrame frame = frameAt(referenceSeconds(m_sources.clock.now()));
     // The engine's device, not the widget: render() may draw into an image of another ratio.
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     m_renderer.setDevicePixelRatio(target ? target->devicePixelRatioF() : devicePixelRatioF());
@@ -102,7 +111,7 @@ void PuppetPetView::holdTicker(bool hold)
 void PuppetPetView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    holdTicker(true);
+    holdTicker(m_frameClock == FrameClock::displayTicker);
 }
 
 void PuppetPetView::hideEvent(QHideEvent* event)

@@ -34,16 +34,29 @@ struct PuppetSources
     const ActivityMonitor& activity;
 };
 
-// Draws the pet as a rigged puppet: on every tick of the shared display ticker it reads the pet state and
-// the engines, derives the frame flags, poses the rig and paints the 90 x 90 point figure centred in the
-// widget, mirrored while the pet faces left. Used in the pet panel and in the onboarding preview.
+// Draws the pet as a rigged puppet: on every frame it reads the pet state and the engines, derives the
+// frame flags, poses the rig and paints the 90 x 90 point figure centred in the widget, mirrored while the
+// pet faces left. Asks the registry for the rig of the pet's species, which loads it the first time. Used
+// in the pet panel and in the onboarding preview.
 class PuppetPetView : public QWidget
 {
     Q_OBJECT
 public:
+    // Who decides when a frame is drawn.
+    enum class FrameClock
+    {
+        // The view itself: while shown, it holds the shared display ticker and repaints on every tick.
+        displayTicker,
+        // The owner, which paints or renders it when it wants a frame; the view never holds the ticker.
+        owner,
+    };
+
     // Draws `petState` (which must outlive the view).
-    PuppetPetView(PetState& petState, const PuppetSources& sources, QWidget* parent = nullptr);
+    PuppetPetView(PetState& petState, const PuppetSources& sources, QWidget* parent = nullptr,
+                  FrameClock clock = FrameClock::displayTicker);
     ~PuppetPetView() override;
+
+    FrameClock frameClock() const { return m_frameClock; }
 
     // The factor from a part image's natural size to its drawn size in points.
     static constexpr double scale = kPuppetScale;
@@ -53,6 +66,9 @@ public:
     // The frame at `t` (seconds since 2001-01-01 UTC) from the engines' current values. Advances the props'
     // appearance transitions, as painting does.
     PuppetFrame frameAt(double t);
+    // Draws the frame of this moment into `painter`, in the view's coordinates: what a paint event draws,
+    // for an owner that paints the view as part of its own picture.
+    void paintFrame(QPainter& painter);
 
     QSize sizeHint() const override { return {int(kPuppetBoxSize), int(kPuppetBoxSize)}; }
 
@@ -69,5 +85,6 @@ private:
     PuppetSources m_sources;
     PuppetRenderer m_renderer;
     PuppetPropTransitions m_transitions;
+    FrameClock m_frameClock;
     bool m_holdsTicker = false;
 };

@@ -1,0 +1,24 @@
+#include "MotionGatedScreenGeometry.h"
+
+MotionGatedScreenGeometry::MotionGatedScreenGeometry(std::unique_ptr<ScreenGeometry> screen)
+    : m_screen(std::move(screen))
+{}
+
+QPointF MotionGatedScreenGeometry::pointerLocation() const
+{
+    if (!m_pointerKnown) {
+        m_pointer = m_screen->pointerLocation();
+        m_pointerKnown = true;
+    }
+    return m_pointer;
+}
+
+QPointF MotionGatedScreenGeometry::windowTopLeft(QPointF origin, QSizeF size) const
+{
+    return m_screen->windowTopLeft(origin, size);
+}
+
+QPointF MotionGatedScreenGeometry::windowOrigin(QPointF topLeft, QSizeF size) const
+{
+    return m_screen->windowOrigin(topLeft, size);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/ScreenGeometry.h"
+
+#include <memory>
+
+// A ScreenGeometry that asks the screen it wraps for the pointer only when raw input reported a motion
+// since the last answer (and once at first); otherwise it repeats that answer. Asking X11 for the pointer
+// is a round trip to the server, and the pet looks for it on every physics tick. Everything else is the
+// wrapped screen's. Main thread only.
+class MotionGatedScreenGeometry final : public ScreenGeometry
+{
+public:
+    explicit MotionGatedScreenGeometry(std::unique_ptr<ScreenGeometry> screen);
+
+    // Raw input saw the pointer move (with or without a button held).
+    void notePointerMoved() { m_pointerKnown = false; }
+
+    std::optional<QRectF> visibleFrame() const override { return m_screen->visibleFrame(); }
+    QPointF pointerLocation() const override;
+    QPointF windowTopLeft(QPointF origin, QSizeF size) const override;
+    QPointF windowOrigin(QPointF topLeft, QSizeF size) const override;
+
+private:
+    std::unique_ptr<ScreenGeometry> m_screen;
+    mutable QPointF m_pointer;
+    mutable bool m_pointerKnown = false;
+};
