@@ -306,10 +306,10 @@ QWidget* OnboardingView::buildGrid()
             QPixmap& picture = m_avatars[i];
             const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
             if (picture.isNull() || !qFuzzyCompare(picture.devicePixelRatio(), dpr)) {
-                const auto bundle = m_sources.puppet.registry.bundle(species);
-                const QImage& mascot = bundle ? bundle->mascotFullImage() : QImage();
-                if (!mascot.isNull()) {
-                    QImage scaled = mascot.scaled(QSize(30, 30) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                // Each species' rig is read the first time its card is drawn; only the mascot, at its drawn size.
+                const auto bundle = m_sources.puppet.registry.require(species);
+                QImage scaled = bundle ? bundle->scaledImage(PuppetPart::mascotFull, QSize(30, 30) * dpr) : QImage();
+                if (!scaled.isNull()) {
                     scaled.setDevicePixelRatio(dpr);
                     picture = QPixmap::fromImage(scaled);
                 }
