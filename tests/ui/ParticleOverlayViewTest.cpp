@@ -86,10 +86,12 @@ TEST(ParticleOverlayView, GlyphsAreDrawnOncePerPixelRatio)
     EXPECT_GT(heart.box.width(), 0);
     EXPECT_GE(heart.image.deviceIndependentSize().width(), heart.box.width());
     EXPECT_EQ(const_cast<QImage&>(view.glyph(QStringLiteral("❤️"), 1).image).data_ptr(), first);
+    // A new ratio empties the cache: keep what is compared, not a reference into it.
+    const auto box = heart.box;
 
     const ParticleOverlayView::Glyph& sharper = view.glyph(QStringLiteral("❤️"), 2);
     EXPECT_EQ(sharper.image.devicePixelRatio(), 2 * ParticleOverlayView::glyphOversampling);
-    EXPECT_EQ(sharper.box, heart.box);
+    EXPECT_EQ(sharper.box, box);
 }
 
 TEST(ParticleOverlayView, NothingIsPaintedOnceTheParticlesAreGone)
