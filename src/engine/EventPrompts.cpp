@@ -10,6 +10,7 @@
 #include "engine/UrlOpening.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
+#include "platform/MeetingLinks.h"
 #include "services/CalendarSnoozing.h"
 #include "services/DailySummaryManager.h"
 #include "services/SoundFXManager.h"
@@ -25,27 +26,11 @@ constexpr double kCheerSeconds = 3.5;
 const QString kSnoozeIcon = QStringLiteral("clock.arrow.circlepath");
 const QString kCalendarIcon = QStringLiteral("calendar.badge.clock");
 
-const std::array<QString, 4> kMeetingHosts{QStringLiteral("meet.google.com"), QStringLiteral("zoom.us"),
-                                           QStringLiteral("teams.microsoft.com"), QStringLiteral("webex.com")};
-
 } // namespace
 
 bool isSafeMeetingLink(const QUrl& url)
 {
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme().toLower();
-    if (scheme != u"http" && scheme != u"https")
-        return false;
-    if (!url.userInfo().isEmpty())
-        return false;
-    const QString host = url.host(QUrl::FullyEncoded).toLower();
-    if (host.isEmpty())
-        return false;
-    for (const QString& known : kMeetingHosts)
-        if (host == known || host.endsWith(u'.' + known))
-            return true;
-    return false;
+    return MeetingLinks::isVideoMeetingURL(url);
 }
 
 EventPrompts::EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary,
