@@ -31,6 +31,7 @@
 #include "services/NooklingURLHandler.h"
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
+#include "ui/hud/HUDViewModel.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "window/MenuBarController.h"
@@ -90,6 +91,7 @@ AppDelegate::~AppDelegate()
     m_onboarding.reset();
     m_menuBar.reset();
     m_windowController.reset();
+    m_pomodoro.reset();
     m_eventPrompts.reset();
     m_calendarSnoozes.reset();
     m_urlOpener.reset();
@@ -100,10 +102,10 @@ AppDelegate::~AppDelegate()
     m_dailySummary.reset();
     m_dialogue.reset();
     m_interactions.reset();
+    m_hudModel.reset();
     m_uiModel.reset();
     m_ticker.reset();
     m_movement.reset();
-    m_pomodoro.reset();
     m_activity.reset();
     m_hotkeys.reset();
     m_music.reset();
@@ -171,13 +173,13 @@ void AppDelegate::buildEngines()
     m_music = std::make_unique<MusicMonitor>(m_platform->musicEventSource());
     m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
     m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
-    m_pomodoro = std::make_unique<PomodoroManager>();
 
     m_movement = std::make_unique<MovementEngine>(m_platform->screenGeometry(), m_platform->inputActivity(),
                                                   *m_particleEmitter, m_random, m_timers, *m_music, *m_petState);
     m_movement->startLoops();
     m_ticker = std::make_unique<DisplayTicker>(m_timers);
     m_uiModel = std::make_unique<PetUIViewModel>();
+    m_hudModel = std::make_unique<HUDViewModel>();
     m_interactions = std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
     m_dialogue = std::make_unique<DialogueEngine>(m_clock, m_timers, *m_sound, *m_movement, *m_particles);
     // Rolls the day over (saving the pet when it does) and starts the end-of-day check.
@@ -196,6 +198,8 @@ void AppDelegate::buildEngines()
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
                                                     *m_particles, *m_sound, *m_calendarSnoozes, *m_urlOpener,
                                                     LocalizationManager::shared());
+    m_pomodoro = std::make_unique<PomodoroManager>(*m_movement, *m_dailySummary, *m_sound, *m_eventPrompts,
+                                                   m_platform->notifier(), m_timers);
 
     const PetViewSources viewSources{
         .puppet = {*m_puppets, *m_ticker, m_clock, m_platform->appearance(), *m_movement, *m_pomodoro, *m_music,

@@ -25,6 +25,7 @@ class ParticleManager;
 class ParticleManagerEmitter;
 class PetInteractions;
 class PetState;
+class HUDViewModel;
 class PetUIViewModel;
 class PlatformServices;
 class PomodoroManager;
@@ -73,6 +74,7 @@ public:
     MusicMonitor* music() const { return m_music.get(); }
     ActivityMonitor* activity() const { return m_activity.get(); }
     PomodoroManager* pomodoro() const { return m_pomodoro.get(); }
+    HUDViewModel* hudModel() const { return m_hudModel.get(); }
     MovementEngine* movement() const { return m_movement.get(); }
     SoundFXManager* sound() const { return m_sound.get(); }
     DialogueEngine* dialogue() const { return m_dialogue.get(); }
@@ -113,6 +115,7 @@ private:
     std::unique_ptr<MovementEngine> m_movement;
     std::unique_ptr<DisplayTicker> m_ticker;
     std::unique_ptr<PetUIViewModel> m_uiModel;
+    std::unique_ptr<HUDViewModel> m_hudModel;
     std::unique_ptr<PetInteractions> m_interactions;
     std::unique_ptr<DialogueEngine> m_dialogue;
     std::unique_ptr<DailySummaryManager> m_dailySummary;

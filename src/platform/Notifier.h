@@ -23,3 +23,11 @@ public:
     virtual void requestAuthorization() = 0;
     virtual void post(const UserNotification& notification) = 0;
 };
+
+// Where there is no notification service: nothing is ever shown.
+class NoNotifier final : public Notifier
+{
+public:
+    void requestAuthorization() override {}
+    void post(const UserNotification&) override {}
+};

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRegion>
 
 class QWindow;
 
@@ -22,6 +23,9 @@ public:
     // of its pixels make a point), its top-left corner at `offset` points in the window. An empty silhouette
     // hides every pixel; a null one gives the window back its whole rectangle.
     virtual bool setWindowShape(QWindow& window, const QImage& silhouette, QPoint offset) = 0;
+    // Limits where the window takes pointer events to `region` (points in the window); elsewhere clicks go
+    // to the windows below. An empty region gives the window back its whole rectangle.
+    virtual bool setInputRegion(QWindow& window, const QRegion& region) = 0;
 
     // From now on, while the window is shown, its expose events are dropped (its owner repaints all of it
     // on every tick, so a shape change need not be repainted twice), and so are the notices of the moves
@@ -36,5 +40,6 @@ class NoPanelWindowSystem final : public PanelWindowSystem
 public:
     bool moveWindow(QWindow&, QPoint) override { return false; }
     bool setWindowShape(QWindow&, const QImage&, QPoint) override { return false; }
+    bool setInputRegion(QWindow&, const QRegion&) override { return false; }
     bool dropRedundantEvents(QWindow&) override { return false; }
 };

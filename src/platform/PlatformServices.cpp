@@ -7,6 +7,7 @@
 #include "platform/KeyMonitor.h"
 #include "platform/MotionGatedScreenGeometry.h"
 #include "platform/MusicEventSource.h"
+#include "platform/Notifier.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
 #include "platform/SoundFXProviding.h"
@@ -72,6 +73,7 @@ PlatformServices::PlatformServices(const Clock& clock)
     if (!m_appearance)
         m_appearance = std::make_unique<PaletteAppearance>();
     m_calendar = std::make_unique<NoCalendarProvider>();
+    m_notifier = std::make_unique<NoNotifier>();
 }
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)

@@ -9,6 +9,7 @@ class Clock;
 class InputActivity;
 class KeyMonitor;
 class MusicEventSource;
+class Notifier;
 class PanelWindowHints;
 class QSettings;
 class PanelWindowSystem;
@@ -45,6 +46,8 @@ public:
     // Light or dark: the settings portal's colour scheme, else the application palette.
     Appearance& appearance() { return *m_appearance; }
     CalendarProviding& calendarProvider() { return *m_calendar; }
+    // Not posted yet on this desktop.
+    Notifier& notifier() { return *m_notifier; }
 
 private:
     std::unique_ptr<ScreenGeometry> m_screen;
@@ -58,4 +61,5 @@ private:
     std::unique_ptr<SoundFXProviding> m_sound;
     std::unique_ptr<Appearance> m_appearance;
     std::unique_ptr<CalendarProviding> m_calendar;
+    std::unique_ptr<Notifier> m_notifier;
 };

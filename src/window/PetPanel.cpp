@@ -89,6 +89,13 @@ void PetPanel::setIgnoresMouseEvents(bool ignores)
         window->setFlags(flags);
 }
 
+void PetPanel::setInputRegion(const QRegion& region)
+{
+    m_inputRegion = region;
+    if (QWindow* window = windowHandle())
+        m_windowSystem.setInputRegion(*window, region);
+}
+
 void PetPanel::orderFront()
 {
     show();
@@ -111,6 +118,8 @@ void PetPanel::setVisible(bool visible)
             m_hints.applyFloatingPanelHints(*window);
             if (!m_redundantEventsDropped)
                 m_redundantEventsDropped = m_windowSystem.dropRedundantEvents(*window);
+            if (!m_inputRegion.isEmpty())
+                m_windowSystem.setInputRegion(*window, m_inputRegion);
         }
         // Without a compositor every pixel is opaque: nothing shows until the first frame cuts the shape.
         if (!m_hints.isCompositing()) {

@@ -34,6 +34,9 @@ public:
     // compositor the panel shows with nothing of it cut in, for its content to set the first shape.
     void setShape(const QImage& silhouette, QPoint offset);
 
+    // Only `region` (points in the panel) takes pointer events; clicks elsewhere reach the windows below.
+    // An empty region gives back the whole panel. Kept across hide and show.
+    void setInputRegion(const QRegion& region);
     // Click-through: every pointer event goes to the windows below. The window stays where it is, shown.
     bool ignoresMouseEvents() const;
     void setIgnoresMouseEvents(bool ignores);
@@ -52,4 +55,5 @@ private:
     // Where the panel was last put (global top-left); Qt's own record lags behind native moves.
     QPoint m_topLeft;
     bool m_redundantEventsDropped = false;
+    QRegion m_inputRegion;
 };

@@ -6,6 +6,7 @@
 #include "core/persistence/UserDefaults.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/DialogueEngine.h"
+#include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
@@ -19,13 +20,16 @@
 #include "services/SoundFXManager.h"
 #include "support/FakeActiveApplicationWatcher.h"
 #include "support/FakeAppearance.h"
+#include "support/FakeCalendarSnoozing.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputActivity.h"
 #include "support/FakeKeyMonitor.h"
 #include "support/FakeMusicEventSource.h"
+#include "support/FakeNotifier.h"
 #include "support/FakeScreenGeometry.h"
 #include "support/FakeSoundFX.h"
 #include "support/FakeTimers.h"
+#include "support/FakeUrlOpener.h"
 #include "support/RecordingParticles.h"
 #include "support/ScriptedRandom.h"
 #include "ui/pet/PetUIViewModel.h"
@@ -64,7 +68,6 @@ struct PetScene
     SoundFXManager sound{soundFX, pet};
     MusicMonitor music{musicSource};
     ActivityMonitor activity{keys, applications};
-    PomodoroManager pomodoro;
     MovementEngine movement{screen, input, emitted, random, timers, music, pet};
     DisplayTicker ticker{timers};
     PetUIViewModel uiModel;
@@ -75,4 +78,9 @@ struct PetScene
     WellnessTracker wellness{pet, summary, sound, UserDefaults::settings(), clock};
     LocalizationManager& localization = LocalizationManager::shared();
     StretchEngine stretch{timers, sound, wellness, movement, particles, dialogue, localization};
+    FakeCalendarSnoozing snoozes;
+    FakeUrlOpener urls;
+    FakeNotifier notifier;
+    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls, localization};
+    PomodoroManager pomodoro{movement, summary, sound, prompts, notifier, timers};
 };

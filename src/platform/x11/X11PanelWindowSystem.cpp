@@ -125,6 +125,30 @@ bool X11PanelWindowSystem::setWindowShape(QWindow& window, const QImage& silhoue
     return true;
 }
 
+bool X11PanelWindowSystem::setInputRegion(QWindow& window, const QRegion& region)
+{
+    if (!m_hasShape)
+        return false;
+    const auto id = xcb_window_t(window.winId());
+    if (region.isEmpty()) {
+        xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
+        return true;
+    }
+    const qreal ratio = window.devicePixelRatio();
+    std::vector<xcb_rectangle_t> rects;
+    rects.reserve(std::size_t(region.rectCount()));
+    for (const QRect& r : region) {
+        const QRect px(QPoint(int(std::lround(r.x() * ratio)), int(std::lround(r.y() * ratio))),
+                       QPoint(int(std::lround((r.x() + r.width()) * ratio)) - 1,
+                              int(std::lround((r.y() + r.height()) * ratio)) - 1));
+        rects.push_back({int16_t(px.x()), int16_t(px.y()), uint16_t(px.width()), uint16_t(px.height())});
+    }
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         uint32_t(rects.size()), rects.data());
+    xcb_flush(m_connection);
+    return true;
+}
+
 bool X11PanelWindowSystem::dropRedundantEvents(QWindow& window)
 {
     know(window).quiet = true;

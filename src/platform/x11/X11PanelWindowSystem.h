@@ -36,6 +36,7 @@ public:
     bool moveWindow(QWindow& window, QPoint topLeft) override;
     // Not done (Qt's mask takes over) when the server lacks the Shape extension.
     bool setWindowShape(QWindow& window, const QImage& silhouette, QPoint offset) override;
+    bool setInputRegion(QWindow& window, const QRegion& region) override;
     bool dropRedundantEvents(QWindow& window) override;
 
 private:
