@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class ActiveApplicationWatcher;
 class KeyMonitor;
@@ -28,10 +31,26 @@ public:
     bool isMonitoringAppSwitching() const { return m_watching; }
 
     FrontmostAppCategory activeAppCategory() const { return m_activeAppCategory; }
+    // The ambient reminder line for the plain speech bubble; nothing most of the time.
+    std::optional<QString> reminderMessage() const { return m_reminderMessage; }
+    // Clears the reminder line (and, once built, the dialogue engine's prompt).
+    void dismissReminder()
+    {
+        Q_EMIT willChange();
+        Q_EMIT reminderMessageChanged(std::nullopt);
+        m_reminderMessage.reset();
+        Q_EMIT changed();
+    }
+
+Q_SIGNALS:
+    void willChange();
+    void changed();
+    void reminderMessageChanged(const std::optional<QString>& value);
 
 private:
     KeyMonitor& m_keys;
     ActiveApplicationWatcher& m_applications;
     bool m_watching = false;
     FrontmostAppCategory m_activeAppCategory = FrontmostAppCategory::standard;
+    std::optional<QString> m_reminderMessage;
 };
