@@ -27,6 +27,7 @@
 #include "services/CalendarSnoozing.h"
 #include "services/DailySummaryManager.h"
 #include "services/HotkeyManager.h"
+#include "services/LaunchAtLoginManager.h"
 #include "services/MusicMonitor.h"
 #include "services/NooklingURLHandler.h"
 #include "services/PomodoroManager.h"
@@ -92,6 +93,7 @@ AppDelegate::~AppDelegate()
     m_menuBar.reset();
     m_windowController.reset();
     m_pomodoro.reset();
+    m_launchAtLogin.reset();
     m_eventPrompts.reset();
     m_calendarSnoozes.reset();
     m_urlOpener.reset();
@@ -198,6 +200,7 @@ void AppDelegate::buildEngines()
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
                                                     *m_particles, *m_sound, *m_calendarSnoozes, *m_urlOpener,
                                                     LocalizationManager::shared());
+    m_launchAtLogin = std::make_unique<LaunchAtLoginManager>(m_platform->launchAtLogin());
     m_pomodoro = std::make_unique<PomodoroManager>(*m_movement, *m_dailySummary, *m_sound, *m_eventPrompts,
                                                    m_platform->notifier(), m_timers);
 

@@ -26,6 +26,7 @@ class ParticleManagerEmitter;
 class PetInteractions;
 class PetState;
 class HUDViewModel;
+class LaunchAtLoginManager;
 class PetUIViewModel;
 class PlatformServices;
 class PomodoroManager;
@@ -75,6 +76,7 @@ public:
     ActivityMonitor* activity() const { return m_activity.get(); }
     PomodoroManager* pomodoro() const { return m_pomodoro.get(); }
     HUDViewModel* hudModel() const { return m_hudModel.get(); }
+    LaunchAtLoginManager* launchAtLogin() const { return m_launchAtLogin.get(); }
     MovementEngine* movement() const { return m_movement.get(); }
     SoundFXManager* sound() const { return m_sound.get(); }
     DialogueEngine* dialogue() const { return m_dialogue.get(); }
@@ -116,6 +118,7 @@ private:
     std::unique_ptr<DisplayTicker> m_ticker;
     std::unique_ptr<PetUIViewModel> m_uiModel;
     std::unique_ptr<HUDViewModel> m_hudModel;
+    std::unique_ptr<LaunchAtLoginManager> m_launchAtLogin;
     std::unique_ptr<PetInteractions> m_interactions;
     std::unique_ptr<DialogueEngine> m_dialogue;
     std::unique_ptr<DailySummaryManager> m_dailySummary;

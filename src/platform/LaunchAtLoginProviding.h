@@ -12,3 +12,11 @@ public:
     // Registers or unregisters; true when the request ended without an error, whatever the state after it.
     virtual bool setEnabled(bool enabled) = 0;
 };
+
+// Where no login item can be kept: never enabled, and every request fails.
+class NoLaunchAtLogin final : public LaunchAtLoginProviding
+{
+public:
+    bool isEnabled() const override { return false; }
+    bool setEnabled(bool) override { return false; }
+};

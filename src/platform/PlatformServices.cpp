@@ -5,6 +5,7 @@
 #include "platform/IcsCalendarProvider.h"
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
+#include "platform/LaunchAtLoginProviding.h"
 #include "platform/MotionGatedScreenGeometry.h"
 #include "platform/MusicEventSource.h"
 #include "platform/Notifier.h"
@@ -74,6 +75,7 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_appearance = std::make_unique<PaletteAppearance>();
     m_calendar = std::make_unique<NoCalendarProvider>();
     m_notifier = std::make_unique<NoNotifier>();
+    m_launchAtLogin = std::make_unique<NoLaunchAtLogin>();
 }
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)

@@ -8,6 +8,7 @@ class CalendarProviding;
 class Clock;
 class InputActivity;
 class KeyMonitor;
+class LaunchAtLoginProviding;
 class MusicEventSource;
 class Notifier;
 class PanelWindowHints;
@@ -48,6 +49,8 @@ public:
     CalendarProviding& calendarProvider() { return *m_calendar; }
     // Not posted yet on this desktop.
     Notifier& notifier() { return *m_notifier; }
+    // Not kept yet on this desktop.
+    LaunchAtLoginProviding& launchAtLogin() { return *m_launchAtLogin; }
 
 private:
     std::unique_ptr<ScreenGeometry> m_screen;
@@ -62,4 +65,5 @@ private:
     std::unique_ptr<Appearance> m_appearance;
     std::unique_ptr<CalendarProviding> m_calendar;
     std::unique_ptr<Notifier> m_notifier;
+    std::unique_ptr<LaunchAtLoginProviding> m_launchAtLogin;
 };
