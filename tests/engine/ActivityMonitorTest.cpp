@@ -204,15 +204,15 @@ TEST(ActivityMonitorMinuteClock, RequestsGoThroughTheDialogueGate)
 
     // Another prompt still showing at minute 25: the eye-rest request is dropped, not queued.
     prompts.daily.timers.advanceMs(24 * qint64(ActivityMonitor::minuteMs));
-    prompts.prompts->triggerHydrationReminder(true);
+    prompts.prompts->triggerStandUpReminder(true);
     prompts.daily.timers.advanceMs(ActivityMonitor::minuteMs);
     ASSERT_TRUE(prompts.daily.dialogue.activeDialogue());
-    EXPECT_EQ(prompts.shown().category(), DialogueCategory::hydration);
-
-    // Forced, the stand-up prompt replaces it inside the cool-down.
-    monitor.triggerStandUpNow();
-    ASSERT_TRUE(prompts.daily.dialogue.activeDialogue());
     EXPECT_EQ(prompts.shown().category(), DialogueCategory::standUp);
+
+    // Forced, the posture prompt replaces it inside the cool-down.
+    monitor.triggerPostureNow();
+    ASSERT_TRUE(prompts.daily.dialogue.activeDialogue());
+    EXPECT_EQ(prompts.shown().category(), DialogueCategory::posture);
 
     // Closing the reminder bubble ends the prompt as well.
     monitor.dismissReminder();

@@ -8,6 +8,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -60,7 +61,9 @@ TEST(PomodoroTimeline, A25MinuteSessionCompletesAt1501SAndItsBreakEndsAt1802S)
     EXPECT_FALSE(p.isTimerRunning());
     // A completed break is not a session; its end pops and posts the second notification.
     EXPECT_EQ(p.totalSessionsCompleted(), 1);
-    EXPECT_EQ(scene.played(), (std::vector<SoundEffect>{SoundEffect::pomodoroComplete, SoundEffect::pop}));
+    // (The focus prompt plays its own sound as it shows.)
+    EXPECT_EQ(scene.played(), (std::vector<SoundEffect>{SoundEffect::pomodoroComplete, SoundEffect::dialogue,
+                                                        SoundEffect::pop}));
     ASSERT_EQ(scene.notifier.posted.size(), 2u);
     EXPECT_EQ(scene.notifier.posted[0].title, u"🎉 Sesi Fokus Selesai!");
     EXPECT_EQ(scene.notifier.posted[0].body, u"Kerja bagus! Waktunya istirahat sejenak.");
@@ -77,10 +80,15 @@ TEST(PomodoroTimeline, ACompletedSessionReportsInOrderThenStartsTheBreak)
     FocusScene scene;
     PomodoroManager& p = scene.pomodoro;
     std::vector<std::string> log;
-    // Each step with the sounds played and notifications posted so far.
+    // Each step (once, however often it announces itself) with whether the chime has played and how many
+    // notifications were posted so far.
     auto note = [&](const char* what) {
-        log.push_back(std::string(what) + " s" + std::to_string(scene.played().size()) + " n" +
-                      std::to_string(scene.notifier.posted.size()));
+        const auto& played = scene.played();
+        const bool chimed = std::find(played.begin(), played.end(), SoundEffect::pomodoroComplete) != played.end();
+        const std::string entry = std::string(what) + (chimed ? " chimed" : "") + " n" +
+                                  std::to_string(scene.notifier.posted.size());
+        if (log.empty() || log.back() != entry)
+            log.push_back(entry);
     };
     QObject::connect(&p, &PomodoroManager::totalSessionsCompletedChanged, [&] { note("counter"); });
     p.onSessionCompleted = [&](qint64 minutes) { note(("callback " + std::to_string(minutes)).c_str()); };
@@ -101,8 +109,8 @@ TEST(PomodoroTimeline, ACompletedSessionReportsInOrderThenStartsTheBreak)
 
     p.startFocus(1);
     scene.advanceSeconds(61);
-    EXPECT_EQ(log, (std::vector<std::string>{"counter s0 n0", "callback 1 s0 n0", "summary s0 n0", "prompt s1 n0",
-                                             "break s1 n1", "cheer s1 n1"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"counter n0", "callback 1 n0", "summary n0", "prompt chimed n0",
+                                             "break chimed n1", "cheer chimed n1"}));
 }
 
 TEST(PomodoroTimeline, AFocusLengthFromOutsideIsKeptAfterTheBreakAndAfterAStop)

@@ -21,6 +21,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -180,8 +181,17 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
     activate(xterm);
     ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }));
 
-    // The terminal goes away: openbox leaves no window active.
-    m_xterm.terminate();
+    // The desktop takes the focus: the window manager says no window is active.
+    xcb_connection_t* wm = xcb_connect(display.constData(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+    const char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(wm, xcb_intern_atom(wm, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_window_t none = XCB_WINDOW_NONE;
+    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_WINDOW, 32, 1, &none);
+    std::free(atom);
+    xcb_flush(wm);
+    xcb_disconnect(wm);
     ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::standard; }, 5000));
     EXPECT_EQ(monitor.frontmostAppName(), QString());
 }

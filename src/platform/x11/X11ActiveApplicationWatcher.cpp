@@ -22,11 +22,11 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
 {
     XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-XcbReply<xcb_get_property_reply_t> property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
-                                            xcb_atom_t type, uint32_t longs)
+XcbReply<xcb_get_property_reply_t> readProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name,
+                                                xcb_atom_t type, uint32_t longs)
 {
     return XcbReply<xcb_get_property_reply_t>(
         xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, longs), nullptr));
@@ -123,7 +123,7 @@ void X11ActiveApplicationWatcher::activeWindowChanged()
 
 std::uint32_t X11ActiveApplicationWatcher::activeWindow() const
 {
-    const auto reply = property(m_connection, m_root, m_activeWindowAtom, XCB_ATOM_WINDOW, 1);
+    const auto reply = readProperty(m_connection, m_root, m_activeWindowAtom, XCB_ATOM_WINDOW, 1);
     if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return XCB_WINDOW_NONE;
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
@@ -133,7 +133,7 @@ std::optional<qint64> X11ActiveApplicationWatcher::windowPid(std::uint32_t windo
 {
     if (m_pidAtom == XCB_ATOM_NONE)
         return std::nullopt;
-    const auto reply = property(m_connection, window, m_pidAtom, XCB_ATOM_CARDINAL, 1);
+    const auto reply = readProperty(m_connection, window, m_pidAtom, XCB_ATOM_CARDINAL, 1);
     if (!reply || reply->type != XCB_ATOM_CARDINAL || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return std::nullopt;
     const uint32_t pid = *static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
@@ -144,7 +144,7 @@ ActiveApplication X11ActiveApplicationWatcher::describe(std::uint32_t window, st
 {
     ActiveApplication application;
     // WM_CLASS is "instance\0class\0"; either may be missing.
-    const auto wmClass = property(m_connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
+    const auto wmClass = readProperty(m_connection, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 256);
     if (wmClass && wmClass->format == 8) {
         const QByteArray value(static_cast<const char*>(xcb_get_property_value(wmClass.get())),
                                xcb_get_property_value_length(wmClass.get()));
