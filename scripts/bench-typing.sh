@@ -1,29 +1,31 @@
 #!/usr/bin/env bash
 # What typing costs the pet: on a private Xvfb with openbox, Nookling (an adopted cat) runs beside an xterm
 # that has the focus. The pet's CPU share of one core (utime + stime from /proc/PID/stat) is measured over
-# alternating idle and typing phases of the same run (idle, typing, idle, typing), typing being xdotool
-# typing 20 keys a second through XTEST into the xterm. Then bench/activation_bench times classifying one
+# alternating phases of the same run: idle, typing 20 keys a second, and typing as fast as xdotool goes (the
+# keys go through XTEST into the xterm, as a keyboard's would). Then bench/activation_bench times classifying one
 # activation (the category rule alone, and reading the active window's application from X and /proc) with
 # the xterm active. Figures only: nothing passes or fails here.
 #
-#   scripts/bench-typing.sh [--build DIR] [--seconds 30] [--warmup 10]
+#   scripts/bench-typing.sh [--build DIR] [--seconds 20] [--warmup 10] [--rounds 3]
 #
 # DIR is a build with the benchmarks on (default build/, configured with -DNOOK_BUILD_BENCH=ON).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build"
-seconds=30
+seconds=20
 warmup=10
+rounds=3
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build="$(realpath "$2")"; shift 2 ;;
     --seconds) seconds="$2"; shift 2 ;;
     --warmup) warmup="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
-    exec dbus-run-session -- "$0" --build "$build" --seconds "$seconds" --warmup "$warmup"
+    exec dbus-run-session -- "$0" --build "$build" --seconds "$seconds" --warmup "$warmup" --rounds "$rounds"
 fi
 nookling="$build/app/nookling"
 classify="$build/bench/activation_bench"
@@ -84,18 +86,19 @@ sleep "$warmup"
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# Runs one phase; prints the pet's CPU share of one core, and the keys typed a second.
+# Runs one phase, typing with `delay` ms between keys (none: idle); prints the pet's CPU share of one core
+# and the keys typed a second. xdotool waits half the delay after each key's press and half after its
+# release: 100 ms makes 20 keys a second.
 phase() {
-    local typing="$1" a b keys=0 start end
+    local delay="$1" a b keys=0 start end
     a=$(cpu_ticks "$pet")
     start=$(date +%s.%N)
-    if [ "$typing" = yes ]; then
-        keys=$(( seconds * 20 ))
-        head -c "$keys" /dev/zero | tr '\0' 'a' >"$work/text"
-        # 50 ms between keys: 20 a second.
-        xdotool type --delay 50 --file "$work/text"
-    else
+    if [ "$delay" = none ]; then
         sleep "$seconds"
+    else
+        keys=$(( seconds * 1000 / delay ))
+        head -c "$keys" /dev/zero | tr '\0' 'a' >"$work/text"
+        xdotool type --delay "$delay" --file "$work/text"
     fi
     end=$(date +%s.%N)
     b=$(cpu_ticks "$pet")
@@ -103,18 +106,28 @@ phase() {
         'BEGIN { printf "%.3f %.1f\n", (b - a) / hz / (e - s) * 100, k / (e - s) }'
 }
 
+# Idle, 20 keys a second, and as fast as xdotool types (which shows the cost of one key above the noise of
+# the pet's own behaviour), in turn.
 echo "== the pet's CPU, % of one core, ${seconds} s phases after a ${warmup} s warm-up"
-idle_sum=0 typing_sum=0
-for round in 1 2; do
-    read -r idle _ < <(phase no)
-    read -r typing rate < <(phase yes)
-    printf 'round %d: idle %7.3f   typing %7.3f (%.1f keys/s)   difference %+.3f\n' "$round" "$idle" "$typing" "$rate" \
-        "$(awk -v a="$typing" -v b="$idle" 'BEGIN { print a - b }')"
-    idle_sum=$(awk -v a="$idle_sum" -v b="$idle" 'BEGIN { print a + b }')
-    typing_sum=$(awk -v a="$typing_sum" -v b="$typing" 'BEGIN { print a + b }')
+printf '%-7s %9s %9s %9s %9s %9s %12s\n' round idle "20/s" "+ vs idle" fast "keys/s" "us per key"
+sums="0 0 0 0 0"
+for round in $(seq "$rounds"); do
+    read -r idle _ < <(phase none)
+    read -r typing rate < <(phase 100)
+    read -r fast fast_rate < <(phase 4)
+    per_key=$(awk -v f="$fast" -v i="$idle" -v r="$fast_rate" 'BEGIN { printf "%.1f", (f - i) / 100 / r * 1e6 }')
+    printf '%-7s %9.3f %9.3f %+9.3f %9.3f %9.1f %12s   (20/s phase: %.1f keys/s)\n' "$round" "$idle" "$typing" \
+        "$(awk -v a="$typing" -v b="$idle" 'BEGIN { print a - b }')" "$fast" "$fast_rate" "$per_key" "$rate"
+    sums=$(awk -v s="$sums" -v i="$idle" -v t="$typing" -v f="$fast" -v r="$fast_rate" \
+        'BEGIN { split(s, a, " "); print a[1] + i, a[2] + t, a[3] + f, a[4] + r, a[5] }')
 done
-awk -v i="$idle_sum" -v t="$typing_sum" \
-    'BEGIN { printf "mean:    idle %7.3f   typing %7.3f   difference %+.3f (goal: at most +0.3)\n", i / 2, t / 2, (t - i) / 2 }'
+awk -v s="$sums" -v n="$rounds" 'BEGIN {
+    split(s, a, " "); i = a[1] / n; t = a[2] / n; f = a[3] / n; r = a[4] / n
+    per_key = (f - i) / 100 / r
+    printf "mean    %9.3f %9.3f %+9.3f %9.3f %9.1f %12.1f\n", i, t, t - i, f, r, per_key * 1e6
+    printf "20 keys a second: %+.3f %% of one core measured; %.3f %% from the cost per key (goal: at most +0.3)\n",
+        t - i, per_key * 20 * 100
+}'
 [ -d "/proc/$pet" ] || echo "(the pet exited during the run)"
 
 if [ -x "$classify" ]; then
