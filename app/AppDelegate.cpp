@@ -8,6 +8,7 @@
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/ActivityPrompts.h"
 #include "engine/BreathingEngine.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
@@ -97,6 +98,8 @@ AppDelegate::~AppDelegate()
     m_eventPrompts.reset();
     m_calendarSnoozes.reset();
     m_urlOpener.reset();
+    m_activity.reset();
+    m_activityPrompts.reset();
     m_wellnessPrompts.reset();
     m_breathing.reset();
     m_stretch.reset();
@@ -108,7 +111,6 @@ AppDelegate::~AppDelegate()
     m_uiModel.reset();
     m_ticker.reset();
     m_movement.reset();
-    m_activity.reset();
     m_hotkeys.reset();
     m_music.reset();
     m_sound.reset();
@@ -174,7 +176,6 @@ void AppDelegate::buildEngines()
     m_sound = std::make_unique<SoundFXManager>(m_platform->soundFX(), *m_petState);
     m_music = std::make_unique<MusicMonitor>(m_platform->musicEventSource());
     m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
-    m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher());
 
     m_movement = std::make_unique<MovementEngine>(m_platform->screenGeometry(), m_platform->inputActivity(),
                                                   *m_particleEmitter, m_random, m_timers, *m_music, *m_petState);
@@ -195,6 +196,11 @@ void AppDelegate::buildEngines()
     m_wellnessPrompts =
         std::make_unique<WellnessPrompts>(*m_dialogue, *m_wellness, *m_petState, *m_movement, *m_particles, *m_sound,
                                           *m_stretch, LocalizationManager::shared(), m_timers);
+    // Its creation starts the key counting, the minute clock and application watching.
+    m_activityPrompts = std::make_unique<WellnessActivityPrompts>(*m_wellnessPrompts, *m_dialogue);
+    m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher(),
+                                                   *m_movement, *m_particles, *m_activityPrompts, *m_petState,
+                                                   LocalizationManager::shared(), m_random, m_timers);
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     m_calendarSnoozes = std::make_unique<CalendarManagerSnoozes>();
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,

@@ -7,6 +7,7 @@
 #include <memory>
 
 class ActivityMonitor;
+class ActivityPrompts;
 class BreathingEngine;
 class CalendarManager;
 class CalendarSnoozing;
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<MusicMonitor> m_music;
     std::unique_ptr<HotkeyManager> m_hotkeys;
     std::unique_ptr<ActivityMonitor> m_activity;
+    std::unique_ptr<ActivityPrompts> m_activityPrompts;
     std::unique_ptr<PomodoroManager> m_pomodoro;
     std::unique_ptr<MovementEngine> m_movement;
     std::unique_ptr<DisplayTicker> m_ticker;

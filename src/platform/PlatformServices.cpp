@@ -12,10 +12,13 @@
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
 #include "platform/SoundFXProviding.h"
+#include "platform/dbus/FreedesktopNotifier.h"
 #include "platform/dbus/PortalAppearance.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/qt/QtSoundFXProvider.h"
+#include "platform/x11/X11ActiveApplicationWatcher.h"
+#include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11PanelWindowSystem.h"
 #include "platform/x11/X11RawInput.h"
@@ -63,8 +66,14 @@ PlatformServices::PlatformServices(const Clock& clock)
     if (!m_windowSystem)
         m_windowSystem = std::make_unique<NoPanelWindowSystem>();
 
-    m_keys = std::make_unique<NoKeyMonitor>();
-    m_applications = std::make_unique<NoActiveApplicationWatcher>();
+    if (m_rawInput)
+        m_keys = std::make_unique<X11KeyMonitor>(*m_rawInput);
+    else
+        m_keys = std::make_unique<NoKeyMonitor>();
+    if (isX11())
+        m_applications = X11ActiveApplicationWatcher::open();
+    if (!m_applications)
+        m_applications = std::make_unique<NoActiveApplicationWatcher>();
     m_music = std::make_unique<NoMusicEventSource>();
     // Loads nothing until the first sound is asked for.
     m_sound = std::make_unique<QtSoundFXProvider>();
@@ -74,7 +83,10 @@ PlatformServices::PlatformServices(const Clock& clock)
     if (!m_appearance)
         m_appearance = std::make_unique<PaletteAppearance>();
     m_calendar = std::make_unique<NoCalendarProvider>();
-    m_notifier = std::make_unique<NoNotifier>();
+    if (QDBusConnection::sessionBus().isConnected())
+        m_notifier = std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus());
+    else
+        m_notifier = std::make_unique<NoNotifier>();
     m_launchAtLogin = std::make_unique<NoLaunchAtLogin>();
 }
 

@@ -38,16 +38,18 @@ public:
     PanelWindowHints& panelWindowHints() { return *m_hints; }
     // Moves, shapes and expose events through xcb on X11; otherwise Qt does them.
     PanelWindowSystem& panelWindowSystem() { return *m_windowSystem; }
-    // Not watched yet on this desktop: these never report, and sounds are silent.
+    // Key-downs from the raw input stream; without it nothing is reported.
     KeyMonitor& keyMonitor() { return *m_keys; }
+    // The window manager's active window on X11; elsewhere no application is ever frontmost.
     ActiveApplicationWatcher& activeApplicationWatcher() { return *m_applications; }
+    // Not watched yet on this desktop: never reports.
     MusicEventSource& musicEventSource() { return *m_music; }
     // Our WAVs through Qt Multimedia; silent without an audio output.
     SoundFXProviding& soundFX() { return *m_sound; }
     // Light or dark: the settings portal's colour scheme, else the application palette.
     Appearance& appearance() { return *m_appearance; }
     CalendarProviding& calendarProvider() { return *m_calendar; }
-    // Not posted yet on this desktop.
+    // The desktop's notification service over the session bus; nothing without a bus.
     Notifier& notifier() { return *m_notifier; }
     // Not kept yet on this desktop.
     LaunchAtLoginProviding& launchAtLogin() { return *m_launchAtLogin; }

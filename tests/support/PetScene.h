@@ -5,11 +5,13 @@
 #include "core/persistence/StorageService.h"
 #include "core/persistence/UserDefaults.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/ActivityPrompts.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
+#include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
@@ -67,7 +69,6 @@ struct PetScene
     ParticleManager particles{random, timers};
     SoundFXManager sound{soundFX, pet};
     MusicMonitor music{musicSource};
-    ActivityMonitor activity{keys, applications};
     MovementEngine movement{screen, input, emitted, random, timers, music, pet};
     DisplayTicker ticker{timers};
     PetUIViewModel uiModel;
@@ -83,4 +84,8 @@ struct PetScene
     FakeNotifier notifier;
     EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls, localization};
     PomodoroManager pomodoro{movement, summary, sound, prompts, notifier, timers};
+    WellnessPrompts wellnessPrompts{dialogue, wellness, pet, movement, particles, sound, stretch, localization, timers};
+    WellnessActivityPrompts activityPrompts{wellnessPrompts, dialogue};
+    ActivityMonitor activity{keys,         applications, movement, particles, activityPrompts,
+                             pet,          localization, random,   timers};
 };

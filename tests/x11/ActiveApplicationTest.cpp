@@ -1,0 +1,214 @@
+// The active-application watcher and the key monitor against a private Xvfb with openbox, driven by xdotool:
+// activating an xterm makes the activity monitor's category coding (the pet's glasses); activating a window
+// of this process changes nothing.
+#include "platform/x11/X11ActiveApplicationWatcher.h"
+#include "platform/x11/X11KeyMonitor.h"
+#include "platform/x11/X11RawInput.h"
+
+#include "engine/ActivityMonitor.h"
+#include "support/DailyScene.h"
+#include "support/FakeKeyMonitor.h"
+#include "support/RecordingActivityPrompts.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+class ActiveApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xterm"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        m_xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
+        ASSERT_TRUE(m_xvfb.waitForStarted(5000));
+        QByteArray number;
+        ASSERT_TRUE(waitUntil([&] {
+            m_xvfb.waitForReadyRead(50);
+            number += m_xvfb.readAllStandardOutput();
+            return number.contains('\n');
+        }, 10000)) << "Xvfb did not report its display";
+        display = ":" + number.trimmed();
+        start(m_openbox, u"openbox"_s, {});
+        ASSERT_TRUE(waitUntil([&] { return tool({"-root", "_NET_SUPPORTING_WM_CHECK"}, u"xprop"_s).contains("window id"); },
+                              10000))
+            << "openbox did not start";
+        m_watcher = X11ActiveApplicationWatcher::open(display);
+        ASSERT_NE(m_watcher, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_watcher.reset();
+        if (m_own)
+            xcb_disconnect(m_own);
+        for (QProcess* p : {&m_xterm, &m_openbox, &m_xvfb}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(3000))
+                p->kill();
+            p->waitForFinished(1000);
+        }
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, QString::fromLatin1(display));
+        return env;
+    }
+    void start(QProcess& process, const QString& program, const QStringList& args)
+    {
+        process.setProcessEnvironment(environment());
+        process.start(program, args);
+        ASSERT_TRUE(process.waitForStarted(5000)) << program.toStdString();
+    }
+    QByteArray tool(const QStringList& args, const QString& program = u"xdotool"_s) const
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        p.waitForFinished(5000);
+        return p.readAll();
+    }
+    QString startXterm()
+    {
+        start(m_xterm, u"xterm"_s, {});
+        QString id;
+        waitUntil([&] {
+            id = QString::fromLatin1(tool({"search", "--sync", "--pid", QString::number(m_xterm.processId())}).trimmed());
+            return !id.isEmpty();
+        }, 10000);
+        return id.section(u'\n', 0, 0);
+    }
+    // A mapped top-level window of this process, as Qt would make it: WM_CLASS and _NET_WM_PID set.
+    QString openOwnWindow()
+    {
+        m_own = xcb_connect(display.constData(), nullptr);
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_own)).data;
+        const xcb_window_t window = xcb_generate_id(m_own);
+        xcb_create_window(m_own, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 140, 140, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const char wmClass[] = "nookling\0Nookling";
+        xcb_change_property(m_own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            sizeof(wmClass), wmClass);
+        const char pidName[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            m_own, xcb_intern_atom(m_own, 0, uint16_t(std::strlen(pidName)), pidName), nullptr);
+        const uint32_t pid = uint32_t(QCoreApplication::applicationPid());
+        xcb_change_property(m_own, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+        std::free(atom);
+        xcb_map_window(m_own, window);
+        xcb_flush(m_own);
+        return QString::number(window);
+    }
+    void activate(const QString& window) { tool({"windowactivate", "--sync", window}); }
+
+    QByteArray display;
+    std::unique_ptr<X11ActiveApplicationWatcher> m_watcher;
+    QProcess m_xvfb;
+    QProcess m_openbox;
+    QProcess m_xterm;
+    xcb_connection_t* m_own = nullptr;
+};
+
+TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
+{
+    DailyScene daily;
+    FakeKeyMonitor keys;
+    RecordingActivityPrompts prompts;
+    ActivityMonitor monitor(keys, *m_watcher, daily.movement, daily.particles, prompts, daily.pet,
+                            LocalizationManager::shared(), daily.random, daily.timers);
+    QSignalSpy activations(m_watcher.get(), &ActiveApplicationWatcher::applicationActivated);
+
+    const QString xterm = startXterm();
+    ASSERT_FALSE(xterm.isEmpty()) << "xterm showed no window";
+    activate(xterm);
+    QElapsedTimer switching;
+    switching.start();
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, 5000));
+    EXPECT_LT(switching.elapsed(), 100);
+    EXPECT_EQ(monitor.frontmostAppName(), u"xterm"_s);
+    const auto front = m_watcher->frontmostApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->identifier, u"XTerm"_s);
+    EXPECT_EQ(front->name, u"xterm"_s);
+
+    // Our own window becomes active: no notice, and nothing frontmost to read.
+    const qsizetype seen = activations.count();
+    const QString own = openOwnWindow();
+    activate(own);
+    ASSERT_TRUE(waitUntil([&] { return tool({"getactivewindow"}).trimmed() == own.toLatin1(); }));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(activations.count(), seen);
+    EXPECT_FALSE(m_watcher->frontmostApplication());
+    EXPECT_EQ(monitor.activeAppCategory(), FrontmostAppCategory::coding);
+
+    // Back to the terminal: announced again.
+    activate(xterm);
+    ASSERT_TRUE(waitUntil([&] { return activations.count() > seen; }));
+    EXPECT_EQ(activations.last().at(0).value<ActiveApplication>().name, u"xterm"_s);
+}
+
+TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
+{
+    DailyScene daily;
+    FakeKeyMonitor keys;
+    RecordingActivityPrompts prompts;
+    ActivityMonitor monitor(keys, *m_watcher, daily.movement, daily.particles, prompts, daily.pet,
+                            LocalizationManager::shared(), daily.random, daily.timers);
+    const QString xterm = startXterm();
+    ASSERT_FALSE(xterm.isEmpty());
+    activate(xterm);
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }));
+
+    // The desktop takes the focus: the window manager says no window is active.
+    xcb_connection_t* wm = xcb_connect(display.constData(), nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
+    const char name[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(wm, xcb_intern_atom(wm, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_window_t none = XCB_WINDOW_NONE;
+    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_WINDOW, 32, 1, &none);
+    std::free(atom);
+    xcb_flush(wm);
+    xcb_disconnect(wm);
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::standard; }, 5000));
+    EXPECT_EQ(monitor.frontmostAppName(), QString());
+}
+
+TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutItsIdentity)
+{
+    std::unique_ptr<X11RawInput> raw = X11RawInput::open(display);
+    if (!raw)
+        GTEST_SKIP() << "no XInput 2.1 on " << display.constData();
+    X11KeyMonitor keys(*raw);
+    QSignalSpy pressed(&keys, &KeyMonitor::keyPressed);
+    tool({"key", "a", "b", "shift", "c"});
+    // Modifier keys alone are not typing.
+    ASSERT_TRUE(waitUntil([&] { return pressed.count() >= 3; }));
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(pressed.count(), 3);
+    EXPECT_EQ(pressed.first().at(0).value<KeyPress>().keycode, 0u);
+}
+
+} // namespace
