@@ -12,10 +12,13 @@
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
 #include "platform/SoundFXProviding.h"
+#include "platform/XdgAutostartLogin.h"
+#include "platform/dbus/MprisMusicEventSource.h"
 #include "platform/dbus/PortalAppearance.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/qt/QtSoundFXProvider.h"
+#include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11PanelWindowSystem.h"
 #include "platform/x11/X11RawInput.h"
@@ -63,9 +66,16 @@ PlatformServices::PlatformServices(const Clock& clock)
     if (!m_windowSystem)
         m_windowSystem = std::make_unique<NoPanelWindowSystem>();
 
-    m_keys = std::make_unique<NoKeyMonitor>();
+    if (m_rawInput)
+        m_keys = std::make_unique<X11KeyMonitor>(*m_rawInput);
+    else
+        m_keys = std::make_unique<NoKeyMonitor>();
     m_applications = std::make_unique<NoActiveApplicationWatcher>();
-    m_music = std::make_unique<NoMusicEventSource>();
+    // The media players on the session bus; none without a bus.
+    if (QDBusConnection::sessionBus().isConnected())
+        m_music = std::make_unique<MprisMusicEventSource>(QDBusConnection::sessionBus());
+    else
+        m_music = std::make_unique<NoMusicEventSource>();
     // Loads nothing until the first sound is asked for.
     m_sound = std::make_unique<QtSoundFXProvider>();
     // The desktop's colour-scheme setting when a settings portal answers; the palette decides otherwise
@@ -75,7 +85,8 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_appearance = std::make_unique<PaletteAppearance>();
     m_calendar = std::make_unique<NoCalendarProvider>();
     m_notifier = std::make_unique<NoNotifier>();
-    m_launchAtLogin = std::make_unique<NoLaunchAtLogin>();
+    m_launchAtLogin = std::make_unique<XdgAutostartLogin>(
+        XdgAutostartLogin::forUser(QCoreApplication::applicationFilePath()));
 }
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)
@@ -86,5 +97,6 @@ PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings
 // The raw input source goes first: its handlers reach the idle tracker and the screen.
 PlatformServices::~PlatformServices()
 {
+    m_keys.reset();
     m_rawInput.reset();
 }

@@ -38,9 +38,12 @@ public:
     PanelWindowHints& panelWindowHints() { return *m_hints; }
     // Moves, shapes and expose events through xcb on X11; otherwise Qt does them.
     PanelWindowSystem& panelWindowSystem() { return *m_windowSystem; }
-    // Not watched yet on this desktop: these never report, and sounds are silent.
+    // Key-downs from the XInput2 raw stream on X11 (Alt+D/H/P with their keys, others as bare key-downs) and
+    // our own windows' keys through an event filter; otherwise nothing is reported.
     KeyMonitor& keyMonitor() { return *m_keys; }
+    // Not watched yet on this desktop: this never reports.
     ActiveApplicationWatcher& activeApplicationWatcher() { return *m_applications; }
+    // The media players on the session bus (MPRIS); never reports without a bus.
     MusicEventSource& musicEventSource() { return *m_music; }
     // Our WAVs through Qt Multimedia; silent without an audio output.
     SoundFXProviding& soundFX() { return *m_sound; }
@@ -49,7 +52,7 @@ public:
     CalendarProviding& calendarProvider() { return *m_calendar; }
     // Not posted yet on this desktop.
     Notifier& notifier() { return *m_notifier; }
-    // Not kept yet on this desktop.
+    // An XDG autostart entry for this executable.
     LaunchAtLoginProviding& launchAtLogin() { return *m_launchAtLogin; }
 
 private:
