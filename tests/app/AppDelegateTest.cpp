@@ -19,6 +19,7 @@
 #include "window/OnboardingWindowController.h"
 #include "window/PetPanel.h"
 #include "engine/MovementEngine.h"
+#include "engine/StretchEngine.h"
 #include "window/WindowController.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,9 @@ TEST(AppDelegate, UrlTextReachesTheHandlerAsItStandsInOrderAfterTheLaunch)
     EXPECT_FALSE(delegate.stretch()->isActive());
     QCoreApplication::processEvents();
     EXPECT_TRUE(delegate.stretch()->isActive());
-    EXPECT_EQ(out.take(), "⚠️ NooklingURLHandler: Unknown command received: before-launch\n"
-                          "⚠️ NooklingURLHandler: Unknown command received: after\n");
+    // The handler's lines, among what else the launch printed.
+    QStringList lines = QString::fromStdString(out.take()).split(u'\n');
+    lines.removeIf([](const QString& line) { return !line.contains(QStringLiteral("NooklingURLHandler")); });
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("⚠️ NooklingURLHandler: Unknown command received: before-launch"),
+                                  QStringLiteral("⚠️ NooklingURLHandler: Unknown command received: after")}));
 }
