@@ -42,6 +42,8 @@
 
 #include <QDesktopServices>
 
+#include <utility>
+
 namespace {
 
 constexpr int kDecayIntervalMs = 10'000;
@@ -77,11 +79,11 @@ public:
 AppDelegate::AppDelegate()
     : m_ownedTimers(std::make_unique<QtTimers>()),
       m_ownedRandom(std::make_unique<SeededRandom>(SeededRandom::defaultSeed())), m_clock(Clock::system()),
-      m_timers(*m_ownedTimers), m_random(*m_ownedRandom), m_urlHandler(std::make_unique<NooklingURLHandler>())
+      m_timers(*m_ownedTimers), m_random(*m_ownedRandom)
 {}
 
 AppDelegate::AppDelegate(const Clock& clock, Timers& timers, RandomSource& random)
-    : m_clock(clock), m_timers(timers), m_random(random), m_urlHandler(std::make_unique<NooklingURLHandler>())
+    : m_clock(clock), m_timers(timers), m_random(random)
 {}
 
 // The graph goes in reverse order of building: nothing outlives what it holds a reference to.
@@ -92,7 +94,10 @@ AppDelegate::~AppDelegate()
     m_calendar.reset();
     m_onboarding.reset();
     m_menuBar.reset();
+    // Its window actions reach the window controller.
+    m_hotkeys.reset();
     m_windowController.reset();
+    m_urlHandler.reset();
     m_pomodoro.reset();
     m_launchAtLogin.reset();
     m_eventPrompts.reset();
@@ -111,7 +116,6 @@ AppDelegate::~AppDelegate()
     m_uiModel.reset();
     m_ticker.reset();
     m_movement.reset();
-    m_hotkeys.reset();
     m_music.reset();
     m_sound.reset();
     m_particleEmitter.reset();
@@ -162,6 +166,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_music->startMonitoring();
     m_activity->startMonitoringAppSwitching();
     // 15. URLs from later launches arrive through the single-instance socket, wired by main().
+    for (const QString& text : std::exchange(m_pendingUrls, {}))
+        m_urlHandler->execute(text);
 }
 
 void AppDelegate::buildEngines()
@@ -175,7 +181,6 @@ void AppDelegate::buildEngines()
 
     m_sound = std::make_unique<SoundFXManager>(m_platform->soundFX(), *m_petState);
     m_music = std::make_unique<MusicMonitor>(m_platform->musicEventSource());
-    m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor());
 
     m_movement = std::make_unique<MovementEngine>(m_platform->screenGeometry(), m_platform->inputActivity(),
                                                   *m_particleEmitter, m_random, m_timers, *m_music, *m_petState);
@@ -209,6 +214,17 @@ void AppDelegate::buildEngines()
     m_launchAtLogin = std::make_unique<LaunchAtLoginManager>(m_platform->launchAtLogin());
     m_pomodoro = std::make_unique<PomodoroManager>(*m_movement, *m_dailySummary, *m_sound, *m_eventPrompts,
                                                    m_platform->notifier(), m_timers);
+    m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor(), *m_petState, *m_sound, *m_pomodoro);
+    m_urlHandler = std::make_unique<NooklingURLHandler>(URLCommandTargets{
+        .pet = *m_petState,
+        .movement = *m_movement,
+        .particles = *m_particles,
+        .sound = *m_sound,
+        .cheers = *m_eventPrompts,
+        .toasts = *m_wellnessPrompts,
+        .stretch = *m_stretch,
+        .pomodoro = *m_pomodoro,
+    });
 
     const PetViewSources viewSources{
         .puppet = {*m_puppets, *m_ticker, m_clock, m_platform->appearance(), *m_movement, *m_pomodoro, *m_music,
@@ -221,6 +237,10 @@ void AppDelegate::buildEngines()
         std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(),
                                            m_platform->panelWindowSystem(), *m_movement, *m_interactions,
                                            *m_dialogue, viewSources);
+    m_hotkeys->setWindowActions({
+        .summonToCursor = [controller = m_windowController.get()] { controller->summonToCursor(); },
+        .toggleHUD = [controller = m_windowController.get()] { controller->toggleHUD(); },
+    });
     m_menuBar = std::make_unique<MenuBarController>();
     m_onboarding = std::make_unique<OnboardingWindowController>(
         OnboardingSources{viewSources.puppet, LocalizationManager::shared(), m_random}, *m_storage,
@@ -241,15 +261,20 @@ void AppDelegate::startBackgroundTimers()
 void AppDelegate::openUrls(const QList<QUrl>& urls)
 {
     for (const QUrl& url : urls)
-        m_urlHandler->execute(url);
+        handleURLEvent(url.toString(QUrl::FullyEncoded));
 }
 
+// The raw text goes to the handler's own parser: a strict URL parser refuses forms it accepts. Before the
+// launch has built the handler, texts wait for it in order.
 void AppDelegate::handleURLEvent(const QString& text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    if (text.isEmpty() || !url.isValid() || url.scheme().isEmpty())
+    if (text.isEmpty())
         return;
-    m_urlHandler->execute(url);
+    if (!m_urlHandler) {
+        m_pendingUrls.append(text);
+        return;
+    }
+    m_urlHandler->execute(text);
 }
 
 void AppDelegate::applicationWillTerminate()

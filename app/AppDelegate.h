@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QUrl>
 
 #include <memory>
@@ -62,7 +63,8 @@ public:
     void applicationDidFinishLaunching();
     // Runs each URL command in the order given.
     void openUrls(const QList<QUrl>& urls);
-    // A URL as text from outside (command line, another launch); ignored unless it forms a URL.
+    // A URL as text from outside (command line, another launch), parsed by the URL handler as it stands;
+    // texts that come before the launch run after it.
     void handleURLEvent(const QString& text);
     // The shutdown sequence: watchers stopped, timers stopped, state saved.
     void applicationWillTerminate();
@@ -137,4 +139,5 @@ private:
     std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<Timer> m_decayTimer;
     std::unique_ptr<Timer> m_saveTimer;
+    QStringList m_pendingUrls;
 };

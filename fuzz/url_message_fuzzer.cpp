@@ -1,7 +1,7 @@
 // What reaches the running nookling over the single-instance socket: the message taken apart into URLs,
-// and each URL through the delegate's check before it runs as a command.
-#include "AppDelegate.h"
+// and each URL through the command parser, which the delegate hands it to as it stands.
 #include "platform/SingleInstance.h"
+#include "services/NooklingURLHandler.h"
 
 #include <QByteArray>
 
@@ -11,7 +11,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static AppDelegate delegate;
     const QByteArray message(reinterpret_cast<const char*>(data), qsizetype(size));
     // The listener drops a longer message unread.
     if (message.size() > SingleInstance::maxMessageBytes)
@@ -23,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (const QString& url : urls)
-        delegate.handleURLEvent(url);
+        (void)NooklingURLHandler::parse(url);
     return 0;
 }

@@ -3,14 +3,14 @@
 # each for SECONDS (default 600), all at the same time. Each starts from its committed seeds in
 # fuzz/corpus/<target>/ and adds what it finds to build-fuzz/corpus/<target>/; a crashing input is saved
 # in build-fuzz/findings/<target>/. Not part of CI. Exits non-zero when a target found something.
-# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]    targets: pet_state url_message atlas_image
+# Usage: scripts/fuzz.sh [SECONDS] [TARGET...]    targets: pet_state url_message url_command atlas_image
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${NOOK_FUZZ_DIR:-$root/build-fuzz}"
 seconds="${1:-600}"
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(pet_state url_message atlas_image)
+[ ${#targets[@]} -gt 0 ] || targets=(pet_state url_message url_command atlas_image)
 
 "$root/scripts/install-deps.sh"
 # clang with its fuzzer runtime (Debian 12: clang 14).

@@ -9,7 +9,7 @@ packages=(
     fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
     libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-damage0-dev
     xvfb xauth xdotool openbox x11-utils x11-xserver-utils picom imagemagick dbus-daemon tzdata
-    xterm dunst
+    xterm dunst desktop-file-utils dex mpv mpv-mpris playerctl
 )
 
 missing=()

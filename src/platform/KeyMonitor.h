@@ -10,6 +10,8 @@ struct KeyPress
 {
     quint32 keycode = 0;
     Qt::KeyboardModifiers modifiers;
+    // The key is held and the keyboard repeats it.
+    bool isAutoRepeat = false;
 };
 
 // Key-downs, seen two ways. Keys going down while another application has the keyboard are only observed:

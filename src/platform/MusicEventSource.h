@@ -8,8 +8,9 @@
 // The playback reports that music players broadcast, each with the player it came from. A report is a
 // dictionary under the players' own keys: "Player State" (such as "Playing" or "Paused"), "Name" (the
 // track), "Track" (the streaming player's track), "Artist". Any key may be missing and any value may be other
-// than text; an empty dictionary is a report without details. The source runs from its creation; users
-// connect and disconnect. Main thread only.
+// than text; an empty dictionary is a report without details. `playerId` tells players of the same kind
+// apart (a bus name, say); a player that goes away while playing sends a report without details. The source
+// runs from its creation; users connect and disconnect. Main thread only.
 class MusicEventSource : public QObject
 {
     Q_OBJECT
@@ -18,7 +19,7 @@ public:
 
 Q_SIGNALS:
     // `player` is MusicSource::appleMusic or MusicSource::spotify, never none.
-    void playbackReported(MusicSource player, const QVariantMap& userInfo);
+    void playbackReported(MusicSource player, const QString& playerId, const QVariantMap& userInfo);
 };
 
 // Where no player can be heard: no report ever comes.

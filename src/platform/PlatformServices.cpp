@@ -12,7 +12,9 @@
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
 #include "platform/SoundFXProviding.h"
+#include "platform/XdgAutostartLogin.h"
 #include "platform/dbus/FreedesktopNotifier.h"
+#include "platform/dbus/MprisMusicEventSource.h"
 #include "platform/dbus/PortalAppearance.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
@@ -74,7 +76,11 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_applications = X11ActiveApplicationWatcher::open();
     if (!m_applications)
         m_applications = std::make_unique<NoActiveApplicationWatcher>();
-    m_music = std::make_unique<NoMusicEventSource>();
+    // The media players on the session bus; none without a bus.
+    if (QDBusConnection::sessionBus().isConnected())
+        m_music = std::make_unique<MprisMusicEventSource>(QDBusConnection::sessionBus());
+    else
+        m_music = std::make_unique<NoMusicEventSource>();
     // Loads nothing until the first sound is asked for.
     m_sound = std::make_unique<QtSoundFXProvider>();
     // The desktop's colour-scheme setting when a settings portal answers; the palette decides otherwise
@@ -87,7 +93,8 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_notifier = std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus());
     else
         m_notifier = std::make_unique<NoNotifier>();
-    m_launchAtLogin = std::make_unique<NoLaunchAtLogin>();
+    m_launchAtLogin = std::make_unique<XdgAutostartLogin>(
+        XdgAutostartLogin::forUser(QCoreApplication::applicationFilePath()));
 }
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)
@@ -98,5 +105,6 @@ PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings
 // The raw input source goes first: its handlers reach the idle tracker and the screen.
 PlatformServices::~PlatformServices()
 {
+    m_keys.reset();
     m_rawInput.reset();
 }

@@ -38,11 +38,12 @@ public:
     PanelWindowHints& panelWindowHints() { return *m_hints; }
     // Moves, shapes and expose events through xcb on X11; otherwise Qt does them.
     PanelWindowSystem& panelWindowSystem() { return *m_windowSystem; }
-    // Key-downs from the raw input stream; without it nothing is reported.
+    // Key-downs from the XInput2 raw stream on X11 (Alt+D/H/P with their keys, others as bare key-downs) and
+    // our own windows' keys through an event filter; otherwise nothing is reported.
     KeyMonitor& keyMonitor() { return *m_keys; }
     // The window manager's active window on X11; elsewhere no application is ever frontmost.
     ActiveApplicationWatcher& activeApplicationWatcher() { return *m_applications; }
-    // Not watched yet on this desktop: never reports.
+    // The media players on the session bus (MPRIS); never reports without a bus.
     MusicEventSource& musicEventSource() { return *m_music; }
     // Our WAVs through Qt Multimedia; silent without an audio output.
     SoundFXProviding& soundFX() { return *m_sound; }
@@ -51,7 +52,7 @@ public:
     CalendarProviding& calendarProvider() { return *m_calendar; }
     // The desktop's notification service over the session bus; nothing without a bus.
     Notifier& notifier() { return *m_notifier; }
-    // Not kept yet on this desktop.
+    // An XDG autostart entry for this executable.
     LaunchAtLoginProviding& launchAtLogin() { return *m_launchAtLogin; }
 
 private:

@@ -1,13 +1,36 @@
 #include "MusicMonitor.h"
 
+#include "core/util/Observable.h"
 #include "platform/MusicEventSource.h"
 
+#include <QMetaObject>
+
+namespace {
+
+QString textValue(const QVariantMap& userInfo, const QString& key)
+{
+    const QVariant value = userInfo.value(key);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+QString stateOf(const QVariantMap& userInfo)
+{
+    return textValue(userInfo, QStringLiteral("Player State")).toLower();
+}
+
+} // namespace
+
 MusicMonitor::MusicMonitor(MusicEventSource& source, QObject* parent) : QObject(parent), m_source(source) {}
+
+MusicMonitor::~MusicMonitor()
+{
+    stopMonitoring();
+}
 
 void MusicMonitor::startMonitoring()
 {
     stopMonitoring();
-    m_subscription = connect(&m_source, &MusicEventSource::playbackReported, this, &MusicMonitor::applyReport);
+    m_subscription = connect(&m_source, &MusicEventSource::playbackReported, this, &MusicMonitor::handleReport);
 }
 
 void MusicMonitor::stopMonitoring()
@@ -16,10 +39,60 @@ void MusicMonitor::stopMonitoring()
     m_subscription = {};
 }
 
-void MusicMonitor::applyReport(MusicSource, const QVariantMap& userInfo)
+MusicMonitor::Playback MusicMonitor::parseAppleMusic(const QVariantMap& userInfo)
 {
-    const QVariant state = userInfo.value(QStringLiteral("Player State"));
-    m_isMusicPlaying = state.typeId() == QMetaType::QString &&
-                       state.toString().compare(QLatin1String("playing"), Qt::CaseInsensitive) == 0;
-    Q_EMIT isMusicPlayingChanged(m_isMusicPlaying);
+    return {stateOf(userInfo) == u"playing", textValue(userInfo, QStringLiteral("Name")),
+            textValue(userInfo, QStringLiteral("Artist"))};
+}
+
+MusicMonitor::Playback MusicMonitor::parseSpotify(const QVariantMap& userInfo)
+{
+    const QString state = stateOf(userInfo);
+    const QVariant track = userInfo.value(QStringLiteral("Track"));
+    return {state == u"playing" || state == u"kpsp",
+            track.typeId() == QMetaType::QString ? track.toString() : textValue(userInfo, QStringLiteral("Name")),
+            textValue(userInfo, QStringLiteral("Artist"))};
+}
+
+void MusicMonitor::handleReport(MusicSource player, const QString& playerId, const QVariantMap& userInfo)
+{
+    if (player == MusicSource::none)
+        return;
+    const Playback p = player == MusicSource::spotify ? parseSpotify(userInfo) : parseAppleMusic(userInfo);
+    updatePlayback(p.isPlaying, p.track, p.artist, player, playerId);
+}
+
+void MusicMonitor::updatePlayback(bool isPlaying, const QString& track, const QString& artist, MusicSource source,
+                                  const QString& playerId)
+{
+    QMetaObject::invokeMethod(
+        this, [=, this] { apply(isPlaying, track, artist, source, playerId); }, Qt::QueuedConnection);
+}
+
+void MusicMonitor::simulatePlayback(bool isPlaying, const QString& track, const QString& artist, MusicSource source,
+                                    const QString& playerId)
+{
+    updatePlayback(isPlaying, track, artist, source, playerId);
+}
+
+void MusicMonitor::apply(bool isPlaying, const QString& track, const QString& artist, MusicSource source,
+                         const QString& playerId)
+{
+    if (source == MusicSource::none)
+        return;
+    const QString id = playerId.isEmpty() ? rawValue(source) : playerId;
+    if (isPlaying) {
+        m_currentPlayerId = id;
+        publish(this, m_isMusicPlaying, true, &MusicMonitor::isMusicPlayingChanged);
+        publish(this, m_currentTrack, track, &MusicMonitor::currentTrackChanged);
+        publish(this, m_currentArtist, artist, &MusicMonitor::currentArtistChanged);
+        publish(this, m_currentSource, source, &MusicMonitor::currentSourceChanged);
+        return;
+    }
+    // Only the player that is playing can end the music; track and artist stay.
+    if (m_currentSource != source || m_currentPlayerId != id)
+        return;
+    m_currentPlayerId.clear();
+    publish(this, m_isMusicPlaying, false, &MusicMonitor::isMusicPlayingChanged);
+    publish(this, m_currentSource, MusicSource::none, &MusicMonitor::currentSourceChanged);
 }

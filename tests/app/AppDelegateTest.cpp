@@ -19,6 +19,7 @@
 #include "window/OnboardingWindowController.h"
 #include "window/PetPanel.h"
 #include "engine/MovementEngine.h"
+#include "engine/StretchEngine.h"
 #include "window/WindowController.h"
 
 #include <gtest/gtest.h>
@@ -121,15 +122,22 @@ TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
     EXPECT_EQ(reloaded->hunger(), 85);
 }
 
-TEST(AppDelegate, UrlsRunInOrderAndTextThatIsNoUrlIsIgnored)
+TEST(AppDelegate, UrlTextReachesTheHandlerAsItStandsInOrderAfterTheLaunch)
 {
     AppDelegate delegate;
     CaptureStdout out;
-    delegate.openUrls({QUrl(QStringLiteral("nookling://cheer")), QUrl(QStringLiteral("nookling://focus")),
-                       QUrl(QStringLiteral("nookling://pet"))});
-    delegate.handleURLEvent(QStringLiteral("not a url at all"));
+    delegate.handleURLEvent(QStringLiteral("nookling://before-launch"));
     delegate.handleURLEvent(QString());
-    delegate.handleURLEvent(QStringLiteral("nookling://feed"));
-    EXPECT_EQ(out.take(), "URL received: nookling://cheer\nURL received: nookling://focus\n"
-                          "URL received: nookling://pet\nURL received: nookling://feed\n");
+    delegate.applicationDidFinishLaunching();
+    // A strict URL parser calls this host invalid; the handler's own parser reads the action out of it.
+    delegate.handleURLEvent(QStringLiteral("nookling://action=stretch&x=1"));
+    delegate.openUrls({QUrl(QStringLiteral("nookling://after"))});
+    EXPECT_FALSE(delegate.stretch()->isActive());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate.stretch()->isActive());
+    // The handler's lines, among what else the launch printed.
+    QStringList lines = QString::fromStdString(out.take()).split(u'\n');
+    lines.removeIf([](const QString& line) { return !line.contains(QStringLiteral("NooklingURLHandler")); });
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("⚠️ NooklingURLHandler: Unknown command received: before-launch"),
+                                  QStringLiteral("⚠️ NooklingURLHandler: Unknown command received: after")}));
 }

@@ -61,6 +61,14 @@ const FixedText kFixedTexts[] = {
      u"Punctual as always! Have a productive meeting! \u2B50",
      u"Tepat waktu seperti biasa! Semoga meetingnya produktif! \u2B50"},
     {"reminderActionLater", [](AppLanguage l) { return L10n::reminderActionLater(l); }, u"Later (15m)", u"Nanti (15m)"},
+    {"launchAtLoginSubtitle", [](AppLanguage l) { return L10n::launchAtLoginSubtitle(l); },
+     u"Start Nookling automatically when you log in", u"Mulai Nookling otomatis saat login"},
+    {"globalShortcutsSubtitle", [](AppLanguage l) { return L10n::globalShortcutsSubtitle(l); },
+     u"Alt+D Summon to cursor \u2022 Alt+H Toggle HUD \u2022 Alt+P Focus",
+     u"Alt+D Panggil ke kursor \u2022 Alt+H Buka HUD \u2022 Alt+P Fokus"},
+    {"musicReactionSubtitle", [](AppLanguage l) { return L10n::musicReactionSubtitle(l); },
+     u"Pet grooves & emits notes when Spotify or another music player plays",
+     u"Pet bergoyang & memunculkan nada saat Spotify atau pemutar musik lain bermain"},
 };
 
 QString q(const char16_t* text)

@@ -10,3 +10,10 @@ TEST(MusicSource, RawValuesAreExact)
     for (const char* raw : {"Spotify", "applemusic", "None", ""})
         EXPECT_EQ(musicSourceFromRawValue(QString::fromLatin1(raw)), std::nullopt) << raw;
 }
+
+TEST(MusicSource, DisplayNames)
+{
+    EXPECT_EQ(displayName(MusicSource::none), QStringLiteral("None"));
+    EXPECT_EQ(displayName(MusicSource::appleMusic), QStringLiteral("Music Player"));
+    EXPECT_EQ(displayName(MusicSource::spotify), QStringLiteral("Spotify"));
+}

@@ -77,12 +77,16 @@ TEST(Launch, ASecondLaunchHandsItsUrlsToTheRunningOne)
 
     // It returns instead of starting a second pet. Under a sanitizer on a busy machine just starting and
     // ending the process can take more than a second, so the bound is loose.
-    auto second = home.start({QStringLiteral("nookling://cheer")});
+    // The texts arrive as they stand: a strict URL parser would refuse the host of the first. The second
+    // prints its word escaped.
+    auto second = home.start({QStringLiteral("nookling://action=wave&x=1"), QStringLiteral("nookling://%1B%5B31m")});
     ASSERT_TRUE(second->waitForFinished(5000));
     EXPECT_EQ(second->exitCode(), 0);
 
-    const QByteArray output = waitForOutput(*first, "URL received: nookling://cheer");
-    EXPECT_TRUE(output.contains("URL received: nookling://cheer")) << output.constData();
+    const QByteArray output = waitForOutput(*first, "Unknown command received: \\u001b[31m\n");
+    EXPECT_TRUE(output.contains("⚠️ NooklingURLHandler: Unknown command received: wave\n"
+                                "⚠️ NooklingURLHandler: Unknown command received: \\u001b[31m\n"))
+        << output.constData();
     terminate(*first);
 }
 

@@ -26,10 +26,10 @@ TEST(SharedSocketName, AListenerAtTheSharedTmpNameGetsNothing)
     QProcessEnvironment env = home.environment();
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("TMPDIR"), tmp);
-    auto process = home.start({QStringLiteral("nookling://cheer")}, env);
+    auto process = home.start({QStringLiteral("nookling://hello")}, env);
     EXPECT_TRUE(waitUntilListening(home.path() + QStringLiteral("/.cache/Nookling")));
     EXPECT_EQ(process->state(), QProcess::Running);
     EXPECT_FALSE(squatter.hasPendingConnections());
     const QByteArray output = stopAndCollect(*process);
-    EXPECT_TRUE(output.contains("URL received: nookling://cheer")) << output.constData();
+    EXPECT_TRUE(output.contains("Unknown command received: hello\n")) << output.constData();
 }

@@ -3,6 +3,8 @@
 #include "core/models/PetState.h"
 #include "services/MusicMonitor.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 TEST_F(MovementEngineTest, DragTicksShowDraggedAndFreezeEverythingElse)
@@ -214,6 +216,8 @@ TEST_P(GroundParticleTest, SleepMarksAndMusicNotesHaveTheirChance)
 {
     const ParticleCase& c = GetParam();
     players.setPlaying(MusicSource::spotify, c.musicPlaying);
+    // The monitor applies reports in a later turn of the event loop.
+    QCoreApplication::processEvents();
     pet.setIsMusicReactionEnabled(c.reactionOn);
     engine.setWindowOrigin(QPointF(700, 0));
     engine.triggerAction(c.action, 10);

@@ -4,36 +4,145 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
-TEST(MusicMonitor, PlaysWhileTheLastReportSaidPlaying)
-{
-    FakeMusicEventSource source;
-    MusicMonitor monitor(source);
-    monitor.startMonitoring();
-    QSignalSpy changes(&monitor, &MusicMonitor::isMusicPlayingChanged);
+using Playback = MusicMonitor::Playback;
 
+namespace {
+
+struct State
+{
+    bool playing;
+    MusicSource source;
+    QString track;
+    QString artist;
+    bool operator==(const State&) const = default;
+};
+
+State stateOf(const MusicMonitor& m)
+{
+    return {m.isMusicPlaying(), m.currentSource(), m.currentTrack(), m.currentArtist()};
+}
+
+void PrintTo(const State& s, std::ostream* os)
+{
+    *os << (s.playing ? "playing " : "silent ") << rawValue(s.source).toStdString() << " \""
+        << s.track.toStdString() << "\" by \"" << s.artist.toStdString() << "\"";
+}
+
+void runQueued()
+{
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+void PrintTo(const Playback& p, std::ostream* os)
+{
+    *os << (p.isPlaying ? "playing " : "silent ") << p.track.toStdString() << " / " << p.artist.toStdString();
+}
+
+TEST(MusicMonitor, ParsesEachPlayersReport)
+{
+    const QString on = QStringLiteral("Player State");
+    const struct
+    {
+        const char* name;
+        QVariantMap userInfo;
+        Playback system;
+        Playback streaming;
+    } cases[] = {
+        {"no details", {}, {}, {}},
+        {"playing in capitals",
+         {{on, "PLAYING"}, {"Name", "Song"}, {"Artist", "Band"}},
+         {true, "Song", "Band"},
+         {true, "Song", "Band"}},
+        {"Playing", {{on, "Playing"}}, {true, {}, {}}, {true, {}, {}}},
+        {"kpsp is the streaming player's word", {{on, "KPSP"}}, {false, {}, {}}, {true, {}, {}}},
+        {"paused", {{on, "Paused"}, {"Track", "T"}, {"Name", "N"}}, {false, "N", {}}, {false, "T", {}}},
+        {"a track that is not text falls back to the name",
+         {{on, "playing"}, {"Track", 7}, {"Name", "N"}},
+         {true, "N", {}},
+         {true, "N", {}}},
+        {"values that are not text are empty",
+         {{on, 1}, {"Name", QStringList{"x"}}, {"Artist", 2.5}},
+         {false, {}, {}},
+         {false, {}, {}}},
+        {"keys match exactly", {{"player state", "playing"}, {"name", "n"}}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MusicMonitor::parseAppleMusic(c.userInfo), c.system) << c.name;
+        EXPECT_EQ(MusicMonitor::parseSpotify(c.userInfo), c.streaming) << c.name;
+    }
+}
+
+TEST(MusicMonitor, TracksThePlayerThatLastReportedPlaying)
+{
+    const MusicSource system = MusicSource::appleMusic;
+    const MusicSource spotify = MusicSource::spotify;
     const struct
     {
         const char* step;
         MusicSource player;
-        QVariantMap userInfo;
+        QString playerId;
         bool playing;
+        QString track;
+        State after;
     } steps[] = {
-        {"system player plays", MusicSource::appleMusic, {{"Player State", "Playing"}}, true},
-        {"capitals do not matter", MusicSource::spotify, {{"Player State", "PLAYING"}}, true},
-        {"paused", MusicSource::spotify, {{"Player State", "Paused"}}, false},
-        {"playing again", MusicSource::appleMusic, {{"Player State", "playing"}}, true},
-        {"a report without details", MusicSource::appleMusic, {}, false},
-        {"a state that is not text", MusicSource::spotify, {{"Player State", 1}}, false},
+        {"a stop while nothing plays", system, "mpv", false, "x", {false, MusicSource::none, {}, {}}},
+        {"spotify plays", spotify, {}, true, "Song A", {true, spotify, "Song A", "Artist"}},
+        {"the other kind pauses", system, "mpv", false, "Song B", {true, spotify, "Song A", "Artist"}},
+        {"a player plays", system, "mpv", true, "Song B", {true, system, "Song B", "Artist"}},
+        {"another player of its kind pauses", system, "firefox", false, "Video", {true, system, "Song B", "Artist"}},
+        {"a new track keeps playing", system, "mpv", true, "Song C", {true, system, "Song C", "Artist"}},
+        {"spotify plays over it", spotify, {}, true, "Song D", {true, spotify, "Song D", "Artist"}},
+        {"spotify stops though the player never did", spotify, {}, false, "Song D",
+         {false, MusicSource::none, "Song D", "Artist"}},
+        {"the player plays again", system, "mpv", true, "Song E", {true, system, "Song E", "Artist"}},
+        {"it leaves: a report without details", system, "mpv", false, {}, {false, MusicSource::none, "Song E", "Artist"}},
     };
+
+    FakeMusicEventSource source;
+    MusicMonitor monitor(source);
+    monitor.startMonitoring();
     for (const auto& s : steps) {
-        source.report(s.player, s.userInfo);
-        EXPECT_EQ(monitor.isMusicPlaying(), s.playing) << s.step;
+        if (s.track.isEmpty())
+            source.report(s.player, {}, s.playerId);
+        else
+            source.setPlaying(s.player, s.playing, s.track, QStringLiteral("Artist"), s.playerId);
+        runQueued();
+        EXPECT_EQ(stateOf(monitor), s.after) << s.step;
     }
-    // Every report is announced with the value it left.
-    ASSERT_EQ(changes.size(), int(std::size(steps)));
-    EXPECT_EQ(changes[3][0].toBool(), true);
+}
+
+TEST(MusicMonitor, AppliesReportsLaterInOrderAndAnnouncesOnlyChanges)
+{
+    FakeMusicEventSource source;
+    MusicMonitor monitor(source);
+    monitor.startMonitoring();
+    QSignalSpy playing(&monitor, &MusicMonitor::isMusicPlayingChanged);
+    QSignalSpy changes(&monitor, &MusicMonitor::changed);
+
+    source.setPlaying(MusicSource::spotify, false);
+    runQueued();
+    EXPECT_EQ(changes.size(), 0) << "a stop while nothing plays announces nothing";
+
+    source.setPlaying(MusicSource::spotify, true, QStringLiteral("One"));
+    source.setPlaying(MusicSource::spotify, false, QStringLiteral("One"));
+    source.setPlaying(MusicSource::spotify, true, QStringLiteral("Two"));
+    EXPECT_FALSE(monitor.isMusicPlaying()) << "nothing inside the report's own call";
+    runQueued();
+    EXPECT_TRUE(monitor.isMusicPlaying());
+    EXPECT_EQ(monitor.currentTrack(), QStringLiteral("Two"));
+    ASSERT_EQ(playing.size(), 3);
+    EXPECT_EQ(playing[1][0].toBool(), false);
+    // Playing sets four fields, a stop two.
+    EXPECT_EQ(changes.size(), 4 + 2 + 4);
+
+    monitor.simulatePlayback(false, {}, {}, MusicSource::spotify);
+    runQueued();
+    EXPECT_FALSE(monitor.isMusicPlaying());
 }
 
 TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
@@ -42,6 +151,7 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
     MusicMonitor monitor(source);
     QSignalSpy changes(&monitor, &MusicMonitor::isMusicPlayingChanged);
     source.setPlaying(MusicSource::spotify, true);
+    runQueued();
     EXPECT_FALSE(monitor.isMusicPlaying());
     EXPECT_FALSE(monitor.isMonitoring());
 
@@ -49,6 +159,7 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
     monitor.startMonitoring();
     EXPECT_TRUE(monitor.isMonitoring());
     source.setPlaying(MusicSource::spotify, true);
+    runQueued();
     EXPECT_TRUE(monitor.isMusicPlaying());
     EXPECT_EQ(changes.size(), 1);
 
@@ -56,6 +167,7 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
     monitor.stopMonitoring();
     EXPECT_FALSE(monitor.isMonitoring());
     source.setPlaying(MusicSource::spotify, false);
+    runQueued();
     EXPECT_TRUE(monitor.isMusicPlaying());
     EXPECT_EQ(changes.size(), 1);
 }

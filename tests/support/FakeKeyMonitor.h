@@ -18,8 +18,8 @@ public:
         Q_EMIT keyPressed(KeyPress{keycode, modifiers});
     }
     // Whether the filter consumed the key-down; without a filter it is delivered.
-    bool pressKeyInApp(quint32 keycode, Qt::KeyboardModifiers modifiers = {})
+    bool pressKeyInApp(quint32 keycode, Qt::KeyboardModifiers modifiers = {}, bool isAutoRepeat = false)
     {
-        return localKeyFilter && localKeyFilter(KeyPress{keycode, modifiers});
+        return localKeyFilter && localKeyFilter(KeyPress{keycode, modifiers, isAutoRepeat});
     }
 };

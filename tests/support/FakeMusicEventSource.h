@@ -6,15 +6,19 @@
 class FakeMusicEventSource final : public MusicEventSource
 {
 public:
-    void report(MusicSource player, const QVariantMap& userInfo = {}) { Q_EMIT playbackReported(player, userInfo); }
+    void report(MusicSource player, const QVariantMap& userInfo = {}, const QString& playerId = {})
+    {
+        Q_EMIT playbackReported(player, playerId.isEmpty() ? rawValue(player) : playerId, userInfo);
+    }
 
     // A report in the player's own keys: the system player names its track "Name", the streaming one "Track".
-    void setPlaying(MusicSource player, bool playing, const QString& track = {}, const QString& artist = {})
+    void setPlaying(MusicSource player, bool playing, const QString& track = {}, const QString& artist = {},
+                    const QString& playerId = {})
     {
         QVariantMap userInfo{
             {QStringLiteral("Player State"), playing ? QStringLiteral("Playing") : QStringLiteral("Paused")},
             {QStringLiteral("Artist"), artist}};
         userInfo.insert(player == MusicSource::spotify ? QStringLiteral("Track") : QStringLiteral("Name"), track);
-        report(player, userInfo);
+        report(player, userInfo, playerId);
     }
 };

@@ -36,6 +36,40 @@ QString hudCalendarSettingsSubtitle(AppLanguage language)
                 QStringLiteral("Peringatan meeting 10m & 2m dengan 1-klik gabung video"));
 }
 
+QString launchAtLoginTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Launch at Login"), QStringLiteral("Buka Otomatis saat Login"));
+}
+
+QString launchAtLoginSubtitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Start Nookling automatically when you log in"),
+                QStringLiteral("Mulai Nookling otomatis saat login"));
+}
+
+QString globalShortcutsTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Global Shortcuts (Alt+D, Alt+H, Alt+P)"),
+                QStringLiteral("Pintasan Global (Alt+D, Alt+H, Alt+P)"));
+}
+
+QString globalShortcutsSubtitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Alt+D Summon to cursor • Alt+H Toggle HUD • Alt+P Focus"),
+                QStringLiteral("Alt+D Panggil ke kursor • Alt+H Buka HUD • Alt+P Fokus"));
+}
+
+QString musicReactionTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Music Reaction (Dance to Beats)"), QStringLiteral("Reaksi Musik (Goyang Irama)"));
+}
+
+QString musicReactionSubtitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Pet grooves & emits notes when Spotify or another music player plays"),
+                QStringLiteral("Pet bergoyang & memunculkan nada saat Spotify atau pemutar musik lain bermain"));
+}
+
 QString summonToCursor(AppLanguage language)
 {
     return menuSummon(language);

@@ -2,6 +2,12 @@
 
 namespace {
 const char16_t* const kRawValues[] = {u"none", u"appleMusic", u"spotify"};
+const char16_t* const kDisplayNames[] = {u"None", u"Music Player", u"Spotify"};
+} // namespace
+
+QString displayName(MusicSource source)
+{
+    return QString::fromUtf16(kDisplayNames[int(source)]);
 }
 
 QString rawValue(MusicSource source)

@@ -17,5 +17,7 @@ inline constexpr std::array<MusicSource, 3> kAllMusicSources{MusicSource::none, 
                                                              MusicSource::spotify};
 
 QString rawValue(MusicSource source);
+// "None", "Music Player" (any player other than the streaming one), "Spotify"; the same in every language.
+QString displayName(MusicSource source);
 // Exact, case-sensitive match of the raw value.
 std::optional<MusicSource> musicSourceFromRawValue(const QString& raw);

@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr xcb_keycode_t kAltLeft = 64;
+constexpr xcb_keycode_t kAltRight = 108;
+
 // Legacy wheel buttons: scrolling, not clicks.
 bool isWheelButton(quint32 button)
 {
@@ -46,7 +49,8 @@ std::unique_ptr<X11RawInput> X11RawInput::open(const QByteArray& displayName, QO
         xcb_input_event_mask_t head;
         quint32 mask;
     } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-                XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
+                XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
+                    XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS |
                     XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE | XCB_INPUT_XI_EVENT_MASK_RAW_MOTION};
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     XcbReply<xcb_generic_error_t> error(
@@ -102,8 +106,26 @@ void X11RawInput::handleEvent(const void* raw)
     const auto* input = static_cast<const xcb_input_raw_button_press_event_t*>(raw);
     switch (generic->event_type) {
     case XCB_INPUT_RAW_KEY_PRESS:
-        if (input->detail < m_modifierKeycodes.size() && !m_modifierKeycodes.test(input->detail))
-            Q_EMIT keyPressed();
+        if (input->detail >= m_modifierKeycodes.size())
+            break;
+        if (m_altKeycodes.test(input->detail))
+            m_heldAltKeys.set(input->detail);
+        if (m_modifierKeycodes.test(input->detail))
+            break;
+        if (m_watchedKeys.test(input->detail)) {
+            // Held: the keyboard repeats it.
+            const bool repeat = m_heldWatchedKeys.test(input->detail);
+            m_heldWatchedKeys.set(input->detail);
+            if (!repeat && isAltHeld())
+                Q_EMIT altKeyPressed(input->detail);
+        }
+        Q_EMIT keyPressed();
+        break;
+    case XCB_INPUT_RAW_KEY_RELEASE:
+        if (input->detail < m_heldWatchedKeys.size()) {
+            m_heldWatchedKeys.reset(input->detail);
+            m_heldAltKeys.reset(input->detail);
+        }
         break;
     case XCB_INPUT_RAW_BUTTON_PRESS:
     case XCB_INPUT_RAW_BUTTON_RELEASE:
@@ -126,16 +148,52 @@ void X11RawInput::handleEvent(const void* raw)
     }
 }
 
+void X11RawInput::watchAltKeys(const QList<quint32>& keycodes)
+{
+    m_watchedKeys.reset();
+    m_heldWatchedKeys.reset();
+    for (quint32 keycode : keycodes)
+        if (keycode < m_watchedKeys.size())
+            m_watchedKeys.set(keycode);
+}
+
+// Alt keys seen going down in the raw stream and not up yet; otherwise (Alt held since before we watched)
+// the pointer query's modifier mask, the core keyboard's state now.
+bool X11RawInput::isAltHeld()
+{
+    if (m_heldAltKeys.any())
+        return true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+    XcbReply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(m_connection, xcb_query_pointer(m_connection, root), nullptr));
+    return reply && (reply->mask & m_altMask) != 0;
+}
+
 void X11RawInput::readModifierKeycodes()
 {
     m_modifierKeycodes.reset();
+    m_altKeycodes.reset();
+    m_heldAltKeys.reset();
+    m_altMask = 0;
     XcbReply<xcb_get_modifier_mapping_reply_t> reply(
         xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
     if (!reply)
         return;
     const xcb_keycode_t* keycodes = xcb_get_modifier_mapping_keycodes(reply.get());
     const int count = xcb_get_modifier_mapping_keycodes_length(reply.get());
-    for (int i = 0; i < count; ++i)
-        if (keycodes[i] != 0)
-            m_modifierKeycodes.set(keycodes[i]);
+    const int perModifier = reply->keycodes_per_modifier;
+    for (int i = 0; i < count; ++i) {
+        if (keycodes[i] == 0)
+            continue;
+        m_modifierKeycodes.set(keycodes[i]);
+        // Alt_L and Alt_R (evdev keycodes 64 and 108) give the modifier that stands for Alt.
+        if ((keycodes[i] == kAltLeft || keycodes[i] == kAltRight) && perModifier > 0)
+            m_altMask |= quint16(1u << (i / perModifier));
+    }
+    if (m_altMask == 0)
+        m_altMask = XCB_MOD_MASK_1;
+    // Every key of that modifier counts as Alt.
+    for (int i = 0; i < count && perModifier > 0; ++i)
+        if (keycodes[i] != 0 && (m_altMask & (1u << (i / perModifier))))
+            m_altKeycodes.set(keycodes[i]);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 #include <bitset>
@@ -10,8 +11,9 @@ class QSocketNotifier;
 
 // Raw pointer motion and key presses from every device, through XInput2 raw events on the root window of
 // its own X connection, so they arrive whichever window has the focus. Reports only that something
-// happened: never which key. As input, scrolling, clicks, motion with a button held and modifier keys are
-// left out; every motion still says that the pointer's position changed. Main thread only.
+// happened, never which key, except for the few watched keys pressed with Alt held (see watchAltKeys).
+// As input, scrolling, clicks, motion with a button held and modifier keys are left out; every motion still
+// says that the pointer's position changed. Main thread only.
 class X11RawInput : public QObject
 {
     Q_OBJECT
@@ -20,9 +22,15 @@ public:
     static std::unique_ptr<X11RawInput> open(const QByteArray& displayName = {}, QObject* parent = nullptr);
     ~X11RawInput() override;
 
+    // Keycodes (physical keys) whose press with Alt held is reported through altKeyPressed. A key is
+    // reported once per press: while it is held, repeats are not.
+    void watchAltKeys(const QList<quint32>& keycodes);
+
 Q_SIGNALS:
     // The user moved the pointer (no button held).
     void pointerMoved();
+    // A watched key went down with Alt held; keyPressed follows for the same key-down.
+    void altKeyPressed(quint32 keycode);
     void keyPressed();
     // The pointer moved, whether a button was held or not.
     void pointerPositionChanged();
@@ -32,6 +40,7 @@ private:
     void readEvents();
     void handleEvent(const void* event);
     void readModifierKeycodes();
+    bool isAltHeld();
 
     xcb_connection_t* m_connection;
     quint8 m_xinputOpcode;
@@ -39,4 +48,11 @@ private:
     // Which keycodes are modifiers (from the server's modifier map), and which buttons are held.
     std::bitset<256> m_modifierKeycodes;
     std::bitset<256> m_heldButtons;
+    // The modifier bit that Alt sets and its keys (from the modifier map), which of them are down, the
+    // watched keys, and which of those are down.
+    quint16 m_altMask = 0;
+    std::bitset<256> m_altKeycodes;
+    std::bitset<256> m_heldAltKeys;
+    std::bitset<256> m_watchedKeys;
+    std::bitset<256> m_heldWatchedKeys;
 };
