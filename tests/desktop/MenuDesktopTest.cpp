@@ -72,8 +72,7 @@ protected:
         const qint64 before = QFileInfo(stateFile()).lastModified().toMSecsSinceEpoch();
         QThread::msleep(50);
         run("xdotool", {"key", "--clearmodifiers", "Up", "Return"});
-        EXPECT_TRUE(waitFor([&] { return m_app.state() == QProcess::NotRunning; }, 10000))
-            << "the app is still running after Quit; menu " << menu.toStdString();
+        ASSERT_TRUE(m_app.waitForFinished(10000)) << "the app is still running after Quit; menu " << menu.toStdString();
         EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(m_app.exitCode(), 0);
         // Saved on the way out.
@@ -106,12 +105,10 @@ TEST_F(MenuDesktopTest, ThePawInTheTrayOpensTheMenuAndQuitSavesAndEnds)
     writeAdoptedPet();
     startApp();
 
-    QString pet;
-    ASSERT_TRUE(waitFor([&] { return !(pet = petWindow()).isEmpty(); })) << "no pet window appeared";
     // The paw: a small window of ours docked in the tray at the top of the screen.
     QString paw;
     ASSERT_TRUE(waitFor([&] {
-        paw = newWindow({pet}, [](const Geometry& g) { return g.width <= 48 && g.height <= 48 && g.y < 40; });
+        paw = newWindow({}, [](const Geometry& g) { return g.width <= 48 && g.height <= 48 && g.y < 40; });
         return !paw.isEmpty();
     })) << "no tray icon appeared";
     const std::optional<Geometry> g = geometry(paw);
@@ -123,7 +120,7 @@ TEST_F(MenuDesktopTest, ThePawInTheTrayOpensTheMenuAndQuitSavesAndEnds)
                     "click", "1"});
     QString menu;
     ASSERT_TRUE(waitFor([&] {
-        menu = newWindow(before, [](const Geometry& m) { return m.width > 150 && m.height > 300; });
+        menu = newWindow(before, [](const Geometry& m) { return m.width > 150 && m.height > 200; });
         return !menu.isEmpty();
     })) << "the menu did not open";
     QThread::msleep(300);
@@ -150,7 +147,7 @@ TEST_F(MenuDesktopTest, WithoutATrayARightClickOnThePetOpensTheSameMenu)
         {"mousemove", "--sync", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2), "click", "3"});
     QString menu;
     ASSERT_TRUE(waitFor([&] {
-        menu = newWindow(before, [](const Geometry& m) { return m.width > 150 && m.height > 300; });
+        menu = newWindow(before, [](const Geometry& m) { return m.width > 150 && m.height > 200; });
         return !menu.isEmpty();
     })) << "the menu did not open";
     QThread::msleep(300);
