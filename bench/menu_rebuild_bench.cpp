@@ -20,6 +20,9 @@
 namespace {
 
 AppDelegate* g_app = nullptr;
+const int kRounds = qEnvironmentVariableIntValue("NOOK_MENU_ROUNDS") > 0
+                        ? qEnvironmentVariableIntValue("NOOK_MENU_ROUNDS")
+                        : 3;
 
 // Kilobytes resident, from /proc/self/status.
 long residentKb()
@@ -37,9 +40,11 @@ long residentKb()
     return -1;
 }
 
+// One rebuild and the event loop's turn after it, which deletes the old items.
 void rebuild(MenuBarController& menu)
 {
     menu.buildMenu();
+    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -52,24 +57,43 @@ void BM_MenuRebuild(benchmark::State& state)
 }
 BENCHMARK(BM_MenuRebuild)->Unit(benchmark::kMillisecond);
 
-// 1,000 rebuilds driven the way the application drives them: a pet-state change, then the event loop.
-void BM_ResidentAfter1000Rebuilds(benchmark::State& state)
+// Resident memory over three rounds of 1,000 rebuilds each: the first round may still grow the allocator's
+// pools; a leak grows every round alike.
+template <typename Rebuild> void residentRounds(benchmark::State& state, Rebuild rebuildOnce)
 {
-    PetState& pet = *g_app->petState();
     for (auto _ : state) {
-        const long before = residentKb();
-        for (int i = 0; i < 1000; ++i) {
-            pet.tickDecay(10);
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const long start = residentKb();
+        long before = start;
+        for (int round = 1; round <= kRounds; ++round) {
+            for (int i = 0; i < 1000; ++i)
+                rebuildOnce();
+            const long after = residentKb();
+            state.counters["growth_kb_round" + std::to_string(round)] = double(after - before);
+            before = after;
         }
-        const long after = residentKb();
-        state.counters["rss_before_kb"] = double(before);
-        state.counters["rss_after_kb"] = double(after);
-        state.counters["growth_kb"] = double(after - before);
+        state.counters["rss_start_kb"] = double(start);
+        state.counters["rss_end_kb"] = double(before);
     }
 }
-BENCHMARK(BM_ResidentAfter1000Rebuilds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The rebuild alone.
+void BM_ResidentDirectRebuilds(benchmark::State& state)
+{
+    residentRounds(state, [] { rebuild(*g_app->menuBar()); });
+}
+BENCHMARK(BM_ResidentDirectRebuilds)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// As the application drives it: a pet-state change (the 10-second decay, which the other engines see too),
+// then the event loop's turn that rebuilds and deletes the old items.
+void BM_ResidentDecayRebuilds(benchmark::State& state)
+{
+    residentRounds(state, [] {
+        g_app->petState()->tickDecay(10);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+}
+BENCHMARK(BM_ResidentDecayRebuilds)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
