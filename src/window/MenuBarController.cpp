@@ -120,7 +120,10 @@ void MenuBarController::setup(PetState& petState)
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("statusMenu"));
     // Refilled just before it shows, so the focus time and the needs are current when opened.
-    connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarController::buildMenu);
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        m_hasTray = m_sources.isTrayAvailable();
+        buildMenu();
+    });
     // Changes that came while it was open are applied once it has closed (after the chosen command ran).
     connect(m_menu.get(), &QMenu::aboutToHide, this, [this] {
         if (m_rebuildWhenClosed)
@@ -138,6 +141,8 @@ void MenuBarController::setup(PetState& petState)
     });
     m_tray->show();
 
+    // Asking costs a round trip to the X server (and the session bus), so it is asked when the menu opens.
+    m_hasTray = m_sources.isTrayAvailable();
     buildMenu();
 
     // Both only schedule a rebuild: a build never runs inside the pet state's announcement, before the new
@@ -146,7 +151,8 @@ void MenuBarController::setup(PetState& petState)
     connect(&m_sources.calendar, &CalendarManager::nextEventChanged, this, &MenuBarController::scheduleRebuild);
     // Without a tray, the pet's right-click is the way to the menu.
     connect(&m_sources.window, &WindowController::contextMenuRequested, this, [this](QPoint globalPos) {
-        if (!m_sources.isTrayAvailable())
+        m_hasTray = m_sources.isTrayAvailable();
+        if (!m_hasTray)
             popUp(globalPos);
     });
 }
@@ -269,7 +275,7 @@ void MenuBarController::fillMenu()
     ghost->setCheckable(true);
     ghost->setChecked(pet.isGhostMode());
     // Without a tray the menu opens from the pet itself, which click-through would put out of reach.
-    ghost->setEnabled(pet.isGhostMode() || m_sources.isTrayAvailable());
+    ghost->setEnabled(pet.isGhostMode() || m_hasTray);
     menu.addSeparator();
 
     addItem(menu, focusTitle(m_sources.pomodoro, l), QStringLiteral("togglePomodoro"),

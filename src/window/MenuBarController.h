@@ -132,6 +132,8 @@ private:
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QHash<QString, QIcon> m_icons;
+    // Whether the desktop had a tray when last asked.
+    bool m_hasTray = false;
     bool m_rebuildScheduled = false;
     bool m_rebuildWhenClosed = false;
 };

@@ -347,6 +347,8 @@ TEST_F(MenuBarControllerTest, ItemsFollowTheState)
          [](auto& t) {
              t.trayAvailable = false;
              t.window.setGhostMode(false);
+             // Asked again when the menu is about to open.
+             Q_EMIT t.menu().aboutToShow();
          },
          4, "(off) [ ] Enable Click-Through Mode ^G"},
         {"no tray, ghost mode on", [](auto& t) { t.window.setGhostMode(true); }, 4,
