@@ -414,6 +414,11 @@ TEST_F(MenuBarControllerTest, ConnectedCalendarListsTheFirstFiveEventsWithJoinOn
 
     choose(QStringLiteral("openMeetingURLClicked"));
     EXPECT_EQ(scene.urls.opened, QList<QUrl>{*events[1].meetingURL});
+    // The link is checked again when chosen: an item carrying any other link opens nothing.
+    QAction* join = find(QStringLiteral("openMeetingURLClicked"));
+    join->setData(QUrl(QStringLiteral("file:///etc/passwd")));
+    join->trigger();
+    EXPECT_EQ(scene.urls.opened.size(), 1);
 }
 
 TEST_F(MenuBarControllerTest, ConnectedCalendarWithoutEventsSaysSo)
@@ -642,7 +647,7 @@ TEST_F(MenuBarControllerTest, QuitSavesThePetThenTerminates)
     EXPECT_EQ(scene.storage.load()->coins(), 321);
 }
 
-TEST_F(MenuBarControllerTest, AdoptOpensOnboardingAndShowsThePetWhenDone)
+TEST_F(MenuBarControllerTest, AdoptOpensTheOnboardingWindow)
 {
     setUpMenu();
     choose(QStringLiteral("showOnboardingClicked"));
