@@ -91,9 +91,9 @@ AppDelegate::~AppDelegate()
 {
     m_saveTimer.reset();
     m_decayTimer.reset();
+    m_menuBar.reset();
     m_calendar.reset();
     m_onboarding.reset();
-    m_menuBar.reset();
     // Its window actions reach the window controller.
     m_hotkeys.reset();
     m_windowController.reset();
@@ -155,6 +155,22 @@ void AppDelegate::applicationDidFinishLaunching()
     m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), *m_eventPrompts, m_clock, m_timers,
                                                    UserDefaults::settings());
     static_cast<CalendarManagerSnoozes&>(*m_calendarSnoozes).manager = m_calendar.get();
+    m_menuBar = std::make_unique<MenuBarController>(MenuBarSources{
+        .window = *m_windowController,
+        .hud = *m_hudModel,
+        .pomodoro = *m_pomodoro,
+        .breathing = *m_breathing,
+        .wellnessPrompts = *m_wellnessPrompts,
+        .dailySummary = *m_dailySummary,
+        .calendar = *m_calendar,
+        .launchAtLogin = *m_launchAtLogin,
+        .onboarding = *m_onboarding,
+        .atlas = *m_atlas,
+        .particles = *m_particles,
+        .storage = *m_storage,
+        .urls = *m_urlOpener,
+        .clock = m_clock,
+    });
     m_menuBar->setup(*m_petState);
     m_onboarding->setup(*m_petState);
     // 10. A first run adopts a pet first; the pet appears, cheering, once it is adopted.
@@ -241,7 +257,6 @@ void AppDelegate::buildEngines()
         .summonToCursor = [controller = m_windowController.get()] { controller->summonToCursor(); },
         .toggleHUD = [controller = m_windowController.get()] { controller->toggleHUD(); },
     });
-    m_menuBar = std::make_unique<MenuBarController>();
     m_onboarding = std::make_unique<OnboardingWindowController>(
         OnboardingSources{viewSources.puppet, LocalizationManager::shared(), m_random}, *m_storage,
         m_platform->screenGeometry(), m_platform->panelWindowHints());

@@ -91,6 +91,7 @@ public:
     EventPrompts* eventPrompts() const { return m_eventPrompts.get(); }
     CalendarManager* calendar() const { return m_calendar.get(); }
     WindowController* windowController() const { return m_windowController.get(); }
+    MenuBarController* menuBar() const { return m_menuBar.get(); }
     OnboardingWindowController* onboarding() const { return m_onboarding.get(); }
 
 private:

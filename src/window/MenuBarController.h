@@ -1,16 +1,139 @@
 #pragma once
 
+#include <QHash>
+#include <QIcon>
+#include <QKeySequence>
 #include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
 
+#include <functional>
+#include <memory>
+
+class BreathingEngine;
+class CalendarManager;
+class Clock;
+class DailySummaryManager;
+class HUDViewModel;
+class LaunchAtLoginManager;
+class OnboardingWindowController;
+class ParticleManager;
 class PetState;
+class PomodoroManager;
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class StorageService;
+class TesseloAtlasEngine;
+class UrlOpening;
+class WellnessPrompts;
+class WindowController;
 
-// The tray menu. Stand-in until the menu is built.
+// What the menu reads and what its commands drive. Every reference must outlive the controller.
+struct MenuBarSources
+{
+    WindowController& window;
+    HUDViewModel& hud;
+    PomodoroManager& pomodoro;
+    BreathingEngine& breathing;
+    WellnessPrompts& wellnessPrompts;
+    DailySummaryManager& dailySummary;
+    CalendarManager& calendar;
+    LaunchAtLoginManager& launchAtLogin;
+    OnboardingWindowController& onboarding;
+    TesseloAtlasEngine& atlas;
+    ParticleManager& particles;
+    StorageService& storage;
+    UrlOpening& urls;
+    const Clock& clock;
+    // Ends the application; its termination path follows (the default quits Qt's event loop).
+    std::function<void()> terminate = {};
+    // Asks the user for one image file; empty when cancelled (the default runs the import file dialog).
+    std::function<QString()> chooseImageFile = {};
+    // Whether the desktop has a tray to hold the paw (the default asks Qt).
+    std::function<bool()> isTrayAvailable = {};
+};
+
+// The paw in the tray and its menu: a header with the pet's name, level and needs, the window commands, the
+// focus timer, the calendar with meeting join, the wellness prompts and breathing, the wrap-up, adoption,
+// the puppet species and image import, the language, two preferences and quitting. One menu is kept and
+// refilled from the current state (in a later turn of the event loop after any change of the pet state or
+// the next event, coalesced, and each time it is about to show), never while it is open. A left click on
+// the paw opens the same menu; where the desktop has no tray, a right-click on the pet does. Main thread
+// only.
 class MenuBarController : public QObject
 {
     Q_OBJECT
 public:
-    void setup(PetState& state) { m_state = &state; }
+    explicit MenuBarController(MenuBarSources sources, QObject* parent = nullptr);
+    ~MenuBarController() override;
+
+    // Once at launch, after the window controller's setup: keeps the pet state, puts the paw in the tray,
+    // builds the menu and follows the pet state and the calendar from then on.
+    void setup(PetState& petState);
+
+    // Refills the menu from the current state; while the menu is open, once it has closed. Nothing before
+    // setup.
+    void buildMenu();
+
+    // The one menu; null before setup.
+    QMenu* menu() const { return m_menu.get(); }
+    QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
+    // Opens the menu at a global position (the pet's right-click without a tray, or a click on the paw).
+    void popUp(QPoint globalPos);
+
+    // Outside text as a menu item shows it: `&` literal (not a mnemonic), tabs and line breaks as blanks.
+    static QString literalMenuText(const QString& text);
+    // The name an imported image gives the pet: the file name without its last dot-suffix.
+    static QString importedPetName(const QString& path);
+    // The paw drawn with the colour emoji font, `size` pixels square.
+    static QPixmap pawPixmap(int size);
+    // The import file dialog: one existing image file of a type Qt can read; empty when cancelled.
+    static QString runImportDialog();
 
 private:
-    PetState* m_state = nullptr;
+    void scheduleRebuild();
+    void clearMenu();
+    void fillMenu();
+    using Command = void (MenuBarController::*)(QAction* item);
+    // An item titled with `title` shown literally, named after its command (objectName) and running it.
+    QAction* addItem(QMenu& menu, const QString& title, const QString& name, Command command,
+                     const QString& symbol = {}, const QKeySequence& key = {});
+    // A disabled item without a command.
+    QAction* addInfo(QMenu& menu, const QString& title);
+    QMenu* addSubmenu(QMenu& menu, const QString& title, const QString& symbol);
+    QIcon symbolIcon(const QString& name);
+
+    // The commands, one per menu item.
+    void summonClicked(QAction*);
+    void toggleGhostMode(QAction*);
+    void togglePomodoro(QAction*);
+    void openMeetingURLClicked(QAction* item);
+    void connectCalendarClicked(QAction*);
+    void refreshCalendarClicked(QAction*);
+    void triggerBreathingClicked(QAction*);
+    void showOnboardingClicked(QAction*);
+    void selectSpeciesClicked(QAction* item);
+    void importCustomPetClicked(QAction*);
+    void selectLanguageClicked(QAction* item);
+    void triggerStandUpClicked(QAction*);
+    void triggerEyeRestClicked(QAction*);
+    void triggerPostureClicked(QAction*);
+    void triggerWristClicked(QAction*);
+    void triggerHydrationClicked(QAction*);
+    void triggerWrapUpClicked(QAction*);
+    void toggleLaunchAtLogin(QAction*);
+    void toggleSound(QAction*);
+    void quitApp(QAction*);
+
+    MenuBarSources m_sources;
+    QPointer<PetState> m_petState;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    QHash<QString, QIcon> m_icons;
+    // Whether the desktop had a tray when last asked.
+    bool m_hasTray = false;
+    bool m_rebuildScheduled = false;
+    bool m_rebuildWhenClosed = false;
 };

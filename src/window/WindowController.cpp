@@ -108,6 +108,7 @@ void WindowController::connectPetView(PetView& view)
         handleDragChanged(t);
     });
     connect(&view, &PetView::dragEnded, this, &WindowController::handleDragEnded);
+    connect(&view, &PetView::contextMenuRequested, this, &WindowController::contextMenuRequested);
 }
 
 void WindowController::updatePosition(QPointF origin)

@@ -76,6 +76,10 @@ public:
     void handleDragChanged(QPointF translation);
     void handleDragEnded(QPointF translation, QPointF tossVelocity);
 
+Q_SIGNALS:
+    // The pet was right-clicked at this global position (the status menu opens there without a tray).
+    void contextMenuRequested(QPoint globalPos);
+
 private:
     void connectPetView(PetView& view);
 

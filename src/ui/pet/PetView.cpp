@@ -12,6 +12,7 @@
 
 #include <cstring>
 
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -250,4 +251,9 @@ void PetView::mouseReleaseEvent(QMouseEvent* event)
     }
     Q_EMIT dragEnded(QPointF(r.translation.x(), -r.translation.y()),
                      tossVelocity(r.translation, r.predictedEndTranslation));
+}
+
+void PetView::contextMenuEvent(QContextMenuEvent* event)
+{
+    Q_EMIT contextMenuRequested(event->globalPos());
 }

@@ -69,6 +69,8 @@ Q_SIGNALS:
     void dragEnded(QPointF translation, QPointF tossVelocity);
     // Hovering strokes over the head earned a petting reaction (counted by the view model).
     void stroked();
+    // The context-menu gesture (a right-click) at this global position.
+    void contextMenuRequested(QPoint globalPos);
     // Without a compositor: the pixels of the picture that are at least half covered, on the first frame
     // after each show and whenever they change. A 1-bit image of the view (Format_MonoLSB, set = the pet's,
     // at the picture's device pixel ratio). Null when a compositor draws the desktop: the whole view may
@@ -81,6 +83,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void paintPicture(QPainter& painter);

@@ -1,0 +1,581 @@
+#include "MenuBarController.h"
+
+#include "core/localization/L10n.h"
+#include "core/models/PetState.h"
+#include "core/persistence/StorageService.h"
+#include "core/util/Clock.h"
+#include "engine/BreathingEngine.h"
+#include "engine/EventPrompts.h"
+#include "engine/UrlOpening.h"
+#include "engine/WellnessPrompts.h"
+#include "graphics/atlas/TesseloAtlasEngine.h"
+#include "graphics/particles/ParticleManager.h"
+#include "services/CalendarManager.h"
+#include "services/DailySummaryManager.h"
+#include "services/LaunchAtLoginManager.h"
+#include "services/PomodoroManager.h"
+#include "ui/hud/HUDViewModel.h"
+#include "ui/theme/Symbols.h"
+#include "window/OnboardingWindowController.h"
+#include "window/WindowController.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFont>
+#include <QImageReader>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+
+namespace {
+
+const QString kPaw = QStringLiteral("🐾");
+const QPointF kSparklesPoint(60, 30);
+constexpr qint64 kFocusMinutes = 25;
+constexpr qsizetype kListedEvents = 5;
+
+QString pick(AppLanguage language, const QString& en, const QString& id)
+{
+    return language == AppLanguage::id ? id : en;
+}
+
+QKeySequence ctrl(Qt::Key key)
+{
+    return QKeySequence(Qt::CTRL | key);
+}
+
+QString headerTitle(const PetState& pet, AppLanguage l)
+{
+    return QStringLiteral("%1 %2 (Lv. %3 %4)")
+        .arg(icon(pet.species()), pet.name(), QString::number(pet.level()), title(pet.stage(), l));
+}
+
+// Shown whole numbers are truncated toward zero (73.9 shows as 73).
+QString needsLine(const PetState& pet, AppLanguage l)
+{
+    const QString hunger = QString::number(qint64(pet.hunger()));
+    const QString happiness = QString::number(qint64(pet.happiness()));
+    const QString coins = QString::number(pet.coins());
+    if (l == AppLanguage::id)
+        return QStringLiteral("Kenyang: %1%  •  Bahagia: %2%  •  %3 Koin").arg(hunger, happiness, coins);
+    return QStringLiteral("Fullness: %1%  •  Happiness: %2%  •  %3 Coins").arg(hunger, happiness, coins);
+}
+
+QString focusTitle(const PomodoroManager& pomodoro, AppLanguage l)
+{
+    if (pomodoro.state() == PomodoroState::focusing)
+        return pick(l, QStringLiteral("Focus Active (%1) — Stop"), QStringLiteral("Fokus Berlangsung (%1) — Hentikan"))
+            .arg(pomodoro.formattedTime());
+    return pick(l, QStringLiteral("Start 25m Focus Session"), QStringLiteral("Mulai Sesi Fokus (25m)"));
+}
+
+QString calendarTitle(const std::optional<CalendarEventItem>& next, const QDateTime& now, AppLanguage l)
+{
+    if (!next)
+        return pick(l, QStringLiteral("Calendar & Meetings"), QStringLiteral("Kalender & Agenda"));
+    if (next->isHappeningNow(now))
+        return pick(l, QStringLiteral("📅 Now: "), QStringLiteral("📅 Sekarang: ")) + next->title;
+    const qint64 minutes = next->minutesUntilStart(now);
+    if (minutes >= 0 && minutes <= 60)
+        return pick(l, QStringLiteral("📅 Next: %1 (in %2m)"), QStringLiteral("📅 Berikutnya: %1 (%2m)"))
+            .arg(next->title, QString::number(minutes));
+    return pick(l, QStringLiteral("📅 Next: %1 (%2)"), QStringLiteral("📅 Berikutnya: %1 (%2)"))
+        .arg(next->title, next->formattedStartTime());
+}
+
+// Only a link that passes the meeting-link check gets a Join item; any other shows as an event without one.
+std::optional<QUrl> joinableLink(const CalendarEventItem& event)
+{
+    if (event.meetingURL && isSafeMeetingLink(*event.meetingURL))
+        return event.meetingURL;
+    return std::nullopt;
+}
+
+} // namespace
+
+MenuBarController::MenuBarController(MenuBarSources sources, QObject* parent)
+    : QObject(parent), m_sources(std::move(sources))
+{
+    if (!m_sources.terminate)
+        m_sources.terminate = [] { QCoreApplication::quit(); };
+    if (!m_sources.chooseImageFile)
+        m_sources.chooseImageFile = &MenuBarController::runImportDialog;
+    if (!m_sources.isTrayAvailable)
+        m_sources.isTrayAvailable = &QSystemTrayIcon::isSystemTrayAvailable;
+}
+
+MenuBarController::~MenuBarController()
+{
+    if (m_tray)
+        m_tray->hide();
+}
+
+void MenuBarController::setup(PetState& petState)
+{
+    m_petState = &petState;
+    m_menu = std::make_unique<QMenu>();
+    m_menu->setObjectName(QStringLiteral("statusMenu"));
+    // Refilled just before it shows, so the focus time and the needs are current when opened.
+    connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
+        m_hasTray = m_sources.isTrayAvailable();
+        buildMenu();
+    });
+    // Changes that came while it was open are applied once it has closed (after the chosen command ran).
+    connect(m_menu.get(), &QMenu::aboutToHide, this, [this] {
+        if (m_rebuildWhenClosed)
+            scheduleRebuild();
+    });
+
+    m_tray = std::make_unique<QSystemTrayIcon>();
+    m_tray->setIcon(QIcon(pawPixmap(64)));
+    m_tray->setToolTip(QStringLiteral("Nookling"));
+    m_tray->setContextMenu(m_menu.get());
+    // A left click opens the same menu (the right click opens it through the tray host).
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            popUp(QCursor::pos());
+    });
+    m_tray->show();
+
+    // Asking costs a round trip to the X server (and the session bus), so it is asked when the menu opens.
+    m_hasTray = m_sources.isTrayAvailable();
+    buildMenu();
+
+    // Both only schedule a rebuild: a build never runs inside the pet state's announcement, before the new
+    // value is stored. Bursts (the decay changes three fields at once) give one rebuild.
+    connect(&petState, &PetState::willChange, this, &MenuBarController::scheduleRebuild);
+    connect(&m_sources.calendar, &CalendarManager::nextEventChanged, this, &MenuBarController::scheduleRebuild);
+    // Without a tray, the pet's right-click is the way to the menu.
+    connect(&m_sources.window, &WindowController::contextMenuRequested, this, [this](QPoint globalPos) {
+        m_hasTray = m_sources.isTrayAvailable();
+        if (!m_hasTray)
+            popUp(globalPos);
+    });
+}
+
+void MenuBarController::popUp(QPoint globalPos)
+{
+    if (m_menu && !m_menu->isVisible())
+        m_menu->popup(globalPos);
+}
+
+void MenuBarController::scheduleRebuild()
+{
+    if (m_rebuildScheduled)
+        return;
+    m_rebuildScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rebuildScheduled = false;
+            buildMenu();
+        },
+        Qt::QueuedConnection);
+}
+
+void MenuBarController::buildMenu()
+{
+    if (!m_petState || !m_menu)
+        return;
+    if (m_menu->isVisible()) {
+        m_rebuildWhenClosed = true;
+        return;
+    }
+    m_rebuildWhenClosed = false;
+    clearMenu();
+    fillMenu();
+}
+
+// The old items and submenus go in a later turn of the event loop: a command that rebuilds the menu runs
+// inside the triggered signal of one of them.
+void MenuBarController::clearMenu()
+{
+    if (!m_menu)
+        return;
+    const QList<QAction*> items = m_menu->actions();
+    for (QAction* item : items) {
+        m_menu->removeAction(item);
+        if (QMenu* submenu = item->menu()) {
+            for (QAction* subitem : submenu->actions())
+                subitem->deleteLater();
+            submenu->deleteLater();
+        }
+        item->deleteLater();
+    }
+}
+
+QString MenuBarController::literalMenuText(const QString& text)
+{
+    QString shown = text;
+    for (QChar& c : shown)
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    return shown.replace(u'&', QStringLiteral("&&"));
+}
+
+QIcon MenuBarController::symbolIcon(const QString& name)
+{
+    auto it = m_icons.find(name);
+    if (it == m_icons.end()) {
+        const QString path = Symbols::filePath(name);
+        it = m_icons.insert(name, path.isEmpty() ? QIcon() : QIcon(path));
+    }
+    return *it;
+}
+
+QAction* MenuBarController::addItem(QMenu& menu, const QString& title, const QString& name, Command command,
+                                    const QString& symbol, const QKeySequence& key)
+{
+    auto* item = new QAction(literalMenuText(title), &menu);
+    item->setObjectName(name);
+    if (!symbol.isEmpty())
+        item->setIcon(symbolIcon(symbol));
+    if (!key.isEmpty())
+        item->setShortcut(key);
+    connect(item, &QAction::triggered, this, [this, item, command] { (this->*command)(item); });
+    menu.addAction(item);
+    return item;
+}
+
+QAction* MenuBarController::addInfo(QMenu& menu, const QString& title)
+{
+    auto* item = new QAction(literalMenuText(title), &menu);
+    item->setEnabled(false);
+    menu.addAction(item);
+    return item;
+}
+
+QMenu* MenuBarController::addSubmenu(QMenu& menu, const QString& title, const QString& symbol)
+{
+    auto* submenu = new QMenu(literalMenuText(title), &menu);
+    if (!symbol.isEmpty())
+        submenu->setIcon(symbolIcon(symbol));
+    return submenu;
+}
+
+void MenuBarController::fillMenu()
+{
+    const PetState& pet = *m_petState;
+    const AppLanguage l = pet.language();
+    QMenu& menu = *m_menu;
+
+    addInfo(menu, headerTitle(pet, l))->setObjectName(QStringLiteral("header"));
+    addInfo(menu, needsLine(pet, l))->setObjectName(QStringLiteral("needs"));
+    menu.addSeparator();
+
+    addItem(menu, L10n::menuSummon(l), QStringLiteral("summonClicked"), &MenuBarController::summonClicked,
+            QStringLiteral("location.fill"), ctrl(Qt::Key_S));
+    QAction* ghost = addItem(menu, L10n::menuGhostToggle(pet.isGhostMode(), l), QStringLiteral("toggleGhostMode"),
+                             &MenuBarController::toggleGhostMode,
+                             QStringLiteral("cursorarrow.and.square.on.square.dashed"), ctrl(Qt::Key_G));
+    ghost->setCheckable(true);
+    ghost->setChecked(pet.isGhostMode());
+    // Without a tray the menu opens from the pet itself, which click-through would put out of reach.
+    ghost->setEnabled(pet.isGhostMode() || m_hasTray);
+    menu.addSeparator();
+
+    addItem(menu, focusTitle(m_sources.pomodoro, l), QStringLiteral("togglePomodoro"),
+            &MenuBarController::togglePomodoro, QStringLiteral("timer"), ctrl(Qt::Key_F));
+
+    // Calendar.
+    const CalendarManager& calendar = m_sources.calendar;
+    QMenu* calendarMenu = addSubmenu(menu, calendarTitle(calendar.nextEvent(), m_sources.clock.now(), l),
+                                     QStringLiteral("calendar.badge.clock"));
+    calendarMenu->setObjectName(QStringLiteral("calendarMenu"));
+    if (calendar.isAuthorized()) {
+        const QList<CalendarEventItem>& events = calendar.upcomingEvents();
+        if (events.isEmpty())
+            addInfo(*calendarMenu,
+                    pick(l, QStringLiteral("No upcoming events today"), QStringLiteral("Tidak ada agenda hari ini")));
+        for (const CalendarEventItem& event : events.first(std::min(events.size(), kListedEvents))) {
+            const QString text = event.formattedStartTime() + QStringLiteral(" — ") + event.title;
+            if (const std::optional<QUrl> link = joinableLink(event)) {
+                QAction* join =
+                    addItem(*calendarMenu, QStringLiteral("🚀 %1 [Join]").arg(text),
+                            QStringLiteral("openMeetingURLClicked"), &MenuBarController::openMeetingURLClicked);
+                join->setData(*link);
+            } else {
+                addInfo(*calendarMenu, text);
+            }
+        }
+    } else {
+        addItem(*calendarMenu, pick(l, QStringLiteral("Connect Calendar..."), QStringLiteral("Hubungkan Kalender...")),
+                QStringLiteral("connectCalendarClicked"), &MenuBarController::connectCalendarClicked);
+    }
+    calendarMenu->addSeparator();
+    addItem(*calendarMenu, pick(l, QStringLiteral("Refresh Calendar"), QStringLiteral("Perbarui Kalender")),
+            QStringLiteral("refreshCalendarClicked"), &MenuBarController::refreshCalendarClicked);
+    menu.addMenu(calendarMenu);
+
+    // Wellness.
+    QMenu* wellness = addSubmenu(
+        menu, pick(l, QStringLiteral("Desk Wellness & Ergonomics"), QStringLiteral("Kesehatan Meja & Ergonomi")),
+        QStringLiteral("heart.text.square.fill"));
+    wellness->setObjectName(QStringLiteral("wellnessMenu"));
+    addItem(*wellness, pick(l, QStringLiteral("Stand & Move Reminder"), QStringLiteral("Pengingat Berdiri & Gerak")),
+            QStringLiteral("triggerStandUpClicked"), &MenuBarController::triggerStandUpClicked,
+            QStringLiteral("figure.stand"));
+    addItem(*wellness, pick(l, QStringLiteral("20-20-20 Eye Rest"), QStringLiteral("Istirahat Mata (20-20-20)")),
+            QStringLiteral("triggerEyeRestClicked"), &MenuBarController::triggerEyeRestClicked,
+            QStringLiteral("eye.fill"));
+    addItem(*wellness, pick(l, QStringLiteral("Posture & Chin Tuck"), QStringLiteral("Koreksi Postur & Leher")),
+            QStringLiteral("triggerPostureClicked"), &MenuBarController::triggerPostureClicked,
+            QStringLiteral("figure.walk"));
+    addItem(*wellness,
+            pick(l, QStringLiteral("Wrist & Carpal Stretch"), QStringLiteral("Relaksasi Pergelangan Tangan")),
+            QStringLiteral("triggerWristClicked"), &MenuBarController::triggerWristClicked,
+            QStringLiteral("hand.raised.fill"));
+    addItem(*wellness, pick(l, QStringLiteral("Hydration Check"), QStringLiteral("Pengingat Minum Air")),
+            QStringLiteral("triggerHydrationClicked"), &MenuBarController::triggerHydrationClicked,
+            QStringLiteral("drop.fill"), ctrl(Qt::Key_R));
+    addItem(*wellness, pick(l, QStringLiteral("Box Breathing (4-4-4-4)"), QStringLiteral("Pernapasan Kotak (4-4-4-4)")),
+            QStringLiteral("triggerBreathingClicked"), &MenuBarController::triggerBreathingClicked,
+            QStringLiteral("wind"), ctrl(Qt::Key_B));
+    menu.addMenu(wellness);
+
+    addItem(menu, pick(l, QStringLiteral("Daily Workday Wrap-Up"), QStringLiteral("Rangkuman Hari Kerja")),
+            QStringLiteral("triggerWrapUpClicked"), &MenuBarController::triggerWrapUpClicked,
+            QStringLiteral("chart.bar.doc.horizontal.fill"), ctrl(Qt::Key_W));
+    addItem(menu, L10n::adoptNewPetMenu(l), QStringLiteral("showOnboardingClicked"),
+            &MenuBarController::showOnboardingClicked, QStringLiteral("pawprint.fill"), ctrl(Qt::Key_N));
+    menu.addSeparator();
+
+    // Puppets: no check mark, the current species included.
+    QMenu* puppets = addSubmenu(menu, L10n::menuPuppetSubmenu(l), QStringLiteral("sparkles"));
+    puppets->setObjectName(QStringLiteral("puppetMenu"));
+    int digit = 0;
+    for (PetSpecies species : kAllPetSpecies) {
+        QAction* item = addItem(*puppets, QStringLiteral("%1 %2 (60FPS)").arg(icon(species), displayName(species, l)),
+                                QStringLiteral("selectSpeciesClicked"), &MenuBarController::selectSpeciesClicked, {},
+                                ctrl(Qt::Key(Qt::Key_1 + digit++)));
+        item->setData(rawValue(species));
+    }
+    puppets->addSeparator();
+    addItem(*puppets,
+            pick(l, QStringLiteral("Import External Spritesheet..."), QStringLiteral("Import Spritesheet Luar...")),
+            QStringLiteral("importCustomPetClicked"), &MenuBarController::importCustomPetClicked,
+            QStringLiteral("plus.square.fill"), ctrl(Qt::Key_I));
+    menu.addMenu(puppets);
+    menu.addSeparator();
+
+    QMenu* languages = addSubmenu(menu, L10n::languageSettingTitle(l), QStringLiteral("globe"));
+    languages->setObjectName(QStringLiteral("languageMenu"));
+    for (AppLanguage language : kAllAppLanguages) {
+        QAction* item = addItem(*languages, flag(language) + u' ' + displayName(language),
+                                QStringLiteral("selectLanguageClicked"), &MenuBarController::selectLanguageClicked);
+        item->setData(rawValue(language));
+        item->setCheckable(true);
+        item->setChecked(language == l);
+    }
+    menu.addMenu(languages);
+
+    QMenu* preferences = addSubmenu(menu, pick(l, QStringLiteral("Preferences"), QStringLiteral("Pengaturan")),
+                                    QStringLiteral("gearshape"));
+    preferences->setObjectName(QStringLiteral("preferencesMenu"));
+    QAction* login =
+        addItem(*preferences, pick(l, QStringLiteral("Launch at Login"), QStringLiteral("Buka Otomatis saat Login")),
+                QStringLiteral("toggleLaunchAtLogin"), &MenuBarController::toggleLaunchAtLogin);
+    login->setCheckable(true);
+    login->setChecked(m_sources.launchAtLogin.isEnabled());
+    QAction* sound = addItem(*preferences, pick(l, QStringLiteral("Sound Effects"), QStringLiteral("Efek Suara")),
+                             QStringLiteral("toggleSound"), &MenuBarController::toggleSound);
+    sound->setCheckable(true);
+    sound->setChecked(pet.isSoundEnabled());
+    menu.addMenu(preferences);
+    menu.addSeparator();
+
+    addItem(menu, L10n::menuQuit(l), QStringLiteral("quitApp"), &MenuBarController::quitApp, QStringLiteral("power"),
+            ctrl(Qt::Key_Q));
+}
+
+// --- commands ---
+
+void MenuBarController::summonClicked(QAction*)
+{
+    m_sources.window.summonToCursor();
+}
+
+void MenuBarController::toggleGhostMode(QAction*)
+{
+    if (m_petState)
+        m_sources.window.setGhostMode(!m_petState->isGhostMode());
+}
+
+void MenuBarController::togglePomodoro(QAction*)
+{
+    if (m_sources.pomodoro.state() == PomodoroState::focusing)
+        m_sources.pomodoro.pauseOrStop();
+    else
+        m_sources.pomodoro.startFocus(kFocusMinutes);
+}
+
+void MenuBarController::openMeetingURLClicked(QAction* item)
+{
+    const QVariant data = item->data();
+    if (data.metaType() != QMetaType::fromType<QUrl>())
+        return;
+    // The link comes from a calendar file: only a known meeting site over the web is opened.
+    const QUrl link = data.toUrl();
+    if (isSafeMeetingLink(link))
+        m_sources.urls.openUrl(link);
+}
+
+void MenuBarController::connectCalendarClicked(QAction*)
+{
+    m_sources.calendar.requestCalendarAccess();
+}
+
+void MenuBarController::refreshCalendarClicked(QAction*)
+{
+    m_sources.calendar.refreshCalendarEvents();
+}
+
+void MenuBarController::triggerStandUpClicked(QAction*)
+{
+    m_sources.wellnessPrompts.triggerStandUpReminder(true);
+}
+
+void MenuBarController::triggerEyeRestClicked(QAction*)
+{
+    m_sources.wellnessPrompts.triggerEyeRestReminder(true);
+}
+
+void MenuBarController::triggerPostureClicked(QAction*)
+{
+    m_sources.wellnessPrompts.triggerPostureReminder(true);
+}
+
+void MenuBarController::triggerWristClicked(QAction*)
+{
+    m_sources.wellnessPrompts.triggerWristReliefReminder(true);
+}
+
+void MenuBarController::triggerHydrationClicked(QAction*)
+{
+    m_sources.wellnessPrompts.triggerHydrationReminder(true);
+}
+
+void MenuBarController::triggerBreathingClicked(QAction*)
+{
+    m_sources.window.showHUD();
+    m_sources.hud.setSelectedTab(HUDTab::focus);
+    m_sources.hud.setIsShowingBreathingOverlay(true);
+    m_sources.breathing.start();
+}
+
+void MenuBarController::triggerWrapUpClicked(QAction*)
+{
+    m_sources.dailySummary.triggerWrapUpDialogue();
+}
+
+void MenuBarController::showOnboardingClicked(QAction*)
+{
+    m_sources.onboarding.showOnboarding([window = &m_sources.window] { window->showPet(); });
+}
+
+void MenuBarController::selectSpeciesClicked(QAction* item)
+{
+    const QVariant data = item->data();
+    if (data.metaType() != QMetaType::fromType<QString>())
+        return;
+    const std::optional<PetSpecies> species = petSpeciesFromRawValue(data.toString());
+    if (!species)
+        return;
+    if (m_petState)
+        m_petState->setSpecies(*species);
+    // The chosen puppet is drawn, also in place of an imported sheet.
+    m_sources.atlas.unloadAtlas();
+    m_sources.particles.emitSparkles(kSparklesPoint);
+}
+
+void MenuBarController::importCustomPetClicked(QAction*)
+{
+    const QString path = m_sources.chooseImageFile();
+    if (path.isEmpty())
+        return;
+    // An unreadable file changes nothing and is not reported.
+    m_sources.atlas.loadAtlas(path, importedPetName(path), true);
+}
+
+void MenuBarController::selectLanguageClicked(QAction* item)
+{
+    const QVariant data = item->data();
+    if (data.metaType() != QMetaType::fromType<QString>() || !m_petState)
+        return;
+    const std::optional<AppLanguage> language = appLanguageFromRawValue(data.toString());
+    if (!language)
+        return;
+    m_petState->setLanguage(*language);
+    m_sources.storage.save(*m_petState);
+    buildMenu();
+}
+
+void MenuBarController::toggleLaunchAtLogin(QAction*)
+{
+    m_sources.launchAtLogin.setLaunchAtLogin(!m_sources.launchAtLogin.isEnabled());
+    buildMenu();
+}
+
+void MenuBarController::toggleSound(QAction*)
+{
+    if (!m_petState)
+        return;
+    m_petState->setIsSoundEnabled(!m_petState->isSoundEnabled());
+    m_sources.storage.save(*m_petState);
+    buildMenu();
+}
+
+void MenuBarController::quitApp(QAction*)
+{
+    if (m_petState)
+        m_sources.storage.save(*m_petState);
+    m_sources.terminate();
+}
+
+// --- helpers ---
+
+QString MenuBarController::importedPetName(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    // A leading dot starts the name, not a suffix.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+QPixmap MenuBarController::pawPixmap(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QFont font(QStringLiteral("Noto Color Emoji"));
+    font.setPixelSize(int(size * 0.8));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setFont(font);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, kPaw);
+    return pixmap;
+}
+
+QString MenuBarController::runImportDialog()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    QFileDialog dialog;
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(u' ')));
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Pilih Aset"));
+    dialog.setWindowTitle(QStringLiteral("Pilih gambar karakter pet atau spritesheet Tesselo (PNG/JPG)"));
+    // It has no parent window to come up over: bring it forward.
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}

@@ -1,0 +1,690 @@
+#include "window/MenuBarController.h"
+
+#include "engine/BreathingEngine.h"
+#include "engine/WellnessPrompts.h"
+#include "graphics/atlas/TesseloAtlasEngine.h"
+#include "platform/PanelWindowHints.h"
+#include "platform/PanelWindowSystem.h"
+#include "services/CalendarManager.h"
+#include "services/LaunchAtLoginManager.h"
+#include "support/FakeCalendarProvider.h"
+#include "support/FakeLaunchAtLogin.h"
+#include "support/PetScene.h"
+#include "support/RecordingCalendarAlerts.h"
+#include "ui/hud/HUDViewModel.h"
+#include "window/OnboardingWindowController.h"
+#include "window/WindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMenu>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+class QuietHints final : public PanelWindowHints
+{
+public:
+    void applyFloatingPanelHints(QWindow&) override {}
+    bool isCompositing() override { return true; }
+};
+
+// Noon on a weekday, local time; events are placed relative to it.
+const QDateTime kNoon(QDate(2026, 3, 10), QTime(12, 0));
+
+CalendarEventItem event(const QString& id, const QString& title, qint64 startsInMinutes, qint64 lasts = 30,
+                        std::optional<QUrl> link = std::nullopt)
+{
+    CalendarEventItem e;
+    e.id = id;
+    e.title = title;
+    e.startDate = kNoon.addSecs(startsInMinutes * 60);
+    e.endDate = e.startDate.addSecs(lasts * 60);
+    e.meetingURL = std::move(link);
+    return e;
+}
+
+// The menu's pet window, engines and services over fakes; the command hooks record what they were asked.
+class MenuBarControllerTest : public ::testing::Test
+{
+public:
+    MenuBarControllerTest()
+    {
+        scene.clock.set(kNoon);
+        pet.setHasCompletedOnboarding(true);
+        window.setup(pet);
+        onboarding.setup(pet);
+    }
+    ~MenuBarControllerTest() override { PetState::setCurrent(nullptr); }
+
+    void setUpMenu()
+    {
+        controller.setup(pet);
+        settle();
+    }
+
+    // Runs what the event loop has queued (rebuilds) and deletes what was left for deletion.
+    static void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void connectCalendar(QList<CalendarEventItem> events)
+    {
+        provider.mockEvents = std::move(events);
+        calendar.requestCalendarAccess();
+        settle();
+    }
+
+    QMenu& menu() { return *controller.menu(); }
+
+    // The first item (in menu order, submenus included) running `command`, as the user would choose it.
+    QAction* find(const QString& command, int nth = 0)
+    {
+        std::function<QAction*(QMenu&)> walk = [&](QMenu& m) -> QAction* {
+            for (QAction* a : m.actions()) {
+                if (a->objectName() == command && nth-- == 0)
+                    return a;
+                if (a->menu())
+                    if (QAction* found = walk(*a->menu()))
+                        return found;
+            }
+            return nullptr;
+        };
+        return walk(menu());
+    }
+
+    void choose(const QString& command, int nth = 0)
+    {
+        QAction* item = find(command, nth);
+        ASSERT_NE(item, nullptr) << command.toStdString();
+        item->trigger();
+    }
+
+    PetScene scene;
+    PetState& pet = scene.pet;
+    QuietHints hints;
+    NoPanelWindowSystem windowSystem;
+    WindowController window{scene.screen,       hints,          windowSystem,       scene.movement,
+                            scene.interactions, scene.dialogue, scene.viewSources()};
+    HUDViewModel hud;
+    BreathingEngine breathing{scene.timers, scene.sound, pet, scene.summary, scene.dialogue};
+    WellnessPrompts wellnessPrompts{scene.dialogue, scene.wellness,     pet,
+                                    scene.movement, scene.particles,    scene.sound,
+                                    scene.stretch,  scene.localization, scene.timers};
+    FakeCalendarProvider provider{false};
+    RecordingCalendarAlerts alerts;
+    CalendarManager calendar{provider, alerts, scene.clock, scene.timers, UserDefaults::settings()};
+    FakeLaunchAtLogin login{false};
+    LaunchAtLoginManager launchAtLogin{login};
+    OnboardingWindowController onboarding{OnboardingSources{scene.puppetSources(), scene.localization, scene.random},
+                                          scene.storage, scene.screen, hints};
+    TesseloAtlasEngine atlas{QString(), QString()};
+
+    int terminations = 0;
+    QString chosenFile;
+    int fileDialogs = 0;
+    bool trayAvailable = true;
+    MenuBarController controller{MenuBarSources{
+        .window = window,
+        .hud = hud,
+        .pomodoro = scene.pomodoro,
+        .breathing = breathing,
+        .wellnessPrompts = wellnessPrompts,
+        .dailySummary = scene.summary,
+        .calendar = calendar,
+        .launchAtLogin = launchAtLogin,
+        .onboarding = onboarding,
+        .atlas = atlas,
+        .particles = scene.particles,
+        .storage = scene.storage,
+        .urls = scene.urls,
+        .clock = scene.clock,
+        .terminate = [this] { ++terminations; },
+        .chooseImageFile =
+            [this] {
+                ++fileDialogs;
+                return chosenFile;
+            },
+        .isTrayAvailable = [this] { return trayAvailable; },
+    }};
+};
+
+// The text as the menu shows it: `&&` is a literal ampersand, a single `&` marks a mnemonic and is not shown.
+QString shown(const QString& text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&')
+                out += u'&', ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// One line per item: "—" for a separator; "(off)" when disabled; "[x]" / "[ ]" for a checkable item;
+// the shown title; "^K" for its Ctrl shortcut; submenus follow their holder, indented.
+QStringList outline(const QMenu& menu, const QString& indent = {})
+{
+    QStringList lines;
+    for (const QAction* a : menu.actions()) {
+        if (a->isSeparator()) {
+            lines << indent + QStringLiteral("—");
+            continue;
+        }
+        QString line = indent;
+        if (!a->isEnabled())
+            line += QStringLiteral("(off) ");
+        if (a->isCheckable())
+            line += a->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] ");
+        line += shown(a->text());
+        if (!a->shortcut().isEmpty())
+            line += QStringLiteral(" ^") + a->shortcut().toString().remove(QStringLiteral("Ctrl+"));
+        lines << line;
+        if (a->menu())
+            lines << outline(*a->menu(), indent + QStringLiteral("  "));
+    }
+    return lines;
+}
+
+QStringList lines(const char* text)
+{
+    return QString::fromUtf8(text).split(u'\n');
+}
+
+} // namespace
+
+// --- structure ---
+
+TEST_F(MenuBarControllerTest, AFreshPetsMenuInEnglishAndIndonesian)
+{
+    struct Case
+    {
+        AppLanguage language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {AppLanguage::en, "(off) 🐈 Milo (Lv. 1 Baby)\n"
+                          "(off) Fullness: 85%  •  Happiness: 85%  •  50 Coins\n"
+                          "—\n"
+                          "Summon Pet to Cursor ^S\n"
+                          "[ ] Enable Click-Through Mode ^G\n"
+                          "—\n"
+                          "Start 25m Focus Session ^F\n"
+                          "Calendar & Meetings\n"
+                          "  Connect Calendar...\n"
+                          "  —\n"
+                          "  Refresh Calendar\n"
+                          "Desk Wellness & Ergonomics\n"
+                          "  Stand & Move Reminder\n"
+                          "  20-20-20 Eye Rest\n"
+                          "  Posture & Chin Tuck\n"
+                          "  Wrist & Carpal Stretch\n"
+                          "  Hydration Check ^R\n"
+                          "  Box Breathing (4-4-4-4) ^B\n"
+                          "Daily Workday Wrap-Up ^W\n"
+                          "Adopt New Pet... ^N\n"
+                          "—\n"
+                          "2D Puppet Characters\n"
+                          "  🐈 Milo (Tabby Cat) (60FPS) ^1\n"
+                          "  🦫 Bari (Capybara) (60FPS) ^2\n"
+                          "  🐲 Pip (Forest Dragon) (60FPS) ^3\n"
+                          "  🖤 Kuro (Shadow Dragon) (60FPS) ^4\n"
+                          "  —\n"
+                          "  Import External Spritesheet... ^I\n"
+                          "—\n"
+                          "Language\n"
+                          "  [x] 🇬🇧 English\n"
+                          "  [ ] 🇮🇩 Bahasa Indonesia\n"
+                          "Preferences\n"
+                          "  [ ] Launch at Login\n"
+                          "  [x] Sound Effects\n"
+                          "—\n"
+                          "Quit Nookling ^Q"},
+        {AppLanguage::id, "(off) 🐈 Milo (Lv. 1 Bayi)\n"
+                          "(off) Kenyang: 85%  •  Bahagia: 85%  •  50 Koin\n"
+                          "—\n"
+                          "Panggil Pet ke Kursor ^S\n"
+                          "[ ] Aktifkan Mode Tembus Klik ^G\n"
+                          "—\n"
+                          "Mulai Sesi Fokus (25m) ^F\n"
+                          "Kalender & Agenda\n"
+                          "  Hubungkan Kalender...\n"
+                          "  —\n"
+                          "  Perbarui Kalender\n"
+                          "Kesehatan Meja & Ergonomi\n"
+                          "  Pengingat Berdiri & Gerak\n"
+                          "  Istirahat Mata (20-20-20)\n"
+                          "  Koreksi Postur & Leher\n"
+                          "  Relaksasi Pergelangan Tangan\n"
+                          "  Pengingat Minum Air ^R\n"
+                          "  Pernapasan Kotak (4-4-4-4) ^B\n"
+                          "Rangkuman Hari Kerja ^W\n"
+                          "Adopsi Pet Baru... ^N\n"
+                          "—\n"
+                          "Karakter 2D Puppet\n"
+                          "  🐈 Milo (Kucing) (60FPS) ^1\n"
+                          "  🦫 Bari (Kapibara) (60FPS) ^2\n"
+                          "  🐲 Pip (Naga Hutan) (60FPS) ^3\n"
+                          "  🖤 Kuro (Naga Bayangan) (60FPS) ^4\n"
+                          "  —\n"
+                          "  Import Spritesheet Luar... ^I\n"
+                          "—\n"
+                          "Bahasa Aplikasi\n"
+                          "  [ ] 🇬🇧 English\n"
+                          "  [x] 🇮🇩 Bahasa Indonesia\n"
+                          "Pengaturan\n"
+                          "  [ ] Buka Otomatis saat Login\n"
+                          "  [x] Efek Suara\n"
+                          "—\n"
+                          "Keluar dari Nookling ^Q"},
+    };
+    setUpMenu();
+    for (const Case& c : cases) {
+        pet.setLanguage(c.language);
+        settle();
+        EXPECT_EQ(outline(menu()), lines(c.expected)) << rawValue(c.language).toStdString();
+    }
+}
+
+// The header, needs line and the state-dependent items follow the pet and the services.
+TEST_F(MenuBarControllerTest, ItemsFollowTheState)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(MenuBarControllerTest&)> change;
+        int row;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"levelled pet", [](auto& t) { t.pet.setLevel(7); }, 0, "(off) 🐈 Milo (Lv. 7 Junior)"},
+        {"adult capybara",
+         [](auto& t) {
+             t.pet.setSpecies(PetSpecies::puppetCapybara);
+             t.pet.setLevel(16);
+         },
+         0, "(off) 🦫 Milo (Lv. 16 Adult)"},
+        {"needs truncated",
+         [](auto& t) {
+             t.pet.setHunger(73.9);
+             t.pet.setHappiness(0.5);
+             t.pet.setCoins(1234);
+         },
+         1, "(off) Fullness: 73%  •  Happiness: 0%  •  1234 Coins"},
+        {"ghost mode on", [](auto& t) { t.window.setGhostMode(true); }, 4, "[x] Disable Click-Through Mode ^G"},
+        {"ghost mode on, Indonesian",
+         [](auto& t) {
+             t.window.setGhostMode(true);
+             t.pet.setLanguage(AppLanguage::id);
+         },
+         4, "[x] Matikan Mode Tembus Klik ^G"},
+        {"focusing",
+         [](auto& t) {
+             t.pet.setLanguage(AppLanguage::en);
+             t.scene.pomodoro.startFocus(25);
+         },
+         6, "Focus Active (25:00) — Stop ^F"},
+        {"in a break",
+         [](auto& t) {
+             t.pet.setLanguage(AppLanguage::en);
+             t.scene.pomodoro.startBreak(5);
+         },
+         6, "Start 25m Focus Session ^F"},
+        // Click-through would leave no way back to a menu that opens from the pet.
+        {"no tray",
+         [](auto& t) {
+             t.trayAvailable = false;
+             t.window.setGhostMode(false);
+             // Asked again when the menu is about to open.
+             Q_EMIT t.menu().aboutToShow();
+         },
+         4, "(off) [ ] Enable Click-Through Mode ^G"},
+        {"no tray, ghost mode on", [](auto& t) { t.window.setGhostMode(true); }, 4,
+         "[x] Disable Click-Through Mode ^G"},
+    };
+    setUpMenu();
+    for (const Case& c : cases) {
+        c.change(*this);
+        settle();
+        EXPECT_EQ(outline(menu()).value(c.row), QString::fromUtf8(c.expected)) << c.name;
+    }
+}
+
+TEST_F(MenuBarControllerTest, CalendarTitleTellsTheNextEvent)
+{
+    struct Case
+    {
+        const char* name;
+        CalendarEventItem next;
+        AppLanguage language;
+        QString expected;
+    };
+    const CalendarEventItem later = event(QStringLiteral("c"), QStringLiteral("Review"), 90);
+    const Case cases[] = {
+        {"started 5 minutes ago", event(QStringLiteral("a"), QStringLiteral("Sync"), -5, 30), AppLanguage::en,
+         QStringLiteral("📅 Now: Sync")},
+        {"in 45 minutes", event(QStringLiteral("b"), QStringLiteral("Standup"), 45), AppLanguage::en,
+         QStringLiteral("📅 Next: Standup (in 45m)")},
+        {"in 45 minutes, Indonesian", event(QStringLiteral("b"), QStringLiteral("Standup"), 45), AppLanguage::id,
+         QStringLiteral("📅 Berikutnya: Standup (45m)")},
+        {"in 90 minutes", later, AppLanguage::en,
+         QStringLiteral("📅 Next: Review (%1)").arg(later.formattedStartTime())},
+    };
+    setUpMenu();
+    for (const Case& c : cases) {
+        pet.setLanguage(c.language);
+        connectCalendar({c.next});
+        ASSERT_TRUE(calendar.nextEvent()) << c.name;
+        EXPECT_EQ(shown(menu().actions().at(7)->text()), c.expected) << c.name;
+    }
+}
+
+TEST_F(MenuBarControllerTest, ConnectedCalendarListsTheFirstFiveEventsWithJoinOnlyForMeetingLinks)
+{
+    QList<CalendarEventItem> events;
+    for (int i = 0; i < 8; ++i)
+        events << event(QStringLiteral("e%1").arg(i), QStringLiteral("Event %1").arg(i), 10 + 60 * i);
+    events[1].meetingURL = QUrl(QStringLiteral("https://meet.google.com/abc-defg-hij"));
+    events[2].meetingURL = QUrl(QStringLiteral("file:///etc/passwd"));
+    setUpMenu();
+    connectCalendar(events);
+
+    QStringList expected;
+    for (int i = 0; i < 5; ++i) {
+        const QString text = events[i].formattedStartTime() + QStringLiteral(" — Event %1").arg(i);
+        expected << (i == 1 ? QStringLiteral("  🚀 %1 [Join]").arg(text) : QStringLiteral("  (off) ") + text);
+    }
+    expected << QStringLiteral("  —") << QStringLiteral("  Refresh Calendar");
+    const QStringList all = outline(menu());
+    const qsizetype start = all.indexOf(QStringLiteral("📅 Next: Event 0 (in 10m)"));
+    ASSERT_GE(start, 0) << all.join(u'\n').toStdString();
+    EXPECT_EQ(all.mid(start + 1, expected.size()), expected);
+
+    choose(QStringLiteral("openMeetingURLClicked"));
+    EXPECT_EQ(scene.urls.opened, QList<QUrl>{*events[1].meetingURL});
+    // The link is checked again when chosen: an item carrying any other link opens nothing.
+    QAction* join = find(QStringLiteral("openMeetingURLClicked"));
+    join->setData(QUrl(QStringLiteral("file:///etc/passwd")));
+    join->trigger();
+    EXPECT_EQ(scene.urls.opened.size(), 1);
+}
+
+TEST_F(MenuBarControllerTest, ConnectedCalendarWithoutEventsSaysSo)
+{
+    setUpMenu();
+    connectCalendar({});
+    const QStringList all = outline(menu());
+    const qsizetype start = all.indexOf(QStringLiteral("Calendar & Meetings"));
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(all.mid(start + 1, 3), (QStringList{QStringLiteral("  (off) No upcoming events today"),
+                                                  QStringLiteral("  —"), QStringLiteral("  Refresh Calendar")}));
+}
+
+// Names and titles come from outside: an ampersand is shown, not taken as a mnemonic; a tab does not split
+// the title into a shortcut column.
+TEST_F(MenuBarControllerTest, OutsideTextShowsLiterally)
+{
+    pet.setName(QStringLiteral("Tom & Jerry"));
+    setUpMenu();
+    connectCalendar({event(QStringLiteral("x"), QStringLiteral("R&D\tsync <b>now</b>"), 30, 30,
+                           QUrl(QStringLiteral("https://zoom.us/j/123")))});
+    EXPECT_EQ(shown(menu().actions().at(0)->text()), QStringLiteral("🐈 Tom & Jerry (Lv. 1 Baby)"));
+    EXPECT_EQ(shown(menu().actions().at(7)->text()), QStringLiteral("📅 Next: R&D sync <b>now</b> (in 30m)"));
+    EXPECT_TRUE(find(QStringLiteral("openMeetingURLClicked"))->text().contains(QStringLiteral("R&&D sync")));
+}
+
+// --- rebuilding ---
+
+TEST_F(MenuBarControllerTest, ChangesRebuildInALaterTurnOnceAndLanguageChoiceAtOnce)
+{
+    setUpMenu();
+    QAction* header = menu().actions().at(0);
+    pet.setName(QStringLiteral("Nori"));
+    pet.setCoins(7);
+    pet.setHunger(10);
+    // Not inside the pet state's announcement: the menu still shows the old state.
+    EXPECT_EQ(menu().actions().at(0), header);
+    settle();
+    EXPECT_EQ(shown(menu().actions().at(0)->text()), QStringLiteral("🐈 Nori (Lv. 1 Baby)"));
+    EXPECT_EQ(shown(menu().actions().at(1)->text()), QStringLiteral("Fullness: 10%  •  Happiness: 85%  •  7 Coins"));
+
+    // The language command rebuilds before it returns.
+    choose(QStringLiteral("selectLanguageClicked"), 1);
+    EXPECT_EQ(pet.language(), AppLanguage::id);
+    EXPECT_EQ(shown(menu().actions().last()->text()), QStringLiteral("Keluar dari Nookling"));
+    EXPECT_EQ(scene.storage.load()->language(), AppLanguage::id);
+}
+
+TEST_F(MenuBarControllerTest, AThousandRebuildsLeaveNoObjectsBehind)
+{
+    setUpMenu();
+    const auto objects = [&] { return menu().findChildren<QObject*>().size(); };
+    const qsizetype before = objects();
+    for (int i = 0; i < 1000; ++i) {
+        pet.tickDecay(10);
+        settle();
+    }
+    EXPECT_EQ(objects(), before);
+    EXPECT_EQ(menu().actions().size(), 18);
+}
+
+// --- commands ---
+
+TEST_F(MenuBarControllerTest, WindowAndFocusCommands)
+{
+    setUpMenu();
+    scene.screen.pointer = QPointF(400, 300);
+    choose(QStringLiteral("summonClicked"));
+    EXPECT_EQ(scene.movement.windowOrigin(), QPointF(330, 230));
+
+    choose(QStringLiteral("toggleGhostMode"));
+    EXPECT_TRUE(pet.isGhostMode());
+    EXPECT_TRUE(window.panel()->ignoresMouseEvents());
+    settle();
+    choose(QStringLiteral("toggleGhostMode"));
+    EXPECT_FALSE(pet.isGhostMode());
+
+    choose(QStringLiteral("togglePomodoro"));
+    EXPECT_EQ(scene.pomodoro.state(), PomodoroState::focusing);
+    EXPECT_EQ(scene.pomodoro.secondsRemaining(), 25 * 60);
+    settle();
+    choose(QStringLiteral("togglePomodoro"));
+    EXPECT_EQ(scene.pomodoro.state(), PomodoroState::idle);
+
+    // During a break the item starts a new focus period.
+    scene.pomodoro.startBreak(5);
+    settle();
+    choose(QStringLiteral("togglePomodoro"));
+    EXPECT_EQ(scene.pomodoro.state(), PomodoroState::focusing);
+}
+
+TEST_F(MenuBarControllerTest, WellnessItemsForceTheirPromptPastTheCoolDown)
+{
+    setUpMenu();
+    const std::pair<const char*, DialogueCategory> cases[] = {
+        {"triggerStandUpClicked", DialogueCategory::standUp},
+        {"triggerEyeRestClicked", DialogueCategory::eyeRest},
+        {"triggerPostureClicked", DialogueCategory::posture},
+        {"triggerWristClicked", DialogueCategory::wristRelief},
+        {"triggerHydrationClicked", DialogueCategory::hydration},
+    };
+    for (const auto& [command, category] : cases) {
+        // Each replaces the one before at once, inside the cool-down the previous one started.
+        choose(QString::fromLatin1(command));
+        ASSERT_TRUE(scene.dialogue.activeDialogue()) << command;
+        EXPECT_EQ(scene.dialogue.activeDialogue()->category(), category) << command;
+        settle();
+    }
+    choose(QStringLiteral("triggerWrapUpClicked"));
+    ASSERT_TRUE(scene.dialogue.activeDialogue());
+    EXPECT_EQ(scene.dialogue.activeDialogue()->category(), DialogueCategory::dailyRitual);
+}
+
+TEST_F(MenuBarControllerTest, BreathingOpensTheFocusTabWithTheOverlayAndStartsFourCycles)
+{
+    setUpMenu();
+    hud.setSelectedTab(HUDTab::care);
+    choose(QStringLiteral("triggerBreathingClicked"));
+    EXPECT_TRUE(window.isHUDShowing());
+    EXPECT_EQ(hud.selectedTab(), HUDTab::focus);
+    EXPECT_TRUE(hud.isShowingBreathingOverlay());
+    EXPECT_TRUE(breathing.isActive());
+    EXPECT_EQ(breathing.totalCycles(), 4);
+}
+
+TEST_F(MenuBarControllerTest, CalendarCommandsConnectAndRefresh)
+{
+    provider.mockEvents = {event(QStringLiteral("a"), QStringLiteral("Standup"), 45)};
+    setUpMenu();
+    choose(QStringLiteral("connectCalendarClicked"));
+    EXPECT_EQ(provider.accessRequests, 1);
+    EXPECT_TRUE(calendar.isAuthorized());
+    settle();
+    EXPECT_EQ(shown(menu().actions().at(7)->text()), QStringLiteral("📅 Next: Standup (in 45m)"));
+
+    const size_t fetches = provider.eventLookaheads.size();
+    choose(QStringLiteral("refreshCalendarClicked"));
+    EXPECT_EQ(provider.eventLookaheads.size(), fetches + 1);
+}
+
+TEST_F(MenuBarControllerTest, SpeciesChoiceEndsAnImportedSheetAndSparkles)
+{
+    setUpMenu();
+    QImage sheet(16, 16, QImage::Format_ARGB32);
+    sheet.fill(Qt::red);
+    atlas.loadAtlas(sheet, QStringLiteral("Imported"), false);
+    // The species already set still ends the imported sheet.
+    choose(QStringLiteral("selectSpeciesClicked"), 0);
+    EXPECT_EQ(pet.species(), PetSpecies::puppetCat);
+    EXPECT_FALSE(atlas.isAtlasActive());
+    EXPECT_EQ(scene.particles.particles().size(), 5u);
+
+    settle();
+    choose(QStringLiteral("selectSpeciesClicked"), 2);
+    EXPECT_EQ(pet.species(), PetSpecies::puppetDragon);
+
+    // An item whose represented value is not a species does nothing.
+    settle();
+    QAction* item = find(QStringLiteral("selectSpeciesClicked"), 3);
+    item->setData(42);
+    item->trigger();
+    EXPECT_EQ(pet.species(), PetSpecies::puppetDragon);
+}
+
+TEST_F(MenuBarControllerTest, ImportLoadsTheChosenImageNamedAfterTheFile)
+{
+    setUpMenu();
+    QTemporaryDir dir;
+    chosenFile = dir.filePath(QStringLiteral("Grumpy Cat.final.png"));
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::blue);
+    ASSERT_TRUE(image.save(chosenFile));
+
+    choose(QStringLiteral("importCustomPetClicked"));
+    EXPECT_EQ(fileDialogs, 1);
+    EXPECT_TRUE(atlas.isAtlasActive());
+    EXPECT_EQ(atlas.petName(), QStringLiteral("Grumpy Cat.final"));
+
+    // Cancelled, or a file that is no image: nothing changes.
+    atlas.unloadAtlas();
+    chosenFile.clear();
+    settle();
+    choose(QStringLiteral("importCustomPetClicked"));
+    chosenFile = dir.filePath(QStringLiteral("notes.png"));
+    QFile text(chosenFile);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not an image");
+    text.close();
+    settle();
+    choose(QStringLiteral("importCustomPetClicked"));
+    EXPECT_EQ(fileDialogs, 3);
+    EXPECT_FALSE(atlas.isAtlasActive());
+}
+
+TEST(MenuBarControllerNames, ImportedPetNameDropsOnlyTheLastSuffix)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home/u/fox.png", "fox"},
+        {"/home/u/Grumpy Cat.final.jpeg", "Grumpy Cat.final"},
+        {"/home/u/sheet", "sheet"},
+        {"/home/u/.hidden", ".hidden"},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(MenuBarController::importedPetName(QString::fromUtf8(path)), QString::fromUtf8(name)) << path;
+}
+
+TEST_F(MenuBarControllerTest, PreferencesFlipAndShowAtOnce)
+{
+    setUpMenu();
+    choose(QStringLiteral("toggleLaunchAtLogin"));
+    EXPECT_EQ(login.requests, std::vector<bool>{true});
+    EXPECT_TRUE(find(QStringLiteral("toggleLaunchAtLogin"))->isChecked());
+
+    choose(QStringLiteral("toggleSound"));
+    EXPECT_FALSE(pet.isSoundEnabled());
+    EXPECT_FALSE(find(QStringLiteral("toggleSound"))->isChecked());
+    EXPECT_FALSE(scene.storage.load()->isSoundEnabled());
+}
+
+TEST_F(MenuBarControllerTest, QuitSavesThePetThenTerminates)
+{
+    setUpMenu();
+    pet.setCoins(321);
+    choose(QStringLiteral("quitApp"));
+    EXPECT_EQ(terminations, 1);
+    EXPECT_EQ(scene.storage.load()->coins(), 321);
+}
+
+TEST_F(MenuBarControllerTest, AdoptOpensTheOnboardingWindow)
+{
+    setUpMenu();
+    choose(QStringLiteral("showOnboardingClicked"));
+    EXPECT_NE(onboarding.window(), nullptr);
+    onboarding.closeOnboarding();
+}
+
+// Without a tray the pet's right-click opens the menu; with one it is left to the paw.
+TEST_F(MenuBarControllerTest, RightClickOnThePetOpensTheMenuOnlyWithoutATray)
+{
+    setUpMenu();
+    trayAvailable = true;
+    Q_EMIT window.contextMenuRequested(QPoint(200, 200));
+    EXPECT_FALSE(menu().isVisible());
+
+    trayAvailable = false;
+    Q_EMIT window.contextMenuRequested(QPoint(200, 200));
+    EXPECT_TRUE(menu().isVisible());
+    // No rebuild while it is open: the change lands once it has closed.
+    QAction* header = menu().actions().at(0);
+    pet.setName(QStringLiteral("Nori"));
+    settle();
+    EXPECT_EQ(menu().actions().at(0), header);
+    menu().hide();
+    settle();
+    EXPECT_EQ(shown(menu().actions().at(0)->text()), QStringLiteral("🐈 Nori (Lv. 1 Baby)"));
+}
+
+TEST(MenuBarControllerPaw, PawIsDrawnInColour)
+{
+    const QImage paw = MenuBarController::pawPixmap(32).toImage();
+    int coloured = 0;
+    for (int y = 0; y < paw.height(); ++y)
+        for (int x = 0; x < paw.width(); ++x) {
+            const QColor c = paw.pixelColor(x, y);
+            if (c.alpha() > 128 && c.saturation() > 60)
+                ++coloured;
+        }
+    EXPECT_GT(coloured, 20);
+}
