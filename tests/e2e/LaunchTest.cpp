@@ -17,18 +17,6 @@
 namespace {
 
 // Waits until the process prints `text` (or gives up) and returns everything printed so far.
-QByteArray waitForOutput(QProcess& process, const QByteArray& text, int timeoutMs = 5000)
-{
-    QByteArray output;
-    QElapsedTimer t;
-    t.start();
-    while (!output.contains(text) && t.elapsed() < timeoutMs) {
-        process.waitForReadyRead(50);
-        output += process.readAll();
-    }
-    return output;
-}
-
 void terminate(QProcess& process)
 {
     sendSignal(process, SIGTERM);

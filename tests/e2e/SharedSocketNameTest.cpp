@@ -30,6 +30,8 @@ TEST(SharedSocketName, AListenerAtTheSharedTmpNameGetsNothing)
     EXPECT_TRUE(waitUntilListening(home.path() + QStringLiteral("/.cache/Nookling")));
     EXPECT_EQ(process->state(), QProcess::Running);
     EXPECT_FALSE(squatter.hasPendingConnections());
-    const QByteArray output = stopAndCollect(*process);
+    // The link's command runs in a later turn of the event loop than the one that starts listening.
+    QByteArray output = waitForOutput(*process, "Unknown command received: hello\n");
+    output += stopAndCollect(*process);
     EXPECT_TRUE(output.contains("Unknown command received: hello\n")) << output.constData();
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -78,6 +79,19 @@ inline bool waitUntilListening(const QString& socketFolder, int timeoutMs = 1500
     return waitUntil(
         [&] { return !QDir(socketFolder).entryList({QStringLiteral("nookling-*.sock")}, QDir::System).isEmpty(); },
         timeoutMs);
+}
+
+// Reads what the process prints until `text` shows up or time runs out; gives all it read.
+inline QByteArray waitForOutput(QProcess& process, const QByteArray& text, int timeoutMs = 5000)
+{
+    QByteArray output;
+    QElapsedTimer t;
+    t.start();
+    while (!output.contains(text) && t.elapsed() < timeoutMs) {
+        process.waitForReadyRead(50);
+        output += process.readAll();
+    }
+    return output;
 }
 
 // Asks for a clean stop and gives what the process printed; fails (and kills it) if it does not stop.
