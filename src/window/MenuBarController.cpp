@@ -143,6 +143,10 @@ void MenuBarController::setup(PetState& petState)
 
     // Asking costs a round trip to the X server (and the session bus), so it is asked when the menu opens.
     m_hasTray = m_sources.isTrayAvailable();
+    // Without a tray the menu opens from the pet: a click-through pet saved by a desktop with a tray would
+    // leave no way to reach it.
+    if (!m_hasTray && petState.isGhostMode())
+        m_sources.window.setGhostMode(false);
     buildMenu();
 
     // Both only schedule a rebuild: a build never runs inside the pet state's announcement, before the new

@@ -676,6 +676,16 @@ TEST_F(MenuBarControllerTest, RightClickOnThePetOpensTheMenuOnlyWithoutATray)
     EXPECT_EQ(shown(menu().actions().at(0)->text()), QStringLiteral("🐈 Nori (Lv. 1 Baby)"));
 }
 
+TEST_F(MenuBarControllerTest, AClickThroughPetIsMadeReachableWhereThereIsNoTray)
+{
+    // Saved by a desktop with a tray; here only the pet opens the menu, so it has to take clicks again.
+    pet.setIsGhostMode(true);
+    trayAvailable = false;
+    setUpMenu();
+    EXPECT_FALSE(pet.isGhostMode());
+    EXPECT_FALSE(window.panel()->ignoresMouseEvents());
+}
+
 TEST(MenuBarControllerPaw, PawIsDrawnInColour)
 {
     const QImage paw = MenuBarController::pawPixmap(32).toImage();
