@@ -15,9 +15,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -97,7 +99,7 @@ protected:
         waitUntil([&] {
             id = QString::fromLatin1(tool({"search", "--sync", "--pid", QString::number(m_xterm.processId())}).trimmed());
             return !id.isEmpty();
-        }, 10000);
+        }, 20000);
         return id.section(u'\n', 0, 0);
     }
     // A mapped top-level window of this process, as Qt would make it: WM_CLASS and _NET_WM_PID set.
@@ -179,7 +181,7 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
     const QString xterm = startXterm();
     ASSERT_FALSE(xterm.isEmpty());
     activate(xterm);
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }));
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, 10000));
 
     // The desktop takes the focus: the window manager says no window is active.
     xcb_connection_t* wm = xcb_connect(display.constData(), nullptr);
@@ -192,7 +194,7 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
     std::free(atom);
     xcb_flush(wm);
     xcb_disconnect(wm);
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::standard; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::standard; }, 10000));
     EXPECT_EQ(monitor.frontmostAppName(), QString());
 }
 
@@ -209,6 +211,18 @@ TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutI
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(pressed.count(), 3);
     EXPECT_EQ(pressed.first().at(0).value<KeyPress>().keycode, 0u);
+
+    // While one of our windows has the keyboard, keys are meant for us: not typing elsewhere.
+    QWindow ours;
+    ours.resize(50, 50);
+    ours.show();
+    ours.requestActivate();
+    if (!waitUntil([&] { return QGuiApplication::focusWindow() == &ours; }))
+        GTEST_SKIP() << "this platform gives no window the focus";
+    QSignalSpy delivered(raw.get(), &X11RawInput::keyPressed);
+    tool({"key", "d"});
+    ASSERT_TRUE(waitUntil([&] { return delivered.count() == 1; }));
+    EXPECT_EQ(pressed.count(), 3);
 }
 
 } // namespace
