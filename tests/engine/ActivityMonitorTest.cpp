@@ -21,6 +21,8 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+// Table cases print (and name their tests) by their name.
+using ::PrintTo;
 using Category = FrontmostAppCategory;
 using Requests = std::vector<std::string>;
 

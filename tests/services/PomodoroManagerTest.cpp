@@ -16,6 +16,8 @@
 namespace {
 
 using State = PomodoroState;
+// Table cases print (and name their tests) by their name.
+using ::PrintTo;
 
 // The focus timer over the prompt scene (real motion engine, daily summary and focus prompt, recorded sounds,
 // virtual time), posting to a recording notifier.

@@ -15,9 +15,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -97,26 +99,29 @@ protected:
         waitUntil([&] {
             id = QString::fromLatin1(tool({"search", "--sync", "--pid", QString::number(m_xterm.processId())}).trimmed());
             return !id.isEmpty();
-        }, 10000);
+        }, 20000);
         return id.section(u'\n', 0, 0);
     }
-    // A mapped top-level window of this process, as Qt would make it: WM_CLASS and _NET_WM_PID set.
-    QString openOwnWindow()
+    // A mapped top-level window with the given WM_CLASS; with `ours`, its _NET_WM_PID is this process's, as
+    // Qt sets it on our windows.
+    QString openWindow(const QByteArray& wmClass, bool ours)
     {
-        m_own = xcb_connect(display.constData(), nullptr);
+        if (!m_own)
+            m_own = xcb_connect(display.constData(), nullptr);
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_own)).data;
         const xcb_window_t window = xcb_generate_id(m_own);
         xcb_create_window(m_own, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 140, 140, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        const char wmClass[] = "nookling\0Nookling";
         xcb_change_property(m_own, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                            sizeof(wmClass), wmClass);
-        const char pidName[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            m_own, xcb_intern_atom(m_own, 0, uint16_t(std::strlen(pidName)), pidName), nullptr);
-        const uint32_t pid = uint32_t(QCoreApplication::applicationPid());
-        xcb_change_property(m_own, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
-        std::free(atom);
+                            uint32_t(wmClass.size() + 1), wmClass.constData());
+        if (ours) {
+            const char pidName[] = "_NET_WM_PID";
+            xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+                m_own, xcb_intern_atom(m_own, 0, uint16_t(std::strlen(pidName)), pidName), nullptr);
+            const uint32_t pid = uint32_t(QCoreApplication::applicationPid());
+            xcb_change_property(m_own, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
+            std::free(atom);
+        }
         xcb_map_window(m_own, window);
         xcb_flush(m_own);
         return QString::number(window);
@@ -155,7 +160,7 @@ TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
 
     // Our own window becomes active: no notice, and nothing frontmost to read.
     const qsizetype seen = activations.count();
-    const QString own = openOwnWindow();
+    const QString own = openWindow(QByteArrayLiteral("nookling\0Nookling"), true);
     activate(own);
     ASSERT_TRUE(waitUntil([&] { return tool({"getactivewindow"}).trimmed() == own.toLatin1(); }));
     waitUntil([] { return false; }, 200);
@@ -167,6 +172,18 @@ TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
     activate(xterm);
     ASSERT_TRUE(waitUntil([&] { return activations.count() > seen; }));
     EXPECT_EQ(activations.last().at(0).value<ActiveApplication>().name, u"xterm"_s);
+
+    // To a browser's window (no process known) and back: each switch shows within 100 ms.
+    const QString browser = openWindow(QByteArrayLiteral("Navigator\0firefox"), false);
+    activate(browser);
+    switching.restart();
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::standard; }, 5000));
+    EXPECT_LT(switching.elapsed(), 100);
+    EXPECT_EQ(monitor.frontmostAppName(), QString());
+    activate(xterm);
+    switching.restart();
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, 5000));
+    EXPECT_LT(switching.elapsed(), 100);
 }
 
 TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
@@ -179,9 +196,12 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
     const QString xterm = startXterm();
     ASSERT_FALSE(xterm.isEmpty());
     activate(xterm);
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }));
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, 10000));
 
-    // The desktop takes the focus: the window manager says no window is active.
+    // The desktop takes the focus: the window manager says no window is active. (openbox may still name the
+    // terminal again afterwards, so what was announced is looked at, not the latest state.)
+    QSignalSpy categories(&monitor, &ActivityMonitor::activeAppCategoryChanged);
+    QSignalSpy names(&monitor, &ActivityMonitor::frontmostAppNameChanged);
     xcb_connection_t* wm = xcb_connect(display.constData(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
     const char name[] = "_NET_ACTIVE_WINDOW";
@@ -192,8 +212,9 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
     std::free(atom);
     xcb_flush(wm);
     xcb_disconnect(wm);
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::standard; }, 5000));
-    EXPECT_EQ(monitor.frontmostAppName(), QString());
+    ASSERT_TRUE(waitUntil([&] { return !categories.isEmpty(); }, 10000));
+    EXPECT_EQ(categories.first().at(0).value<FrontmostAppCategory>(), FrontmostAppCategory::standard);
+    EXPECT_EQ(names.first().at(0).toString(), QString());
 }
 
 TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutItsIdentity)
@@ -209,6 +230,18 @@ TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutI
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(pressed.count(), 3);
     EXPECT_EQ(pressed.first().at(0).value<KeyPress>().keycode, 0u);
+
+    // While one of our windows has the keyboard, keys are meant for us: not typing elsewhere.
+    QWindow ours;
+    ours.resize(50, 50);
+    ours.show();
+    ours.requestActivate();
+    if (!waitUntil([&] { return QGuiApplication::focusWindow() == &ours; }))
+        GTEST_SKIP() << "this platform gives no window the focus";
+    QSignalSpy delivered(raw.get(), &X11RawInput::keyPressed);
+    tool({"key", "d"});
+    ASSERT_TRUE(waitUntil([&] { return delivered.count() == 1; }));
+    EXPECT_EQ(pressed.count(), 3);
 }
 
 } // namespace
