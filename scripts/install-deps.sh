@@ -8,7 +8,7 @@ packages=(
     libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-screensaver0-dev libical-dev
     fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core
     libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-damage0-dev
-    xvfb xauth xdotool openbox x11-utils x11-xserver-utils picom imagemagick dbus-daemon tzdata
+    xvfb xauth xdotool openbox x11-utils x11-xserver-utils xterm picom imagemagick dbus-daemon tzdata
 )
 
 missing=()

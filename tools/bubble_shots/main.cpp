@@ -26,6 +26,7 @@
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/Appearance.h"
 #include "platform/PlatformServices.h"
+#include "platform/ScreenGeometry.h"
 #include "services/CalendarSnoozing.h"
 #include "services/DailySummaryManager.h"
 #include "services/MusicMonitor.h"
