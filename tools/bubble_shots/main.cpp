@@ -86,7 +86,11 @@ public:
 class Wallpaper : public QWidget
 {
 public:
-    Wallpaper() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint) {}
+    Wallpaper() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnBottomHint)
+    {
+        // A desktop window: the window manager keeps it under every other window.
+        setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -237,7 +241,8 @@ int shoot(Graph& g, const QString& out, const QString& heading)
     QScreen* screen = QGuiApplication::primaryScreen();
     Wallpaper wallpaper;
     wallpaper.setGeometry(screen->geometry());
-    wallpaper.show();
+    if (qEnvironmentVariableIsSet("NOOK_SHOTS_WALLPAPER"))
+        wallpaper.show();
     g.puppets.loadAllPuppets();
     g.windows.setup(g.pet);
     g.movement.startLoops();

@@ -32,6 +32,8 @@ PomodoroStripView::PomodoroStripView(QWidget* parent) : BubbleModeView(205, 235,
     line->setSpacing(5);
     m_time = BubbleParts::text("pomodoroTime", ThemeTokens::monoFont(13, Weight::bold), this);
     m_time->setMaxLines(1);
+    // The time and its state never shorten; the strip is wide enough for both.
+    m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     line->addWidget(m_time, 0, Qt::AlignVCenter);
     m_capsule = new PaintedWidget(this);
     m_capsule->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -39,6 +41,7 @@ PomodoroStripView::PomodoroStripView(QWidget* parent) : BubbleModeView(205, 235,
     capsuleRow->setContentsMargins(5, 2, 5, 2);
     m_stateLabel = BubbleParts::text("pomodoroState", ThemeTokens::badgeFont(7.5), m_capsule);
     m_stateLabel->setMaxLines(1);
+    m_stateLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     capsuleRow->addWidget(m_stateLabel);
     line->addWidget(m_capsule, 0, Qt::AlignVCenter);
     line->addStretch(1);
