@@ -47,10 +47,11 @@ void ProgressRing::setCount(qint64 remaining, qint64 total)
 
 void ProgressRing::showFraction(double fraction)
 {
-    // Repaint only when the arc's end moves by a visible amount (a quarter point along the circle).
+    // Repaint only when the arc's end has moved a point along the circle: a glide costs a few frames a
+    // second, not the animation's sixty.
     const double circumference = std::numbers::pi * (m_diameter - m_lineWidth);
     m_shown = fraction;
-    if (std::abs(fraction - m_drawn) * circumference >= 0.25 || fraction == m_target) {
+    if (std::abs(fraction - m_drawn) * circumference >= 1.0 || fraction == m_target) {
         m_drawn = fraction;
         update();
     }
