@@ -278,7 +278,10 @@ void WindowController::showBubble(BubbleLayout::Form form, const std::optional<Q
     m_isSpeechBubbleShowing = true;
     // The refresh reports the new content, which sizes and places the panel.
     bubble->refresh();
-    m_bubblePanel->orderFront();
+    // A showing panel stays on top by its own hint; raising it again on every second of a countdown would
+    // only make the window manager and compositor restack.
+    if (!m_bubblePanel->isVisible())
+        m_bubblePanel->orderFront();
 }
 
 void WindowController::placeBubble(QPointF petOrigin)

@@ -5,20 +5,27 @@
 
 #include <QConicalGradient>
 #include <QPainter>
-#include <QVariantAnimation>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <cmath>
 #include <numbers>
 
 ProgressRing::ProgressRing(double diameter, double lineWidth, QWidget* parent)
-    : QWidget(parent), m_diameter(diameter), m_lineWidth(lineWidth), m_animation(new QVariantAnimation(this))
+    : QWidget(parent), m_diameter(diameter), m_lineWidth(lineWidth), m_glide(new QTimer(this))
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_animation->setDuration(1000);
-    m_animation->setEasingCurve(QEasingCurve::Linear);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { showFraction(v.toDouble()); });
+    m_glide->setTimerType(Qt::PreciseTimer);
+    connect(m_glide, &QTimer::timeout, this, &ProgressRing::step);
 }
+
+namespace {
+
+constexpr double kGlideMs = 1000;
+
+} // namespace
 
 QSize ProgressRing::sizeHint() const
 {
@@ -39,16 +46,24 @@ void ProgressRing::setCount(qint64 remaining, qint64 total)
     if (fraction == m_target)
         return;
     m_target = fraction;
-    m_animation->stop();
-    m_animation->setStartValue(m_shown);
-    m_animation->setEndValue(fraction);
-    m_animation->start();
+    m_from = m_shown;
+    // One step for each point the arc's end travels, at most sixty a second.
+    const double points = std::abs(m_target - m_from) * std::numbers::pi * (m_diameter - m_lineWidth);
+    m_glide->start(int(std::clamp(kGlideMs / std::max(points, 1.0), 16.0, kGlideMs)));
+    m_glideClock.start();
+}
+
+void ProgressRing::step()
+{
+    const double t = std::min(1.0, double(m_glideClock.elapsed()) / kGlideMs);
+    if (t >= 1.0)
+        m_glide->stop();
+    showFraction(m_from + (m_target - m_from) * t);
 }
 
 void ProgressRing::showFraction(double fraction)
 {
-    // Repaint only when the arc's end has moved a point along the circle: a glide costs a few frames a
-    // second, not the animation's sixty.
+    // Repaint only when the arc's end has moved a point along the circle.
     const double circumference = std::numbers::pi * (m_diameter - m_lineWidth);
     m_shown = fraction;
     if (std::abs(fraction - m_drawn) * circumference >= 1.0 || fraction == m_target) {

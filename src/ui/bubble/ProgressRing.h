@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QElapsedTimer>
 #include <QWidget>
 
-class QVariantAnimation;
+class QTimer;
 
 // A countdown ring: a faint full track, the arc of the remaining fraction from 12 o'clock clockwise, and a
-// number in the middle. A new count glides there linearly over one second. Main thread only.
+// number in the middle. A new count glides there linearly over one second, redrawn only when the arc's end
+// has moved a point. Main thread only.
 class ProgressRing : public QWidget
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ protected:
 
 private:
     void showFraction(double fraction);
+    void step();
 
     double m_diameter;
     double m_lineWidth;
@@ -48,5 +51,8 @@ private:
     QColor m_labelColor;
     QColor m_arcColor;
     bool m_gradient = false;
-    QVariantAnimation* m_animation;
+    // The glide: from m_from to m_target over one second, stepped only as often as the arc moves a point.
+    QTimer* m_glide;
+    QElapsedTimer m_glideClock;
+    double m_from = 0;
 };

@@ -189,6 +189,9 @@ void SpeechBubbleView::refresh()
         m_modeView->show();
     }
     fill(mode);
+    // Texts set while the bubble was hidden did not reach the layouts' cached sizes.
+    for (QLayout* l : m_modeView->findChildren<QLayout*>())
+        l->invalidate();
     Q_EMIT contentChanged();
 }
 
@@ -310,11 +313,6 @@ QSize SpeechBubbleView::sizeHint() const
 {
     const QSize mode = m_modeView ? m_modeView->sizeHint() : QSize();
     return {mode.width() + 2 * marginX, mode.height() + marginTop + marginBottom + int(tailHeight) - 1};
-}
-
-void SpeechBubbleView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
 }
 
 void SpeechBubbleView::paintEvent(QPaintEvent*)
