@@ -83,6 +83,8 @@ void WindowController::setup(PetState& petState)
 
     m_movement.setWindowOrigin(origin);
     m_movement.onWindowPositionUpdate = [this](QPointF o) { updatePosition(o); };
+    // Built hidden with the pet, shown when the pet first speaks.
+    createBubblePanel();
 
     // Ghost mode follows the pet state from now on, starting with the saved value.
     connect(&petState, &PetState::isGhostModeChanged, this, [this](bool on) {
@@ -248,17 +250,8 @@ void WindowController::showBubble(BubbleLayout::Form form, const std::optional<Q
 {
     if (!m_panel || !m_panel->isVisible())
         return;
-    if (!m_bubblePanel) {
-        m_bubblePanel = std::make_unique<BubblePanel>(QRectF(0, 0, 200, 50), m_screen, m_hints, m_windowSystem);
-        auto* bubble = new SpeechBubbleView(m_bubbleSources, m_petState.data());
-        m_bubblePanel->setBubble(bubble);
-        connect(bubble, &SpeechBubbleView::openHUDRequested, this, &WindowController::showHUD);
-        // What the bubble shows between evaluations (a new second, a new step) may change its size.
-        connect(bubble, &SpeechBubbleView::contentChanged, this, [this] {
-            if (m_isSpeechBubbleShowing && m_panel)
-                placeBubble(m_panel->origin());
-        });
-    }
+    if (!m_bubblePanel)
+        createBubblePanel();
     SpeechBubbleView* bubble = m_bubblePanel->bubble();
     m_bubbleForm = form;
     bubble->setDirectText(text);
@@ -282,6 +275,21 @@ void WindowController::showBubble(BubbleLayout::Form form, const std::optional<Q
     // only make the window manager and compositor restack.
     if (!m_bubblePanel->isVisible())
         m_bubblePanel->orderFront();
+}
+
+void WindowController::createBubblePanel()
+{
+    m_bubblePanel = std::make_unique<BubblePanel>(QRectF(0, 0, 200, 50), m_screen, m_hints, m_windowSystem);
+    auto* bubble = new SpeechBubbleView(m_bubbleSources, m_petState.data());
+    m_bubblePanel->setBubble(bubble);
+    connect(bubble, &SpeechBubbleView::openHUDRequested, this, &WindowController::showHUD);
+    // What the bubble shows between evaluations (a new second, a new step) may change its size.
+    connect(bubble, &SpeechBubbleView::contentChanged, this, [this] {
+        if (m_isSpeechBubbleShowing && m_panel)
+            placeBubble(m_panel->origin());
+    });
+    // Its native window now, so the first words of the pet do not wait for the window system.
+    m_bubblePanel->winId();
 }
 
 void WindowController::placeBubble(QPointF petOrigin)

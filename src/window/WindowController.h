@@ -73,7 +73,7 @@ public:
     void hideHUD();
 
     PetPanel* panel() const { return m_panel.get(); }
-    // Created on the first show, then only shown, hidden and re-placed.
+    // Built hidden at setup with the pet panel, then only shown, hidden and re-placed.
     BubblePanel* bubblePanel() const { return m_bubblePanel.get(); }
     bool isSpeechBubbleShowing() const { return m_isSpeechBubbleShowing; }
     bool isHUDShowing() const;
@@ -93,6 +93,7 @@ private:
     void showBubble(BubbleLayout::Form form, const std::optional<QString>& text);
     // Fits the showing panel to the bubble's content and puts it by the pet at `petOrigin`.
     void placeBubble(QPointF petOrigin);
+    void createBubblePanel();
     std::optional<PetSpecies> species() const;
 
     ScreenGeometry& m_screen;

@@ -49,6 +49,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -387,7 +388,7 @@ int measure(Graph& g, double seconds)
     g.pomodoro.pauseOrStop();
     pause(300);
     g.dialogue.present(meeting(AppLanguage::en));
-    g.dialogue.startInlineTimer(qint64(seconds) + 5, QStringLiteral("COUNTDOWN"), QStringLiteral("Done"));
+    g.dialogue.startInlineTimer(std::max<qint64>(60, qint64(seconds) + 5), QStringLiteral("COUNTDOWN"), QStringLiteral("Done"));
     const double countdown = cpuOver("pet + countdown card:");
     g.dialogue.dismiss();
     pause(300);

@@ -163,14 +163,16 @@ void SpeechBubbleView::scheduleRefresh()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_refreshScheduled = false;
-            refresh();
+            // A refresh asked for directly in the meantime has shown it already.
+            if (m_refreshScheduled)
+                refresh();
         },
         Qt::QueuedConnection);
 }
 
 void SpeechBubbleView::refresh()
 {
+    m_refreshScheduled = false;
     const DialogueEngine& dialogue = m_sources.dialogue;
     const BubbleMode mode = selectBubbleMode({
         .hasPraise = dialogue.feedbackPraiseMessage().has_value(),
@@ -190,8 +192,9 @@ void SpeechBubbleView::refresh()
     }
     fill(mode);
     // Texts set while the bubble was hidden did not reach the layouts' cached sizes.
-    for (QLayout* l : m_modeView->findChildren<QLayout*>())
-        l->invalidate();
+    if (!isVisible())
+        for (QLayout* l : m_modeView->findChildren<QLayout*>())
+            l->invalidate();
     Q_EMIT contentChanged();
 }
 

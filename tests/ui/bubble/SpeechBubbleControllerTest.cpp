@@ -191,5 +191,6 @@ TEST_F(SpeechBubbleControllerTest, NoBubbleWhileThePetIsHidden)
     controller.panel()->orderOut();
     present();
     EXPECT_FALSE(controller.isSpeechBubbleShowing());
-    EXPECT_EQ(panel(), nullptr);
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_FALSE(panel()->isVisible());
 }
