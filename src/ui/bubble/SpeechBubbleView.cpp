@@ -191,10 +191,12 @@ void SpeechBubbleView::refresh()
         m_modeView->show();
     }
     fill(mode);
-    // Texts set while the bubble was hidden did not reach the layouts' cached sizes.
-    if (!isVisible())
-        for (QLayout* l : m_modeView->findChildren<QLayout*>())
-            l->invalidate();
+    // A new text reaches the outer layouts' cached sizes only in later turns (and never while hidden); the
+    // size measured now must already know it.
+    for (QWidget* w : m_modeView->findChildren<QWidget*>())
+        w->updateGeometry();
+    for (QLayout* l : m_modeView->findChildren<QLayout*>())
+        l->invalidate();
     Q_EMIT contentChanged();
 }
 

@@ -285,6 +285,9 @@ TEST_F(SpeechBubbleViewTest, ThePomodoroBarFillsAsTheFocusRunsAndTurnsAmberWhenP
     refresh();
     EXPECT_TRUE(scene.pomodoro.isPaused());
     EXPECT_EQ(find<BubbleText>(QStringLiteral("pomodoroState"))->text(), QStringLiteral("PAUSED"));
+    // Measured at once after the wider label came in: nothing is shortened.
+    EXPECT_TRUE(find<BubbleText>(QStringLiteral("pomodoroState"))->isComplete());
+    EXPECT_TRUE(find<BubbleText>(QStringLiteral("pomodoroTime"))->isComplete());
     EXPECT_EQ(strip->stateColor(), ThemeTokens::amber());
     EXPECT_EQ(strip->tone(), ThemeTokens::crimson());
     EXPECT_EQ(find(QStringLiteral("pomodoroPause"))->property("symbol").toString(), QStringLiteral("play.fill"));
