@@ -126,6 +126,8 @@ void DialogueCardView::rebuildActions(const QList<DialogueAction>& actions)
         button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         connect(button, &QAbstractButton::clicked, this, [this, i] { Q_EMIT actionTriggered(i); });
         m_actionLayout->addWidget(button);
+        // Shown now, not in a later turn: the bubble is measured right after this.
+        button->show();
         m_buttons.append(button);
     }
     m_actionLayout->addStretch(0);

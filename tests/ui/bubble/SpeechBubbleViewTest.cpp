@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 DialogueMessage prompt(const QString& badge, const QString& text, QList<DialogueAction> actions,
@@ -158,6 +160,20 @@ TEST_F(SpeechBubbleViewTest, APromptWithoutActionsHasNoActionRow)
     refresh();
     EXPECT_TRUE(find(QStringLiteral("dialogueActions"))->isVisible());
     EXPECT_GT(bubble.sizeHint().height(), withoutRow);
+}
+
+TEST_F(SpeechBubbleViewTest, ANewPromptsButtonsCountInTheSizeMeasuredAtOnce)
+{
+    dialogue.present(prompt(QStringLiteral("WATER"), QStringLiteral("Drink"), {action(QStringLiteral("OK"))}));
+    refresh();
+    dialogue.present(prompt(QStringLiteral("RAPAT"), QStringLiteral("Perencanaan mingguan & tinjauan bersama tim"),
+                            {action(QStringLiteral("Gabung")), action(QStringLiteral("Tunda 5m")),
+                             action(QStringLiteral("Tutup"))}));
+    refresh();
+    // The size taken right after the refresh still holds once the event loop has run.
+    EXPECT_EQ(bubble.size(), bubble.sizeHint().boundedTo(QSize(320, 200)).expandedTo(QSize(200, 50)));
+    for (PaintedButton* button : qobject_cast<DialogueCardView*>(bubble.modeView())->actionButtons())
+        EXPECT_TRUE(button->isVisible());
 }
 
 TEST_F(SpeechBubbleViewTest, ALongTitleKeepsTheHeaderAndAllThreeButtonsInsideTheBubble)
