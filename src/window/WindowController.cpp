@@ -253,6 +253,9 @@ void WindowController::showBubble(BubbleLayout::Form form, const std::optional<Q
     if (!m_bubblePanel)
         createBubblePanel();
     SpeechBubbleView* bubble = m_bubblePanel->bubble();
+    // Up in the same form, the bubble has followed the engines itself and been re-measured on each change.
+    const bool isCurrent = m_isSpeechBubbleShowing && m_bubblePanel->isVisible() && form == m_bubbleForm &&
+                           bubble->directText() == text;
     m_bubbleForm = form;
     bubble->setDirectText(text);
     if (form == BubbleLayout::Form::interactive) {
@@ -270,7 +273,8 @@ void WindowController::showBubble(BubbleLayout::Form form, const std::optional<Q
     }
     m_isSpeechBubbleShowing = true;
     // The refresh reports the new content, which sizes and places the panel.
-    bubble->refresh();
+    if (!isCurrent)
+        bubble->refresh();
     // A showing panel stays on top by its own hint; raising it again on every second of a countdown would
     // only make the window manager and compositor restack.
     if (!m_bubblePanel->isVisible())
