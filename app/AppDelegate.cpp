@@ -252,7 +252,9 @@ void AppDelegate::buildEngines()
     m_windowController =
         std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(),
                                            m_platform->panelWindowSystem(), *m_movement, *m_interactions,
-                                           *m_dialogue, viewSources);
+                                           *m_dialogue, viewSources,
+                                           BubbleSources{*m_dialogue, *m_pomodoro, *m_stretch, *m_activity,
+                                                         LocalizationManager::shared(), m_platform->appearance()});
     m_hotkeys->setWindowActions({
         .summonToCursor = [controller = m_windowController.get()] { controller->summonToCursor(); },
         .toggleHUD = [controller = m_windowController.get()] { controller->toggleHUD(); },

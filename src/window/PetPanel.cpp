@@ -56,6 +56,20 @@ void PetPanel::setOrigin(QPointF origin)
         move(target);
 }
 
+void PetPanel::setFrame(QPointF origin, QSize size)
+{
+    if (size == this->size()) {
+        setOrigin(origin);
+        return;
+    }
+    const QPointF topLeft = m_screen.windowTopLeft(origin, QSizeF(size));
+    m_topLeft = QPoint(int(std::lround(topLeft.x())), int(std::lround(topLeft.y())));
+    setMinimumSize(size);
+    setMaximumSize(size);
+    // Qt sends position and size together, so a position it has not heard of is not restored first.
+    setGeometry(QRect(m_topLeft, size));
+}
+
 void PetPanel::setShape(const QImage& silhouette, QPoint offset)
 {
     QWindow* window = windowHandle();
@@ -116,7 +130,7 @@ void PetPanel::setVisible(bool visible)
         create();
         if (QWindow* window = windowHandle()) {
             m_hints.applyFloatingPanelHints(*window);
-            if (!m_redundantEventsDropped)
+            if (m_dropsRedundantEvents && !m_redundantEventsDropped)
                 m_redundantEventsDropped = m_windowSystem.dropRedundantEvents(*window);
             if (!m_inputRegion.isEmpty())
                 m_windowSystem.setInputRegion(*window, m_inputRegion);

@@ -28,6 +28,11 @@ public:
     QPointF origin() const;
     // Moves the panel without animation; nothing happens when it is already there.
     void setOrigin(QPointF origin);
+    // Gives the panel a new fixed size and places it at `origin`, in one request to the window system.
+    void setFrame(QPointF origin, QSize size);
+    // A panel whose content repaints only when it changes keeps its expose events (set before the first
+    // show); by default they are dropped, the content repainting on every tick.
+    void setDropsRedundantEvents(bool drops) { m_dropsRedundantEvents = drops; }
 
     // Cuts the window to the set pixels of `silhouette` (1-bit, see PanelWindowSystem::setWindowShape), its
     // top-left corner at `offset` in the panel; a null silhouette gives back the whole square. Without a
@@ -55,5 +60,6 @@ private:
     // Where the panel was last put (global top-left); Qt's own record lags behind native moves.
     QPoint m_topLeft;
     bool m_redundantEventsDropped = false;
+    bool m_dropsRedundantEvents = true;
     QRegion m_inputRegion;
 };

@@ -1,6 +1,7 @@
 #include "WindowController.h"
 
 #include "core/models/PetState.h"
+#include "engine/ActivityMonitor.h"
 #include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
@@ -9,8 +10,10 @@
 #include "platform/PanelWindowHints.h"
 #include "platform/ScreenGeometry.h"
 #include "services/PomodoroManager.h"
+#include "ui/bubble/SpeechBubbleView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pet/PetView.h"
+#include "window/BubblePanel.h"
 #include "window/PetPanel.h"
 
 namespace {
@@ -24,9 +27,11 @@ constexpr double kStartBottomInset = 10;
 
 WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
                                    MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
-                                   const PetViewSources& viewSources, QObject* parent)
+                                   const PetViewSources& viewSources, const BubbleSources& bubbleSources,
+                                   QObject* parent)
     : QObject(parent), m_screen(screen), m_hints(hints), m_windowSystem(windowSystem), m_movement(movement),
-      m_interactions(interactions), m_dialogue(dialogue), m_viewSources(viewSources), m_uiModel(viewSources.uiModel)
+      m_interactions(interactions), m_dialogue(dialogue), m_viewSources(viewSources), m_uiModel(viewSources.uiModel),
+      m_bubbleSources(bubbleSources)
 {
     // The HUD follows the view model's flag, whoever sets it, in a later turn of the event loop.
     connect(
@@ -78,6 +83,8 @@ void WindowController::setup(PetState& petState)
 
     m_movement.setWindowOrigin(origin);
     m_movement.onWindowPositionUpdate = [this](QPointF o) { updatePosition(o); };
+    // Built hidden with the pet, shown when the pet first speaks.
+    createBubblePanel();
 
     // Ghost mode follows the pet state from now on, starting with the saved value.
     connect(&petState, &PetState::isGhostModeChanged, this, [this](bool on) {
@@ -92,8 +99,16 @@ void WindowController::setup(PetState& petState)
     connect(&m_dialogue, &DialogueEngine::activeTimerSecondsRemainingChanged, this, evaluateLater,
             Qt::QueuedConnection);
     connect(&m_dialogue, &DialogueEngine::feedbackPraiseMessageChanged, this, evaluateLater, Qt::QueuedConnection);
-    connect(&m_viewSources.puppet.stretch, &StretchEngine::isActiveChanged, this, evaluateLater, Qt::QueuedConnection);
-    // The focus timer and reminder text join here once they publish.
+    connect(&m_bubbleSources.stretch, &StretchEngine::isActiveChanged, this, evaluateLater, Qt::QueuedConnection);
+    connect(&m_bubbleSources.pomodoro, &PomodoroManager::stateChanged, this, evaluateLater, Qt::QueuedConnection);
+    // A reminder line shows when no prompt is up; clearing it hides nothing.
+    connect(
+        &m_bubbleSources.activity, &ActivityMonitor::reminderMessageChanged, this,
+        [this](const std::optional<QString>& text) {
+            if (text && !m_dialogue.activeDialogue())
+                showSpeechBubble(*text);
+        },
+        Qt::QueuedConnection);
 }
 
 void WindowController::connectPetView(PetView& view)
@@ -115,7 +130,10 @@ void WindowController::updatePosition(QPointF origin)
 {
     if (m_panel)
         m_panel->setOrigin(origin);
-    // The bubble and HUD panels follow here once they exist.
+    // Only moves: nothing is measured on this path.
+    if (m_isSpeechBubbleShowing && m_bubblePanel)
+        m_bubblePanel->setOrigin(BubbleLayout::bubbleOrigin(origin, QSizeF(m_bubblePanel->size()), species(),
+                                                            m_screen.visibleFrame()));
 }
 
 void WindowController::showPet()
@@ -184,35 +202,114 @@ void WindowController::handleDragEnded(QPointF, QPointF tossVelocity)
 
 void WindowController::evaluateFloatingBubbleState()
 {
-    if (!m_panel || !m_panel->isVisible())
+    const PomodoroManager& pomodoro = m_bubbleSources.pomodoro;
+    const BubbleLayout::Decision decision = BubbleLayout::decide({
+        .isPetVisible = m_panel && m_panel->isVisible(),
+        .isHUDShowing = isHUDShowing(),
+        .hasDialogue = m_dialogue.activeDialogue().has_value(),
+        .hasTimerSeconds = m_dialogue.activeTimerSecondsRemaining().has_value(),
+        .hasPraise = m_dialogue.feedbackPraiseMessage().has_value(),
+        .isPomodoroRunning = pomodoro.state() != PomodoroState::idle,
+        .isStretchActive = m_bubbleSources.stretch.isActive(),
+        .isBubbleShowing = m_isSpeechBubbleShowing,
+        .isInteractiveActive = m_isInteractiveBubbleActive,
+    });
+    switch (decision) {
+    case BubbleLayout::Decision::nothing:
         return;
-    if (isHUDShowing()) {
-        if (m_isSpeechBubbleShowing)
-            hideSpeechBubble();
+    case BubbleLayout::Decision::hide:
+        // Hidden for the HUD, the interactive bubble comes back when the HUD goes.
+        if (!isHUDShowing())
+            m_isInteractiveBubbleActive = false;
+        hideSpeechBubble();
         return;
-    }
-    const bool needsBubble =
-        m_dialogue.activeDialogue() || m_dialogue.activeTimerSecondsRemaining() || m_dialogue.feedbackPraiseMessage() ||
-        m_viewSources.puppet.pomodoro.state() != PomodoroState::idle || m_viewSources.puppet.stretch.isActive();
-    if (needsBubble) {
+    case BubbleLayout::Decision::showInteractive:
         m_isInteractiveBubbleActive = true;
         showInteractiveSpeechBubble();
-    } else if (m_isInteractiveBubbleActive || m_isSpeechBubbleShowing) {
-        m_isInteractiveBubbleActive = false;
-        hideSpeechBubble();
+        return;
     }
+}
+
+void WindowController::showSpeechBubble(const QString& text)
+{
+    showBubble(BubbleLayout::Form::plain, text);
 }
 
 void WindowController::showInteractiveSpeechBubble()
 {
+    showBubble(BubbleLayout::Form::interactive, std::nullopt);
+}
+
+std::optional<PetSpecies> WindowController::species() const
+{
+    if (!m_petState)
+        return std::nullopt;
+    return m_petState->species();
+}
+
+void WindowController::showBubble(BubbleLayout::Form form, const std::optional<QString>& text)
+{
     if (!m_panel || !m_panel->isVisible())
         return;
+    if (!m_bubblePanel)
+        createBubblePanel();
+    SpeechBubbleView* bubble = m_bubblePanel->bubble();
+    // Up in the same form, the bubble has followed the engines itself and been re-measured on each change.
+    const bool isCurrent = m_isSpeechBubbleShowing && m_bubblePanel->isVisible() && form == m_bubbleForm &&
+                           bubble->directText() == text;
+    m_bubbleForm = form;
+    bubble->setDirectText(text);
+    if (form == BubbleLayout::Form::interactive) {
+        bubble->setOnDismiss([self = QPointer<WindowController>(this)] {
+            if (!self)
+                return;
+            self->m_dialogue.dismiss();
+            self->evaluateFloatingBubbleState();
+        });
+    } else {
+        bubble->setOnDismiss([self = QPointer<WindowController>(this)] {
+            if (self)
+                self->m_bubbleSources.activity.dismissReminder();
+        });
+    }
     m_isSpeechBubbleShowing = true;
+    // The refresh reports the new content, which sizes and places the panel.
+    if (!isCurrent)
+        bubble->refresh();
+    // A showing panel stays on top by its own hint; raising it again on every second of a countdown would
+    // only make the window manager and compositor restack.
+    if (!m_bubblePanel->isVisible())
+        m_bubblePanel->orderFront();
+}
+
+void WindowController::createBubblePanel()
+{
+    m_bubblePanel = std::make_unique<BubblePanel>(QRectF(0, 0, 200, 50), m_screen, m_hints, m_windowSystem);
+    auto* bubble = new SpeechBubbleView(m_bubbleSources, m_petState.data());
+    m_bubblePanel->setBubble(bubble);
+    connect(bubble, &SpeechBubbleView::openHUDRequested, this, &WindowController::showHUD);
+    // What the bubble shows between evaluations (a new second, a new step) may change its size.
+    connect(bubble, &SpeechBubbleView::contentChanged, this, [this] {
+        if (m_isSpeechBubbleShowing && m_panel)
+            placeBubble(m_panel->origin());
+    });
+    // Its native window now, so the first words of the pet do not wait for the window system.
+    m_bubblePanel->winId();
+}
+
+void WindowController::placeBubble(QPointF petOrigin)
+{
+    SpeechBubbleView* bubble = m_bubblePanel->bubble();
+    const QSize size = BubbleLayout::panelSize(m_bubbleForm, QSizeF(bubble->sizeHint()));
+    m_bubblePanel->place(BubbleLayout::bubbleOrigin(petOrigin, QSizeF(size), species(), m_screen.visibleFrame()),
+                         size);
 }
 
 void WindowController::hideSpeechBubble()
 {
     m_isSpeechBubbleShowing = false;
+    if (m_bubblePanel)
+        m_bubblePanel->orderOut();
 }
 
 void WindowController::showHUD()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ui/bubble/BubbleSources.h"
 #include "ui/pet/PetView.h"
+#include "window/BubbleLayout.h"
 #include "window/PetPanel.h"
 
 #include <QObject>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class BubblePanel;
 class DialogueEngine;
 class MovementEngine;
 class PanelWindowHints;
@@ -18,6 +21,7 @@ class PetInteractions;
 class PetState;
 class PetUIViewModel;
 class ScreenGeometry;
+class SpeechBubbleView;
 
 // Puts the pet on the desktop: builds the pet panel near the bottom-right corner of the primary screen,
 // moves it wherever the motion engine, a drag or a summon puts the pet, applies ghost mode, turns what the
@@ -35,14 +39,15 @@ public:
     // Every collaborator must outlive the controller.
     WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
                      MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
-                     const PetViewSources& viewSources,
+                     const PetViewSources& viewSources, const BubbleSources& bubbleSources,
                      QObject* parent = nullptr);
     ~WindowController() override;
 
     // Once at launch: stores the pet state (also as the current one) and, when there is a screen, builds
     // the pet panel with the pet view, shows it when onboarding is complete, connects the motion engine, and
     // re-evaluates the bubble (in a later turn of the event loop) on every change of the dialogue engine's
-    // prompt, countdown or praise.
+    // prompt, countdown or praise, the focus timer's state and the stretch coach's activity; a reminder
+    // line shows in the plain bubble when no prompt is up.
     void setup(PetState& petState);
 
     // Moves the pet panel there, and the bubble and HUD beside it; the motion engine is not told.
@@ -56,14 +61,20 @@ public:
     void toggleHUD();
     void setGhostMode(bool on);
 
-    // Stand-ins until the speech bubble and the HUD panel exist: they keep the flags and the decisions.
+    // Shows the interactive bubble while a prompt, a countdown, praise, a focus period or a stretch is
+    // live and no HUD shows; hides it otherwise. Changes nothing while the pet is not visible.
     void evaluateFloatingBubbleState();
+    // The plain bubble with a reminder line; a tap on it clears the reminder.
+    void showSpeechBubble(const QString& text);
     void showInteractiveSpeechBubble();
     void hideSpeechBubble();
+    // Stand-ins until the HUD panel exists: they keep the flag and the decisions.
     void showHUD();
     void hideHUD();
 
     PetPanel* panel() const { return m_panel.get(); }
+    // Built hidden at setup with the pet panel, then only shown, hidden and re-placed.
+    BubblePanel* bubblePanel() const { return m_bubblePanel.get(); }
     bool isSpeechBubbleShowing() const { return m_isSpeechBubbleShowing; }
     bool isHUDShowing() const;
     // Where the panel stood when the current drag began; nothing while no drag is in progress.
@@ -82,6 +93,12 @@ Q_SIGNALS:
 
 private:
     void connectPetView(PetView& view);
+    // Shows the bubble in `form`: measures it, sizes and places the panel, brings it to the front.
+    void showBubble(BubbleLayout::Form form, const std::optional<QString>& text);
+    // Fits the showing panel to the bubble's content and puts it by the pet at `petOrigin`.
+    void placeBubble(QPointF petOrigin);
+    void createBubblePanel();
+    std::optional<PetSpecies> species() const;
 
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
@@ -91,8 +108,11 @@ private:
     DialogueEngine& m_dialogue;
     PetViewSources m_viewSources;
     PetUIViewModel& m_uiModel;
+    BubbleSources m_bubbleSources;
 
     std::unique_ptr<PetPanel> m_panel;
+    std::unique_ptr<BubblePanel> m_bubblePanel;
+    BubbleLayout::Form m_bubbleForm = BubbleLayout::Form::interactive;
     bool m_isSpeechBubbleShowing = false;
     QPointer<PetState> m_petState;
     // A drag may start anywhere, (0, 0) included, so "no drag" is its own state.

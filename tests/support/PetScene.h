@@ -34,6 +34,7 @@
 #include "support/FakeUrlOpener.h"
 #include "support/RecordingParticles.h"
 #include "support/ScriptedRandom.h"
+#include "ui/bubble/BubbleSources.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pet/PetView.h"
 #include "ui/puppet/DisplayTicker.h"
@@ -51,6 +52,7 @@ struct PetScene
         return {puppets, ticker, clock, appearance, movement, pomodoro, music, stretch, activity};
     }
     PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites}; }
+    BubbleSources bubbleSources() { return {dialogue, pomodoro, stretch, activity, localization, appearance}; }
 
     FakeClock clock;
     FakeTimers timers{clock};

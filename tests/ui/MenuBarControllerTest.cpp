@@ -113,8 +113,8 @@ public:
     PetState& pet = scene.pet;
     QuietHints hints;
     NoPanelWindowSystem windowSystem;
-    WindowController window{scene.screen,       hints,          windowSystem,       scene.movement,
-                            scene.interactions, scene.dialogue, scene.viewSources()};
+    WindowController window{scene.screen,       hints,          windowSystem,         scene.movement,
+                            scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources()};
     HUDViewModel hud;
     BreathingEngine breathing{scene.timers, scene.sound, pet, scene.summary, scene.dialogue};
     WellnessPrompts wellnessPrompts{scene.dialogue, scene.wellness,     pet,

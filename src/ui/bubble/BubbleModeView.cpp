@@ -1,0 +1,73 @@
+#include "BubbleModeView.h"
+
+#include "ui/bubble/BubbleText.h"
+#include "ui/theme/Symbols.h"
+
+#include <QLayout>
+#include <QPainter>
+
+#include <algorithm>
+
+BubbleModeView::BubbleModeView(int minWidth, int maxWidth, QWidget* parent)
+    : QWidget(parent), m_minWidth(minWidth), m_maxWidth(maxWidth)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize BubbleModeView::sizeHint() const
+{
+    int w = layout() ? layout()->sizeHint().width() : 0;
+    w = std::max(m_minWidth, w);
+    if (m_maxWidth > 0)
+        w = std::min(m_maxWidth, w);
+    return {w, heightForWidth(w)};
+}
+
+QSize BubbleModeView::minimumSizeHint() const
+{
+    return {m_minWidth, layout() ? layout()->minimumSize().height() : 0};
+}
+
+int BubbleModeView::heightForWidth(int width) const
+{
+    if (!layout())
+        return 0;
+    return layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->sizeHint().height();
+}
+
+namespace BubbleParts {
+
+BubbleText* text(const char* objectName, const QFont& font, QWidget* parent)
+{
+    auto* label = new BubbleText(parent);
+    label->setObjectName(QString::fromLatin1(objectName));
+    label->setTextFont(font);
+    return label;
+}
+
+PaintedButton* roundButton(const char* objectName, QWidget* parent)
+{
+    auto* button = new PaintedButton(parent);
+    button->setObjectName(QString::fromLatin1(objectName));
+    // The bubble never takes the keyboard from the user's work.
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(20, 20);
+    button->setPreferredSize(QSize(20, 20));
+    return button;
+}
+
+void setRoundButtonLook(PaintedButton* button, const QString& symbol, double symbolPoints, const QColor& symbolColor,
+                        const QColor& disc)
+{
+    button->setLabelPainter([symbol, symbolPoints, symbolColor, disc](QPainter& p, const QRectF& r) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(disc);
+        p.drawEllipse(r);
+        const QRectF icon(r.center() - QPointF(symbolPoints / 2, symbolPoints / 2), QSizeF(symbolPoints, symbolPoints));
+        Symbols::paint(p, symbol, icon, symbolColor);
+    });
+}
+
+} // namespace BubbleParts

@@ -1,0 +1,76 @@
+#include "BubbleLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace BubbleLayout {
+
+namespace {
+
+constexpr double kPetPanel = 140;
+constexpr double kSideMargin = 12;
+constexpr double kTopMargin = 10;
+constexpr double kBelowGap = 8;
+
+int roundUp(double value)
+{
+    return int(std::ceil(value));
+}
+
+} // namespace
+
+Decision decide(const Situation& s)
+{
+    if (!s.isPetVisible)
+        return Decision::nothing;
+    if (s.isHUDShowing)
+        return s.isBubbleShowing ? Decision::hide : Decision::nothing;
+    if (s.hasDialogue || s.hasTimerSeconds || s.hasPraise || s.isPomodoroRunning || s.isStretchActive)
+        return Decision::showInteractive;
+    if (s.isInteractiveActive || s.isBubbleShowing)
+        return Decision::hide;
+    return Decision::nothing;
+}
+
+QSize panelSize(Form form, QSizeF fitting)
+{
+    if (form == Form::plain)
+        return {roundUp(std::max(140.0, std::min(260.0, fitting.width()))), roundUp(std::max(40.0, fitting.height()))};
+    return {roundUp(std::max(200.0, std::min(320.0, fitting.width()))),
+            roundUp(std::max(50.0, std::min(200.0, fitting.height())))};
+}
+
+double headHeight(std::optional<PetSpecies> species)
+{
+    if (!species)
+        return 92;
+    switch (*species) {
+    case PetSpecies::puppetCat:
+        return 92;
+    case PetSpecies::puppetCapybara:
+        return 88;
+    case PetSpecies::puppetDragon:
+    case PetSpecies::puppetShadow:
+        return 95;
+    }
+    return 92;
+}
+
+QPointF bubbleOrigin(QPointF pet, QSizeF size, std::optional<PetSpecies> species,
+                     const std::optional<QRectF>& frame)
+{
+    double x = pet.x() + kPetPanel / 2 - size.width() / 2;
+    double y = pet.y() + headHeight(species) + 2;
+    if (!frame)
+        return {x, y};
+    // Screen points: the frame's top edge is y() + height().
+    const double minX = frame->x();
+    const double maxX = frame->x() + frame->width();
+    const double maxY = frame->y() + frame->height();
+    x = std::max(minX + kSideMargin, std::min(x, maxX - size.width() - kSideMargin));
+    if (y + size.height() > maxY - kTopMargin)
+        y = pet.y() - size.height() - kBelowGap;
+    return {x, y};
+}
+
+} // namespace BubbleLayout

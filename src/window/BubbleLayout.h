@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/models/PetSpecies.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+
+#include <optional>
+
+// The speech bubble's rules as arithmetic: whether it shows, how big its panel is, and where it stands by
+// the pet. Screen points (origin bottom-left, y up); a panel's origin is its bottom-left corner.
+namespace BubbleLayout {
+
+// The reminder line, or the engines' state.
+enum class Form
+{
+    plain,
+    interactive
+};
+
+// What an evaluation finds.
+struct Situation
+{
+    bool isPetVisible = false;
+    bool isHUDShowing = false;
+    bool hasDialogue = false;
+    bool hasTimerSeconds = false;
+    bool hasPraise = false;
+    bool isPomodoroRunning = false; // the focus timer is not idle
+    bool isStretchActive = false;
+    bool isBubbleShowing = false;
+    bool isInteractiveActive = false;
+};
+
+enum class Decision
+{
+    nothing,
+    hide,
+    showInteractive
+};
+
+// Nothing without a visible pet; a showing HUD hides the bubble; any of the five engine states shows the
+// interactive bubble; otherwise a bubble that is up (or meant to be) goes.
+Decision decide(const Situation& situation);
+
+// The panel's size for a bubble whose content measured `fitting`: plain 140 to 260 wide and at least 40
+// high, interactive 200 to 320 by 50 to 200; each bound first, then up to a whole point.
+QSize panelSize(Form form, QSizeF fitting);
+
+// How far above the pet panel's origin the pet's head ends; 92 without a pet.
+double headHeight(std::optional<PetSpecies> species);
+
+// Centred over the 140-point pet panel, its bottom 2 points above the head; with a visible frame, kept 12
+// points from both sides (the left margin wins when both cannot hold) and put 8 points below the pet when
+// its top would come within 10 points of the frame's top.
+QPointF bubbleOrigin(QPointF petOrigin, QSizeF size, std::optional<PetSpecies> species,
+                     const std::optional<QRectF>& visibleFrame);
+
+} // namespace BubbleLayout
