@@ -175,9 +175,7 @@ TEST_F(SpeechBubbleControllerTest, AReminderShowsThePlainBubbleOnlyWithoutAPromp
     QTest::mouseClick(bubble()->modeView(), Qt::LeftButton);
     EXPECT_EQ(cleared, 1);
     settle();
-    // Clearing the line hides nothing; the next evaluation does.
-    EXPECT_TRUE(controller.isSpeechBubbleShowing());
-    controller.evaluateFloatingBubbleState();
+    // Dismissing the line also dismisses the dialogue engine's prompt, whose change hides the bubble.
     EXPECT_FALSE(controller.isSpeechBubbleShowing());
 
     present();
