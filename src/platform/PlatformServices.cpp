@@ -85,8 +85,8 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_appearance = std::make_unique<PaletteAppearance>();
     m_calendar = std::make_unique<NoCalendarProvider>();
     m_notifier = std::make_unique<NoNotifier>();
-    m_launchAtLogin = std::make_unique<XdgAutostartLogin>(
-        XdgAutostartLogin::forUser(QCoreApplication::applicationFilePath()));
+    m_launchAtLogin =
+        std::make_unique<XdgAutostartLogin>(XdgAutostartLogin::forUser(QCoreApplication::applicationFilePath()));
 }
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)

@@ -70,7 +70,8 @@ void HotkeyManager::start()
         return;
     setIsMonitoring(true);
     m_globalMonitor = connect(&m_keys, &KeyMonitor::keyPressed, this, &HotkeyManager::handleKeyEvent);
-    m_keys.setLocalKeyFilter([self = QPointer(this)](const KeyPress& key) { return self && self->handleLocalKey(key); });
+    m_keys.setLocalKeyFilter(
+        [self = QPointer(this)](const KeyPress& key) { return self && self->handleLocalKey(key); });
     m_localMonitor = true;
 }
 
@@ -114,7 +115,8 @@ void HotkeyManager::handleKeyEvent(const KeyPress& key)
     const std::optional<NooklingHotkey> hotkey = identifyHotkey(key);
     if (!hotkey || key.isAutoRepeat)
         return;
-    QMetaObject::invokeMethod(this, [this, h = *hotkey] { executeHotkey(h); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, h = *hotkey] { executeHotkey(h); }, Qt::QueuedConnection);
 }
 
 // With the switch off the key is not ours: it passes through to the window. A held key's repeats are

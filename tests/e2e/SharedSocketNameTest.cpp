@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 
 // Older versions listened at a fixed name in /tmp when XDG_RUNTIME_DIR was unset, where another user could
@@ -30,6 +31,14 @@ TEST(SharedSocketName, AListenerAtTheSharedTmpNameGetsNothing)
     EXPECT_TRUE(waitUntilListening(home.path() + QStringLiteral("/.cache/Nookling")));
     EXPECT_EQ(process->state(), QProcess::Running);
     EXPECT_FALSE(squatter.hasPendingConnections());
-    const QByteArray output = stopAndCollect(*process);
+    // The command runs after the launch; stopping earlier could come first.
+    QByteArray output;
+    QElapsedTimer t;
+    t.start();
+    while (!output.contains("Unknown command received: hello\n") && t.elapsed() < 5000) {
+        process->waitForReadyRead(50);
+        output += process->readAll();
+    }
+    output += stopAndCollect(*process);
     EXPECT_TRUE(output.contains("Unknown command received: hello\n")) << output.constData();
 }
