@@ -56,7 +56,10 @@ HotkeyManager::HotkeyManager(KeyMonitor& keys, PetState& pet, SoundFXManager& so
 
 HotkeyManager::~HotkeyManager()
 {
-    stop();
+    if (m_globalMonitor)
+        disconnect(m_globalMonitor);
+    if (m_localMonitor)
+        m_keys.setLocalKeyFilter({});
 }
 
 void HotkeyManager::setIsMonitoring(bool value)
@@ -85,8 +88,7 @@ void HotkeyManager::stop()
         m_keys.setLocalKeyFilter({});
         m_localMonitor = false;
     }
-    if (m_isMonitoring)
-        setIsMonitoring(false);
+    setIsMonitoring(false);
 }
 
 std::optional<NooklingHotkey> HotkeyManager::identifyHotkey(quint32 keyCode, Qt::KeyboardModifiers modifiers)
