@@ -93,9 +93,9 @@ int latency(int runs)
     QProcess other;
     other.start(QStringLiteral("xev"), {QStringLiteral("-name"), QStringLiteral("keyprobe")});
     spin(1000);
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                  QStringLiteral("--name"), QStringLiteral("keyprobe"),
-                                                  QStringLiteral("windowactivate"), QStringLiteral("--sync")});
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                       QStringLiteral("keyprobe"), QStringLiteral("windowactivate"), QStringLiteral("--sync")});
     std::vector<double> fromServer;
     std::vector<double> fromSpawn;
     for (int i = 0; i < runs; ++i) {

@@ -28,9 +28,11 @@ QString unescaped(const QString& value)
             continue;
         }
         const QChar next = value[++i];
-        out += next == u's' ? QChar(u' ') : next == u'n' ? QChar(u'\n') : next == u't' ? QChar(u'\t')
-               : next == u'r'                              ? QChar(u'\r')
-                                                           : next;
+        out += next == u's'   ? QChar(u' ')
+               : next == u'n' ? QChar(u'\n')
+               : next == u't' ? QChar(u'\t')
+               : next == u'r' ? QChar(u'\r')
+                              : next;
     }
     return out;
 }
@@ -119,7 +121,8 @@ bool XdgAutostartLogin::isEnabled() const
     if (const std::optional<Entry> own = readEntry(userEntryPath()))
         return inForce(*own);
     for (const QString& dir : m_systemConfigDirs)
-        if (const std::optional<Entry> system = readEntry(dir + QStringLiteral("/autostart/") + QLatin1String(fileName)))
+        if (const std::optional<Entry> system =
+                readEntry(dir + QStringLiteral("/autostart/") + QLatin1String(fileName)))
             return inForce(*system);
     return false;
 }
@@ -129,9 +132,9 @@ bool XdgAutostartLogin::setEnabled(bool enabled)
     if (enabled == isEnabled())
         return true;
     if (enabled) {
-        return writeUserEntry("[Desktop Entry]\nType=Application\nName=Nookling\nExec=" +
-                              execValue(m_executable).toUtf8() + "\nTryExec=" + escapedString(m_executable).toUtf8() +
-                              "\n");
+        return writeUserEntry(
+            "[Desktop Entry]\nType=Application\nName=Nookling\nExec=" + execValue(m_executable).toUtf8() +
+            "\nTryExec=" + escapedString(m_executable).toUtf8() + "\n");
     }
     bool systemEntry = false;
     for (const QString& dir : m_systemConfigDirs)

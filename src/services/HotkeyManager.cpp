@@ -56,7 +56,10 @@ HotkeyManager::HotkeyManager(KeyMonitor& keys, PetState& pet, SoundFXManager& so
 
 HotkeyManager::~HotkeyManager()
 {
-    stop();
+    if (m_globalMonitor)
+        disconnect(m_globalMonitor);
+    if (m_localMonitor)
+        m_keys.setLocalKeyFilter({});
 }
 
 void HotkeyManager::setIsMonitoring(bool value)
@@ -70,7 +73,8 @@ void HotkeyManager::start()
         return;
     setIsMonitoring(true);
     m_globalMonitor = connect(&m_keys, &KeyMonitor::keyPressed, this, &HotkeyManager::handleKeyEvent);
-    m_keys.setLocalKeyFilter([self = QPointer(this)](const KeyPress& key) { return self && self->handleLocalKey(key); });
+    m_keys.setLocalKeyFilter(
+        [self = QPointer(this)](const KeyPress& key) { return self && self->handleLocalKey(key); });
     m_localMonitor = true;
 }
 
@@ -84,8 +88,7 @@ void HotkeyManager::stop()
         m_keys.setLocalKeyFilter({});
         m_localMonitor = false;
     }
-    if (m_isMonitoring)
-        setIsMonitoring(false);
+    setIsMonitoring(false);
 }
 
 std::optional<NooklingHotkey> HotkeyManager::identifyHotkey(quint32 keyCode, Qt::KeyboardModifiers modifiers)
@@ -114,7 +117,8 @@ void HotkeyManager::handleKeyEvent(const KeyPress& key)
     const std::optional<NooklingHotkey> hotkey = identifyHotkey(key);
     if (!hotkey || key.isAutoRepeat)
         return;
-    QMetaObject::invokeMethod(this, [this, h = *hotkey] { executeHotkey(h); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, h = *hotkey] { executeHotkey(h); }, Qt::QueuedConnection);
 }
 
 // With the switch off the key is not ours: it passes through to the window. A held key's repeats are

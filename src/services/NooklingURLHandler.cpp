@@ -146,7 +146,8 @@ QList<QueryItem> queryItems(const std::optional<QString>& query)
 }
 
 // The first item, in query order, whose lower-cased name is one of `names`.
-template <std::size_t N> const QueryItem* firstItem(const QList<QueryItem>& items, const std::array<const char16_t*, N>& names)
+template <std::size_t N>
+const QueryItem* firstItem(const QList<QueryItem>& items, const std::array<const char16_t*, N>& names)
 {
     for (const QueryItem& item : items) {
         const QString name = item.name.toLower();
@@ -191,13 +192,17 @@ struct Alias
 };
 
 constexpr Alias kAliases[] = {
-    {u"cheer", Kind::cheer},     {u"git-cheer", Kind::cheer},      {u"celebrate", Kind::cheer},
-    {u"backflip", Kind::cheer},  {u"success", Kind::cheer},        {u"focus", Kind::focus},
-    {u"work", Kind::focus},      {u"pomodoro", Kind::focus},       {u"pet", Kind::pet},
-    {u"love", Kind::pet},        {u"pat", Kind::pet},              {u"feed", Kind::feed},
-    {u"eat", Kind::feed},        {u"snack", Kind::feed},           {u"stretch", Kind::stretch},
-    {u"neck-stretch", Kind::stretch}, {u"posture", Kind::stretch}, {u"hydrate", Kind::hydrate},
-    {u"water", Kind::hydrate},   {u"toast", Kind::hydrate},        {u"drink", Kind::hydrate},
+    {u"cheer", Kind::cheer},     {u"git-cheer", Kind::cheer},
+    {u"celebrate", Kind::cheer}, {u"backflip", Kind::cheer},
+    {u"success", Kind::cheer},   {u"focus", Kind::focus},
+    {u"work", Kind::focus},      {u"pomodoro", Kind::focus},
+    {u"pet", Kind::pet},         {u"love", Kind::pet},
+    {u"pat", Kind::pet},         {u"feed", Kind::feed},
+    {u"eat", Kind::feed},        {u"snack", Kind::feed},
+    {u"stretch", Kind::stretch}, {u"neck-stretch", Kind::stretch},
+    {u"posture", Kind::stretch}, {u"hydrate", Kind::hydrate},
+    {u"water", Kind::hydrate},   {u"toast", Kind::hydrate},
+    {u"drink", Kind::hydrate},
 };
 
 // Does not cut a surrogate pair in two.
@@ -213,8 +218,7 @@ QString bounded(const QString& text, qsizetype limit)
 
 } // namespace
 
-NooklingURLHandler::NooklingURLHandler(URLCommandTargets targets, QObject* parent)
-    : QObject(parent), m_targets(targets)
+NooklingURLHandler::NooklingURLHandler(URLCommandTargets targets, QObject* parent) : QObject(parent), m_targets(targets)
 {}
 
 std::optional<qint64> NooklingURLHandler::parseMinutes(QStringView text)
@@ -312,7 +316,8 @@ void NooklingURLHandler::execute(const QString& url)
 
 void NooklingURLHandler::execute(const Command& command)
 {
-    QMetaObject::invokeMethod(this, [this, command] { perform(command); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, command] { perform(command); }, Qt::QueuedConnection);
 }
 
 void NooklingURLHandler::perform(const Command& command)
@@ -347,7 +352,8 @@ void NooklingURLHandler::perform(const Command& command)
         m_targets.toasts.triggerHydrationToast();
         break;
     case Kind::unknown:
-        std::printf("⚠️ NooklingURLHandler: Unknown command received: %s\n", printable(command.word).toUtf8().constData());
+        std::printf("⚠️ NooklingURLHandler: Unknown command received: %s\n",
+                    printable(command.word).toUtf8().constData());
         std::fflush(stdout);
         break;
     }

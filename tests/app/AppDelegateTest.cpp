@@ -141,3 +141,24 @@ TEST(AppDelegate, UrlTextReachesTheHandlerAsItStandsInOrderAfterTheLaunch)
     EXPECT_EQ(lines, (QStringList{QStringLiteral("⚠️ NooklingURLHandler: Unknown command received: before-launch"),
                                   QStringLiteral("⚠️ NooklingURLHandler: Unknown command received: after")}));
 }
+
+TEST(AppDelegate, ShortcutsReachTheWindowAndTheFocusTimer)
+{
+    StorageService().save(PetState({.hasCompletedOnboarding = true}));
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    HotkeyManager& hotkeys = *delegate.hotkeys();
+
+    hotkeys.executeHotkey(NooklingHotkey::toggleHUD);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(delegate.windowController()->isHUDShowing());
+
+    hotkeys.executeHotkey(NooklingHotkey::togglePomodoro);
+    EXPECT_EQ(delegate.pomodoro()->state(), PomodoroState::focusing);
+
+    const QPointF away(-5000, -5000);
+    delegate.movement()->setWindowOrigin(away);
+    hotkeys.executeHotkey(NooklingHotkey::summonPet);
+    EXPECT_NE(delegate.movement()->windowOrigin(), away);
+    EXPECT_EQ(delegate.movement()->currentAction(), PetAction::cheer);
+}

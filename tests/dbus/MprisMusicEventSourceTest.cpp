@@ -35,7 +35,8 @@ protected:
     {
         if (m_bus.address.isEmpty())
             GTEST_SKIP() << "no dbus-daemon";
-        bus = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address, QStringLiteral("watcher")));
+        bus =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_bus.address, QStringLiteral("watcher")));
         ASSERT_TRUE(bus->isConnected());
     }
     void TearDown() override
@@ -57,7 +58,9 @@ protected:
     {
         source = std::make_unique<MprisMusicEventSource>(*bus);
         QObject::connect(source.get(), &MusicEventSource::playbackReported,
-                         [this](MusicSource p, const QString& id, const QVariantMap& info) { reports.push_back({p, id, info}); });
+                         [this](MusicSource p, const QString& id, const QVariantMap& info) {
+                             reports.push_back({p, id, info});
+                         });
         monitor = std::make_unique<MusicMonitor>(*source);
         monitor->startMonitoring();
     }
@@ -181,8 +184,14 @@ QByteArray toneWav(int seconds)
         const qint16 v = qint16(8000 * std::sin(2 * M_PI * 440 * i / rate));
         samples.append(reinterpret_cast<const char*>(&v), 2);
     }
-    auto le32 = [](quint32 v) { v = qToLittleEndian(v); return QByteArray(reinterpret_cast<const char*>(&v), 4); };
-    auto le16 = [](quint16 v) { v = qToLittleEndian(v); return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+    auto le32 = [](quint32 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char*>(&v), 4);
+    };
+    auto le16 = [](quint16 v) {
+        v = qToLittleEndian(v);
+        return QByteArray(reinterpret_cast<const char*>(&v), 2);
+    };
     auto chunk = [&](const QByteArray& id, QByteArray body) {
         if (body.size() % 2)
             body.append('\0');
@@ -221,11 +230,12 @@ TEST_F(MprisTest, RealMpvPlayingPausedByPlayerctlAndKilled)
     watch();
     QProcess player;
     player.setProcessEnvironment(env);
-    player.start(mpv, {QStringLiteral("--no-config"), QStringLiteral("--script=") + plugin, QStringLiteral("--ao=null"),
-                       QStringLiteral("--no-video"), QStringLiteral("--loop-file=inf"), QStringLiteral("--idle=no"),
-                       file});
+    player.start(mpv,
+                 {QStringLiteral("--no-config"), QStringLiteral("--script=") + plugin, QStringLiteral("--ao=null"),
+                  QStringLiteral("--no-video"), QStringLiteral("--loop-file=inf"), QStringLiteral("--idle=no"), file});
     ASSERT_TRUE(player.waitForStarted(5000));
-    ASSERT_TRUE(waitUntil([&] { return monitor->isMusicPlaying(); }, 20000)) << player.readAllStandardError().constData();
+    ASSERT_TRUE(waitUntil([&] { return monitor->isMusicPlaying(); }, 20000))
+        << player.readAllStandardError().constData();
     EXPECT_EQ(monitor->currentSource(), MusicSource::appleMusic);
     // The player may say it plays before it has read the file's tags.
     EXPECT_TRUE(waitUntil([&] { return monitor->currentTrack() == QStringLiteral("Test Tone"); }, 10000))

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLocalServer>
 
 // Older versions listened at a fixed name in /tmp when XDG_RUNTIME_DIR was unset, where another user could

@@ -29,7 +29,8 @@ protected:
     {
         const QString path = m_root.path() + u'/' + folder + QStringLiteral("/nookling");
         const QByteArray to = marker().toUtf8();
-        writeFile(path, "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + to + ".part' && mv '" + to + ".part' '" + to + "'\n");
+        writeFile(path,
+                  "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '" + to + ".part' && mv '" + to + ".part' '" + to + "'\n");
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         return path;
     }
@@ -72,7 +73,7 @@ TEST_F(XdgAutostartLoginTest, OnWritesAValidEntryAndOffRemovesIt)
     QByteArray exec = program.toUtf8();
     exec.replace("%", "%%");
     EXPECT_EQ(readFile(provider.userEntryPath()), "[Desktop Entry]\nType=Application\nName=Nookling\nExec=\"" + exec +
-                                                       "\"\nTryExec=" + program.toUtf8() + "\n");
+                                                      "\"\nTryExec=" + program.toUtf8() + "\n");
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!validator.isEmpty()) {
         QProcess validate;
@@ -150,8 +151,8 @@ TEST_F(XdgAutostartLoginTest, AFolderThatCannotBeWrittenAnswersFalseWithOneLine)
     EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
 }
 
-// dex (0.9) reads neither "%%" nor a backslash inside quotes as the specification says, so the path holds
-// only what it reads right; the quoting of the rest is checked above against desktop-file-validate.
+// dex (0.9) reads neither "%%" nor a backslash inside quotes as the Desktop Entry format has it, so the path
+// holds only what it reads right; the quoting of the rest is checked above against desktop-file-validate.
 TEST_F(XdgAutostartLoginTest, TheEntryStartsTheProgramFromAPathWithASpace)
 {
     const QString dex = QStandardPaths::findExecutable(QStringLiteral("dex"));

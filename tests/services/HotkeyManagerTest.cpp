@@ -96,8 +96,8 @@ TEST(HotkeyManager, KeysInOtherApplicationsRunLaterWithOnePopEach)
     EXPECT_TRUE(s.log.empty()) << "nothing inside the key's own delivery";
 
     QCoreApplication::processEvents();
-    EXPECT_EQ(s.log, (std::vector<std::string>{"told summonPet", "summon", "told toggleHUD", "hud",
-                                               "told togglePomodoro"}));
+    EXPECT_EQ(s.log,
+              (std::vector<std::string>{"told summonPet", "summon", "told toggleHUD", "hud", "told togglePomodoro"}));
     EXPECT_EQ(s.pops(), 3u);
     EXPECT_EQ(s.pomodoro.state(), PomodoroState::focusing);
     EXPECT_EQ(s.pomodoro.focusDurationSeconds(), 25 * 60);

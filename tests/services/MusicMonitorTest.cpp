@@ -27,8 +27,8 @@ State stateOf(const MusicMonitor& m)
 
 void PrintTo(const State& s, std::ostream* os)
 {
-    *os << (s.playing ? "playing " : "silent ") << rawValue(s.source).toStdString() << " \""
-        << s.track.toStdString() << "\" by \"" << s.artist.toStdString() << "\"";
+    *os << (s.playing ? "playing " : "silent ") << rawValue(s.source).toStdString() << " \"" << s.track.toStdString()
+        << "\" by \"" << s.artist.toStdString() << "\"";
 }
 
 void runQueued()
@@ -97,10 +97,19 @@ TEST(MusicMonitor, TracksThePlayerThatLastReportedPlaying)
         {"another player of its kind pauses", system, "firefox", false, "Video", {true, system, "Song B", "Artist"}},
         {"a new track keeps playing", system, "mpv", true, "Song C", {true, system, "Song C", "Artist"}},
         {"spotify plays over it", spotify, {}, true, "Song D", {true, spotify, "Song D", "Artist"}},
-        {"spotify stops though the player never did", spotify, {}, false, "Song D",
+        {"spotify stops though the player never did",
+         spotify,
+         {},
+         false,
+         "Song D",
          {false, MusicSource::none, "Song D", "Artist"}},
         {"the player plays again", system, "mpv", true, "Song E", {true, system, "Song E", "Artist"}},
-        {"it leaves: a report without details", system, "mpv", false, {}, {false, MusicSource::none, "Song E", "Artist"}},
+        {"it leaves: a report without details",
+         system,
+         "mpv",
+         false,
+         {},
+         {false, MusicSource::none, "Song E", "Artist"}},
     };
 
     FakeMusicEventSource source;

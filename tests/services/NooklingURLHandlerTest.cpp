@@ -98,7 +98,8 @@ TEST(NooklingURLHandler, MinutesAreASignedDecimalIntegerWithin64Bits)
 
 TEST(NooklingURLHandler, PrintedPayloadsAreEscapedAndBounded)
 {
-    EXPECT_EQ(NooklingURLHandler::printable(QStringLiteral("\x1b[31m\r\nok\\")), QStringLiteral("\\u001b[31m\\u000d\\u000aok\\\\"));
+    EXPECT_EQ(NooklingURLHandler::printable(QStringLiteral("\x1b[31m\r\nok\\")),
+              QStringLiteral("\\u001b[31m\\u000d\\u000aok\\\\"));
     EXPECT_EQ(NooklingURLHandler::printable(QStringLiteral("naïve 🚀")), QStringLiteral("naïve 🚀"));
     const QString longText(5000, u'x');
     const QString shown = NooklingURLHandler::printable(longText);

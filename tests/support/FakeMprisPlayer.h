@@ -58,17 +58,18 @@ public:
         sendChanged({{QStringLiteral("Metadata"), m_metadata}});
     }
     // Any PropertiesChanged, as any program could send it.
-    void sendChanged(const QVariantMap& changed, const QString& interface = QStringLiteral("org.mpris.MediaPlayer2.Player"))
+    void sendChanged(const QVariantMap& changed,
+                     const QString& interface = QStringLiteral("org.mpris.MediaPlayer2.Player"))
     {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
         signal << interface << changed << QStringList();
         m_bus.send(signal);
     }
     void sendRaw(const QList<QVariant>& arguments)
     {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
         signal.setArguments(arguments);
         m_bus.send(signal);
     }

@@ -61,7 +61,8 @@ QString globalShortcutsSubtitle(AppLanguage language)
 
 QString musicReactionTitle(AppLanguage language)
 {
-    return pick(language, QStringLiteral("Music Reaction (Dance to Beats)"), QStringLiteral("Reaksi Musik (Goyang Irama)"));
+    return pick(language, QStringLiteral("Music Reaction (Dance to Beats)"),
+                QStringLiteral("Reaksi Musik (Goyang Irama)"));
 }
 
 QString musicReactionSubtitle(AppLanguage language)

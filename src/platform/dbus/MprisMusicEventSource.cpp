@@ -94,8 +94,8 @@ MprisMusicEventSource::MprisMusicEventSource(const QDBusConnection& bus, QObject
     m_bus.connect(QString(), kPlayerPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                   SLOT(onPropertiesChanged(QDBusMessage)));
 
-    const QDBusMessage list = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
-                                                             QStringLiteral("ListNames"));
+    const QDBusMessage list =
+        QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames"));
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(list), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
