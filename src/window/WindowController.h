@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/hud/PetHUDView.h"
 #include "ui/pet/PetView.h"
 #include "window/PetPanel.h"
 
@@ -11,6 +12,7 @@
 #include <optional>
 
 class DialogueEngine;
+class HUDPanel;
 class MovementEngine;
 class PanelWindowHints;
 class PanelWindowSystem;
@@ -35,7 +37,7 @@ public:
     // Every collaborator must outlive the controller.
     WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
                      MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
-                     const PetViewSources& viewSources,
+                     const PetViewSources& viewSources, const HUDSources& hudSources,
                      QObject* parent = nullptr);
     ~WindowController() override;
 
@@ -54,14 +56,25 @@ public:
     void summonToCursor();
     // Shows or hides the HUD in a later turn of the event loop, by the flag at that moment.
     void toggleHUD();
+    // Where the HUD panel of `size` stands for a pet panel at `petOrigin`: centred over the pet 8 points above
+    // it, kept 12 points from the side edges of `visibleFrame`, and below the pet (but 10 points above the
+    // bottom edge at least) when it would reach within 10 points of the top. No frame, no bounds.
+    static QPointF hudOrigin(QPointF petOrigin, QSizeF size, const std::optional<QRectF>& visibleFrame);
     void setGhostMode(bool on);
 
-    // Stand-ins until the speech bubble and the HUD panel exist: they keep the flags and the decisions.
+    // Stand-ins until the speech bubble exists: they keep the flags and the decisions.
     void evaluateFloatingBubbleState();
     void showInteractiveSpeechBubble();
     void hideSpeechBubble();
+    // Sets the HUD flag and shows the panel (built once, on the first show) beside the pet, on top, without
+    // taking the focus; a HUD already up comes to the front and starts its showing again. Nothing without a
+    // pet state.
     void showHUD();
+    // Clears the HUD flag and hides the panel.
     void hideHUD();
+
+    HUDPanel* hudPanel() const { return m_hudPanel.get(); }
+    PetHUDView* hudView() const { return m_hudView; }
 
     PetPanel* panel() const { return m_panel.get(); }
     bool isSpeechBubbleShowing() const { return m_isSpeechBubbleShowing; }
@@ -78,6 +91,11 @@ public:
 
 private:
     void connectPetView(PetView& view);
+    // Brings the panel in line with the flag: shown beside the pet while it is set, hidden otherwise.
+    void applyHUDFlag();
+    void presentHUD();
+    void repositionHUD(QPointF petOrigin);
+    QPointF currentPetOrigin() const;
 
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
@@ -88,7 +106,10 @@ private:
     PetViewSources m_viewSources;
     PetUIViewModel& m_uiModel;
 
+    HUDSources m_hudSources;
     std::unique_ptr<PetPanel> m_panel;
+    std::unique_ptr<HUDPanel> m_hudPanel;
+    PetHUDView* m_hudView = nullptr;
     bool m_isSpeechBubbleShowing = false;
     QPointer<PetState> m_petState;
     // A drag may start anywhere, (0, 0) included, so "no drag" is its own state.

@@ -10,6 +10,7 @@
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
+#include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
@@ -32,6 +33,8 @@
 #include "support/FakeUrlOpener.h"
 #include "support/RecordingParticles.h"
 #include "support/ScriptedRandom.h"
+#include "ui/hud/HUDViewModel.h"
+#include "ui/hud/PetHUDView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pet/PetView.h"
 #include "ui/puppet/DisplayTicker.h"
@@ -49,6 +52,11 @@ struct PetScene
         return {puppets, ticker, clock, appearance, movement, pomodoro, music, stretch, activity};
     }
     PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites}; }
+    HUDSources hudSources(HUDTabPages pages = {})
+    {
+        return {hudModel, localization, appearance, puppets, wellness, wellnessPrompts, stretch, movement,
+                particles, timers, random, std::move(pages)};
+    }
 
     FakeClock clock;
     FakeTimers timers{clock};
@@ -83,4 +91,7 @@ struct PetScene
     FakeNotifier notifier;
     EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls, localization};
     PomodoroManager pomodoro{movement, summary, sound, prompts, notifier, timers};
+    HUDViewModel hudModel;
+    WellnessPrompts wellnessPrompts{dialogue, wellness, pet, movement, particles, sound, stretch, localization,
+                                    timers};
 };
