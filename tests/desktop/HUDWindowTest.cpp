@@ -47,6 +47,9 @@ protected:
     // Button presses the user's window has seen so far.
     int userPresses()
     {
+        // Without an event loop the output arrives only when asked for.
+        while (m_user.waitForReadyRead(100))
+            m_userOutput += m_user.readAll();
         m_userOutput += m_user.readAll();
         return int(m_userOutput.count("ButtonPress event"));
     }
@@ -67,6 +70,9 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
     QString pet;
     ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
     ASSERT_EQ(activeWindow(), m_userWindow);
+    // The user's window reports the clicks it gets (top-left, away from the pet).
+    clickAt(40, 40);
+    ASSERT_TRUE(waitFor([&] { return userPresses() == 1; }, 3000)) << m_userOutput.constData();
 
     // A click on the pet opens the HUD (the pet may be walking: try a few times).
     QString hud;
