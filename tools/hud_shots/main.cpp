@@ -192,12 +192,9 @@ const Page kPages[] = {{"Care", HUDTab::care, CollectionSubTab::species},
                        {"Collection: game", HUDTab::custom, CollectionSubTab::game},
                        {"Settings", HUDTab::settings, CollectionSubTab::species}};
 
-int shoot(AppDelegate& app, const QString& out, const QString& title)
+int shoot(AppDelegate& app, QWidget& wallpaper, const QString& out, const QString& title)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
-    Wallpaper wallpaper;
-    wallpaper.setGeometry(screen->geometry());
-    wallpaper.show();
     WindowController& windows = *app.windowController();
     HUDViewModel& model = *app.hudModel();
     windows.showHUD();
@@ -205,6 +202,12 @@ int shoot(AppDelegate& app, const QString& out, const QString& title)
     HUDPanel* panel = windows.hudPanel();
     if (!panel)
         return 1;
+    // The window manager may stack the desktop stand-in over the panels: put it back at the bottom.
+    wallpaper.lower();
+    panel->raise();
+    if (windows.panel())
+        windows.panel()->raise();
+    pause(300);
 
     constexpr int margin = 16;
     constexpr int header = 40;
@@ -230,7 +233,10 @@ int shoot(AppDelegate& app, const QString& out, const QString& title)
             model.setCollectionSubTab(page.sub);
             model.setSelectedTab(page.tab);
             pause(900); // springs settle, a game drops its first snacks
-            const QRect frame = panel->frameGeometry();
+            // Qt's record of the position lags the panel's own moves: take the panel's origin (y up).
+            const QPointF origin = panel->origin();
+            const QRect frame(int(origin.x()), int(screen->geometry().height() - origin.y()) - panel->height(),
+                              panel->width(), panel->height());
             const QPixmap shot = screen->grabWindow(0, frame.x() - margin, frame.y() - margin,
                                                     cell.width(), cell.height() - rowLabel);
             const int top = header + row * cell.height();
@@ -354,6 +360,16 @@ int main(int argc, char** argv)
     parser.process(application);
 
     adoptPetIfNone();
+    // The stand-in desktop goes up first, so that the pet's panels come above it.
+    std::unique_ptr<Wallpaper> wallpaper;
+    if (!parser.isSet("measure")) {
+        wallpaper = std::make_unique<Wallpaper>();
+        // One row short of the screen: a screen-sized frameless window is taken as full screen and stacked
+        // over everything.
+        wallpaper->setGeometry(QGuiApplication::primaryScreen()->geometry().adjusted(0, 0, 0, -1));
+        wallpaper->show();
+        pause(500);
+    }
     CountingTimers timers;
     SeededRandom random(7);
     AppDelegate app(Clock::system(), timers, random);
@@ -362,7 +378,7 @@ int main(int argc, char** argv)
     if (parser.isSet("measure"))
         result = measure(app, timers, parser.value("measure").toDouble());
     else
-        result = shoot(app, parser.value("out").isEmpty() ? QStringLiteral("hud.png") : parser.value("out"),
+        result = shoot(app, *wallpaper, parser.value("out").isEmpty() ? QStringLiteral("hud.png") : parser.value("out"),
                        parser.value("heading"));
     app.applicationWillTerminate();
     return result;

@@ -137,7 +137,8 @@ CareTabView::NeedRow CareTabView::makeNeedRow(QWidget* parent, const char* name,
     NeedRow need{};
     need.label = HUDKit::label((std::string(name) + "Label").c_str(), ThemeTokens::bodyFont(11, Weight::medium),
                                parent);
-    need.label->setFixedWidth(55);
+    // 55 in the design; "Happiness" needs a little more in this face to show whole.
+    need.label->setFixedWidth(58);
     row->addWidget(need.label);
     const std::size_t index = std::size_t(std::find_if(m_needs.begin(), m_needs.end(),
                                                        [](const NeedRow& n) { return n.bar == nullptr; }) -

@@ -117,12 +117,7 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
     column->addWidget(m_listHeading);
 
     auto* scroll = new QScrollArea(browser);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
     scroll->setMaximumHeight(180);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -166,7 +161,7 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
         rows->addWidget(row);
     }
     rows->addStretch(1);
-    scroll->setWidget(list);
+    HUDKit::setTransparentScroll(scroll, list);
     column->addWidget(scroll);
     return browser;
 }

@@ -154,7 +154,8 @@ HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLo
     pill->addWidget(coin);
     m_coins = HUDKit::label("hudCoins", ThemeTokens::monoFont(13, Weight::bold), m_coinPill);
     pill->addWidget(m_coins);
-    row->addWidget(m_coinPill);
+    m_coinPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_coinPill, 0, Qt::AlignVCenter);
 
     if (onClose) {
         m_close = new PaintedButton(this);

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QWidget>
 
 using ThemeTokens::withOpacity;
@@ -38,6 +39,19 @@ void setText(QLabel* label, const QString& text)
 {
     if (label->text() != text)
         label->setText(text);
+}
+
+void setTransparentScroll(QScrollArea* scroll, QWidget* content)
+{
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    // The scroll area fills its viewport and the content with the palette's colours: the card shows instead.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
 }
 
 void paintCard(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted, const HUDLook& look)

@@ -10,6 +10,7 @@
 
 class QLabel;
 class QPainter;
+class QScrollArea;
 class QWidget;
 
 // What every HUD view draws with: the colour scheme, the interface language and whether a compositor
@@ -36,6 +37,9 @@ QLabel* label(const char* objectName, const QFont& font, QWidget* parent);
 void setTextColor(QWidget* widget, const QColor& color);
 // Sets the text only when it differs, so a refresh costs nothing when nothing changed.
 void setText(QLabel* label, const QString& text);
+
+// A scroll area without scroll bars, frame or background of its own, scrolling `content`.
+void setTransparentScroll(QScrollArea* scroll, QWidget* content);
 
 // A glass card (GlassCard layers) behind `rect`.
 void paintCard(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted, const HUDLook& look);

@@ -44,13 +44,32 @@ void MiniGameField::paintEvent(QPaintEvent*)
     paintGlassRim(p, r, bezel);
     if (!m_game || m_game->isGameOver())
         return;
-    const QFont treatFont = ThemeTokens::fontForText(QStringLiteral("🍎"), ThemeTokens::bodyFont(20));
+    const auto drawCentred = [&p](const QPixmap& pixmap, QPointF centre) {
+        const QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
+        p.drawPixmap(centre - QPointF(size.width() / 2, size.height() / 2), pixmap);
+    };
     for (const FallingTreat& treat : m_game->treats())
-        HUDKit::drawText(p, QRectF(treat.x - 16, treat.y - 16, 32, 32), treat.icon, treatFont, Qt::white,
-                         Qt::AlignCenter);
-    const QString basket = icon(m_pet.species());
-    HUDKit::drawText(p, QRectF(m_game->basketX() - 20, MiniGameViewModel::gameHeight - 22 - 20, 40, 40), basket,
-                     ThemeTokens::bodyFont(26), Qt::white, Qt::AlignCenter);
+        drawCentred(emoji(treat.icon, 20), QPointF(treat.x, treat.y));
+    drawCentred(emoji(icon(m_pet.species()), 26), QPointF(m_game->basketX(), MiniGameViewModel::gameHeight - 22));
+}
+
+const QPixmap& MiniGameField::emoji(const QString& text, double points)
+{
+    const double dpr = devicePixelRatioF();
+    const QString key = text + QLatin1Char('@') + QString::number(points) + QLatin1Char('x') + QString::number(dpr);
+    auto it = m_emoji.find(key);
+    if (it != m_emoji.end())
+        return *it;
+    const int side = int(std::ceil(points * 1.6));
+    QPixmap pixmap(QSize(side, side) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        HUDKit::drawText(p, QRectF(0, 0, side, side), text, ThemeTokens::bodyFont(points), Qt::white, Qt::AlignCenter);
+    }
+    return *m_emoji.insert(key, pixmap);
 }
 
 void MiniGameField::mousePressEvent(QMouseEvent* event)
@@ -76,9 +95,8 @@ MiniGameView::MiniGameView(PetState& pet, Timers& timers, RandomSource& random, 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(2, 0, 2, 0);
     header->setSpacing(6);
-    auto* controller = new SymbolView(QStringLiteral("gamecontroller.fill"), 12, this);
-    controller->setColor(m_look.primary());
-    header->addWidget(controller);
+    m_controller = new SymbolView(QStringLiteral("gamecontroller.fill"), 12, this);
+    header->addWidget(m_controller);
     m_title = HUDKit::label("gameTitle", ThemeTokens::titleFont(11, Weight::bold), this);
     header->addWidget(m_title);
     header->addStretch(1);
@@ -238,12 +256,16 @@ void MiniGameView::updateFromGame()
         m_overCard->setVisible(over);
         refresh();
     }
-    m_lives->update();
+    if (m_game->lives() != m_shownLives) {
+        m_shownLives = m_game->lives();
+        m_lives->update();
+    }
     m_field->update();
 }
 
 void MiniGameView::refresh()
 {
+    m_controller->setColor(m_look.primary());
     HUDKit::setText(m_title, L10n::snackCatchTitle(m_look.language));
     HUDKit::setTextColor(m_title, m_look.primary());
     HUDKit::setTextColor(m_score, m_look.primary());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -8,6 +10,7 @@ class PaintedWidget;
 class PetState;
 class QLabel;
 class RandomSource;
+class SymbolView;
 class TactileButton;
 class Timers;
 struct HUDLook;
@@ -27,9 +30,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // The emoji drawn once per text and size, so a frame only copies pixmaps.
+    const QPixmap& emoji(const QString& text, double points);
+
     const PetState& m_pet;
     const HUDLook& m_look;
     QPointer<MiniGameViewModel> m_game;
+    QHash<QString, QPixmap> m_emoji;
 };
 
 // The snack-catch game view: header with hearts and score, the play field, and the game-over card with the
@@ -62,8 +69,10 @@ private:
     RandomSource& m_random;
     const HUDLook& m_look;
     MiniGameViewModel* m_game = nullptr;
+    SymbolView* m_controller;
     QLabel* m_title;
     PaintedWidget* m_lives;
+    qint64 m_shownLives = -1;
     QLabel* m_score;
     MiniGameField* m_field;
     PaintedWidget* m_overCard;

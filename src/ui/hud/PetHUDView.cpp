@@ -66,12 +66,7 @@ PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<v
 
     m_scroll = new QScrollArea(m_card);
     m_scroll->setObjectName(QStringLiteral("hudScroll"));
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidgetResizable(true);
     m_scroll->setFixedHeight(scrollHeight);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("hudTabContent"));
     auto* pages = new QVBoxLayout(content);
@@ -99,7 +94,7 @@ PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<v
         pages->addWidget(page);
     }
     pages->addStretch(1);
-    m_scroll->setWidget(content);
+    HUDKit::setTransparentScroll(m_scroll, content);
     column->addWidget(m_scroll);
 
     connect(&sources.model, &HUDViewModel::selectedTabChanged, this, &PetHUDView::showTab);

@@ -38,9 +38,8 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(4, 0, 4, 0);
-    auto* shirt = new SymbolView(QStringLiteral("tshirt.fill"), 12, this);
-    shirt->setColor(m_look.primary());
-    header->addWidget(shirt);
+    m_shirt = new SymbolView(QStringLiteral("tshirt.fill"), 12, this);
+    header->addWidget(m_shirt);
     m_title = HUDKit::label("wardrobeTitle", ThemeTokens::titleFont(11, Weight::bold), this);
     header->addWidget(m_title);
     header->addStretch(1);
@@ -60,15 +59,8 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("wardrobeScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidgetResizable(true);
     scroll->setFixedHeight(230);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     auto* gridHost = new QWidget;
-    gridHost->setAutoFillBackground(false);
     auto* grid = new QGridLayout(gridHost);
     grid->setContentsMargins(2, 2, 2, 2);
     grid->setHorizontalSpacing(8);
@@ -176,13 +168,14 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
         m_cards.push_back(card);
     }
     grid->setRowStretch(int((catalog.size() + 1) / 2), 1);
-    scroll->setWidget(gridHost);
+    HUDKit::setTransparentScroll(scroll, gridHost);
     column->addWidget(scroll);
     refresh();
 }
 
 void WardrobeView::refresh()
 {
+    m_shirt->setColor(m_look.primary());
     HUDKit::setText(m_title, m_look.pick("Wardrobe & Gear", "Lemari Aksesoris"));
     HUDKit::setTextColor(m_title, m_look.primary());
     const QString unequip = m_look.pick("Unequip", "Lepas");

@@ -8,6 +8,7 @@ class PaintedWidget;
 class ParticleManager;
 class PetState;
 class QLabel;
+class SymbolView;
 class TactileButton;
 struct HUDLook;
 
@@ -37,6 +38,7 @@ private:
     PetState& m_pet;
     ParticleManager& m_particles;
     const HUDLook& m_look;
+    SymbolView* m_shirt;
     QLabel* m_title;
     TactileButton* m_unequip;
     std::vector<Card> m_cards;
