@@ -108,6 +108,9 @@ void WindowController::setup(PetState& petState)
     connect(&m_dialogue, &DialogueEngine::feedbackPraiseMessageChanged, this, evaluateLater, Qt::QueuedConnection);
     connect(&m_viewSources.puppet.stretch, &StretchEngine::isActiveChanged, this, evaluateLater, Qt::QueuedConnection);
     // The focus timer and reminder text join here once they publish.
+
+    // The HUD is built in a turn after launch, so that opening it only shows it.
+    QMetaObject::invokeMethod(this, [this] { prepareHUD(); }, Qt::QueuedConnection);
 }
 
 void WindowController::connectPetView(PetView& view)
@@ -260,20 +263,35 @@ void WindowController::presentHUD()
 {
     if (!m_petState)
         return;
-    if (!m_hudPanel) {
-        m_hudPanel = std::make_unique<HUDPanel>(
-            QRectF(0, 0, hudWidth, hudHeight), m_screen, m_hints, m_windowSystem);
-        // Built once: later showings update it in place.
-        m_hudView = new PetHUDView(*m_petState, m_hudSources, [self = QPointer<WindowController>(this)] {
-            if (self)
-                self->hideHUD();
-        });
-        m_hudPanel->setHUDView(m_hudView);
-    } else if (m_hudPanel->isVisible()) {
+    if (m_hudPanel && m_hudPanel->isVisible())
         m_hudView->appear();
-    }
+    buildHUD();
     repositionHUD(currentPetOrigin());
     m_hudPanel->orderFront();
+}
+
+void WindowController::buildHUD()
+{
+    if (m_hudPanel || !m_petState)
+        return;
+    m_hudPanel = std::make_unique<HUDPanel>(QRectF(0, 0, hudWidth, hudHeight), m_screen, m_hints, m_windowSystem);
+    // Built once: later showings update it in place.
+    m_hudView = new PetHUDView(*m_petState, m_hudSources, [self = QPointer<WindowController>(this)] {
+        if (self)
+            self->hideHUD();
+    });
+    m_hudPanel->setHUDView(m_hudView);
+}
+
+void WindowController::prepareHUD()
+{
+    if (m_hudPanel || !m_panel)
+        return;
+    buildHUD();
+    // Its native window, and one picture drawn off screen: the faces, icons and shadows the first showing
+    // would otherwise wait for.
+    m_hudPanel->winId();
+    m_hudView->grab();
 }
 
 QPointF WindowController::currentPetOrigin() const

@@ -94,6 +94,9 @@ private:
     // Brings the panel in line with the flag: shown beside the pet while it is set, hidden otherwise.
     void applyHUDFlag();
     void presentHUD();
+    void buildHUD();
+    // Builds the HUD ahead of its first showing and draws it once off screen.
+    void prepareHUD();
     void repositionHUD(QPointF petOrigin);
     QPointF currentPetOrigin() const;
 

@@ -34,7 +34,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <memory>
 
 namespace {
@@ -287,7 +289,7 @@ int measure(AppDelegate& app, CountingTimers& timers, double seconds)
             return false;
         }
     } watch;
-    auto openTime = [&](const char* what) {
+    auto openTime = [&](const char* what) -> double {
         QElapsedTimer request;
         double painted = -1;
         double done = -1;
@@ -303,15 +305,21 @@ int measure(AppDelegate& app, CountingTimers& timers, double seconds)
         if (QWidget* card = windows.hudView()->findChild<QWidget*>(QStringLiteral("hudCard")))
             card->installEventFilter(&watch);
         pause(600);
-        std::printf("%-36s toggle -> first paint %.1f ms, frame done %.1f ms\n", what, painted, done);
+        if (what)
+            std::printf("%-36s toggle -> first paint %.1f ms, frame done %.1f ms\n", what, painted, done);
         windows.hideHUD();
         pause(300);
+        return painted;
     };
 
     cpuOver("pet alone:");
-    openTime("HUD open, first time (builds it):");
-    openTime("HUD open, second time:");
-    openTime("HUD open, third time:");
+    openTime("HUD open, first time:");
+    std::vector<double> opens;
+    for (int i = 0; i < 15; ++i)
+        opens.push_back(openTime(nullptr));
+    std::sort(opens.begin(), opens.end());
+    std::printf("%-36s toggle -> first paint min %.1f ms, median %.1f ms, max %.1f ms\n", "HUD open, next 15 times:",
+                opens.front(), opens[opens.size() / 2], opens.back());
 
     model.setSelectedTab(HUDTab::care);
     windows.showHUD();
