@@ -1,6 +1,7 @@
 #include "WindowController.h"
 
 #include "core/models/PetState.h"
+#include "core/util/Timers.h"
 #include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
@@ -24,6 +25,7 @@ constexpr double kStartBottomInset = 10;
 constexpr double kHUDGap = 8;
 constexpr double kHUDSideMargin = 12;
 constexpr double kHUDEdgeMargin = 10;
+constexpr int kPrepareHUDDelayMs = 1500;
 
 } // namespace
 
@@ -109,8 +111,8 @@ void WindowController::setup(PetState& petState)
     connect(&m_viewSources.puppet.stretch, &StretchEngine::isActiveChanged, this, evaluateLater, Qt::QueuedConnection);
     // The focus timer and reminder text join here once they publish.
 
-    // The HUD is built in a turn after launch, so that opening it only shows it.
-    QMetaObject::invokeMethod(this, [this] { prepareHUD(); }, Qt::QueuedConnection);
+    // The HUD is built a little after launch, once the pet is up, so that opening it only shows it.
+    m_hudSources.timers.singleShot(kPrepareHUDDelayMs, this, [this] { prepareHUD(); });
 }
 
 void WindowController::connectPetView(PetView& view)

@@ -262,7 +262,8 @@ int measure(AppDelegate& app, CountingTimers& timers, double seconds)
 {
     WindowController& windows = *app.windowController();
     HUDViewModel& model = *app.hudModel();
-    pause(1000);
+    // Past the launch, and past the HUD's building a little after it.
+    pause(2500);
 
     auto cpuOver = [&](const char* what) {
         const double cpu0 = cpuSeconds();
