@@ -20,9 +20,9 @@ protected:
         // The user's window: an event tester covering the screen, below the pet's panels, with the focus.
         m_user.setProcessEnvironment(environment());
         m_user.setProcessChannelMode(QProcess::MergedChannels);
-        m_user.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
-                                                QStringLiteral("button"), QStringLiteral("-geometry"),
-                                                QStringLiteral("%1x%2+0+0").arg(kScreenWidth).arg(kScreenHeight)});
+        m_user.start(QStringLiteral("stdbuf"),
+                     {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"), QStringLiteral("button"),
+                      QStringLiteral("-geometry"), QStringLiteral("%1x%2+0+0").arg(kScreenWidth).arg(kScreenHeight)});
         ASSERT_TRUE(m_user.waitForStarted(5000));
         ASSERT_TRUE(waitFor([&] { return !(m_userWindow = visibleWindowNamed("Event Tester")).isEmpty(); }))
             << "the user's window did not appear";

@@ -93,7 +93,8 @@ struct CatchCase
 };
 
 class MiniGameCatchTest : public MiniGameTest, public ::testing::WithParamInterface<CatchCase>
-{};
+{
+};
 
 TEST_P(MiniGameCatchTest, CatchesInsideTheBandOnly)
 {

@@ -25,7 +25,8 @@ struct PlacementCase
 };
 
 class HUDPlacementTest : public ::testing::TestWithParam<PlacementCase>
-{};
+{
+};
 
 TEST_P(HUDPlacementTest, PlacesTheHudBesideThePet)
 {
@@ -83,8 +84,8 @@ protected:
     PetScene scene;
     CountingHints hints;
     NoPanelWindowSystem windowSystem;
-    WindowController controller{scene.screen, hints, windowSystem, scene.movement, scene.interactions,
-                                scene.dialogue, scene.viewSources(), scene.hudSources(pages())};
+    WindowController controller{scene.screen,       hints,          windowSystem,        scene.movement,
+                                scene.interactions, scene.dialogue, scene.viewSources(), scene.hudSources(pages())};
 };
 
 TEST_F(HUDPanelTest, ShowPlacesTheHudOverThePetAndItFollowsADrag)

@@ -239,13 +239,13 @@ int shoot(AppDelegate& app, QWidget& wallpaper, const QString& out, const QStrin
             const QPointF origin = panel->origin();
             const QRect frame(int(origin.x()), int(screen->geometry().height() - origin.y()) - panel->height(),
                               panel->width(), panel->height());
-            const QPixmap shot = screen->grabWindow(0, frame.x() - margin, frame.y() - margin,
-                                                    cell.width(), cell.height() - rowLabel);
+            const QPixmap shot =
+                screen->grabWindow(0, frame.x() - margin, frame.y() - margin, cell.width(), cell.height() - rowLabel);
             const int top = header + row * cell.height();
             painter.setPen(QColor(220, 220, 220));
             painter.drawText(QRect(c * cell.width() + 12, top, cell.width(), rowLabel), Qt::AlignVCenter,
-                             QString::fromUtf8(page.label) + (row == 0 ? QStringLiteral(", light")
-                                                                        : QStringLiteral(", dark")));
+                             QString::fromUtf8(page.label) +
+                                 (row == 0 ? QStringLiteral(", light") : QStringLiteral(", dark")));
             painter.drawPixmap(c * cell.width(), top + rowLabel, shot);
         }
     }
@@ -272,8 +272,7 @@ int measure(AppDelegate& app, CountingTimers& timers, double seconds)
         pause(int(seconds * 1000));
         const double cpu = cpuSeconds() - cpu0;
         const double elapsed = double(wall.elapsed()) / 1000.0;
-        std::printf("%-36s CPU %.3f s in %.2f s = %5.2f %% of one core\n", what, cpu, elapsed,
-                    100.0 * cpu / elapsed);
+        std::printf("%-36s CPU %.3f s in %.2f s = %5.2f %% of one core\n", what, cpu, elapsed, 100.0 * cpu / elapsed);
     };
 
     // Toggle to the first paint of the HUD's card, and to the end of that turn.
@@ -319,8 +318,8 @@ int measure(AppDelegate& app, CountingTimers& timers, double seconds)
     for (int i = 0; i < 15; ++i)
         opens.push_back(openTime(nullptr));
     std::sort(opens.begin(), opens.end());
-    std::printf("%-36s toggle -> first paint min %.1f ms, median %.1f ms, max %.1f ms\n", "HUD open, next 15 times:",
-                opens.front(), opens[opens.size() / 2], opens.back());
+    std::printf("%-36s toggle -> first paint min %.1f ms, median %.1f ms, max %.1f ms\n",
+                "HUD open, next 15 times:", opens.front(), opens[opens.size() / 2], opens.back());
 
     model.setSelectedTab(HUDTab::care);
     windows.showHUD();
@@ -364,8 +363,7 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOptions({{"out", "PNG sheet to write.", "file"},
                        {"heading", "Title line of the sheet.", "text", "HUD"},
-                       {"measure", "Measure open time, CPU and what stays alive over this many seconds.",
-                        "seconds"}});
+                       {"measure", "Measure open time, CPU and what stays alive over this many seconds.", "seconds"}});
     parser.process(application);
 
     adoptPetIfNone();

@@ -125,8 +125,7 @@ QWidget* CareTabView::buildMoodRow()
     return m_moodRow;
 }
 
-CareTabView::NeedRow CareTabView::makeNeedRow(QWidget* parent, const char* name, const char* symbol,
-                                              const QColor& tint)
+CareTabView::NeedRow CareTabView::makeNeedRow(QWidget* parent, const char* name, const char* symbol, const QColor& tint)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -135,14 +134,14 @@ CareTabView::NeedRow CareTabView::makeNeedRow(QWidget* parent, const char* name,
     icon->setFixedWidth(14);
     row->addWidget(icon);
     NeedRow need{};
-    need.label = HUDKit::label((std::string(name) + "Label").c_str(), ThemeTokens::bodyFont(11, Weight::medium),
-                               parent);
+    need.label =
+        HUDKit::label((std::string(name) + "Label").c_str(), ThemeTokens::bodyFont(11, Weight::medium), parent);
     // 55 in the design; "Happiness" needs a little more in this face to show whole.
     need.label->setFixedWidth(58);
     row->addWidget(need.label);
-    const std::size_t index = std::size_t(std::find_if(m_needs.begin(), m_needs.end(),
-                                                       [](const NeedRow& n) { return n.bar == nullptr; }) -
-                                          m_needs.begin());
+    const std::size_t index =
+        std::size_t(std::find_if(m_needs.begin(), m_needs.end(), [](const NeedRow& n) { return n.bar == nullptr; }) -
+                    m_needs.begin());
     need.bar = new PaintedWidget(
         [this, index, tint](QPainter& p, const QRectF& r) {
             const double width = r.width();
@@ -167,8 +166,8 @@ CareTabView::NeedRow CareTabView::makeNeedRow(QWidget* parent, const char* name,
     need.bar->setFixedHeight(7);
     need.bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(need.bar, 1);
-    need.percent = HUDKit::label((std::string(name) + "Percent").c_str(), ThemeTokens::monoFont(10, Weight::bold),
-                                 parent);
+    need.percent =
+        HUDKit::label((std::string(name) + "Percent").c_str(), ThemeTokens::monoFont(10, Weight::bold), parent);
     need.percent->setFixedWidth(34);
     need.percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(need.percent);
@@ -245,8 +244,8 @@ QWidget* CareTabView::buildFeed()
             HUDKit::paintCard(p, r, 8, false, m_look);
             HUDKit::paintCardRim(p, r, 8, false, m_look);
             const QRectF inner = r.adjusted(7, 7, -7, -7);
-            HUDKit::drawText(p, QRectF(inner.x(), inner.y(), 22, inner.height()), food.icon,
-                             ThemeTokens::bodyFont(16), m_look.primary(), Qt::AlignCenter);
+            HUDKit::drawText(p, QRectF(inner.x(), inner.y(), 22, inner.height()), food.icon, ThemeTokens::bodyFont(16),
+                             m_look.primary(), Qt::AlignCenter);
             // The price tag on the right.
             const QFont priceFont = ThemeTokens::monoFont(10, Weight::bold);
             const QString price = QString::number(food.cost);

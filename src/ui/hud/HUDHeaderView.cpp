@@ -70,8 +70,8 @@ QString collectionSubTabTitle(CollectionSubTab tab, AppLanguage language)
     return {};
 }
 
-HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLook& look,
-                             std::function<void()> onClose, QWidget* parent)
+HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLook& look, std::function<void()> onClose,
+                             QWidget* parent)
     : QWidget(parent), m_pet(pet), m_puppets(puppets), m_look(look)
 {
     setObjectName(QStringLiteral("hudHeader"));
@@ -106,10 +106,10 @@ HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLo
     m_name = HUDKit::label("hudName", ThemeTokens::titleFont(15, Weight::bold), this);
     m_name->setMaximumWidth(120);
     first->addWidget(m_name);
-    m_levelBadge = badge(m_level, "hudLevel", ThemeTokens::monoFont(10, Weight::bold), ThemeTokens::amber(), m_look,
-                         this);
-    m_stageBadge = badge(m_stage, "hudStage", ThemeTokens::bodyFont(10, Weight::semibold), ThemeTokens::indigo(),
-                         m_look, this);
+    m_levelBadge =
+        badge(m_level, "hudLevel", ThemeTokens::monoFont(10, Weight::bold), ThemeTokens::amber(), m_look, this);
+    m_stageBadge =
+        badge(m_stage, "hudStage", ThemeTokens::bodyFont(10, Weight::semibold), ThemeTokens::indigo(), m_look, this);
     first->addWidget(m_levelBadge);
     first->addWidget(m_stageBadge);
     first->addStretch(1);
@@ -125,8 +125,8 @@ HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLo
             p.drawRoundedRect(track, 2.5, 2.5);
             if (m_xpFraction > 0) {
                 p.setBrush(ThemeTokens::amber());
-                p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_xpFraction, track.height())),
-                                  2.5, 2.5);
+                p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_xpFraction, track.height())), 2.5,
+                                  2.5);
             }
         },
         this);

@@ -60,8 +60,7 @@ void paintCard(QPainter& painter, const QRectF& rect, double cornerRadius, bool 
     paintGlassBackground(painter, rect, layers);
 }
 
-void paintCardRim(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted,
-                  const HUDLook& look)
+void paintCardRim(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted, const HUDLook& look)
 {
     paintGlassRim(painter, rect, GlassCard{cornerRadius, isHighlighted}.layers(look.scheme));
 }

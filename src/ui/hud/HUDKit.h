@@ -43,8 +43,7 @@ void setTransparentScroll(QScrollArea* scroll, QWidget* content);
 
 // A glass card (GlassCard layers) behind `rect`.
 void paintCard(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted, const HUDLook& look);
-void paintCardRim(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted,
-                  const HUDLook& look);
+void paintCardRim(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted, const HUDLook& look);
 // The thin material fill of the scheme.
 QColor thinMaterial(const HUDLook& look);
 // A capsule with a tinted fill and a border of the same tint inside its edge.

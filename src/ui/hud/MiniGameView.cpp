@@ -222,11 +222,11 @@ void MiniGameView::startNewGame()
     m_game->onGameOver = [pet = &m_pet](qint64 score) {
         if (score <= 0)
             return;
-        const qint64 earned = score > std::numeric_limits<qint64>::max() / 2 ? std::numeric_limits<qint64>::max()
-                                                                                : 2 * score;
+        const qint64 earned =
+            score > std::numeric_limits<qint64>::max() / 2 ? std::numeric_limits<qint64>::max() : 2 * score;
         const qint64 coins = pet->coins();
         pet->setCoins(coins > std::numeric_limits<qint64>::max() - earned ? std::numeric_limits<qint64>::max()
-                                                                             : coins + earned);
+                                                                          : coins + earned);
     };
     connect(m_game, &MiniGameViewModel::changed, this, &MiniGameView::updateFromGame);
     m_field->setGame(m_game);
@@ -271,8 +271,8 @@ void MiniGameView::refresh()
     HUDKit::setTextColor(m_score, m_look.primary());
     const qint64 score = m_game ? m_game->score() : 0;
     HUDKit::setText(m_finalScore, m_look.pick("Final Score: ", "Skor Akhir: ") + QString::number(score));
-    HUDKit::setText(m_coinsEarned, QStringLiteral("+") + QString::number(2 * score) +
-                                       m_look.pick(" Coins Earned!", " Koin didapat!"));
+    HUDKit::setText(m_coinsEarned,
+                    QStringLiteral("+") + QString::number(2 * score) + m_look.pick(" Coins Earned!", " Koin didapat!"));
     const QString again = L10n::playAgain(m_look.language);
     m_playAgain->setLabelText(again);
     m_playAgain->setFixedSize(

@@ -47,8 +47,7 @@ class MiniGameView : public QWidget
 {
     Q_OBJECT
 public:
-    MiniGameView(PetState& pet, Timers& timers, RandomSource& random, const HUDLook& look,
-                 QWidget* parent = nullptr);
+    MiniGameView(PetState& pet, Timers& timers, RandomSource& random, const HUDLook& look, QWidget* parent = nullptr);
     ~MiniGameView() override;
 
     void refresh();

@@ -73,12 +73,11 @@ PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<v
     pages->setContentsMargins(2, 0, 2, 6);
     pages->setSpacing(0);
 
-    m_care = new CareTabView(pet,
-                             {sources.movement, sources.particles, sources.wellness, sources.wellnessPrompts,
-                              sources.stretch},
-                             m_look, m_onClose, content);
-    m_collection = new CollectionTabView(pet, {sources.model, sources.particles, sources.timers, sources.random},
-                                         m_look, content);
+    m_care = new CareTabView(
+        pet, {sources.movement, sources.particles, sources.wellness, sources.wellnessPrompts, sources.stretch}, m_look,
+        m_onClose, content);
+    m_collection =
+        new CollectionTabView(pet, {sources.model, sources.particles, sources.timers, sources.random}, m_look, content);
     const auto outside = [content](const std::function<QWidget*(QWidget*)>& build, const char* name) {
         QWidget* page = build ? build(content) : nullptr;
         if (!page)

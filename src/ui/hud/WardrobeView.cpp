@@ -48,8 +48,7 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
     m_unequip->setLabelPainter([this](QPainter& p, const QRectF& r) {
         const QColor crimson = ThemeTokens::crimson();
         HUDKit::paintTintedCapsule(p, r, crimson, 0.14, 0.35);
-        Symbols::paint(p, QStringLiteral("xmark.circle.fill"), QRectF(r.x() + 7, r.center().y() - 4.5, 9, 9),
-                       crimson);
+        Symbols::paint(p, QStringLiteral("xmark.circle.fill"), QRectF(r.x() + 7, r.center().y() - 4.5, 9, 9), crimson);
         HUDKit::drawText(p, r.adjusted(19, 0, -4, 0), m_unequip->labelText(),
                          ThemeTokens::bodyFont(9, Weight::semibold), crimson);
     });
@@ -93,8 +92,8 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
             },
             card.frame);
         well->setFixedSize(44, 44);
-        auto* emoji = HUDKit::label("wardrobeIcon", ThemeTokens::fontForText(item.icon, ThemeTokens::bodyFont(26)),
-                                    well);
+        auto* emoji =
+            HUDKit::label("wardrobeIcon", ThemeTokens::fontForText(item.icon, ThemeTokens::bodyFont(26)), well);
         emoji->setText(item.icon);
         emoji->setAlignment(Qt::AlignCenter);
         emoji->setGeometry(0, 0, 44, 44);

@@ -37,8 +37,7 @@ protected:
         LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
     }
 
-    template <typename T = QWidget>
-    T* find(const QString& name) const
+    template <typename T = QWidget> T* find(const QString& name) const
     {
         T* widget = hud->findChild<T*>(name);
         EXPECT_NE(widget, nullptr) << name.toStdString();
@@ -91,8 +90,8 @@ TEST(HUDHeaderRules, ExperienceBarFractionIsBoundedWhateverTheStoredValues)
         double experience, max, fraction;
     };
     const double nan = std::nan("");
-    for (const Case& c : {Case{0, 100, 0}, Case{50, 200, 0.25}, Case{250, 200, 1}, Case{-5, 100, 0},
-                          Case{50, 0, 0}, Case{50, -100, 0}, Case{nan, 100, 0}, Case{50, nan, 0}}) {
+    for (const Case& c : {Case{0, 100, 0}, Case{50, 200, 0.25}, Case{250, 200, 1}, Case{-5, 100, 0}, Case{50, 0, 0},
+                          Case{50, -100, 0}, Case{nan, 100, 0}, Case{50, nan, 0}}) {
         EXPECT_DOUBLE_EQ(HUDHeaderView::experienceFraction(c.experience, c.max), c.fraction)
             << c.experience << "/" << c.max;
     }
@@ -117,7 +116,8 @@ struct MoodCase
 };
 
 class CareMoodTest : public PetHUDViewTest, public ::testing::WithParamInterface<MoodCase>
-{};
+{
+};
 
 TEST_P(CareMoodTest, PoutingWinsOverSleepyWhichWinsOverCheerful)
 {
