@@ -264,8 +264,8 @@ HUDTabDock::HUDTabDock(HUDViewModel& model, const HUDLook& look, QWidget* parent
 
 void HUDTabDock::refresh()
 {
-    for (TactileButton* button : m_buttons) {
-        const HUDTab tab = HUDTab(std::find(m_buttons.begin(), m_buttons.end(), button) - m_buttons.begin());
+    for (HUDTab tab : allHUDTabs) {
+        TactileButton* button = m_buttons[std::size_t(tab)];
         button->setLabelText(hudTabTitle(tab, m_look.language));
         button->setIsSelected(tab == m_selected);
         button->update();
