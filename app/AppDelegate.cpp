@@ -41,6 +41,9 @@
 #include "window/WindowController.h"
 
 #include <QDesktopServices>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -73,6 +76,30 @@ public:
             manager->snoozeReminder(id, minutes);
     }
 };
+
+// Stand-ins for the Focus and Settings pages until they are built; the settings one has a text field, the
+// kind of control the HUD gives the keyboard focus to on demand.
+HUDTabPages placeholderHUDPages()
+{
+    HUDTabPages pages;
+    pages.focus = [](QWidget* parent) {
+        auto* label = new QLabel(QStringLiteral("Focus"), parent);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    };
+    pages.settings = [](QWidget* parent) {
+        auto* page = new QWidget(parent);
+        auto* column = new QVBoxLayout(page);
+        auto* label = new QLabel(QStringLiteral("Settings"), page);
+        label->setTextFormat(Qt::PlainText);
+        column->addWidget(label);
+        auto* name = new QLineEdit(page);
+        name->setObjectName(QStringLiteral("petNameField"));
+        column->addWidget(name);
+        return page;
+    };
+    return pages;
+}
 
 } // namespace
 
@@ -249,12 +276,27 @@ void AppDelegate::buildEngines()
         .particles = *m_particles,
         .sprites = *m_sprites,
     };
+    const HUDSources hudSources{
+        .model = *m_hudModel,
+        .localization = LocalizationManager::shared(),
+        .appearance = m_platform->appearance(),
+        .puppets = *m_puppets,
+        .wellness = *m_wellness,
+        .wellnessPrompts = *m_wellnessPrompts,
+        .stretch = *m_stretch,
+        .movement = *m_movement,
+        .particles = *m_particles,
+        .timers = m_timers,
+        .random = m_random,
+        .pages = placeholderHUDPages(),
+    };
     m_windowController =
         std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(),
                                            m_platform->panelWindowSystem(), *m_movement, *m_interactions,
                                            *m_dialogue, viewSources,
                                            BubbleSources{*m_dialogue, *m_pomodoro, *m_stretch, *m_activity,
-                                                         LocalizationManager::shared(), m_platform->appearance()});
+                                                         LocalizationManager::shared(), m_platform->appearance()},
+                                           hudSources);
     m_hotkeys->setWindowActions({
         .summonToCursor = [controller = m_windowController.get()] { controller->summonToCursor(); },
         .toggleHUD = [controller = m_windowController.get()] { controller->toggleHUD(); },

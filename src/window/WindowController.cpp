@@ -2,6 +2,7 @@
 
 #include "core/models/PetState.h"
 #include "engine/ActivityMonitor.h"
+#include "core/util/Timers.h"
 #include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
@@ -14,6 +15,7 @@
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pet/PetView.h"
 #include "window/BubblePanel.h"
+#include "window/HUDPanel.h"
 #include "window/PetPanel.h"
 
 namespace {
@@ -22,26 +24,38 @@ const QPointF kCheerParticlesPoint(60, 30);
 // The panel's right edge this far left of the usable area's right edge, its bottom this far up.
 constexpr double kStartRightInset = 80;
 constexpr double kStartBottomInset = 10;
+// The HUD stands this far above the pet panel, or below it when flipped; these far from the frame's edges.
+constexpr double kHUDGap = 8;
+constexpr double kHUDSideMargin = 12;
+constexpr double kHUDEdgeMargin = 10;
+constexpr int kPrepareHUDDelayMs = 1500;
 
 } // namespace
 
 WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
                                    MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
                                    const PetViewSources& viewSources, const BubbleSources& bubbleSources,
-                                   QObject* parent)
+                                   const HUDSources& hudSources, QObject* parent)
     : QObject(parent), m_screen(screen), m_hints(hints), m_windowSystem(windowSystem), m_movement(movement),
       m_interactions(interactions), m_dialogue(dialogue), m_viewSources(viewSources), m_uiModel(viewSources.uiModel),
-      m_bubbleSources(bubbleSources)
+      m_bubbleSources(bubbleSources), m_hudSources(hudSources)
 {
     // The HUD follows the view model's flag, whoever sets it, in a later turn of the event loop.
     connect(
-        &m_uiModel, &PetUIViewModel::isShowingHUDChanged, this, [this](bool) { evaluateFloatingBubbleState(); },
+        &m_uiModel, &PetUIViewModel::isShowingHUDChanged, this,
+        [this](bool) {
+            applyHUDFlag();
+            evaluateFloatingBubbleState();
+        },
         Qt::QueuedConnection);
 }
 
 WindowController::~WindowController()
 {
     m_movement.onWindowPositionUpdate = nullptr;
+    // The view holds references to the sources; it goes with its panel, before them.
+    m_hudView = nullptr;
+    m_hudPanel.reset();
 }
 
 bool WindowController::isHUDShowing() const
@@ -109,6 +123,9 @@ void WindowController::setup(PetState& petState)
                 showSpeechBubble(*text);
         },
         Qt::QueuedConnection);
+
+    // The HUD is built a little after launch, once the pet is up, so that opening it only shows it.
+    m_hudSources.timers.singleShot(kPrepareHUDDelayMs, this, [this] { prepareHUD(); });
 }
 
 void WindowController::connectPetView(PetView& view)
@@ -134,6 +151,8 @@ void WindowController::updatePosition(QPointF origin)
     if (m_isSpeechBubbleShowing && m_bubblePanel)
         m_bubblePanel->setOrigin(BubbleLayout::bubbleOrigin(origin, QSizeF(m_bubblePanel->size()), species(),
                                                             m_screen.visibleFrame()));
+    if (m_hudPanel && m_hudPanel->isVisible())
+        repositionHUD(origin);
 }
 
 void WindowController::showPet()
@@ -317,11 +336,86 @@ void WindowController::showHUD()
     if (!m_petState)
         return;
     m_uiModel.setIsShowingHUD(true);
+    presentHUD();
     evaluateFloatingBubbleState();
 }
 
 void WindowController::hideHUD()
 {
     m_uiModel.setIsShowingHUD(false);
+    if (m_hudPanel)
+        m_hudPanel->orderOut();
     evaluateFloatingBubbleState();
+}
+
+void WindowController::applyHUDFlag()
+{
+    const bool shown = m_hudPanel && m_hudPanel->isVisible();
+    if (m_uiModel.isShowingHUD() && !shown)
+        presentHUD();
+    else if (!m_uiModel.isShowingHUD() && shown)
+        m_hudPanel->orderOut();
+}
+
+void WindowController::presentHUD()
+{
+    if (!m_petState)
+        return;
+    if (m_hudPanel && m_hudPanel->isVisible())
+        m_hudView->appear();
+    buildHUD();
+    repositionHUD(currentPetOrigin());
+    m_hudPanel->orderFront();
+}
+
+void WindowController::buildHUD()
+{
+    if (m_hudPanel || !m_petState)
+        return;
+    m_hudPanel = std::make_unique<HUDPanel>(QRectF(0, 0, hudWidth, hudHeight), m_screen, m_hints, m_windowSystem);
+    // Built once: later showings update it in place.
+    m_hudView = new PetHUDView(*m_petState, m_hudSources, [self = QPointer<WindowController>(this)] {
+        if (self)
+            self->hideHUD();
+    });
+    m_hudPanel->setHUDView(m_hudView);
+}
+
+void WindowController::prepareHUD()
+{
+    if (m_hudPanel || !m_panel)
+        return;
+    buildHUD();
+    // Its native window, and one picture drawn off screen: the faces, icons and shadows the first showing
+    // would otherwise wait for.
+    m_hudPanel->winId();
+    m_hudView->grab();
+}
+
+QPointF WindowController::currentPetOrigin() const
+{
+    return m_panel ? m_panel->origin() : m_movement.windowOrigin();
+}
+
+QPointF WindowController::hudOrigin(QPointF petOrigin, QSizeF size, const std::optional<QRectF>& visibleFrame)
+{
+    double x = petOrigin.x() + petWindowSize / 2 - size.width() / 2;
+    double y = petOrigin.y() + petWindowSize + kHUDGap;
+    if (!visibleFrame)
+        return {x, y};
+    const QRectF& f = *visibleFrame;
+    // When the frame is too narrow for both margins, the left one wins.
+    x = std::max(f.left() + kHUDSideMargin, std::min(x, f.right() - size.width() - kHUDSideMargin));
+    // Screen points run y up: the frame's top edge is its largest y.
+    const double top = f.y() + f.height();
+    if (y + size.height() > top - kHUDEdgeMargin)
+        y = std::max(f.y() + kHUDEdgeMargin, petOrigin.y() - size.height() - kHUDGap);
+    return {x, y};
+}
+
+void WindowController::repositionHUD(QPointF petOrigin)
+{
+    if (!m_hudPanel)
+        return;
+    m_hudPanel->setOrigin(hudOrigin(petOrigin, QSizeF(m_hudPanel->size()), m_screen.visibleFrame()));
 }

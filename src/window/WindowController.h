@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/bubble/BubbleSources.h"
+#include "ui/hud/PetHUDView.h"
 #include "ui/pet/PetView.h"
 #include "window/BubbleLayout.h"
 #include "window/PetPanel.h"
@@ -14,6 +15,7 @@
 
 class BubblePanel;
 class DialogueEngine;
+class HUDPanel;
 class MovementEngine;
 class PanelWindowHints;
 class PanelWindowSystem;
@@ -40,6 +42,7 @@ public:
     WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
                      MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
                      const PetViewSources& viewSources, const BubbleSources& bubbleSources,
+                     const HUDSources& hudSources,
                      QObject* parent = nullptr);
     ~WindowController() override;
 
@@ -59,6 +62,10 @@ public:
     void summonToCursor();
     // Shows or hides the HUD in a later turn of the event loop, by the flag at that moment.
     void toggleHUD();
+    // Where the HUD panel of `size` stands for a pet panel at `petOrigin`: centred over the pet 8 points above
+    // it, kept 12 points from the side edges of `visibleFrame`, and below the pet (but 10 points above the
+    // bottom edge at least) when it would reach within 10 points of the top. No frame, no bounds.
+    static QPointF hudOrigin(QPointF petOrigin, QSizeF size, const std::optional<QRectF>& visibleFrame);
     void setGhostMode(bool on);
 
     // Shows the interactive bubble while a prompt, a countdown, praise, a focus period or a stretch is
@@ -68,9 +75,15 @@ public:
     void showSpeechBubble(const QString& text);
     void showInteractiveSpeechBubble();
     void hideSpeechBubble();
-    // Stand-ins until the HUD panel exists: they keep the flag and the decisions.
+    // Sets the HUD flag and shows the panel (built once, on the first show) beside the pet, on top, without
+    // taking the focus; a HUD already up comes to the front and starts its showing again. Nothing without a
+    // pet state.
     void showHUD();
+    // Clears the HUD flag and hides the panel.
     void hideHUD();
+
+    HUDPanel* hudPanel() const { return m_hudPanel.get(); }
+    PetHUDView* hudView() const { return m_hudView; }
 
     PetPanel* panel() const { return m_panel.get(); }
     // Built hidden at setup with the pet panel, then only shown, hidden and re-placed.
@@ -99,6 +112,14 @@ private:
     void placeBubble(QPointF petOrigin);
     void createBubblePanel();
     std::optional<PetSpecies> species() const;
+    // Brings the panel in line with the flag: shown beside the pet while it is set, hidden otherwise.
+    void applyHUDFlag();
+    void presentHUD();
+    void buildHUD();
+    // Builds the HUD ahead of its first showing and draws it once off screen.
+    void prepareHUD();
+    void repositionHUD(QPointF petOrigin);
+    QPointF currentPetOrigin() const;
 
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
@@ -110,9 +131,12 @@ private:
     PetUIViewModel& m_uiModel;
     BubbleSources m_bubbleSources;
 
+    HUDSources m_hudSources;
     std::unique_ptr<PetPanel> m_panel;
     std::unique_ptr<BubblePanel> m_bubblePanel;
     BubbleLayout::Form m_bubbleForm = BubbleLayout::Form::interactive;
+    std::unique_ptr<HUDPanel> m_hudPanel;
+    PetHUDView* m_hudView = nullptr;
     bool m_isSpeechBubbleShowing = false;
     QPointer<PetState> m_petState;
     // A drag may start anywhere, (0, 0) included, so "no drag" is its own state.

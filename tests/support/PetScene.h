@@ -35,6 +35,8 @@
 #include "support/RecordingParticles.h"
 #include "support/ScriptedRandom.h"
 #include "ui/bubble/BubbleSources.h"
+#include "ui/hud/HUDViewModel.h"
+#include "ui/hud/PetHUDView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pet/PetView.h"
 #include "ui/puppet/DisplayTicker.h"
@@ -53,6 +55,11 @@ struct PetScene
     }
     PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites}; }
     BubbleSources bubbleSources() { return {dialogue, pomodoro, stretch, activity, localization, appearance}; }
+    HUDSources hudSources(HUDTabPages pages = {})
+    {
+        return {hudModel, localization, appearance, puppets, wellness, wellnessPrompts, stretch, movement,
+                particles, timers, random, std::move(pages)};
+    }
 
     FakeClock clock;
     FakeTimers timers{clock};
@@ -86,6 +93,7 @@ struct PetScene
     FakeNotifier notifier;
     EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls, localization};
     PomodoroManager pomodoro{movement, summary, sound, prompts, notifier, timers};
+    HUDViewModel hudModel;
     WellnessPrompts wellnessPrompts{dialogue, wellness, pet, movement, particles, sound, stretch, localization, timers};
     WellnessActivityPrompts activityPrompts{wellnessPrompts, dialogue};
     ActivityMonitor activity{keys,         applications, movement, particles, activityPrompts,

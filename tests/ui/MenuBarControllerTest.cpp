@@ -114,7 +114,7 @@ public:
     QuietHints hints;
     NoPanelWindowSystem windowSystem;
     WindowController window{scene.screen,       hints,          windowSystem,         scene.movement,
-                            scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources()};
+                            scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
     HUDViewModel hud;
     BreathingEngine breathing{scene.timers, scene.sound, pet, scene.summary, scene.dialogue};
     WellnessPrompts wellnessPrompts{scene.dialogue, scene.wellness,     pet,

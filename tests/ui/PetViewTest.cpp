@@ -33,7 +33,7 @@ protected:
     PetViewTest()
         : scene(PuppetRegistry::defaultSearchRoots()),
           controller(scene.screen, hints, windowSystem, scene.movement, scene.interactions, scene.dialogue,
-                     scene.viewSources(), scene.bubbleSources()),
+                     scene.viewSources(), scene.bubbleSources(), scene.hudSources()),
           view((setUp(), *static_cast<PetView*>(controller.panel()->contentView())))
     {
         m_origin = view.mapToGlobal(QPointF(0, 0));

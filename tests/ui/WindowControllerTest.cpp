@@ -40,7 +40,7 @@ protected:
     PetUIViewModel& model = scene.uiModel;
     NoPanelWindowSystem windowSystem;
     WindowController controller{screen, hints, windowSystem, engine, scene.interactions, scene.dialogue,
-                                scene.viewSources(), scene.bubbleSources()};
+                                scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
     PetState pet;
 };
 

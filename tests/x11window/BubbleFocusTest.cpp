@@ -109,7 +109,8 @@ TEST(BubbleFocusChild, ShowsAPromptAndReportsItsButton)
                                 scene.interactions,
                                 scene.dialogue,
                                 scene.viewSources(),
-                                scene.bubbleSources()};
+                                scene.bubbleSources(),
+                                scene.hudSources()};
     controller.setup(pet);
     controller.updatePosition({600, 300});
 

@@ -130,8 +130,13 @@ bool X11PanelWindowSystem::setInputRegion(QWindow& window, const QRegion& region
     if (!m_hasShape)
         return false;
     const auto id = xcb_window_t(window.winId());
+    Known& known = know(window);
+    known.inputRects.clear();
+    known.hasInputRegion = !region.isEmpty();
     if (region.isEmpty()) {
         xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
+        applyInputRegionToFrame(id, known);
+        xcb_flush(m_connection);
         return true;
     }
     const qreal ratio = window.devicePixelRatio();
@@ -145,8 +150,22 @@ bool X11PanelWindowSystem::setInputRegion(QWindow& window, const QRegion& region
     }
     xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
                          uint32_t(rects.size()), rects.data());
+    known.inputRects = std::move(rects);
+    applyInputRegionToFrame(id, known);
     xcb_flush(m_connection);
     return true;
+}
+
+void X11PanelWindowSystem::applyInputRegionToFrame(uint32_t window, const Known& known)
+{
+    if (!known.frame || !isBareFrame(window, known.frame))
+        return;
+    if (!known.hasInputRegion) {
+        xcb_shape_mask(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, known.frame, 0, 0, XCB_NONE);
+        return;
+    }
+    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         known.frame, 0, 0, uint32_t(known.inputRects.size()), known.inputRects.data());
 }
 
 bool X11PanelWindowSystem::dropRedundantEvents(QWindow& window)
@@ -196,6 +215,10 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* 
             it->frame = reparent->parent == m_root ? 0 : reparent->parent;
             it->frameChecked = false;
             it->frameIsBare = false;
+            if (it->hasInputRegion) {
+                applyInputRegionToFrame(reparent->window, *it);
+                xcb_flush(m_connection);
+            }
         }
         return false;
     }

@@ -11,6 +11,9 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include <xcb/xproto.h>
 
 struct xcb_connection_t;
 
@@ -52,6 +55,10 @@ private:
         uint32_t frame = 0;
         bool frameChecked = false;
         bool frameIsBare = false;
+        // The input region last set, in device pixels; empty for the whole window. A reparenting window
+        // manager does not pass it on to its frame, which would otherwise take the clicks beside it.
+        std::vector<xcb_rectangle_t> inputRects;
+        bool hasInputRegion = false;
         // When the server was last asked to stop sending the window's exposes.
         QElapsedTimer exposuresStopped;
     };
@@ -62,6 +69,8 @@ private:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     bool isBareFrame(uint32_t window, uint32_t frame) const;
     void stopExposures(uint32_t window);
+    // The window's input region on its frame too, when the frame holds nothing but the window.
+    void applyInputRegionToFrame(uint32_t window, const Known& known);
 
     xcb_connection_t* m_connection;
     uint32_t m_root;

@@ -68,7 +68,7 @@ protected:
     RecordingWindowSystem windowSystem;
     PetState pet;
     WindowController controller{scene.screen,       hints, windowSystem, scene.movement, scene.interactions,
-                                scene.dialogue,     scene.viewSources(), scene.bubbleSources()};
+                                scene.dialogue,     scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
 };
 
 } // namespace

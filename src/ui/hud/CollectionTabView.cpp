@@ -1,0 +1,210 @@
+#include "CollectionTabView.h"
+
+#include "core/models/PetSpecies.h"
+#include "core/models/PetState.h"
+#include "graphics/particles/ParticleManager.h"
+#include "ui/hud/HUDHeaderView.h"
+#include "ui/hud/HUDKit.h"
+#include "ui/hud/MiniGameView.h"
+#include "ui/hud/WardrobeView.h"
+#include "ui/theme/SpringAnimation.h"
+#include "ui/widgets/PaintedWidget.h"
+#include "ui/widgets/TactileButton.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using ThemeTokens::Weight;
+using ThemeTokens::withOpacity;
+
+namespace {
+
+const QPointF kParticlesPoint(60, 30);
+
+} // namespace
+
+CollectionTabView::CollectionTabView(PetState& pet, const CollectionTabSources& sources, const HUDLook& look,
+                                     QWidget* parent)
+    : QWidget(parent), m_pet(pet), m_sources(sources), m_look(look), m_selected(sources.model.collectionSubTab()),
+      m_slide(new SpringAnimation(0.22, 0.78, this))
+{
+    setObjectName(QStringLiteral("collectionTab"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    m_bar = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(HUDKit::thinMaterial(m_look));
+            p.drawPath(glassShape(r, 9));
+            strokeInside(p, r, 9, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
+            // The settled highlight sits on the selected button wherever the layout has put it.
+            const QRectF pill = m_slide->state() == QAbstractAnimation::Running
+                                    ? m_slide->value().toRectF()
+                                    : QRectF(m_subTabs[std::size_t(m_selected)]->geometry());
+            if (pill.isValid()) {
+                p.setBrush(withOpacity(m_look.primary(), 0.12));
+                p.drawPath(glassShape(pill, 7));
+            }
+        },
+        this);
+    m_bar->setObjectName(QStringLiteral("collectionSubTabs"));
+    auto* bar = new QHBoxLayout(m_bar);
+    bar->setContentsMargins(2, 2, 2, 2);
+    bar->setSpacing(4);
+    for (CollectionSubTab tab : allCollectionSubTabs) {
+        auto* button = new TactileButton(m_bar);
+        button->setObjectName(QStringLiteral("subTab_") + collectionSubTabRawValue(tab));
+        button->setPreferredSize(QSize(90, 24));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setLabelPainter([this, tab, button](QPainter& p, const QRectF& r) {
+            const bool selected = m_selected == tab;
+            HUDKit::drawText(p, r, button->labelText(),
+                             ThemeTokens::titleFont(10, selected ? Weight::bold : Weight::medium),
+                             selected ? m_look.primary() : m_look.secondary(), Qt::AlignCenter);
+        });
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { m_sources.model.setCollectionSubTab(tab); });
+        m_subTabs[std::size_t(tab)] = button;
+        bar->addWidget(button);
+    }
+    column->addWidget(m_bar);
+    connect(m_slide, &QVariantAnimation::valueChanged, m_bar, qOverload<>(&QWidget::update));
+
+    m_species = buildSpeciesBrowser();
+    column->addWidget(m_species);
+    m_wardrobe = new WardrobeView(pet, sources.particles, look, this);
+    column->addWidget(m_wardrobe);
+    m_game = new MiniGameView(pet, sources.timers, sources.random, look, this);
+    column->addWidget(m_game);
+
+    connect(&sources.model, &HUDViewModel::collectionSubTabChanged, this,
+            [this](CollectionSubTab tab) { showSubTab(tab, isVisible()); });
+    showSubTab(m_selected, false);
+}
+
+QWidget* CollectionTabView::buildSpeciesBrowser()
+{
+    auto* browser = new QWidget(this);
+    browser->setObjectName(QStringLiteral("speciesBrowser"));
+    auto* column = new QVBoxLayout(browser);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+
+    auto* current = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            HUDKit::paintCard(p, r, 9, true, m_look);
+            HUDKit::paintCardRim(p, r, 9, true, m_look);
+        },
+        browser);
+    current->setObjectName(QStringLiteral("currentSpeciesCard"));
+    auto* currentColumn = new QVBoxLayout(current);
+    currentColumn->setContentsMargins(8, 8, 8, 8);
+    currentColumn->setSpacing(2);
+    m_currentName = HUDKit::label("currentSpeciesName", ThemeTokens::titleFont(11, Weight::bold), current);
+    HUDKit::setTextColor(m_currentName, ThemeTokens::mint());
+    currentColumn->addWidget(m_currentName);
+    m_currentSubtitle = HUDKit::label("currentSpeciesSubtitle", ThemeTokens::bodyFont(9), current);
+    currentColumn->addWidget(m_currentSubtitle);
+    column->addWidget(current);
+
+    m_listHeading = HUDKit::label("speciesHeading", ThemeTokens::titleFont(10, Weight::semibold), browser);
+    m_listHeading->setContentsMargins(0, 2, 0, 0);
+    column->addWidget(m_listHeading);
+
+    auto* scroll = new QScrollArea(browser);
+    scroll->setMaximumHeight(180);
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(5);
+    for (PetSpecies species : kAllPetSpecies) {
+        auto* row = new TactileButton(list);
+        row->setObjectName(QStringLiteral("speciesRow_") + rawValue(species));
+        row->setPreferredSize(QSize(300, 40));
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->setLabelPainter([this, species](QPainter& p, const QRectF& r) {
+            const bool active = m_pet.species() == species;
+            HUDKit::paintCard(p, r, 8, active, m_look);
+            HUDKit::paintCardRim(p, r, 8, active, m_look);
+            const QRectF inner = r.adjusted(7, 7, -7, -7);
+            HUDKit::drawText(p, QRectF(inner.x(), inner.y(), 24, inner.height()), icon(species),
+                             ThemeTokens::bodyFont(18), m_look.primary(), Qt::AlignCenter);
+            const QString badge = active ? m_look.pick("Active", "Aktif") : m_look.pick("Select", "Pilih");
+            const QFont badgeFont = ThemeTokens::titleFont(9, Weight::bold);
+            const double bw = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 14;
+            const QRectF badgeRect(inner.right() - bw, inner.center().y() - 8, bw, 16);
+            const QColor tint = active ? ThemeTokens::mint() : ThemeTokens::accent();
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(tint, active ? 0.2 : 0.12));
+            p.drawPath(glassShape(badgeRect, 5));
+            strokeInside(p, badgeRect, 5, withOpacity(tint, active ? 0.4 : 0.3), 0.8);
+            HUDKit::drawText(p, badgeRect, badge, badgeFont, tint, Qt::AlignCenter);
+            const double textX = inner.x() + 32;
+            const double textW = badgeRect.x() - 8 - textX;
+            HUDKit::drawText(p, QRectF(textX, inner.y() - 1, textW, inner.height() / 2 + 1),
+                             displayName(species, m_look.language), ThemeTokens::titleFont(11, Weight::semibold),
+                             m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
+            HUDKit::drawText(p, QRectF(textX, inner.center().y() + 1, textW, inner.height() / 2),
+                             description(species, m_look.language), ThemeTokens::bodyFont(8), m_look.secondary(),
+                             Qt::AlignLeft | Qt::AlignTop);
+        });
+        connect(row, &QAbstractButton::clicked, this, [this, species] {
+            m_pet.setSpecies(species);
+            m_sources.particles.emitSparkles(kParticlesPoint);
+        });
+        m_rows[std::size_t(species)] = row;
+        rows->addWidget(row);
+    }
+    rows->addStretch(1);
+    HUDKit::setTransparentScroll(scroll, list);
+    column->addWidget(scroll);
+    return browser;
+}
+
+void CollectionTabView::showSubTab(CollectionSubTab tab, bool animated)
+{
+    m_selected = tab;
+    // Hide before show, so a game leaving the screen stops before anything else starts.
+    m_species->setVisible(false);
+    m_wardrobe->setVisible(tab == CollectionSubTab::wardrobe);
+    m_game->setVisible(tab == CollectionSubTab::game);
+    m_species->setVisible(tab == CollectionSubTab::species);
+    const QRectF target = m_subTabs[std::size_t(tab)]->geometry();
+    if (animated)
+        m_slide->animateTo(target);
+    else
+        m_slide->jumpTo(target);
+    refresh();
+}
+
+void CollectionTabView::refresh()
+{
+    for (CollectionSubTab tab : allCollectionSubTabs) {
+        TactileButton* button = m_subTabs[std::size_t(tab)];
+        button->setLabelText(collectionSubTabTitle(tab, m_look.language));
+        button->setIsSelected(tab == m_selected);
+        button->update();
+    }
+    if (m_slide->state() != QAbstractAnimation::Running)
+        m_slide->jumpTo(QRectF(m_subTabs[std::size_t(m_selected)]->geometry()));
+    m_bar->update();
+
+    const PetSpecies species = m_pet.species();
+    HUDKit::setText(m_currentName, icon(species) + QLatin1Char(' ') + displayName(species, m_look.language));
+    HUDKit::setText(m_currentSubtitle,
+                    m_look.pick("Procedural 60 FPS 2D Puppet Animation", "Animasi 2D Puppet 60 FPS Prosedural"));
+    HUDKit::setTextColor(m_currentSubtitle, m_look.secondary());
+    HUDKit::setText(m_listHeading, m_look.pick("Puppet Mascots:", "Pilihan Karakter Puppet:"));
+    HUDKit::setTextColor(m_listHeading, m_look.secondary());
+    for (PetSpecies s : kAllPetSpecies) {
+        m_rows[std::size_t(s)]->setLabelText(displayName(s, m_look.language));
+        m_rows[std::size_t(s)]->update();
+    }
+    m_wardrobe->refresh();
+    m_game->refresh();
+}

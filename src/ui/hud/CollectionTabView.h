@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/hud/HUDViewModel.h"
+
+#include <QWidget>
+
+#include <array>
+
+class MiniGameView;
+class PaintedWidget;
+class ParticleManager;
+class PetState;
+class QLabel;
+class RandomSource;
+class SpringAnimation;
+class TactileButton;
+class Timers;
+class WardrobeView;
+struct HUDLook;
+
+// What the Collection tab acts on. All must outlive the tab.
+struct CollectionTabSources
+{
+    HUDViewModel& model;
+    ParticleManager& particles;
+    Timers& timers;
+    RandomSource& random;
+};
+
+// The Collection tab: a bar of three sub-tabs over the species browser, the wardrobe or the snack-catch game,
+// as the view model's sub-tab says. Built once; only the selected sub-view is shown, so leaving the game
+// stops it. Main thread only.
+class CollectionTabView : public QWidget
+{
+    Q_OBJECT
+public:
+    CollectionTabView(PetState& pet, const CollectionTabSources& sources, const HUDLook& look,
+                      QWidget* parent = nullptr);
+
+    void refresh();
+    WardrobeView* wardrobe() const { return m_wardrobe; }
+    MiniGameView* game() const { return m_game; }
+
+private:
+    void showSubTab(CollectionSubTab tab, bool animated);
+    QWidget* buildSpeciesBrowser();
+
+    PetState& m_pet;
+    CollectionTabSources m_sources;
+    const HUDLook& m_look;
+    PaintedWidget* m_bar;
+    std::array<TactileButton*, 3> m_subTabs{};
+    CollectionSubTab m_selected;
+    SpringAnimation* m_slide;
+    QWidget* m_species;
+    WardrobeView* m_wardrobe;
+    MiniGameView* m_game;
+    QLabel* m_currentName = nullptr;
+    QLabel* m_currentSubtitle = nullptr;
+    QLabel* m_listHeading = nullptr;
+    std::array<TactileButton*, 4> m_rows{};
+};

@@ -1,0 +1,315 @@
+#include "HUDHeaderView.h"
+
+#include "core/localization/L10n.h"
+#include "core/models/EvolutionStage.h"
+#include "core/models/PetState.h"
+#include "graphics/puppet/PuppetRegistry.h"
+#include "ui/hud/HUDKit.h"
+#include "ui/theme/SpringAnimation.h"
+#include "ui/theme/Symbols.h"
+#include "ui/widgets/PaintedButton.h"
+#include "ui/widgets/PaintedWidget.h"
+#include "ui/widgets/TactileButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using ThemeTokens::Weight;
+using ThemeTokens::withOpacity;
+
+namespace {
+
+// A capsule badge in tint T: 0.24 (dark) or 0.16 (light) fill, 0.4 border.
+PaintedWidget* badge(QLabel*& label, const char* name, const QFont& font, const QColor& tint, const HUDLook& look,
+                     QWidget* parent)
+{
+    auto* widget = new PaintedWidget(
+        [&look, tint](QPainter& p, const QRectF& r) {
+            HUDKit::paintTintedCapsule(p, r, tint, look.isDark() ? 0.24 : 0.16, 0.4);
+        },
+        parent);
+    auto* row = new QHBoxLayout(widget);
+    row->setContentsMargins(6, 2, 6, 2);
+    label = HUDKit::label(name, font, widget);
+    HUDKit::setTextColor(label, tint);
+    row->addWidget(label);
+    return widget;
+}
+
+} // namespace
+
+QString hudTabTitle(HUDTab tab, AppLanguage language)
+{
+    switch (tab) {
+    case HUDTab::care:
+        return L10n::tabCare(language);
+    case HUDTab::focus:
+        return L10n::tabFocus(language);
+    case HUDTab::custom:
+        return L10n::tabCollection(language);
+    case HUDTab::settings:
+        return L10n::tabSettings(language);
+    }
+    return {};
+}
+
+QString collectionSubTabTitle(CollectionSubTab tab, AppLanguage language)
+{
+    switch (tab) {
+    case CollectionSubTab::species:
+        return L10n::subTabSpecies(language);
+    case CollectionSubTab::wardrobe:
+        return L10n::subTabWardrobe(language);
+    case CollectionSubTab::game:
+        return L10n::subTabGame(language);
+    }
+    return {};
+}
+
+HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLook& look, std::function<void()> onClose,
+                             QWidget* parent)
+    : QWidget(parent), m_pet(pet), m_puppets(puppets), m_look(look)
+{
+    setObjectName(QStringLiteral("hudHeader"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+
+    m_avatar = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            const QRectF circle = r.adjusted(2, 1, -2, -3);
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(Qt::black, 0.12));
+            p.drawEllipse(circle.translated(0, 2));
+            p.setBrush(HUDKit::thinMaterial(m_look));
+            p.drawEllipse(circle);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QBrush(ThemeTokens::specularGradient(circle, m_look.scheme)), 1));
+            p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+        },
+        this);
+    m_avatar->setObjectName(QStringLiteral("hudAvatar"));
+    m_avatar->setFixedSize(48, 48);
+    m_avatarPicture = HUDKit::label("hudAvatarPicture", QFont(), m_avatar);
+    m_avatarPicture->setAlignment(Qt::AlignCenter);
+    m_avatarPicture->setGeometry(6, 5, 36, 36);
+    row->addWidget(m_avatar);
+
+    auto* identity = new QVBoxLayout;
+    identity->setSpacing(3);
+    auto* first = new QHBoxLayout;
+    first->setSpacing(6);
+    m_name = HUDKit::label("hudName", ThemeTokens::titleFont(15, Weight::bold), this);
+    m_name->setMaximumWidth(120);
+    first->addWidget(m_name);
+    m_levelBadge =
+        badge(m_level, "hudLevel", ThemeTokens::monoFont(10, Weight::bold), ThemeTokens::amber(), m_look, this);
+    m_stageBadge =
+        badge(m_stage, "hudStage", ThemeTokens::bodyFont(10, Weight::semibold), ThemeTokens::indigo(), m_look, this);
+    first->addWidget(m_levelBadge);
+    first->addWidget(m_stageBadge);
+    first->addStretch(1);
+    identity->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(6);
+    m_xpBar = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            const QRectF track(r.x(), r.center().y() - 2.5, r.width(), 5);
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(m_look.primary(), 0.1));
+            p.drawRoundedRect(track, 2.5, 2.5);
+            if (m_xpFraction > 0) {
+                p.setBrush(ThemeTokens::amber());
+                p.drawRoundedRect(QRectF(track.topLeft(), QSizeF(track.width() * m_xpFraction, track.height())), 2.5,
+                                  2.5);
+            }
+        },
+        this);
+    m_xpBar->setObjectName(QStringLiteral("hudXpBar"));
+    m_xpBar->setFixedSize(110, 8);
+    second->addWidget(m_xpBar);
+    m_xpText = HUDKit::label("hudXpText", ThemeTokens::monoFont(9, Weight::medium), this);
+    second->addWidget(m_xpText);
+    second->addStretch(1);
+    identity->addLayout(second);
+    row->addLayout(identity);
+    row->addStretch(1);
+
+    m_coinPill = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            fillCapsule(p, r, HUDKit::thinMaterial(m_look));
+            strokeCapsule(p, r, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
+        },
+        this);
+    auto* pill = new QHBoxLayout(m_coinPill);
+    pill->setContentsMargins(8, 4, 8, 4);
+    pill->setSpacing(4);
+    auto* coin = new SymbolView(QStringLiteral("circle.circle.fill"), 12, m_coinPill);
+    coin->setColor(ThemeTokens::amber());
+    pill->addWidget(coin);
+    m_coins = HUDKit::label("hudCoins", ThemeTokens::monoFont(13, Weight::bold), m_coinPill);
+    pill->addWidget(m_coins);
+    m_coinPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    row->addWidget(m_coinPill, 0, Qt::AlignVCenter);
+
+    if (onClose) {
+        m_close = new PaintedButton(this);
+        m_close->setObjectName(QStringLiteral("hudClose"));
+        m_close->setLabelText(QStringLiteral("Close"));
+        m_close->setFixedSize(20, 20);
+        m_close->setLabelPainter([this](QPainter& p, const QRectF& r) {
+            Symbols::paint(p, QStringLiteral("xmark.circle.fill"), r.adjusted(2, 2, -2, -2),
+                           withOpacity(m_look.secondary(), 0.8));
+        });
+        connect(m_close, &QAbstractButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
+        row->addWidget(m_close);
+    }
+    refresh();
+}
+
+QString HUDHeaderView::experienceText(double experience, double maxExperience)
+{
+    const auto whole = [](double v) -> qint64 {
+        if (!std::isfinite(v))
+            return 0;
+        return qint64(std::trunc(std::clamp(v, -9.0e15, 9.0e15)));
+    };
+    return QStringLiteral("%1/%2 XP").arg(whole(experience)).arg(whole(maxExperience));
+}
+
+double HUDHeaderView::experienceFraction(double experience, double maxExperience)
+{
+    if (!(maxExperience > 0) || !std::isfinite(maxExperience) || std::isnan(experience))
+        return 0;
+    return std::clamp(experience / maxExperience, 0.0, 1.0);
+}
+
+void HUDHeaderView::refresh()
+{
+    const QColor primary = m_look.primary();
+    const QColor secondary = m_look.secondary();
+    HUDKit::setTextColor(m_name, primary);
+    HUDKit::setTextColor(m_xpText, secondary);
+    HUDKit::setTextColor(m_coins, primary);
+
+    HUDKit::setText(m_name, m_name->fontMetrics().elidedText(m_pet.name(), Qt::ElideRight, 120));
+    m_name->setToolTip(QString());
+    HUDKit::setText(m_level, QStringLiteral("Lv. %1").arg(m_pet.level()));
+    HUDKit::setText(m_stage, title(m_pet.stage(), m_look.language));
+    HUDKit::setText(m_xpText, experienceText(m_pet.experience(), m_pet.maxExperience()));
+    HUDKit::setText(m_coins, QString::number(m_pet.coins()));
+    const double fraction = experienceFraction(m_pet.experience(), m_pet.maxExperience());
+    if (fraction != m_xpFraction) {
+        m_xpFraction = fraction;
+        m_xpBar->update();
+    }
+
+    // The avatar: the species' mascot picture when its bundle has one, else the species' emoji.
+    const qint64 key = qint64(m_pet.species());
+    if (key != m_avatarKey) {
+        m_avatarKey = key;
+        const auto bundle = m_puppets.bundle(m_pet.species());
+        const QImage mascot = bundle ? bundle->mascotFullImage() : QImage();
+        if (!mascot.isNull()) {
+            const double dpr = devicePixelRatioF();
+            QImage scaled = mascot.scaled(QSize(36, 36) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(dpr);
+            m_avatarPicture->setPixmap(QPixmap::fromImage(scaled));
+        } else {
+            const QString emoji = icon(m_pet.species());
+            m_avatarPicture->setFont(ThemeTokens::fontForText(emoji, ThemeTokens::bodyFont(24)));
+            m_avatarPicture->setText(emoji);
+        }
+    }
+    update();
+}
+
+HUDTabDock::HUDTabDock(HUDViewModel& model, const HUDLook& look, QWidget* parent)
+    : QWidget(parent), m_model(model), m_look(look), m_selected(model.selectedTab()),
+      m_slide(new SpringAnimation(0.24, 0.78, this))
+{
+    setObjectName(QStringLiteral("hudDock"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(3);
+    for (HUDTab tab : allHUDTabs) {
+        auto* button = new TactileButton(this);
+        button->setObjectName(QStringLiteral("hudTab_") + hudTabRawValue(tab));
+        button->setPreferredSize(QSize(60, 27));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        button->setLabelPainter([this, tab](QPainter& p, const QRectF& r) {
+            const bool selected = m_selected == tab;
+            const QColor ink = selected ? QColor(Qt::white) : m_look.secondary();
+            const QFont font = ThemeTokens::titleFont(11, selected ? Weight::bold : Weight::medium);
+            const QString text = hudTabTitle(tab, m_look.language);
+            const double textWidth = std::min(r.width() - 20, QFontMetricsF(font).horizontalAdvance(text));
+            const double total = 11 + 5 + textWidth;
+            const double x = r.center().x() - total / 2;
+            Symbols::paint(p, hudTabIcon(tab), QRectF(x, r.center().y() - 5.5, 11, 11), ink);
+            HUDKit::drawText(p, QRectF(x + 16, r.y(), textWidth + 1, r.height()), text, font, ink);
+        });
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { m_model.setSelectedTab(tab); });
+        m_buttons[std::size_t(tab)] = button;
+        row->addWidget(button);
+    }
+    connect(m_slide, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&model, &HUDViewModel::selectedTabChanged, this, [this](HUDTab tab) { select(tab, isVisible()); });
+    refresh();
+}
+
+void HUDTabDock::refresh()
+{
+    for (HUDTab tab : allHUDTabs) {
+        TactileButton* button = m_buttons[std::size_t(tab)];
+        button->setLabelText(hudTabTitle(tab, m_look.language));
+        button->setIsSelected(tab == m_selected);
+        button->update();
+    }
+    update();
+}
+
+void HUDTabDock::select(HUDTab tab, bool animated)
+{
+    m_selected = tab;
+    const QRectF target = highlightRect();
+    if (animated)
+        m_slide->animateTo(target);
+    else
+        m_slide->jumpTo(target);
+    refresh();
+}
+
+QRectF HUDTabDock::highlightRect() const
+{
+    const TactileButton* button = m_buttons[std::size_t(m_selected)];
+    return button ? QRectF(button->geometry()) : QRectF();
+}
+
+void HUDTabDock::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_slide->jumpTo(highlightRect());
+}
+
+void HUDTabDock::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    p.setPen(Qt::NoPen);
+    p.setBrush(HUDKit::thinMaterial(m_look));
+    p.drawPath(glassShape(r, 11));
+    strokeInside(p, r, 11, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
+    const QRectF pill = m_slide->value().toRectF();
+    if (pill.isValid()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(ThemeTokens::accent(), m_look.isDark() ? 0.85 : 0.9));
+        p.drawPath(glassShape(pill, 8));
+        strokeInside(p, pill, 8, withOpacity(Qt::white, 0.35), 0.8);
+    }
+}

@@ -1,0 +1,286 @@
+#include "MiniGameView.h"
+
+#include "core/localization/L10n.h"
+#include "core/models/PetState.h"
+#include "engine/MiniGameViewModel.h"
+#include "ui/hud/HUDKit.h"
+#include "ui/theme/Symbols.h"
+#include "ui/widgets/PaintedWidget.h"
+#include "ui/widgets/TactileButton.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <limits>
+
+using ThemeTokens::Weight;
+using ThemeTokens::withOpacity;
+
+MiniGameField::MiniGameField(const PetState& pet, const HUDLook& look, QWidget* parent)
+    : QWidget(parent), m_pet(pet), m_look(look)
+{
+    setObjectName(QStringLiteral("gameField"));
+    setFixedSize(int(MiniGameViewModel::gameWidth), int(MiniGameViewModel::gameHeight));
+}
+
+void MiniGameField::setGame(MiniGameViewModel* game)
+{
+    m_game = game;
+    update();
+}
+
+void MiniGameField::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    const GlassLayers bezel = GlassBezel{14}.layers();
+    paintGlassBackground(p, r, bezel);
+    paintGlassRim(p, r, bezel);
+    if (!m_game || m_game->isGameOver())
+        return;
+    const auto drawCentred = [&p](const QPixmap& pixmap, QPointF centre) {
+        const QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
+        p.drawPixmap(centre - QPointF(size.width() / 2, size.height() / 2), pixmap);
+    };
+    for (const FallingTreat& treat : m_game->treats())
+        drawCentred(emoji(treat.icon, 20), QPointF(treat.x, treat.y));
+    drawCentred(emoji(icon(m_pet.species()), 26), QPointF(m_game->basketX(), MiniGameViewModel::gameHeight - 22));
+}
+
+const QPixmap& MiniGameField::emoji(const QString& text, double points)
+{
+    const double dpr = devicePixelRatioF();
+    const QString key = text + QLatin1Char('@') + QString::number(points) + QLatin1Char('x') + QString::number(dpr);
+    auto it = m_emoji.find(key);
+    if (it != m_emoji.end())
+        return *it;
+    const int side = int(std::ceil(points * 1.6));
+    QPixmap pixmap(QSize(side, side) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        HUDKit::drawText(p, QRectF(0, 0, side, side), text, ThemeTokens::bodyFont(points), Qt::white, Qt::AlignCenter);
+    }
+    return *m_emoji.insert(key, pixmap);
+}
+
+void MiniGameField::mousePressEvent(QMouseEvent* event)
+{
+    if (m_game)
+        m_game->moveBasket(event->position().x());
+}
+
+void MiniGameField::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_game && (event->buttons() & Qt::LeftButton))
+        m_game->moveBasket(event->position().x());
+}
+
+MiniGameView::MiniGameView(PetState& pet, Timers& timers, RandomSource& random, const HUDLook& look, QWidget* parent)
+    : QWidget(parent), m_pet(pet), m_timers(timers), m_random(random), m_look(look)
+{
+    setObjectName(QStringLiteral("miniGame"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(8);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(2, 0, 2, 0);
+    header->setSpacing(6);
+    m_controller = new SymbolView(QStringLiteral("gamecontroller.fill"), 12, this);
+    header->addWidget(m_controller);
+    m_title = HUDKit::label("gameTitle", ThemeTokens::titleFont(11, Weight::bold), this);
+    header->addWidget(m_title);
+    header->addStretch(1);
+    m_lives = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            fillCapsule(p, r, HUDKit::thinMaterial(m_look));
+            strokeCapsule(p, r, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
+            const qint64 lives = m_game ? m_game->lives() : 3;
+            for (int i = 0; i < 3; ++i) {
+                const QRectF heart(r.x() + 6 + i * 14, r.center().y() - 5, 10, 10);
+                if (i < lives)
+                    Symbols::paint(p, QStringLiteral("heart.fill"), heart, ThemeTokens::crimson());
+                else
+                    Symbols::paint(p, QStringLiteral("heart"), heart, withOpacity(m_look.secondary(), 0.4));
+            }
+        },
+        this);
+    m_lives->setObjectName(QStringLiteral("gameLives"));
+    m_lives->setFixedSize(6 + 3 * 10 + 2 * 4 + 6, 18);
+    header->addWidget(m_lives);
+    auto* scorePill = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            fillCapsule(p, r, HUDKit::thinMaterial(m_look));
+            strokeCapsule(p, r, withOpacity(ThemeTokens::amber(), 0.4), 0.8);
+        },
+        this);
+    auto* scoreRow = new QHBoxLayout(scorePill);
+    scoreRow->setContentsMargins(7, 3, 7, 3);
+    scoreRow->setSpacing(3);
+    auto* star = new SymbolView(QStringLiteral("star.fill"), 9, scorePill);
+    star->setColor(ThemeTokens::amber());
+    scoreRow->addWidget(star);
+    m_score = HUDKit::label("gameScore", ThemeTokens::monoFont(11, Weight::bold), scorePill);
+    scoreRow->addWidget(m_score);
+    header->addWidget(scorePill);
+    column->addLayout(header);
+
+    m_field = new MiniGameField(pet, look, this);
+    column->addWidget(m_field, 0, Qt::AlignHCenter);
+
+    m_overCard = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            HUDKit::paintCard(p, r, 14, false, m_look);
+            HUDKit::paintCardRim(p, r, 14, false, m_look);
+        },
+        m_field);
+    m_overCard->setObjectName(QStringLiteral("gameOverCard"));
+    auto* card = new QVBoxLayout(m_overCard);
+    card->setContentsMargins(16, 16, 16, 16);
+    card->setSpacing(8);
+    m_overTitle = HUDKit::label("gameOverTitle", ThemeTokens::titleFont(18, Weight::heavy), m_overCard);
+    m_overTitle->setText(QStringLiteral("GAME OVER"));
+    m_overTitle->setAlignment(Qt::AlignCenter);
+    HUDKit::setTextColor(m_overTitle, ThemeTokens::crimson());
+    card->addWidget(m_overTitle);
+    m_finalScore = HUDKit::label("finalScore", ThemeTokens::monoFont(13, Weight::bold), m_overCard);
+    m_finalScore->setAlignment(Qt::AlignCenter);
+    HUDKit::setTextColor(m_finalScore, Qt::white);
+    card->addWidget(m_finalScore);
+    auto* coinsRow = new QHBoxLayout;
+    coinsRow->setSpacing(4);
+    coinsRow->addStretch(1);
+    auto* coin = new SymbolView(QStringLiteral("circle.circle.fill"), 11, m_overCard);
+    coin->setColor(ThemeTokens::amber());
+    coinsRow->addWidget(coin);
+    m_coinsEarned = HUDKit::label("coinsEarned", ThemeTokens::bodyFont(11, Weight::semibold), m_overCard);
+    HUDKit::setTextColor(m_coinsEarned, ThemeTokens::amber());
+    coinsRow->addWidget(m_coinsEarned);
+    coinsRow->addStretch(1);
+    card->addLayout(coinsRow);
+    card->addSpacing(4);
+    m_playAgain = new TactileButton(m_overCard);
+    m_playAgain->setObjectName(QStringLiteral("playAgain"));
+    m_playAgain->setLabelPainter([this](QPainter& p, const QRectF& r) {
+        const QRectF body = r.adjusted(0, 0, 0, -3);
+        const QColor mint = ThemeTokens::mint();
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(mint, 0.4));
+        p.drawPath(glassShape(body.translated(0, 2), 8));
+        QLinearGradient fill(body.topLeft(), body.bottomLeft());
+        fill.setColorAt(0, mint);
+        fill.setColorAt(1, withOpacity(mint, 0.85));
+        p.setBrush(fill);
+        p.drawPath(glassShape(body, 8));
+        strokeInside(p, body, 8, withOpacity(Qt::white, 0.4), 1);
+        const QFont font = ThemeTokens::titleFont(11, Weight::bold);
+        const QString text = m_playAgain->labelText();
+        const double w = 11 + 5 + QFontMetricsF(font).horizontalAdvance(text);
+        const double x = body.center().x() - w / 2;
+        Symbols::paint(p, QStringLiteral("arrow.clockwise"), QRectF(x, body.center().y() - 5.5, 11, 11), Qt::black);
+        HUDKit::drawText(p, QRectF(x + 16, body.y(), w - 15, body.height()), text, font, Qt::black);
+    });
+    connect(m_playAgain, &QAbstractButton::clicked, this, [this] {
+        if (m_game)
+            m_game->startGame();
+    });
+    card->addWidget(m_playAgain, 0, Qt::AlignHCenter);
+    m_overCard->hide();
+    refresh();
+}
+
+MiniGameView::~MiniGameView()
+{
+    endGame();
+}
+
+void MiniGameView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_game)
+        startNewGame();
+}
+
+void MiniGameView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    endGame();
+}
+
+void MiniGameView::startNewGame()
+{
+    m_game = new MiniGameViewModel(m_timers, m_random, this);
+    m_game->onGameOver = [pet = &m_pet](qint64 score) {
+        if (score <= 0)
+            return;
+        const qint64 earned =
+            score > std::numeric_limits<qint64>::max() / 2 ? std::numeric_limits<qint64>::max() : 2 * score;
+        const qint64 coins = pet->coins();
+        pet->setCoins(coins > std::numeric_limits<qint64>::max() - earned ? std::numeric_limits<qint64>::max()
+                                                                          : coins + earned);
+    };
+    connect(m_game, &MiniGameViewModel::changed, this, &MiniGameView::updateFromGame);
+    m_field->setGame(m_game);
+    m_game->startGame();
+    updateFromGame();
+}
+
+void MiniGameView::endGame()
+{
+    if (!m_game)
+        return;
+    // A game cut short credits nothing: the callback goes with the model.
+    m_game->onGameOver = nullptr;
+    m_game->stopGame();
+    m_field->setGame(nullptr);
+    delete m_game;
+    m_game = nullptr;
+}
+
+void MiniGameView::updateFromGame()
+{
+    if (!m_game)
+        return;
+    HUDKit::setText(m_score, QString::number(m_game->score()));
+    const bool over = m_game->isGameOver();
+    if (over != m_overCard->isVisible()) {
+        m_overCard->setVisible(over);
+        refresh();
+    }
+    if (m_game->lives() != m_shownLives) {
+        m_shownLives = m_game->lives();
+        m_lives->update();
+    }
+    m_field->update();
+}
+
+void MiniGameView::refresh()
+{
+    m_controller->setColor(m_look.primary());
+    HUDKit::setText(m_title, L10n::snackCatchTitle(m_look.language));
+    HUDKit::setTextColor(m_title, m_look.primary());
+    HUDKit::setTextColor(m_score, m_look.primary());
+    const qint64 score = m_game ? m_game->score() : 0;
+    HUDKit::setText(m_finalScore, m_look.pick("Final Score: ", "Skor Akhir: ") + QString::number(score));
+    HUDKit::setText(m_coinsEarned,
+                    QStringLiteral("+") + QString::number(2 * score) + m_look.pick(" Coins Earned!", " Koin didapat!"));
+    const QString again = L10n::playAgain(m_look.language);
+    m_playAgain->setLabelText(again);
+    m_playAgain->setFixedSize(
+        int(std::ceil(16 + 11 + 5 + QFontMetricsF(ThemeTokens::titleFont(11, Weight::bold)).horizontalAdvance(again) +
+                      16)),
+        31);
+    m_overCard->adjustSize();
+    m_overCard->move((m_field->width() - m_overCard->width()) / 2, (m_field->height() - m_overCard->height()) / 2);
+    m_field->update();
+    m_lives->update();
+}

@@ -1,0 +1,182 @@
+#include "PetHUDView.h"
+
+#include "core/localization/LocalizationManager.h"
+#include "core/models/PetState.h"
+#include "engine/WellnessTracker.h"
+#include "graphics/puppet/PuppetRegistry.h"
+#include "platform/Appearance.h"
+#include "ui/hud/CareTabView.h"
+#include "ui/hud/CollectionTabView.h"
+#include "ui/hud/HUDHeaderView.h"
+#include "ui/widgets/PaintedWidget.h"
+
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+using ThemeTokens::withOpacity;
+
+namespace {
+
+constexpr double kCardRadius = 22;
+
+} // namespace
+
+PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), m_pet(pet), m_sources(sources), m_onClose(std::move(onClose))
+{
+    setObjectName(QStringLiteral("petHUD"));
+    setFixedSize(panelWidth, panelHeight);
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_look.scheme = colorScheme(sources.appearance.isDark());
+    m_look.language = sources.localization.currentLanguage();
+
+    m_card = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) {
+            const bool dark = m_look.isDark();
+            GlassLayers layers;
+            layers.cornerRadius = kCardRadius;
+            layers.tint = withOpacity(Qt::white, dark ? 0.04 : 0.38);
+            layers.base = withOpacity(ThemeTokens::window(m_look.scheme), materialOpacity(GlassMaterial::ultraThin));
+            layers.rim = ThemeTokens::specularStops(m_look.scheme);
+            layers.rimWidth = 1;
+            layers.shadowColor = withOpacity(Qt::black, dark ? 0.35 : 0.16);
+            layers.shadowRadius = 14;
+            layers.shadowOffset = QPointF(0, 7);
+            paintGlassBackground(p, r, layers, m_look.opaque);
+            paintGlassRim(p, r, layers);
+        },
+        this);
+    m_card->setObjectName(QStringLiteral("hudCard"));
+    m_card->setFixedWidth(cardWidth);
+
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(12);
+    m_header = new HUDHeaderView(pet, sources.puppets, m_look, m_onClose, m_card);
+    column->addWidget(m_header);
+    m_dock = new HUDTabDock(sources.model, m_look, m_card);
+    column->addWidget(m_dock);
+    auto* divider = new PaintedWidget(
+        [this](QPainter& p, const QRectF& r) { p.fillRect(r, withOpacity(m_look.primary(), 0.35 * 0.3)); }, m_card);
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+
+    m_scroll = new QScrollArea(m_card);
+    m_scroll->setObjectName(QStringLiteral("hudScroll"));
+    m_scroll->setFixedHeight(scrollHeight);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("hudTabContent"));
+    auto* pages = new QVBoxLayout(content);
+    pages->setContentsMargins(2, 0, 2, 6);
+    pages->setSpacing(0);
+
+    m_care = new CareTabView(
+        pet, {sources.movement, sources.particles, sources.wellness, sources.wellnessPrompts, sources.stretch}, m_look,
+        m_onClose, content);
+    m_collection =
+        new CollectionTabView(pet, {sources.model, sources.particles, sources.timers, sources.random}, m_look, content);
+    const auto outside = [content](const std::function<QWidget*(QWidget*)>& build, const char* name) {
+        QWidget* page = build ? build(content) : nullptr;
+        if (!page)
+            page = new QWidget(content);
+        if (page->objectName().isEmpty())
+            page->setObjectName(QString::fromLatin1(name));
+        return page;
+    };
+    m_pages = {m_care, outside(sources.pages.focus, "focusTab"), m_collection,
+               outside(sources.pages.settings, "settingsTab")};
+    for (QWidget* page : m_pages) {
+        page->setVisible(false);
+        pages->addWidget(page);
+    }
+    pages->addStretch(1);
+    HUDKit::setTransparentScroll(m_scroll, content);
+    column->addWidget(m_scroll);
+
+    connect(&sources.model, &HUDViewModel::selectedTabChanged, this, &PetHUDView::showTab);
+    connect(&pet, &PetState::changed, this, [this] {
+        m_header->refresh();
+        m_care->refresh();
+        m_collection->refresh();
+    });
+    connect(&sources.wellness, &WellnessTracker::changed, m_care, &CareTabView::refresh);
+    // Announced before the language is stored: the texts take the new one from the signal.
+    connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, [this](AppLanguage language) {
+        m_look.language = language;
+        refreshAll();
+    });
+    connect(&sources.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
+        m_look.scheme = colorScheme(dark);
+        refreshAll();
+    });
+    connect(&sources.puppets, &PuppetRegistry::changed, m_header, &HUDHeaderView::refresh);
+
+    showTab(sources.model.selectedTab());
+    placeCard();
+}
+
+PetHUDView::~PetHUDView() = default;
+
+void PetHUDView::appear()
+{
+    m_sources.model.setPetNameInput(m_pet.name());
+}
+
+void PetHUDView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        appear();
+}
+
+QRect PetHUDView::cardRect() const
+{
+    return m_card->geometry();
+}
+
+void PetHUDView::setOpaque(bool opaque)
+{
+    if (m_look.opaque == opaque)
+        return;
+    m_look.opaque = opaque;
+    m_card->update();
+}
+
+void PetHUDView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void PetHUDView::placeCard()
+{
+    const int height = m_card->sizeHint().height();
+    const QRect rect((width() - cardWidth) / 2, (this->height() - height) / 2, cardWidth, height);
+    if (rect == m_card->geometry())
+        return;
+    m_card->setGeometry(rect);
+    Q_EMIT cardRectChanged(rect);
+}
+
+void PetHUDView::showTab(HUDTab tab)
+{
+    // Hide before show, so a page leaving the screen stops what it runs before the next one starts.
+    for (std::size_t i = 0; i < m_pages.size(); ++i) {
+        if (HUDTab(i) != tab)
+            m_pages[i]->setVisible(false);
+    }
+    m_pages[std::size_t(tab)]->setVisible(true);
+    m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void PetHUDView::refreshAll()
+{
+    m_header->refresh();
+    m_dock->refresh();
+    m_care->refresh();
+    m_collection->refresh();
+    update();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "ui/hud/HUDKit.h"
+#include "ui/hud/HUDViewModel.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class Appearance;
+class CareTabView;
+class CollectionTabView;
+class HUDHeaderView;
+class HUDTabDock;
+class LocalizationManager;
+class MovementEngine;
+class PaintedWidget;
+class ParticleManager;
+class PetState;
+class PuppetRegistry;
+class QScrollArea;
+class RandomSource;
+class StretchEngine;
+class Timers;
+class WellnessPrompts;
+class WellnessTracker;
+
+// Builders of the Focus and Settings pages, which live elsewhere; each gets the page's parent. An unset
+// builder leaves the page empty.
+struct HUDTabPages
+{
+    std::function<QWidget*(QWidget* parent)> focus;
+    std::function<QWidget*(QWidget* parent)> settings;
+};
+
+// Everything the HUD reads and acts on besides the pet. All must outlive the view.
+struct HUDSources
+{
+    HUDViewModel& model;
+    LocalizationManager& localization;
+    const Appearance& appearance;
+    PuppetRegistry& puppets;
+    WellnessTracker& wellness;
+    WellnessPrompts& wellnessPrompts;
+    StretchEngine& stretch;
+    MovementEngine& movement;
+    ParticleManager& particles;
+    Timers& timers;
+    RandomSource& random;
+    HUDTabPages pages;
+};
+
+// The HUD: a glass card with the header, the tab dock, a divider and the selected tab in a scroll area of
+// at most 390 points, centred in a transparent 364 x 556 area. Built once for the life of its panel and
+// updated in place from the signals of what it shows (the pet, the wellness counters, the view model, the
+// language, the appearance), so animations, focus and a running game survive every change. Main thread only.
+class PetHUDView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int panelWidth = 364;
+    static constexpr int panelHeight = 556;
+    static constexpr int cardWidth = 340;
+    static constexpr int scrollHeight = 390;
+
+    // `onClose` hides the HUD; without one there is no close button.
+    PetHUDView(PetState& pet, const HUDSources& sources, std::function<void()> onClose, QWidget* parent = nullptr);
+    ~PetHUDView() override;
+
+    // The showing's start: the name field's text becomes the pet's name. Runs on every show; the host calls
+    // it again when it shows a HUD that is already up.
+    void appear();
+
+    // The card in the view's coordinates: the only part that takes the pointer.
+    QRect cardRect() const;
+    // Draw the card without letting the desktop through (no compositor to blend it).
+    void setOpaque(bool opaque);
+
+    QWidget* page(HUDTab tab) const { return m_pages[std::size_t(tab)]; }
+    HUDHeaderView* header() const { return m_header; }
+    HUDTabDock* dock() const { return m_dock; }
+    CareTabView* careTab() const { return m_care; }
+    CollectionTabView* collectionTab() const { return m_collection; }
+    const HUDLook& look() const { return m_look; }
+
+Q_SIGNALS:
+    void cardRectChanged(const QRect& rect);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void showTab(HUDTab tab);
+    void refreshAll();
+    void placeCard();
+
+    PetState& m_pet;
+    HUDSources m_sources;
+    std::function<void()> m_onClose;
+    HUDLook m_look;
+    PaintedWidget* m_card;
+    HUDHeaderView* m_header;
+    HUDTabDock* m_dock;
+    QScrollArea* m_scroll;
+    CareTabView* m_care;
+    CollectionTabView* m_collection;
+    std::array<QWidget*, 4> m_pages{};
+};

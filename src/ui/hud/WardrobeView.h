@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <vector>
+
+class PaintedWidget;
+class ParticleManager;
+class PetState;
+class QLabel;
+class SymbolView;
+class TactileButton;
+struct HUDLook;
+
+// The wardrobe: every accessory of the catalogue as a card that shows it worn, offers to wear it when owned,
+// or to buy it with the pet's coins; a header button takes the worn one off. Built once; refresh() updates
+// it in place from the pet state. Main thread only.
+class WardrobeView : public QWidget
+{
+    Q_OBJECT
+public:
+    WardrobeView(PetState& pet, ParticleManager& particles, const HUDLook& look, QWidget* parent = nullptr);
+
+    void refresh();
+
+private:
+    struct Card
+    {
+        PaintedWidget* frame;
+        QLabel* name;
+        PaintedWidget* badge;
+        QLabel* badgeText;
+        TactileButton* wear;
+        TactileButton* buy;
+        bool equipped = false;
+    };
+
+    PetState& m_pet;
+    ParticleManager& m_particles;
+    const HUDLook& m_look;
+    SymbolView* m_shirt;
+    QLabel* m_title;
+    TactileButton* m_unequip;
+    std::vector<Card> m_cards;
+};

@@ -1,0 +1,109 @@
+#include "HUDPanel.h"
+
+#include "platform/PanelWindowHints.h"
+#include "ui/hud/PetHUDView.h"
+
+#include <QEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QWindow>
+
+HUDPanel::HUDPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints,
+                   PanelWindowSystem& windowSystem)
+    : PetPanel(contentRect, screen, hints, windowSystem), m_panelHints(hints)
+{
+    setObjectName(QStringLiteral("hudPanel"));
+    setWindowTitle(QStringLiteral("Nookling HUD"));
+}
+
+void HUDPanel::setHUDView(PetHUDView* view)
+{
+    m_view = view;
+    setContentView(view);
+    if (!view)
+        return;
+    connect(view, &PetHUDView::cardRectChanged, this, [this](const QRect& card) { followCard(card); });
+    followCard(view->cardRect());
+}
+
+void HUDPanel::followCard(const QRect& card)
+{
+    m_card = card.translated(m_view ? m_view->pos() : QPoint());
+    setInputRegion(QRegion(m_card));
+    if (isVisible() && !m_panelHints.isCompositing()) {
+        // No compositor blends the margin: the window is cut to the card's rounded shape.
+        QImage mask(size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::black);
+            p.drawRoundedRect(QRectF(m_card), 22, 22);
+        }
+        setShape(mask.createAlphaMask(Qt::ThresholdAlphaDither).convertToFormat(QImage::Format_MonoLSB), QPoint());
+    }
+}
+
+void HUDPanel::setVisible(bool visible)
+{
+    if (!visible && m_focusTaken)
+        giveFocusBack();
+    const bool showing = visible && !isVisible();
+    if (showing && m_view)
+        m_view->setOpaque(!m_panelHints.isCompositing());
+    PetPanel::setVisible(visible);
+    if (showing) {
+        if (m_view)
+            followCard(m_view->cardRect());
+        watchTextFields();
+    }
+}
+
+void HUDPanel::watchTextFields()
+{
+    // Any text field of any page, wherever it was built: installing twice keeps one filter.
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        field->installEventFilter(this);
+}
+
+bool HUDPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* field = qobject_cast<QLineEdit*>(watched)) {
+        if (event->type() == QEvent::MouseButtonPress && !m_focusTaken)
+            takeFocus(field);
+        else if (event->type() == QEvent::FocusOut && m_focusTaken)
+            giveFocusBack();
+    }
+    return PetPanel::eventFilter(watched, event);
+}
+
+void HUDPanel::takeFocus(QLineEdit* field)
+{
+    m_focusTaken = true;
+    setAcceptsFocus(true);
+    activateWindow();
+    if (QWindow* window = windowHandle())
+        window->requestActivate();
+    field->setFocus(Qt::MouseFocusReason);
+}
+
+void HUDPanel::giveFocusBack()
+{
+    m_focusTaken = false;
+    setAcceptsFocus(false);
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+}
+
+void HUDPanel::setAcceptsFocus(bool accepts)
+{
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowDoesNotAcceptFocus, !accepts);
+    // As for click-through: the native window takes the flag in place, the widget is told without
+    // recreating it.
+    overrideWindowFlags(flags);
+    if (QWindow* window = windowHandle())
+        window->setFlags(flags);
+}

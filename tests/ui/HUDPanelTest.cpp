@@ -1,0 +1,193 @@
+#include "window/WindowController.h"
+
+#include "platform/PanelWindowHints.h"
+#include "platform/PanelWindowSystem.h"
+#include "support/NamedCases.h"
+#include "support/PetScene.h"
+#include "ui/hud/PetHUDView.h"
+#include "window/HUDPanel.h"
+#include "window/PetPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QTest>
+
+namespace {
+
+struct PlacementCase
+{
+    const char* name;
+    QPointF pet;
+    std::optional<QRectF> frame;
+    QPointF hud;
+};
+
+class HUDPlacementTest : public ::testing::TestWithParam<PlacementCase>
+{
+};
+
+TEST_P(HUDPlacementTest, PlacesTheHudBesideThePet)
+{
+    const PlacementCase& c = GetParam();
+    EXPECT_EQ(WindowController::hudOrigin(c.pet, QSizeF(364, 556), c.frame), c.hud);
+}
+
+const QRectF kFrame(0, 25, 1440, 875);
+
+INSTANTIATE_TEST_SUITE_P(
+    Origins, HUDPlacementTest,
+    ::testing::Values(PlacementCase{"start_origin_kept_off_the_right_edge", {1220, 35}, kFrame, {1064, 183}},
+                      PlacementCase{"middle_too_high_goes_down_to_the_bottom_margin", {600, 400}, kFrame, {488, 35}},
+                      PlacementCase{"near_the_top_goes_below_the_pet", {700, 760}, kFrame, {588, 196}},
+                      PlacementCase{"left_corner_keeps_twelve_points", {0, 25}, kFrame, {12, 173}},
+                      PlacementCase{"just_fits_under_the_top", {700, 186}, kFrame, {588, 334}},
+                      PlacementCase{"one_point_more_flips", {700, 187}, kFrame, {588, 35}},
+                      PlacementCase{"narrow_frame_left_margin_wins", {100, 100}, QRectF(0, 25, 300, 875), {12, 248}},
+                      PlacementCase{"no_screen_no_bounds", {1220, 35}, std::nullopt, {1108, 183}}),
+    caseName);
+
+class CountingHints final : public PanelWindowHints
+{
+public:
+    void applyFloatingPanelHints(QWindow&) override {}
+    bool isCompositing() override { return true; }
+};
+
+// The controller over a 1440 x 875 usable area at (0, 25) with a settings page that has a text field.
+class HUDPanelTest : public ::testing::Test
+{
+protected:
+    HUDPanelTest()
+    {
+        scene.screen.frame = kFrame;
+        scene.screen.primary = QRectF(0, 0, 1440, 900);
+        scene.pet.setHasCompletedOnboarding(true);
+        scene.pet.setName(QStringLiteral("Mochi"));
+        controller.setup(scene.pet);
+    }
+    ~HUDPanelTest() override { PetState::setCurrent(nullptr); }
+
+    static HUDTabPages pages()
+    {
+        HUDTabPages p;
+        p.settings = [](QWidget* parent) {
+            auto* field = new QLineEdit(parent);
+            field->setObjectName(QStringLiteral("petNameField"));
+            return field;
+        };
+        return p;
+    }
+    HUDPanel* panel() const { return controller.hudPanel(); }
+
+    PetScene scene;
+    CountingHints hints;
+    NoPanelWindowSystem windowSystem;
+    WindowController controller{scene.screen,       hints,          windowSystem,        scene.movement,
+                                scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(), scene.hudSources(pages())};
+};
+
+TEST_F(HUDPanelTest, ShowPlacesTheHudOverThePetAndItFollowsADrag)
+{
+    controller.showHUD();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_TRUE(panel()->isVisible());
+    EXPECT_TRUE(scene.uiModel.isShowingHUD());
+    EXPECT_EQ(panel()->size(), QSize(364, 556));
+    // The pet starts at (1220, 35).
+    EXPECT_EQ(panel()->origin(), QPointF(1064, 183));
+    EXPECT_FALSE(panel()->testAttribute(Qt::WA_ShowWithoutActivating) == false);
+    EXPECT_TRUE(panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+
+    controller.handleDragChanged(QPointF(-620, 0));
+    EXPECT_EQ(panel()->origin(), QPointF(488, 183));
+    controller.handleDragChanged(QPointF(-620, 725));
+    EXPECT_EQ(panel()->origin(), QPointF(488, 196)); // near the top: below the pet
+}
+
+TEST_F(HUDPanelTest, CloseButtonClearsTheFlagAndHidesThePanel)
+{
+    controller.showHUD();
+    QTest::mouseClick(panel()->findChild<QWidget*>(QStringLiteral("hudClose")), Qt::LeftButton);
+    EXPECT_FALSE(scene.uiModel.isShowingHUD());
+    EXPECT_FALSE(panel()->isVisible());
+}
+
+TEST_F(HUDPanelTest, ThePanelFollowsTheFlagWhoeverSetsIt)
+{
+    scene.uiModel.setIsShowingHUD(true);
+    QCoreApplication::processEvents();
+    ASSERT_NE(panel(), nullptr);
+    EXPECT_TRUE(panel()->isVisible());
+    scene.uiModel.setIsShowingHUD(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel()->isVisible());
+
+    // Two toggles in one turn: shown, then hidden, one panel.
+    controller.toggleHUD();
+    controller.toggleHUD();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(scene.uiModel.isShowingHUD());
+    EXPECT_FALSE(panel()->isVisible());
+}
+
+TEST_F(HUDPanelTest, TheViewIsBuiltOnceAndKeepsTheSettingsTabAcrossHideAndShow)
+{
+    controller.showHUD();
+    PetHUDView* view = controller.hudView();
+    auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("petNameField"));
+    ASSERT_NE(field, nullptr);
+    scene.hudModel.setSelectedTab(HUDTab::settings);
+    scene.hudModel.setPetNameInput(QStringLiteral("typed, not saved"));
+    controller.hideHUD();
+    controller.showHUD();
+    EXPECT_EQ(controller.hudView(), view);
+    EXPECT_EQ(panel()->findChild<QLineEdit*>(QStringLiteral("petNameField")), field);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_EQ(scene.hudModel.selectedTab(), HUDTab::settings);
+    EXPECT_EQ(scene.hudModel.petNameInput(), QStringLiteral("Mochi"));
+
+    // Showing again while shown starts the showing again.
+    scene.hudModel.setPetNameInput(QStringLiteral("again"));
+    controller.showHUD();
+    EXPECT_EQ(scene.hudModel.petNameInput(), QStringLiteral("Mochi"));
+}
+
+TEST_F(HUDPanelTest, HidingTheHudStopsARunningGame)
+{
+    const qsizetype before = scene.timers.pendingCount();
+    scene.hudModel.setSelectedTab(HUDTab::custom);
+    scene.hudModel.setCollectionSubTab(CollectionSubTab::game);
+    controller.showHUD();
+    EXPECT_EQ(scene.timers.pendingCount(), before + 1);
+    controller.hideHUD();
+    EXPECT_EQ(scene.timers.pendingCount(), before);
+}
+
+TEST_F(HUDPanelTest, APressedTextFieldTakesTheFocusAndGivesItBackOnHide)
+{
+    scene.hudModel.setSelectedTab(HUDTab::settings);
+    controller.showHUD();
+    auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("petNameField"));
+    QTest::mouseClick(panel()->findChild<QWidget*>(QStringLiteral("hudTab_care")), Qt::LeftButton);
+    EXPECT_FALSE(panel()->acceptsFocusOnDemand());
+    scene.hudModel.setSelectedTab(HUDTab::settings);
+    QTest::mousePress(field, Qt::LeftButton);
+    EXPECT_TRUE(panel()->acceptsFocusOnDemand());
+    EXPECT_FALSE(panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    controller.hideHUD();
+    EXPECT_FALSE(panel()->acceptsFocusOnDemand());
+    EXPECT_TRUE(panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+TEST_F(HUDPanelTest, TheInputRegionIsTheCard)
+{
+    controller.showHUD();
+    const QRect card = controller.hudView()->cardRect();
+    EXPECT_EQ(card.width(), 340);
+    EXPECT_GE(card.left(), 12);
+    EXPECT_LE(card.bottom(), 556);
+}
+
+} // namespace

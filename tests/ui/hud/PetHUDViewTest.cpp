@@ -1,0 +1,366 @@
+#include "ui/hud/PetHUDView.h"
+
+#include "core/localization/LocalizationManager.h"
+#include "core/models/Wardrobe.h"
+#include "engine/MiniGameViewModel.h"
+#include "support/NamedCases.h"
+#include "support/PetScene.h"
+#include "ui/hud/CareTabView.h"
+#include "ui/hud/CollectionTabView.h"
+#include "ui/hud/HUDHeaderView.h"
+#include "ui/hud/MiniGameView.h"
+#include "ui/widgets/TactileButton.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// The HUD built over the pet scene, shown offscreen. Time is virtual and chance scripted.
+class PetHUDViewTest : public ::testing::Test
+{
+protected:
+    PetHUDViewTest()
+    {
+        LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+        pet.setName(QStringLiteral("Mochi"));
+        hud = std::make_unique<PetHUDView>(pet, scene.hudSources(), [this] { ++closes; });
+        hud->show();
+    }
+    ~PetHUDViewTest() override
+    {
+        hud.reset();
+        LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+    }
+
+    template <typename T = QWidget> T* find(const QString& name) const
+    {
+        T* widget = hud->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+    QString text(const QString& name) const { return find<QLabel>(name)->text(); }
+    void click(const QString& name) { QTest::mouseClick(find(name), Qt::LeftButton); }
+
+    PetScene scene;
+    PetState& pet = scene.pet;
+    HUDViewModel& model = scene.hudModel;
+    std::unique_ptr<PetHUDView> hud;
+    int closes = 0;
+};
+
+TEST_F(PetHUDViewTest, OpensOnCareWithTheNameInputFromThePetAndTheCardInsideThePanel)
+{
+    EXPECT_TRUE(hud->careTab()->isVisible());
+    EXPECT_FALSE(hud->collectionTab()->isVisible());
+    EXPECT_EQ(model.petNameInput(), QStringLiteral("Mochi"));
+    const QRect card = hud->cardRect();
+    EXPECT_EQ(card.width(), 340);
+    EXPECT_TRUE(QRect(0, 0, 364, 556).contains(card));
+    // The tab area never grows past 390 points, so the card keeps one height whatever the tab.
+    click(QStringLiteral("hudTab_custom"));
+    EXPECT_TRUE(hud->collectionTab()->isVisible());
+    EXPECT_EQ(hud->cardRect(), card);
+}
+
+TEST_F(PetHUDViewTest, HeaderShowsThePetsNameAsPlainTextAndTruncatedExperience)
+{
+    pet.setName(QStringLiteral("<b>Bo</b> & Co"));
+    auto* name = find<QLabel>(QStringLiteral("hudName"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), QStringLiteral("<b>Bo</b> & Co"));
+
+    EXPECT_EQ(text(QStringLiteral("hudXpText")), QStringLiteral("0/100 XP"));
+    pet.setExperience(99.9);
+    EXPECT_EQ(text(QStringLiteral("hudXpText")), QStringLiteral("99/100 XP"));
+    EXPECT_EQ(text(QStringLiteral("hudLevel")), QStringLiteral("Lv. 1"));
+    EXPECT_EQ(text(QStringLiteral("hudStage")), QStringLiteral("Baby"));
+    pet.setCoins(77);
+    EXPECT_EQ(text(QStringLiteral("hudCoins")), QStringLiteral("77"));
+}
+
+TEST(HUDHeaderRules, ExperienceBarFractionIsBoundedWhateverTheStoredValues)
+{
+    struct Case
+    {
+        double experience, max, fraction;
+    };
+    const double nan = std::nan("");
+    for (const Case& c : {Case{0, 100, 0}, Case{50, 200, 0.25}, Case{250, 200, 1}, Case{-5, 100, 0}, Case{50, 0, 0},
+                          Case{50, -100, 0}, Case{nan, 100, 0}, Case{50, nan, 0}}) {
+        EXPECT_DOUBLE_EQ(HUDHeaderView::experienceFraction(c.experience, c.max), c.fraction)
+            << c.experience << "/" << c.max;
+    }
+    EXPECT_EQ(HUDHeaderView::experienceText(37.9, 200), QStringLiteral("37/200 XP"));
+    EXPECT_EQ(HUDHeaderView::experienceText(nan, 100), QStringLiteral("0/100 XP"));
+}
+
+TEST_F(PetHUDViewTest, CloseButtonCallsTheCallbackAndAViewWithoutOneHasNone)
+{
+    click(QStringLiteral("hudClose"));
+    EXPECT_EQ(closes, 1);
+    PetHUDView bare(pet, scene.hudSources(), nullptr);
+    EXPECT_EQ(bare.findChild<QWidget*>(QStringLiteral("hudClose")), nullptr);
+}
+
+struct MoodCase
+{
+    const char* name;
+    double hunger, happiness, energy;
+    CareMood mood;
+    const char* symbol;
+};
+
+class CareMoodTest : public PetHUDViewTest, public ::testing::WithParamInterface<MoodCase>
+{
+};
+
+TEST_P(CareMoodTest, PoutingWinsOverSleepyWhichWinsOverCheerful)
+{
+    const MoodCase& c = GetParam();
+    pet.setHunger(c.hunger);
+    pet.setHappiness(c.happiness);
+    pet.setEnergy(c.energy);
+    EXPECT_EQ(careMood(pet), c.mood);
+    auto* symbol = find(QStringLiteral("moodSymbol_") + QString::fromLatin1(c.symbol));
+    EXPECT_TRUE(symbol->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moods, CareMoodTest,
+    ::testing::Values(MoodCase{"hunger_19_9_pouts", 19.9, 80, 10, CareMood::pouting, "exclamationmark.circle.fill"},
+                      MoodCase{"sad_pouts", 50, 19.99, 80, CareMood::pouting, "exclamationmark.circle.fill"},
+                      MoodCase{"energy_14_9_sleepy", 20, 20, 14.9, CareMood::sleepy, "moon.zzz.fill"},
+                      MoodCase{"edges_cheerful", 20, 20, 15, CareMood::cheerful, "sparkle"}),
+    caseName);
+
+TEST_F(PetHUDViewTest, NeedsReadTruncatedPercentages)
+{
+    pet.setHunger(19.9);
+    pet.setHappiness(84.9);
+    pet.setEnergy(100);
+    EXPECT_EQ(text(QStringLiteral("hungerPercent")), QStringLiteral("19%"));
+    EXPECT_EQ(text(QStringLiteral("happinessPercent")), QStringLiteral("84%"));
+    EXPECT_EQ(text(QStringLiteral("energyPercent")), QStringLiteral("100%"));
+    EXPECT_EQ(text(QStringLiteral("moodText")), QStringLiteral("Pouting (needs love!)"));
+}
+
+TEST_F(PetHUDViewTest, SnacksAreEnabledByCoinsAndFeedingPaysAndMakesThePetEat)
+{
+    pet.setCoins(14);
+    const auto enabled = [&](const char* id) { return find(QStringLiteral("food_") + QLatin1String(id))->isEnabled(); };
+    EXPECT_TRUE(enabled("apple"));
+    EXPECT_TRUE(enabled("fish"));
+    EXPECT_FALSE(enabled("meat"));
+    EXPECT_FALSE(enabled("donut"));
+    EXPECT_FALSE(enabled("potion"));
+    pet.setCoins(15);
+    EXPECT_TRUE(enabled("donut"));
+
+    pet.setHunger(50);
+    click(QStringLiteral("food_fish"));
+    EXPECT_EQ(pet.coins(), 5);
+    EXPECT_DOUBLE_EQ(pet.hunger(), 75);
+    EXPECT_EQ(scene.movement.currentAction(), PetAction::eat);
+    // Coins fell below the donut: its cell cannot be pressed any more.
+    EXPECT_FALSE(enabled("donut"));
+    click(QStringLiteral("food_donut"));
+    EXPECT_EQ(pet.coins(), 5);
+}
+
+TEST_F(PetHUDViewTest, PatCheersAndEyesCardClosesTheHudBeforeItsPrompt)
+{
+    pet.setHappiness(50);
+    click(QStringLiteral("patButton"));
+    EXPECT_DOUBLE_EQ(pet.happiness(), 58);
+    EXPECT_EQ(scene.movement.currentAction(), PetAction::cheer);
+
+    bool promptBeforeClose = false;
+    hud.reset();
+    hud = std::make_unique<PetHUDView>(pet, scene.hudSources(), [&] {
+        ++closes;
+        promptBeforeClose = scene.dialogue.activeDialogue().has_value();
+    });
+    hud->show();
+    click(QStringLiteral("miniCardEyes"));
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(promptBeforeClose);
+    ASSERT_TRUE(scene.dialogue.activeDialogue().has_value());
+
+    // The water card keeps the HUD open and counts a glass at once.
+    const qint64 glasses = scene.wellness.hydrationGlasses();
+    click(QStringLiteral("miniCardWater"));
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(scene.wellness.hydrationGlasses(), glasses + 1);
+}
+
+TEST_F(PetHUDViewTest, ALanguageSwitchKeepsEveryWidgetAndChangesTheTexts)
+{
+    QWidget* pat = find(QStringLiteral("patButton"));
+    QLabel* caption = find<QLabel>(QStringLiteral("moodCaption"));
+    const auto before = hud->findChildren<QWidget*>();
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
+    EXPECT_EQ(hud->findChildren<QWidget*>(), before);
+    EXPECT_EQ(find(QStringLiteral("patButton")), pat);
+    EXPECT_EQ(caption->text(), QStringLiteral("Kondisi"));
+    EXPECT_EQ(find<TactileButton>(QStringLiteral("hudTab_custom"))->labelText(), QStringLiteral("Koleksi"));
+    EXPECT_EQ(text(QStringLiteral("feedTitle")), QStringLiteral("Beri Makan:"));
+    EXPECT_EQ(text(QStringLiteral("wellnessTitle")), QStringLiteral("Kesehatan Meja (Hari Ini):"));
+    EXPECT_EQ(text(QStringLiteral("hudStage")), QStringLiteral("Bayi"));
+}
+
+TEST_F(PetHUDViewTest, DecayUpdatesInPlaceWithoutRebuilding)
+{
+    const auto before = hud->findChildren<QWidget*>();
+    pet.tickDecay(10);
+    pet.setCoins(3);
+    EXPECT_EQ(hud->findChildren<QWidget*>(), before);
+}
+
+TEST_F(PetHUDViewTest, CollectionSubTabSurvivesAndSpeciesRowsFollowThePet)
+{
+    model.setSelectedTab(HUDTab::custom);
+    EXPECT_TRUE(find(QStringLiteral("speciesBrowser"))->isVisible());
+    click(QStringLiteral("speciesRow_puppetDragon"));
+    EXPECT_EQ(pet.species(), PetSpecies::puppetDragon);
+    EXPECT_TRUE(text(QStringLiteral("currentSpeciesName")).endsWith(displayName(PetSpecies::puppetDragon)));
+
+    click(QStringLiteral("subTab_wardrobe"));
+    EXPECT_EQ(model.collectionSubTab(), CollectionSubTab::wardrobe);
+    EXPECT_TRUE(find(QStringLiteral("wardrobe"))->isVisible());
+    EXPECT_FALSE(find(QStringLiteral("speciesBrowser"))->isVisible());
+}
+
+TEST_F(PetHUDViewTest, WardrobeCardsFollowOwnershipCoinsAndTheWornItem)
+{
+    model.setSelectedTab(HUDTab::custom);
+    model.setCollectionSubTab(CollectionSubTab::wardrobe);
+    const auto card = [&](const char* id) { return find(QStringLiteral("wardrobeCard_") + QLatin1String(id)); };
+    const auto shows = [&](const char* id, const char* control) {
+        return card(id)->findChild<QWidget*>(QLatin1String(control))->isVisible();
+    };
+    // A new pet: 50 coins, nothing worn.
+    EXPECT_TRUE(shows("none", "equippedBadge"));
+    EXPECT_FALSE(find(QStringLiteral("unequipButton"))->isVisible());
+    EXPECT_TRUE(card("wizard_hat")->findChild<QWidget*>(QStringLiteral("buyButton"))->isEnabled());
+    EXPECT_FALSE(card("crown")->findChild<QWidget*>(QStringLiteral("buyButton"))->isEnabled());
+
+    QTest::mouseClick(card("beret")->findChild<QWidget*>(QStringLiteral("buyButton")), Qt::LeftButton);
+    EXPECT_EQ(pet.coins(), 10);
+    EXPECT_EQ(pet.equippedAccessoryId(), QStringLiteral("beret"));
+    EXPECT_TRUE(shows("beret", "equippedBadge"));
+    EXPECT_TRUE(shows("none", "wearButton"));
+    EXPECT_TRUE(find(QStringLiteral("unequipButton"))->isVisible());
+    EXPECT_FALSE(card("wizard_hat")->findChild<QWidget*>(QStringLiteral("buyButton"))->isEnabled());
+
+    click(QStringLiteral("unequipButton"));
+    EXPECT_EQ(pet.equippedAccessoryId(), QStringLiteral("none"));
+    EXPECT_TRUE(shows("beret", "wearButton"));
+    QTest::mouseClick(card("beret")->findChild<QWidget*>(QStringLiteral("wearButton")), Qt::LeftButton);
+    EXPECT_EQ(pet.equippedAccessoryId(), QStringLiteral("beret"));
+}
+
+TEST(WardrobeRules, StatesFromStoredValues)
+{
+    PetState pet;
+    const auto& catalog = AccessoryItem::catalog();
+    const auto item = [&](const char* id) {
+        return *std::find_if(catalog.begin(), catalog.end(), [&](const auto& i) { return i.id == QLatin1String(id); });
+    };
+    // A worn id that matches nothing: no card is equipped.
+    pet.setEquippedAccessoryId(QStringLiteral("jetpack"));
+    for (const AccessoryItem& i : catalog)
+        EXPECT_NE(wardrobeCardState(pet, i), WardrobeCardState::equipped) << i.id.toStdString();
+    // "none" missing from the owned ids: it is for sale at 0 and buying it wears nothing.
+    pet.setUnlockedAccessoryIds({QStringLiteral("crown")});
+    pet.setEquippedAccessoryId(QStringLiteral("crown"));
+    pet.setCoins(0);
+    EXPECT_EQ(wardrobeCardState(pet, item("none")), WardrobeCardState::forSale);
+    EXPECT_TRUE(canAfford(pet, item("none")));
+    EXPECT_EQ(wardrobeCardState(pet, item("crown")), WardrobeCardState::equipped);
+    pet.setCoins(99);
+    EXPECT_FALSE(canAfford(pet, item("crown")));
+    EXPECT_EQ(wardrobeCardState(pet, item("beret")), WardrobeCardState::forSale);
+}
+
+// Scripts the next tick to drop snack `kind` at x.
+void scriptSpawn(ScriptedRandom& random, int kind, double x)
+{
+    random.push(0.0);
+    random.push((kind + 0.5) / 4.0);
+    random.push((x - 25.0) / 245.0);
+}
+
+TEST_F(PetHUDViewTest, AGameOfTwelveCreditsTwentyFourCoinsOnceAndLeavingStopsIt)
+{
+    model.setSelectedTab(HUDTab::custom);
+    const qsizetype timersBefore = scene.timers.pendingCount();
+    model.setCollectionSubTab(CollectionSubTab::game);
+    MiniGameViewModel* game = hud->collectionTab()->game()->game();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->isRunning());
+    EXPECT_EQ(scene.timers.pendingCount(), timersBefore + 1);
+
+    // A press in the field moves the basket at once, clamped.
+    QTest::mousePress(find(QStringLiteral("gameField")), Qt::LeftButton, {}, QPoint(5, 100));
+    EXPECT_DOUBLE_EQ(game->basketX(), 24);
+    QTest::mouseRelease(find(QStringLiteral("gameField")), Qt::LeftButton, {}, QPoint(5, 100));
+    game->moveBasket(147.5);
+
+    const qint64 coins = pet.coins();
+    for (int i = 0; i < 4; ++i) { // four roasted meats, 3 points each
+        scriptSpawn(scene.random, 2, 147.5);
+        scene.timers.advanceMs(61 * 40);
+    }
+    ASSERT_EQ(game->score(), 12);
+    // A decay during the game changes nothing of it.
+    pet.tickDecay(10);
+    EXPECT_EQ(hud->collectionTab()->game()->game(), game);
+    for (int i = 0; i < 3; ++i) {
+        scriptSpawn(scene.random, 0, 260);
+        scene.timers.advanceMs(70 * 40);
+    }
+    ASSERT_TRUE(game->isGameOver());
+    EXPECT_EQ(pet.coins(), coins + 24);
+    EXPECT_TRUE(find(QStringLiteral("gameOverCard"))->isVisible());
+    EXPECT_EQ(text(QStringLiteral("coinsEarned")), QStringLiteral("+24 Coins Earned!"));
+    EXPECT_EQ(text(QStringLiteral("finalScore")), QStringLiteral("Final Score: 12"));
+    EXPECT_EQ(scene.timers.pendingCount(), timersBefore);
+
+    click(QStringLiteral("playAgain"));
+    EXPECT_EQ(pet.coins(), coins + 24);
+    EXPECT_EQ(game->score(), 0);
+    EXPECT_EQ(game->lives(), 3);
+    EXPECT_FALSE(find(QStringLiteral("gameOverCard"))->isVisible());
+
+    // Leaving the sub-tab mid-game stops it and credits nothing; coming back starts afresh.
+    scriptSpawn(scene.random, 2, 147.5);
+    scene.timers.advanceMs(61 * 40);
+    model.setCollectionSubTab(CollectionSubTab::species);
+    EXPECT_EQ(hud->collectionTab()->game()->game(), nullptr);
+    EXPECT_EQ(scene.timers.pendingCount(), timersBefore);
+    EXPECT_EQ(pet.coins(), coins + 24);
+    model.setCollectionSubTab(CollectionSubTab::game);
+    ASSERT_NE(hud->collectionTab()->game()->game(), nullptr);
+    EXPECT_EQ(hud->collectionTab()->game()->game()->score(), 0);
+
+    // Hiding the HUD stops it too.
+    hud->hide();
+    EXPECT_EQ(scene.timers.pendingCount(), timersBefore);
+}
+
+TEST_F(PetHUDViewTest, GameTextsFollowTheLanguage)
+{
+    model.setSelectedTab(HUDTab::custom);
+    model.setCollectionSubTab(CollectionSubTab::game);
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
+    EXPECT_EQ(text(QStringLiteral("gameTitle")), QStringLiteral("Tangkap Camilan!"));
+    EXPECT_EQ(text(QStringLiteral("coinsEarned")), QStringLiteral("+0 Koin didapat!"));
+    EXPECT_EQ(text(QStringLiteral("gameOverTitle")), QStringLiteral("GAME OVER"));
+}
+
+} // namespace
