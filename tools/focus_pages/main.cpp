@@ -123,17 +123,10 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
     PomodoroManager& pomodoro = *app.pomodoro();
     BreathingEngine& breathing = *app.breathing();
     HUDViewModel& hud = *app.hudModel();
-    const FocusTabSources focusSources{pomodoro, hud,      breathing,    *app.calendar(), *app.dailySummary(),
+    const FocusTabSources focusSources{pomodoro, hud,          breathing, *app.calendar(), *app.dailySummary(),
                                        pet,      localization, urls,      Clock::system(), appearance};
-    const SettingsTabSources settingsSources{pet,
-                                             hud,
-                                             app.storage(),
-                                             *app.calendar(),
-                                             *app.launchAtLogin(),
-                                             *app.sound(),
-                                             localization,
-                                             appearance,
-                                             [] {}};
+    const SettingsTabSources settingsSources{
+        pet, hud, app.storage(), *app.calendar(), *app.launchAtLogin(), *app.sound(), localization, appearance, [] {}};
     FocusTabView focus(focusSources);
     SettingsTabView settings(settingsSources);
     focus.setAttribute(Qt::WA_DontShowOnScreen);
@@ -147,8 +140,8 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
         appearance.setDark(dark);
         for (const AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
             pet.setLanguage(language);
-            const QString suffix =
-                QStringLiteral("-%1-%2").arg(rawValue(language), dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            const QString suffix = QStringLiteral("-%1-%2").arg(rawValue(language), dark ? QStringLiteral("dark")
+                                                                                         : QStringLiteral("light"));
             const ColorScheme scheme = colorScheme(dark);
 
             pomodoro.pauseOrStop();
@@ -235,8 +228,8 @@ int measure(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, double
         const double elapsed = double(wall.elapsed()) / 1000.0;
         QObject::disconnect(connection);
         const double percent = 100.0 * cpu / elapsed;
-        std::printf("%-40s CPU %.3f s in %.2f s = %5.2f %% of one core (%d coach ticks)\n", what, cpu, elapsed,
-                    percent, ticks);
+        std::printf("%-40s CPU %.3f s in %.2f s = %5.2f %% of one core (%d coach ticks)\n", what, cpu, elapsed, percent,
+                    ticks);
         return percent;
     };
 

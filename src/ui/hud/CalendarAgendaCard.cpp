@@ -235,8 +235,7 @@ QWidget* CalendarAgendaCard::buildRow(int index)
         Symbols::paint(p, QStringLiteral("video.fill"), QRectF(left, rect.center().y() - 4, 8, 8), coral);
         p.setFont(font);
         p.setPen(coral);
-        p.drawText(QRectF(left + 11, rect.top(), textWidth + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   text);
+        p.drawText(QRectF(left + 11, rect.top(), textWidth + 1, rect.height()), Qt::AlignVCenter | Qt::AlignLeft, text);
     });
     connect(r.join, &QAbstractButton::clicked, this, [this, index] { openLink(index); });
     row->addWidget(r.join);
@@ -278,8 +277,7 @@ void CalendarAgendaCard::refresh()
     m_connectLarge->setFixedSize(large.width() + 14, large.height());
 
     m_prompt->setVisible(!authorized);
-    const QString name =
-        QFontMetricsF(m_promptText->font()).elidedText(m_pet.name(), Qt::ElideRight, kPromptNameWidth);
+    const QString name = QFontMetricsF(m_promptText->font()).elidedText(m_pet.name(), Qt::ElideRight, kPromptNameWidth);
     m_promptText->setText(AgendaRules::accessPrompt(name, language));
 
     m_emptyRow->setVisible(authorized && events.isEmpty());

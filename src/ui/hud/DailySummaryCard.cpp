@@ -33,8 +33,7 @@ QString pick(AppLanguage language, const char* english, const char* indonesian)
 
 } // namespace
 
-DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, Appearance& appearance,
-                                   QWidget* parent)
+DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, Appearance& appearance, QWidget* parent)
     : QWidget(parent), m_summary(summary), m_language(pet.language()), m_scheme(colorScheme(appearance.isDark()))
 {
     setObjectName(QStringLiteral("dailySummaryCard"));
@@ -45,11 +44,11 @@ DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, 
 
     auto* grid = new QVBoxLayout;
     grid->setSpacing(6);
-    const std::array<std::pair<QString, QColor>, 4> looks{{{QStringLiteral("timer"), ThemeTokens::crimson()},
-                                                           {QStringLiteral("drop.fill"), ThemeTokens::cyan()},
-                                                           {QStringLiteral("figure.walk"), ThemeTokens::mint()},
-                                                           {QStringLiteral("calendar.badge.clock"),
-                                                            ThemeTokens::indigo()}}};
+    const std::array<std::pair<QString, QColor>, 4> looks{
+        {{QStringLiteral("timer"), ThemeTokens::crimson()},
+         {QStringLiteral("drop.fill"), ThemeTokens::cyan()},
+         {QStringLiteral("figure.walk"), ThemeTokens::mint()},
+         {QStringLiteral("calendar.badge.clock"), ThemeTokens::indigo()}}};
     for (int rowIndex = 0; rowIndex < 2; ++rowIndex) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
@@ -66,8 +65,8 @@ DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, 
     claimed->setSpacing(5);
     auto* seal = new SymbolView(QStringLiteral("checkmark.seal.fill"), 12, m_claimedLine);
     seal->setColor(ThemeTokens::mint());
-    m_claimedText = plainLabel(QStringLiteral("dailyClaimedText"), ThemeTokens::bodyFont(10, Weight::medium),
-                               m_claimedLine);
+    m_claimedText =
+        plainLabel(QStringLiteral("dailyClaimedText"), ThemeTokens::bodyFont(10, Weight::medium), m_claimedLine);
     claimed->addStretch(1);
     claimed->addWidget(seal);
     claimed->addWidget(m_claimedText);
@@ -132,8 +131,8 @@ QWidget* DailySummaryCard::buildHeader()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
     const QString star = QStringLiteral("🌟");
-    auto* starLabel = plainLabel(QStringLiteral("dailyStar"), ThemeTokens::fontForText(star, ThemeTokens::bodyFont(13)),
-                                 header);
+    auto* starLabel =
+        plainLabel(QStringLiteral("dailyStar"), ThemeTokens::fontForText(star, ThemeTokens::bodyFont(13)), header);
     starLabel->setText(star);
     m_title = plainLabel(QStringLiteral("dailyTitle"), ThemeTokens::titleFont(11.5, Weight::bold), header);
     row->addWidget(starLabel);
@@ -208,10 +207,10 @@ void DailySummaryCard::refresh()
 
     const std::array<qint64, 4> values{stats.pomodoroSessions, stats.hydrationCount, stats.ergonomicBreaksCount,
                                        stats.meetingsAttended};
-    const std::array<QString, 4> subtexts{QString::number(stats.focusMinutes) + QStringLiteral("m"),
-                                          QString::number(stats.hydrationCount * kMillilitresPerGlass) +
-                                              QStringLiteral("ml"),
-                                          pick(language, "Ergonomic", "Ergonomis"), pick(language, "Attended", "Hadir")};
+    const std::array<QString, 4> subtexts{
+        QString::number(stats.focusMinutes) + QStringLiteral("m"),
+        QString::number(stats.hydrationCount * kMillilitresPerGlass) + QStringLiteral("ml"),
+        pick(language, "Ergonomic", "Ergonomis"), pick(language, "Attended", "Hadir")};
     const std::array<QString, 4> labels{pick(language, "Sessions", "Sesi Fokus"), pick(language, "Water", "Minum Air"),
                                         pick(language, "Breaks", "Istirahat"), pick(language, "Meetings", "Meeting")};
     for (int i = 0; i < 4; ++i) {

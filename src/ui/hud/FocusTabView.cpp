@@ -118,8 +118,8 @@ FocusTabView::FocusTabView(const FocusTabSources& sources, QWidget* parent)
     m_overlay = new BreathingOverlay(sources.breathing, sources.pet, sources.appearance, this);
     m_overlay->onClose = [this] { m_sources.hud.setIsShowingBreathingOverlay(false); };
     column->addWidget(m_overlay);
-    m_agenda = new CalendarAgendaCard(sources.calendar, sources.pet, sources.localization, sources.urls,
-                                      sources.clock, sources.appearance, this);
+    m_agenda = new CalendarAgendaCard(sources.calendar, sources.pet, sources.localization, sources.urls, sources.clock,
+                                      sources.appearance, this);
     column->addWidget(m_agenda);
     m_daily = new DailySummaryCard(sources.summary, sources.pet, sources.appearance, this);
     column->addWidget(m_daily);
@@ -330,7 +330,8 @@ void FocusTabView::updateTimer()
     m_start->setVisible(idle);
     m_pause->setVisible(!idle);
     m_stop->setVisible(!idle);
-    m_pause->setLabelText(pomodoro.isPaused() ? pick(m_language, "Resume", "Lanjutkan") : pick(m_language, "Pause", "Jeda"));
+    m_pause->setLabelText(pomodoro.isPaused() ? pick(m_language, "Resume", "Lanjutkan")
+                                              : pick(m_language, "Pause", "Jeda"));
     m_pause->update();
     m_sprintCount->setText(QString::number(pomodoro.totalSessionsCompleted()));
     m_controls->update();

@@ -52,10 +52,9 @@ SettingsSwitch::SettingsSwitch(const ColorScheme* scheme, QWidget* parent)
         const double k = std::clamp(m_knob->value().toDouble(), 0.0, 1.0);
         const QColor off = withOpacity(ThemeTokens::primary(*m_scheme), 0.16);
         const QColor on = ThemeTokens::accent();
-        const QColor track = QColor::fromRgbF(off.redF() + (on.redF() - off.redF()) * k,
-                                              off.greenF() + (on.greenF() - off.greenF()) * k,
-                                              off.blueF() + (on.blueF() - off.blueF()) * k,
-                                              off.alphaF() + (on.alphaF() - off.alphaF()) * k);
+        const QColor track = QColor::fromRgbF(
+            off.redF() + (on.redF() - off.redF()) * k, off.greenF() + (on.greenF() - off.greenF()) * k,
+            off.blueF() + (on.blueF() - off.blueF()) * k, off.alphaF() + (on.alphaF() - off.alphaF()) * k);
         fillCapsule(p, r, track);
         const double side = r.height() - 4;
         const QRectF knob(r.left() + 2 + (r.width() - side - 4) * k, r.top() + 2, side, side);
@@ -79,8 +78,7 @@ void SettingsSwitch::setOn(bool on)
 
 SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
     : QWidget(parent), m_sources(std::move(sources)), m_language(m_sources.localization.currentLanguage()),
-      m_scheme(colorScheme(m_sources.appearance.isDark())),
-      m_monitoringSeen(m_sources.calendar.isMonitoringEnabled())
+      m_scheme(colorScheme(m_sources.appearance.isDark())), m_monitoringSeen(m_sources.calendar.isMonitoringEnabled())
 {
     setObjectName(QStringLiteral("settingsTab"));
     setFixedWidth(contentWidth);
@@ -90,8 +88,8 @@ SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
     column->addWidget(buildLanguageRow());
     column->addWidget(divider());
     column->addWidget(buildNameRow());
-    const std::array<const char*, switchCount> names{"settingsGhostSwitch",    "settingsCalendarSwitch",
-                                                     "settingsLoginSwitch",    "settingsSoundSwitch",
+    const std::array<const char*, switchCount> names{"settingsGhostSwitch",     "settingsCalendarSwitch",
+                                                     "settingsLoginSwitch",     "settingsSoundSwitch",
                                                      "settingsShortcutsSwitch", "settingsMusicSwitch"};
     for (int row = 0; row < switchCount; ++row) {
         column->addWidget(divider());
@@ -116,11 +114,10 @@ SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
             m_nameField->setText(text);
     });
     // The manager announces before it stores: the texts take the language from the announcement.
-    connect(&m_sources.localization, &LocalizationManager::currentLanguageChanged, this,
-            [this](AppLanguage language) {
-                m_language = language;
-                updateTexts();
-            });
+    connect(&m_sources.localization, &LocalizationManager::currentLanguageChanged, this, [this](AppLanguage language) {
+        m_language = language;
+        updateTexts();
+    });
     connect(&m_sources.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
         m_scheme = colorScheme(dark);
         applyColors();
@@ -162,8 +159,8 @@ QWidget* SettingsTabView::buildLanguageRow()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_languageTitle = plainLabel(QStringLiteral("settingsLanguageTitle"), ThemeTokens::titleFont(11, Weight::semibold),
-                                 box);
+    m_languageTitle =
+        plainLabel(QStringLiteral("settingsLanguageTitle"), ThemeTokens::titleFont(11, Weight::semibold), box);
     column->addWidget(m_languageTitle);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);

@@ -106,8 +106,8 @@ TEST_F(BreathingOverlayTest, ThePetsLanguageSwitchesTitlePhaseAndButtons)
 
 TEST(BreathingCountdown, WholeSecondsLeftRoundedUp)
 {
-    const std::vector<std::pair<double, const char*>> cases{
-        {0.0, "4s"}, {0.05, "4s"}, {0.95, "4s"}, {1.0, "3s"}, {2.5, "2s"}, {3.95, "1s"}, {4.0, "0s"}, {7.0, "0s"}};
+    const std::vector<std::pair<double, const char*>> cases{{0.0, "4s"}, {0.05, "4s"}, {0.95, "4s"}, {1.0, "3s"},
+                                                            {2.5, "2s"}, {3.95, "1s"}, {4.0, "0s"},  {7.0, "0s"}};
     for (const auto& [seconds, expected] : cases)
         EXPECT_EQ(BreathingOverlay::countdownText(seconds), expected) << seconds;
 }

@@ -26,8 +26,7 @@ protected:
     bool shown(const char* name) const { return shown(childNamed<QWidget>(card, name)); }
 
     FocusPagesScene scene;
-    CalendarAgendaCard card{scene.calendar, scene.pet, scene.localization, scene.urls,
-                            scene.clock,    scene.appearance};
+    CalendarAgendaCard card{scene.calendar, scene.pet, scene.localization, scene.urls, scene.clock, scene.appearance};
 };
 
 TEST(AgendaBadge, MinutesUpToAnHourAheadAndNowWhileRunning)

@@ -41,9 +41,10 @@ TEST_F(DailySummaryCardTest, AFreshDayShowsZerosTheStreakAndTheClaimButton)
 {
     EXPECT_EQ(label("dailyTitle"), "Daily Workday Wrap-Up");
     EXPECT_EQ(label("dailyStreak"), "1 d streak");
-    const std::vector<std::tuple<const char*, const char*, const char*>> tiles{
-        {"0", "• 0m", "Sessions"}, {"0", "• 0ml", "Water"}, {"0", "• Ergonomic", "Breaks"},
-        {"0", "• Attended", "Meetings"}};
+    const std::vector<std::tuple<const char*, const char*, const char*>> tiles{{"0", "• 0m", "Sessions"},
+                                                                               {"0", "• 0ml", "Water"},
+                                                                               {"0", "• Ergonomic", "Breaks"},
+                                                                               {"0", "• Attended", "Meetings"}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(tileLabel(i, "dailyTileValue")->text(), std::get<0>(tiles[i])) << i;
         EXPECT_EQ(tileLabel(i, "dailyTileSubtext")->text(), std::get<1>(tiles[i])) << i;
@@ -86,10 +87,16 @@ TEST_F(DailySummaryCardTest, TheClaimButtonNamesWhatThePressGrants)
         setToday(stats);
         EXPECT_EQ(claim()->labelText(), text) << streak;
 
+        // High enough that the grant levels nothing up (a level-up pays coins of its own).
+        scene.pet.setLevel(50);
+        scene.pet.setExperience(0);
         const qint64 coins = scene.pet.coins();
+        const QString shownLabel = claim()->labelText();
         QTest::mouseClick(claim(), Qt::LeftButton);
-        EXPECT_EQ(scene.pet.coins() - coins, DailySummaryManager::bonusFor(streak).coins) << streak;
-        EXPECT_TRUE(claim()->labelText().contains(QStringLiteral("+%1 Coins").arg(scene.pet.coins() - coins)));
+        const QString granted = QStringLiteral("(+%1 XP, +%2 Coins)")
+                                    .arg(qint64(scene.pet.experience()))
+                                    .arg(scene.pet.coins() - coins);
+        EXPECT_TRUE(shownLabel.endsWith(granted)) << shownLabel.toStdString() << " / " << granted.toStdString();
         EXPECT_FALSE(shown("dailyClaimButton"));
         EXPECT_TRUE(shown("dailyClaimedLine"));
         EXPECT_EQ(label("dailyClaimedText"), "Daily Bonus Claimed! Keep up the momentum.");

@@ -11,6 +11,8 @@
 #include "ui/hud/HUDViewModel.h"
 #include "ui/hud/SettingsTabView.h"
 
+#include <gtest/gtest.h>
+
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,7 +23,13 @@
 // access and without events, login off, the interface in English.
 struct FocusPagesScene : PetScene
 {
-    FocusPagesScene() { localization.setCurrentLanguage(AppLanguage::en); }
+    FocusPagesScene()
+    {
+        localization.setCurrentLanguage(AppLanguage::en);
+        // As the application's pet does: its language is the interface language.
+        QObject::connect(&pet, &PetState::languageChanged, &hud,
+                         [this](AppLanguage language) { localization.setCurrentLanguage(language); });
+    }
 
     FocusTabSources focusSources()
     {

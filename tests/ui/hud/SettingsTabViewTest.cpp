@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -25,10 +27,13 @@ protected:
     SettingsSwitch* toggle(const char* name) const { return childNamed<SettingsSwitch>(*view, name); }
     void flip(const char* name) { QTest::mouseClick(toggle(name), Qt::LeftButton); }
     QLineEdit* field() const { return childNamed<QLineEdit>(*view, "settingsNameField"); }
+    // Replaces the field's text as a user would: a tab cannot be typed into a line, so it is pasted.
     void type(const QString& text)
     {
+        field()->setFocus();
         field()->selectAll();
-        QTest::keyClicks(field(), text);
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
     }
     bool shown(const char* name) const { return childNamed<QWidget>(*view, name)->isVisibleTo(view.get()); }
     QString label(const char* name) const { return childNamed<QLabel>(*view, name)->text(); }
@@ -170,8 +175,15 @@ TEST_F(SettingsTabViewTest, TheLoginSwitchShowsWhatTheSystemReports)
 
     RefusingLogin refusing;
     LaunchAtLoginManager manager(refusing);
-    SettingsTabView page({scene.pet, scene.hud, scene.storage, scene.calendar, manager, scene.sound,
-                          scene.localization, scene.appearance, {}});
+    SettingsTabView page({scene.pet,
+                          scene.hud,
+                          scene.storage,
+                          scene.calendar,
+                          manager,
+                          scene.sound,
+                          scene.localization,
+                          scene.appearance,
+                          {}});
     QTest::mouseClick(childNamed<SettingsSwitch>(page, "settingsLoginSwitch"), Qt::LeftButton);
     EXPECT_EQ(refusing.requests, 1);
     EXPECT_FALSE(childNamed<SettingsSwitch>(page, "settingsLoginSwitch")->isOn());
@@ -193,7 +205,8 @@ TEST_F(SettingsTabViewTest, ALanguageButtonSetsAndSavesTheLanguageAndEveryTextFo
         {"settingsLoginSwitchSubtitle", "Mulai Nookling otomatis saat login"},
         {"settingsShortcutsSwitchTitle", "Pintasan Global (Alt+D, Alt+H, Alt+P)"},
         {"settingsShortcutsSwitchSubtitle", "Alt+D Panggil ke kursor • Alt+H Buka HUD • Alt+P Fokus"},
-        {"settingsMusicSwitchSubtitle", "Pet bergoyang & memunculkan nada saat Spotify atau pemutar musik lain bermain"},
+        {"settingsMusicSwitchSubtitle",
+         "Pet bergoyang & memunculkan nada saat Spotify atau pemutar musik lain bermain"},
     };
     for (const auto& [name, text] : indonesian)
         EXPECT_EQ(label(name), text) << name;
