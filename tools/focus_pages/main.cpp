@@ -14,6 +14,8 @@
 #include "engine/BreathingEngine.h"
 #include "engine/UrlOpening.h"
 #include "platform/Appearance.h"
+#include "platform/IcsCalendarFiles.h"
+#include "services/CalendarManager.h"
 #include "services/PomodoroManager.h"
 #include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDViewModel.h"
@@ -24,13 +26,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QPainter>
 #include <QTimer>
 
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <array>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -171,6 +176,47 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
         }
     }
 
+    // With a calendar connected: events now and soon, one with a meeting link, one with a long title.
+    const QString calendars = IcsSourceFolders::standard().calendarsDir;
+    QDir().mkpath(calendars);
+    QFile ics(QDir(calendars).filePath(QStringLiteral("shots.ics")));
+    if (ics.open(QIODevice::WriteOnly)) {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        auto stamp = [](const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")); };
+        QString text = QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//shots//EN\r\n");
+        const std::array<std::tuple<const char*, int, const char*>, 4> events{{
+            {"Design review", -10, "https://meet.google.com/abc-defg-hij"},
+            {"1:1 with Sam", 25, ""},
+            {"Quarterly planning with the whole product and engineering organisation, all regions", 50, ""},
+            {"Gym", 180, ""},
+        }};
+        int n = 0;
+        for (const auto& [title, minutes, link] : events) {
+            const QDateTime start = now.addSecs(qint64(minutes) * 60);
+            text += QStringLiteral("BEGIN:VEVENT\r\nUID:shot-%1\r\nDTSTAMP:%2\r\nDTSTART:%3\r\nDTEND:%4\r\n"
+                                   "SUMMARY:%5\r\n")
+                        .arg(++n)
+                        .arg(stamp(now), stamp(start), stamp(start.addSecs(1800)), QString::fromUtf8(title));
+            if (*link)
+                text += QStringLiteral("URL:%1\r\n").arg(QString::fromUtf8(link));
+            text += QStringLiteral("END:VEVENT\r\n");
+        }
+        text += QStringLiteral("END:VCALENDAR\r\n");
+        ics.write(text.toUtf8());
+        ics.close();
+    }
+    app.calendar()->requestCalendarAccess();
+    pause(1500);
+    for (const auto& [language, dark] : {std::pair{AppLanguage::en, false}, std::pair{AppLanguage::id, true}}) {
+        appearance.setDark(dark);
+        pet.setLanguage(language);
+        app.calendar()->refreshCalendarEvents();
+        pause(800);
+        shots.push_back({QStringLiteral("focus-agenda-%1-%2")
+                             .arg(rawValue(language), dark ? QStringLiteral("dark") : QStringLiteral("light")),
+                         renderOnCard(focus, colorScheme(dark))});
+    }
+
     QDir().mkpath(out);
     int width = 0;
     int height = 0;
@@ -234,6 +280,11 @@ int measure(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, double
     };
 
     const double alone = cpuOver("pet alone:");
+    // The exercise also makes the pet breathe; that is the coach's cost, not the card's.
+    breathing.start(1000);
+    pause(500);
+    const double session = cpuOver("pet breathing, no card:");
+    breathing.stop();
 
     // The page in a window of its own, as the HUD panel hosts it.
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
@@ -244,17 +295,20 @@ int measure(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, double
     focus.move(16, 14);
     panel.resize(340, 556);
     hud.setIsShowingBreathingOverlay(true);
-    // Long enough to run through the measurement.
-    breathing.start(1000);
     panel.show();
     pause(1000);
-    const double withCard = cpuOver("pet + breathing card animating:");
+    const double still = cpuOver("pet + card shown, idle:");
+    breathing.start(1000);
+    pause(500);
+    const double withCard = cpuOver("pet breathing + card animating:");
     breathing.stop();
     panel.hide();
     pause(500);
     const double again = cpuOver("pet alone again:");
-    std::printf("breathing card costs %+.2f %% of one core (against the mean of the two pet-alone runs)\n",
-                withCard - (alone + again) / 2);
+    std::printf("against the pet alone (mean of both runs): card animating %+.2f %%, exercise without card %+.2f %%, "
+                "card shown idle %+.2f %%\n",
+                withCard - (alone + again) / 2, session - (alone + again) / 2, still - (alone + again) / 2);
+    std::printf("the card's own share while animating: %+.2f %% of one core\n", withCard - session);
     return 0;
 }
 

@@ -93,9 +93,8 @@ TEST_F(DailySummaryCardTest, TheClaimButtonNamesWhatThePressGrants)
         const qint64 coins = scene.pet.coins();
         const QString shownLabel = claim()->labelText();
         QTest::mouseClick(claim(), Qt::LeftButton);
-        const QString granted = QStringLiteral("(+%1 XP, +%2 Coins)")
-                                    .arg(qint64(scene.pet.experience()))
-                                    .arg(scene.pet.coins() - coins);
+        const QString granted =
+            QStringLiteral("(+%1 XP, +%2 Coins)").arg(qint64(scene.pet.experience())).arg(scene.pet.coins() - coins);
         EXPECT_TRUE(shownLabel.endsWith(granted)) << shownLabel.toStdString() << " / " << granted.toStdString();
         EXPECT_FALSE(shown("dailyClaimButton"));
         EXPECT_TRUE(shown("dailyClaimedLine"));
