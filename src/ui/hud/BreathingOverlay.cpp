@@ -119,7 +119,7 @@ protected:
                 texture.setTransform(QTransform::fromTranslate(corner.x(), corner.y()));
                 p.setPen(Qt::NoPen);
                 p.setBrush(texture);
-                p.drawPie(ring.adjusted(-8, -8, 8, 8), 90 * 16, -int(std::lround(progress * 360 * 16)));
+                p.drawPie(ring.adjusted(-4.5, -4.5, 4.5, 4.5), 90 * 16, -int(std::lround(progress * 360 * 16)));
                 p.setPen(Qt::NoPen);
                 for (const double turn : {0.0, progress}) {
                     const double angle = turn * 2 * M_PI;
