@@ -35,6 +35,19 @@ namespace {
 
 constexpr QSize kSwitchSize(32, 18);
 
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(
+        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+int languageIndex(AppLanguage language)
+{
+    const auto found = std::find(kAllAppLanguages.begin(), kAllAppLanguages.end(), language);
+    return found == kAllAppLanguages.end() ? 0 : int(found - kAllAppLanguages.begin());
+}
+
 bool isTrimmed(QChar c)
 {
     return c == QChar::Tabulation || c.category() == QChar::Separator_Space;
@@ -78,8 +91,11 @@ void SettingsSwitch::setOn(bool on)
 
 SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
     : QWidget(parent), m_sources(std::move(sources)), m_language(m_sources.localization.currentLanguage()),
-      m_scheme(colorScheme(m_sources.appearance.isDark())), m_monitoringSeen(m_sources.calendar.isMonitoringEnabled())
+      m_scheme(colorScheme(m_sources.appearance.isDark())), m_monitoringSeen(m_sources.calendar.isMonitoringEnabled()),
+      m_languageSelection(new SpringAnimation(0.25, 0.75, this))
 {
+    m_selectedLanguage = languageIndex(m_sources.pet.language());
+    m_languageSelection->jumpTo(double(m_selectedLanguage));
     setObjectName(QStringLiteral("settingsTab"));
     setFixedWidth(contentWidth);
     auto* column = new QVBoxLayout(this);
@@ -172,13 +188,16 @@ QWidget* SettingsTabView::buildLanguageRow()
         button->setFixedHeight(int(std::ceil(QFontMetricsF(selectedFont).height())) + 12);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setLabelText(displayName(language));
-        button->setLabelPainter([this, language, button](QPainter& p, const QRectF& r) {
+        button->setLabelPainter([this, language, button, i](QPainter& p, const QRectF& r) {
             const bool dark = m_scheme == ColorScheme::dark;
-            const bool selected = m_sources.pet.language() == language;
+            // How selected the button looks, as the selection springs from one button to the other.
+            const double amount =
+                std::clamp(1 - std::abs(m_languageSelection->value().toDouble() - double(i)), 0.0, 1.0);
+            const bool selected = amount > 0.5;
             const QColor primary = ThemeTokens::primary(m_scheme);
             p.setPen(Qt::NoPen);
-            p.setBrush(selected ? withOpacity(ThemeTokens::accent(), dark ? 0.85 : 0.9)
-                                : withOpacity(primary, dark ? 0.05 : 0.08));
+            p.setBrush(mix(withOpacity(primary, dark ? 0.05 : 0.08),
+                           withOpacity(ThemeTokens::accent(), dark ? 0.85 : 0.9), amount));
             p.drawPath(glassShape(r, 7));
             if (selected)
                 strokeInside(p, r, 7, withOpacity(Qt::white, 0.4), 0.8);
@@ -196,7 +215,7 @@ QWidget* SettingsTabView::buildLanguageRow()
             p.setPen(primary);
             p.drawText(QRectF(left, r.top(), flagWidth + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft, flagText);
             p.setFont(nameFont);
-            p.setPen(selected ? QColor(Qt::white) : primary);
+            p.setPen(mix(primary, Qt::white, amount));
             p.drawText(QRectF(left + flagWidth + 5, r.top(), nameWidth + 1, r.height()),
                        Qt::AlignVCenter | Qt::AlignLeft,
                        nameMetrics.elidedText(button->labelText(), Qt::ElideRight, nameWidth + 1));
@@ -206,6 +225,7 @@ QWidget* SettingsTabView::buildLanguageRow()
             m_sources.storage.save(m_sources.pet);
         });
         m_languageButtons[i] = button;
+        connect(m_languageSelection, &QVariantAnimation::valueChanged, button, qOverload<>(&QWidget::update));
         row->addWidget(button, 1);
     }
     column->addLayout(row);
@@ -367,6 +387,14 @@ void SettingsTabView::sync()
     m_switches[music]->setOn(pet.isMusicReactionEnabled());
     m_soundTest->setVisible(pet.isSoundEnabled());
     m_musicNote->setVisible(pet.isMusicReactionEnabled());
+    const int selection = languageIndex(pet.language());
+    if (selection != m_selectedLanguage) {
+        m_selectedLanguage = selection;
+        if (isVisible())
+            m_languageSelection->animateTo(double(selection));
+        else
+            m_languageSelection->jumpTo(double(selection));
+    }
     for (TactileButton* button : m_languageButtons) {
         button->setIsSelected(button->objectName().endsWith(rawValue(pet.language())));
         button->update();

@@ -98,6 +98,9 @@ private:
     AppLanguage m_language;
     ColorScheme m_scheme;
     bool m_monitoringSeen = false;
+    // Where the selected look of the language buttons is: the index of the selected language, springing.
+    SpringAnimation* m_languageSelection;
+    int m_selectedLanguage = 0;
 
     QLabel* m_languageTitle = nullptr;
     std::array<TactileButton*, 2> m_languageButtons{};

@@ -152,8 +152,9 @@ TEST_F(BreathingOverlayTest, OnTheCoachsTickOnlyTheCircleRepaints)
 
     EXPECT_GE(counter.paints[overlay.circle()], 10);
     for (QWidget* child : children) {
-        if (child != overlay.circle())
+        if (child != overlay.circle()) {
             EXPECT_EQ(counter.paints[child], 0) << child->objectName().toStdString();
+        }
     }
     // The card paints only the glass behind the circle.
     EXPECT_TRUE(QRegion(overlay.circle()->geometry()).contains(counter.ownRegion.boundingRect()));
