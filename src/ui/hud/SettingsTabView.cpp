@@ -439,6 +439,12 @@ void SettingsTabView::applyColors()
         setTextColor(title, primary);
     for (QLabel* subtitle : m_switchSubtitles)
         setTextColor(subtitle, secondary);
+    // The field in the card's scheme, whatever the desktop palette is.
+    QPalette field = m_nameField->palette();
+    field.setColor(QPalette::Base, ThemeTokens::window(m_scheme));
+    field.setColor(QPalette::Text, primary);
+    field.setColor(QPalette::PlaceholderText, secondary);
+    m_nameField->setPalette(field);
     update();
     for (QWidget* child : findChildren<QWidget*>())
         child->update();
