@@ -106,8 +106,7 @@ std::optional<DailySummaryManager::Bonus> DailySummaryManager::claimDailyBonus()
     checkDayReset();
     if (m_stats.isBonusClaimed)
         return std::nullopt;
-    const qint64 streak = m_stats.currentStreak;
-    const Bonus bonus{50 + 5 * streak, 30 + 2 * streak};
+    const Bonus bonus = bonusFor(m_stats.currentStreak);
     m_pet.addXP(bonus.xp);
     m_pet.setCoins(m_pet.coins() + bonus.coins);
     DailyStats stats = m_stats;

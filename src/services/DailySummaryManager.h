@@ -53,6 +53,8 @@ public:
     void recordMeetingAttended();
     // Once per calendar day: 50 + 5 x streak experience and 30 + 2 x streak coins; nothing when claimed.
     std::optional<Bonus> claimDailyBonus();
+    // What a claim grants at `streak`.
+    static Bonus bonusFor(qint64 streak) { return Bonus{50 + 5 * streak, 30 + 2 * streak}; }
     // The 60-second check: the wrap-up prompt in the minute 17:00 of a productive, unclaimed day.
     void checkWorkdayEndPrompt();
     // Presents the wrap-up prompt with today's numbers, whatever the hour.

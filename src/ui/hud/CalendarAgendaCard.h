@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/localization/AppLanguage.h"
+#include "ui/theme/ThemeTokens.h"
+
+#include <QUrl>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+class Appearance;
+class CalendarManager;
+class Clock;
+class FocusElidedLabel;
+class LocalizationManager;
+class PaintedButton;
+class PaintedWidget;
+class PetState;
+class QLabel;
+class SymbolView;
+class TactileButton;
+class UrlOpening;
+
+// The Focus page's agenda: the header with the connected badge (refetch) or the connect capsule, then the
+// access prompt in the pet's name, the empty-day row, or the first three upcoming events with colour bar,
+// title, time range, NOW / "in N m" badge and Join. Built once; updated in place when the calendar, the
+// pet or the language changes and when shown, which is also when the badges are worked out again (it has
+// no timer of its own). Join hands only links that pass the meeting-link check to `urls`. All references
+// must outlive the card. Main thread only.
+class CalendarAgendaCard : public QWidget
+{
+    Q_OBJECT
+public:
+    CalendarAgendaCard(CalendarManager& calendar, PetState& pet, LocalizationManager& localization, UrlOpening& urls,
+                       const Clock& clock, Appearance& appearance, QWidget* parent = nullptr);
+
+    // Reads everything again and works out the badges for the clock's time.
+    void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct Row
+    {
+        PaintedWidget* box = nullptr;
+        PaintedWidget* bar = nullptr;
+        QColor barColor;
+        FocusElidedLabel* title = nullptr;
+        QLabel* time = nullptr;
+        PaintedWidget* badgeBox = nullptr;
+        QLabel* badge = nullptr;
+        QColor badgeColor;
+        PaintedButton* join = nullptr;
+        std::optional<QUrl> link;
+    };
+
+    QWidget* buildHeader();
+    QWidget* buildPrompt();
+    QWidget* buildEmptyRow();
+    QWidget* buildRow(int index);
+    void openLink(int index);
+    void applyColors();
+
+    CalendarManager& m_calendar;
+    PetState& m_pet;
+    UrlOpening& m_urls;
+    const Clock& m_clock;
+    AppLanguage m_language;
+    ColorScheme m_scheme;
+
+    SymbolView* m_titleSymbol = nullptr;
+    QLabel* m_title = nullptr;
+    PaintedButton* m_connectedBadge = nullptr;
+    PaintedButton* m_connectSmall = nullptr;
+    QWidget* m_prompt = nullptr;
+    QLabel* m_promptText = nullptr;
+    TactileButton* m_connectLarge = nullptr;
+    QWidget* m_emptyRow = nullptr;
+    QLabel* m_emptyText = nullptr;
+    SymbolView* m_emptySymbol = nullptr;
+    std::array<Row, 3> m_rows;
+};

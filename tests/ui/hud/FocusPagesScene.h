@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/BreathingEngine.h"
+#include "services/CalendarManager.h"
+#include "services/LaunchAtLoginManager.h"
+#include "support/FakeCalendarProvider.h"
+#include "support/FakeLaunchAtLogin.h"
+#include "support/PetScene.h"
+#include "support/RecordingCalendarAlerts.h"
+#include "ui/hud/FocusTabView.h"
+#include "ui/hud/HUDViewModel.h"
+#include "ui/hud/SettingsTabView.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+// The objects the HUD's Focus and Settings pages stand on, over the pet scene's fakes: a calendar without
+// access and without events, login off, the interface in English.
+struct FocusPagesScene : PetScene
+{
+    FocusPagesScene()
+    {
+        localization.setCurrentLanguage(AppLanguage::en);
+        // As the application's pet does: its language is the interface language.
+        QObject::connect(&pet, &PetState::languageChanged, &hud,
+                         [this](AppLanguage language) { localization.setCurrentLanguage(language); });
+    }
+
+    FocusTabSources focusSources()
+    {
+        return {pomodoro, hud, breathing, calendar, summary, pet, localization, urls, clock, appearance};
+    }
+    SettingsTabSources settingsSources(std::function<void()> onAdoptAgain = {})
+    {
+        return {pet, hud, storage, calendar, launchAtLogin, sound, localization, appearance, std::move(onAdoptAgain)};
+    }
+    // Grants access with these events and lets the manager fetch them.
+    void connectCalendar(QList<CalendarEventItem> events)
+    {
+        calendarProvider.authorized = true;
+        calendarProvider.mockEvents = std::move(events);
+        calendar.refreshCalendarEvents();
+    }
+    // An event starting `seconds` from the clock's time and lasting half an hour.
+    CalendarEventItem event(const QString& id, double seconds, const QString& title = QStringLiteral("Standup")) const
+    {
+        CalendarEventItem item;
+        item.id = id;
+        item.title = title;
+        item.startDate = clock.now().addMSecs(qint64(seconds * 1000));
+        item.endDate = item.startDate.addSecs(1800);
+        item.calendarColorHex = QStringLiteral("#3366FF");
+        return item;
+    }
+
+    QTemporaryDir settingsDir;
+    QSettings settings{settingsDir.filePath("settings.ini"), QSettings::IniFormat};
+    FakeCalendarProvider calendarProvider{false};
+    RecordingCalendarAlerts alerts;
+    CalendarManager calendar{calendarProvider, alerts, clock, timers, settings};
+    HUDViewModel hud;
+    BreathingEngine breathing{timers, sound, pet, summary, dialogue};
+    FakeLaunchAtLogin login{false};
+    LaunchAtLoginManager launchAtLogin{login};
+};
+
+// The child called `name`; fails the test when there is none.
+template <typename T> T* childNamed(const QWidget& parent, const char* name)
+{
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}

@@ -1,0 +1,235 @@
+#include "ui/hud/SettingsTabView.h"
+
+#include "core/models/SoundEffect.h"
+#include "ui/hud/FocusPagesScene.h"
+#include "ui/widgets/TactileButton.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class SettingsTabViewTest : public ::testing::Test
+{
+protected:
+    SettingsTabViewTest()
+    {
+        scene.pet.setName(QStringLiteral("Biscuit"));
+        scene.hud.setPetNameInput(scene.pet.name());
+        view = std::make_unique<SettingsTabView>(scene.settingsSources([this] { ++adoptions; }));
+        view->show();
+    }
+
+    SettingsSwitch* toggle(const char* name) const { return childNamed<SettingsSwitch>(*view, name); }
+    void flip(const char* name) { QTest::mouseClick(toggle(name), Qt::LeftButton); }
+    QLineEdit* field() const { return childNamed<QLineEdit>(*view, "settingsNameField"); }
+    // Replaces the field's text as a user would: a tab cannot be typed into a line, so it is pasted.
+    void type(const QString& text)
+    {
+        field()->setFocus();
+        field()->selectAll();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+    }
+    bool shown(const char* name) const { return childNamed<QWidget>(*view, name)->isVisibleTo(view.get()); }
+    QString label(const char* name) const { return childNamed<QLabel>(*view, name)->text(); }
+
+    FocusPagesScene scene;
+    std::unique_ptr<SettingsTabView> view;
+    int adoptions = 0;
+};
+
+TEST(SettingsName, SpacesAndTabsAreCutFromBothEndsOnly)
+{
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("  Mochi  "), QStringLiteral("Mochi")},
+        {QStringLiteral("  Mochi\t"), QStringLiteral("Mochi")},
+        {QStringLiteral("\u00A0Mo chi\u3000"), QStringLiteral("Mo chi")},
+        {QStringLiteral("Mochi\n"), QStringLiteral("Mochi\n")},
+        {QStringLiteral(" \t "), QString()},
+    };
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(SettingsTabView::trimmedName(input), expected) << input.toStdString();
+}
+
+TEST_F(SettingsTabViewTest, SaveAndReturnStoreTheTrimmedNameAndKeepTheFieldAsTyped)
+{
+    EXPECT_EQ(field()->text(), "Biscuit");
+    type(QStringLiteral("  Mochi\t"));
+    EXPECT_EQ(scene.hud.petNameInput(), "  Mochi\t");
+    QTest::mouseClick(childNamed<QWidget>(*view, "settingsNameSave"), Qt::LeftButton);
+    EXPECT_EQ(scene.pet.name(), "Mochi");
+    EXPECT_EQ(scene.storage.load()->name(), "Mochi");
+    EXPECT_EQ(field()->text(), "  Mochi\t");
+
+    type(QStringLiteral(" Kopi "));
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(scene.pet.name(), "Kopi");
+    EXPECT_EQ(scene.storage.load()->name(), "Kopi");
+}
+
+TEST_F(SettingsTabViewTest, ABlankNameChangesAndSavesNothing)
+{
+    type(QStringLiteral("Mochi"));
+    QTest::keyClick(field(), Qt::Key_Return);
+    type(QStringLiteral("  \t "));
+    QTest::keyClick(field(), Qt::Key_Return);
+    QTest::mouseClick(childNamed<QWidget>(*view, "settingsNameSave"), Qt::LeftButton);
+    EXPECT_EQ(scene.pet.name(), "Mochi");
+    EXPECT_EQ(scene.storage.load()->name(), "Mochi");
+}
+
+TEST_F(SettingsTabViewTest, TheNameFieldFollowsTheModelWhenTheHudShowsAgain)
+{
+    type(QStringLiteral("Unsaved"));
+    scene.hud.setPetNameInput(scene.pet.name());
+    EXPECT_EQ(field()->text(), "Biscuit");
+}
+
+TEST_F(SettingsTabViewTest, EachPetSwitchFlipsItsSettingAndShowsIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool (PetState::*read)() const;
+    };
+    const std::vector<Case> cases{{"settingsGhostSwitch", &PetState::isGhostMode},
+                                  {"settingsSoundSwitch", &PetState::isSoundEnabled},
+                                  {"settingsShortcutsSwitch", &PetState::isGlobalHotkeysEnabled},
+                                  {"settingsMusicSwitch", &PetState::isMusicReactionEnabled}};
+    for (const Case& c : cases) {
+        const bool before = (scene.pet.*c.read)();
+        EXPECT_EQ(toggle(c.name)->isOn(), before) << c.name;
+        flip(c.name);
+        EXPECT_EQ((scene.pet.*c.read)(), !before) << c.name;
+        EXPECT_EQ(toggle(c.name)->isOn(), !before) << c.name;
+        // Stored with the pet, so it survives a restart.
+        scene.storage.save(scene.pet);
+        EXPECT_EQ((*scene.storage.load().*c.read)(), !before) << c.name;
+    }
+    // A change made elsewhere (the status-bar menu) shows too.
+    scene.pet.setIsGhostMode(false);
+    EXPECT_FALSE(toggle("settingsGhostSwitch")->isOn());
+}
+
+TEST_F(SettingsTabViewTest, TheSoundTestButtonAndTheMusicNoteShowOnlyWhileTheirSwitchIsOn)
+{
+    ASSERT_TRUE(scene.pet.isSoundEnabled());
+    EXPECT_TRUE(shown("settingsSoundTestButton"));
+    QTest::mouseClick(childNamed<QWidget>(*view, "settingsSoundTestButton"), Qt::LeftButton);
+    ASSERT_EQ(scene.soundFX.playedEffects.size(), 1u);
+    EXPECT_EQ(scene.soundFX.playedEffects[0], SoundEffect::pop);
+    flip("settingsSoundSwitch");
+    EXPECT_FALSE(shown("settingsSoundTestButton"));
+
+    EXPECT_TRUE(shown("settingsMusicNote"));
+    flip("settingsMusicSwitch");
+    EXPECT_FALSE(shown("settingsMusicNote"));
+}
+
+TEST_F(SettingsTabViewTest, TheCalendarSwitchStoresAndAsksForAccessOnceWhenItTurnsOn)
+{
+    ASSERT_TRUE(scene.calendar.isMonitoringEnabled());
+    flip("settingsCalendarSwitch");
+    EXPECT_FALSE(scene.calendar.isMonitoringEnabled());
+    EXPECT_EQ(scene.settings.value(CalendarManager::monitoringKey()).toBool(), false);
+    EXPECT_EQ(scene.calendarProvider.accessRequests, 0);
+
+    flip("settingsCalendarSwitch");
+    EXPECT_TRUE(scene.calendar.isMonitoringEnabled());
+    EXPECT_TRUE(toggle("settingsCalendarSwitch")->isOn());
+    EXPECT_EQ(scene.calendarProvider.accessRequests, 1);
+
+    // Access is granted now: turning it off and on again only stores the switch.
+    flip("settingsCalendarSwitch");
+    flip("settingsCalendarSwitch");
+    EXPECT_EQ(scene.calendarProvider.accessRequests, 1);
+    EXPECT_EQ(scene.settings.value(CalendarManager::monitoringKey()).toBool(), true);
+}
+
+// A login item the system keeps off whatever is asked (awaiting the user's approval).
+class RefusingLogin final : public LaunchAtLoginProviding
+{
+public:
+    int requests = 0;
+    bool isEnabled() const override { return false; }
+    bool setEnabled(bool) override
+    {
+        ++requests;
+        return true;
+    }
+};
+
+TEST_F(SettingsTabViewTest, TheLoginSwitchShowsWhatTheSystemReports)
+{
+    flip("settingsLoginSwitch");
+    EXPECT_EQ(scene.login.requests, std::vector<bool>{true});
+    EXPECT_TRUE(toggle("settingsLoginSwitch")->isOn());
+    flip("settingsLoginSwitch");
+    EXPECT_EQ(scene.login.requests, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(toggle("settingsLoginSwitch")->isOn());
+
+    RefusingLogin refusing;
+    LaunchAtLoginManager manager(refusing);
+    SettingsTabView page({scene.pet,
+                          scene.hud,
+                          scene.storage,
+                          scene.calendar,
+                          manager,
+                          scene.sound,
+                          scene.localization,
+                          scene.appearance,
+                          {}});
+    QTest::mouseClick(childNamed<SettingsSwitch>(page, "settingsLoginSwitch"), Qt::LeftButton);
+    EXPECT_EQ(refusing.requests, 1);
+    EXPECT_FALSE(childNamed<SettingsSwitch>(page, "settingsLoginSwitch")->isOn());
+}
+
+TEST_F(SettingsTabViewTest, ALanguageButtonSetsAndSavesTheLanguageAndEveryTextFollows)
+{
+    QTest::mouseClick(childNamed<QWidget>(*view, "settingsLanguage_id"), Qt::LeftButton);
+    EXPECT_EQ(scene.pet.language(), AppLanguage::id);
+    EXPECT_EQ(scene.localization.currentLanguage(), AppLanguage::id);
+    EXPECT_EQ(scene.storage.load()->language(), AppLanguage::id);
+    EXPECT_TRUE(childNamed<TactileButton>(*view, "settingsLanguage_id")->isSelected());
+    EXPECT_FALSE(childNamed<TactileButton>(*view, "settingsLanguage_en")->isSelected());
+
+    const std::vector<std::pair<const char*, const char*>> indonesian{
+        {"settingsLanguageTitle", "Bahasa Aplikasi"},
+        {"settingsNameTitle", "Nama Peliharaan:"},
+        {"settingsLoginSwitchTitle", "Buka Otomatis saat Login"},
+        {"settingsLoginSwitchSubtitle", "Mulai Nookling otomatis saat login"},
+        {"settingsShortcutsSwitchTitle", "Pintasan Global (Alt+D, Alt+H, Alt+P)"},
+        {"settingsShortcutsSwitchSubtitle", "Alt+D Panggil ke kursor • Alt+H Buka HUD • Alt+P Fokus"},
+        {"settingsMusicSwitchSubtitle",
+         "Pet bergoyang & memunculkan nada saat Spotify atau pemutar musik lain bermain"},
+    };
+    for (const auto& [name, text] : indonesian)
+        EXPECT_EQ(label(name), text) << name;
+    EXPECT_EQ(field()->placeholderText(), "Nama");
+    EXPECT_EQ(childNamed<TactileButton>(*view, "settingsAdoptButton")->labelText(), "Adopsi Pet Baru...");
+
+    QTest::mouseClick(childNamed<QWidget>(*view, "settingsLanguage_en"), Qt::LeftButton);
+    const std::vector<std::pair<const char*, const char*>> english{
+        {"settingsLoginSwitchSubtitle", "Start Nookling automatically when you log in"},
+        {"settingsShortcutsSwitchTitle", "Global Shortcuts (Alt+D, Alt+H, Alt+P)"},
+        {"settingsShortcutsSwitchSubtitle", "Alt+D Summon to cursor • Alt+H Toggle HUD • Alt+P Focus"},
+        {"settingsMusicSwitchSubtitle", "Pet grooves & emits notes when Spotify or another music player plays"},
+        {"settingsCalendarSwitchTitle", "Calendar & Meeting Alerts"},
+    };
+    for (const auto& [name, text] : english)
+        EXPECT_EQ(label(name), text) << name;
+}
+
+TEST_F(SettingsTabViewTest, AdoptAgainAsksTheHostOnce)
+{
+    QTest::mouseClick(childNamed<QWidget>(*view, "settingsAdoptButton"), Qt::LeftButton);
+    EXPECT_EQ(adoptions, 1);
+    EXPECT_EQ(view->width(), SettingsTabView::contentWidth);
+}
+
+} // namespace
