@@ -33,7 +33,9 @@
 #include "services/NooklingURLHandler.h"
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
+#include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDViewModel.h"
+#include "ui/hud/SettingsTabView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "window/MenuBarController.h"
@@ -41,9 +43,6 @@
 #include "window/WindowController.h"
 
 #include <QDesktopServices>
-#include <QLabel>
-#include <QLineEdit>
-#include <QVBoxLayout>
 
 #include <utility>
 
@@ -79,28 +78,6 @@ public:
 
 // Stand-ins for the Focus and Settings pages until they are built; the settings one has a text field, the
 // kind of control the HUD gives the keyboard focus to on demand.
-HUDTabPages placeholderHUDPages()
-{
-    HUDTabPages pages;
-    pages.focus = [](QWidget* parent) {
-        auto* label = new QLabel(QStringLiteral("Focus"), parent);
-        label->setTextFormat(Qt::PlainText);
-        return label;
-    };
-    pages.settings = [](QWidget* parent) {
-        auto* page = new QWidget(parent);
-        auto* column = new QVBoxLayout(page);
-        auto* label = new QLabel(QStringLiteral("Settings"), page);
-        label->setTextFormat(Qt::PlainText);
-        column->addWidget(label);
-        auto* name = new QLineEdit(page);
-        name->setObjectName(QStringLiteral("petNameField"));
-        column->addWidget(name);
-        return page;
-    };
-    return pages;
-}
-
 } // namespace
 
 AppDelegate::AppDelegate()
@@ -288,7 +265,30 @@ void AppDelegate::buildEngines()
         .particles = *m_particles,
         .timers = m_timers,
         .random = m_random,
-        .pages = placeholderHUDPages(),
+        // The pages are built with the HUD, after launch, when the calendar exists.
+        .pages =
+            {
+                .focus =
+                    [this](QWidget* parent) {
+                        return new FocusTabView(
+                            FocusTabSources{*m_pomodoro, *m_hudModel, *m_breathing, *m_calendar, *m_dailySummary,
+                                            *m_petState, LocalizationManager::shared(), *m_urlOpener, m_clock,
+                                            m_platform->appearance()},
+                            parent);
+                    },
+                .settings =
+                    [this](QWidget* parent) {
+                        return new SettingsTabView(
+                            SettingsTabSources{
+                                *m_petState, *m_hudModel, *m_storage, *m_calendar, *m_launchAtLogin, *m_sound,
+                                LocalizationManager::shared(), m_platform->appearance(),
+                                [this] {
+                                    m_onboarding->showOnboarding(
+                                        [controller = m_windowController.get()] { controller->showPet(); });
+                                }},
+                            parent);
+                    },
+            },
     };
     m_windowController =
         std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(),
