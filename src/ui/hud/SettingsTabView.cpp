@@ -415,10 +415,10 @@ void SettingsTabView::updateTexts()
     const std::array<std::pair<QString, QString>, switchCount> rows{{
         {L10n::ghostModeTitle(language), L10n::ghostModeSubtitle(language)},
         {L10n::hudCalendarSettingsTitle(language), L10n::hudCalendarSettingsSubtitle(language)},
-        {L10n::settingsLaunchAtLoginTitle(language), L10n::settingsLaunchAtLoginSubtitle(language)},
+        {L10n::launchAtLoginTitle(language), L10n::launchAtLoginSubtitle(language)},
         {L10n::settingsSoundTitle(language), L10n::settingsSoundSubtitle(language)},
-        {L10n::settingsShortcutsTitle(language), L10n::settingsShortcutsSubtitle(language)},
-        {L10n::settingsMusicTitle(language), L10n::settingsMusicSubtitle(language)},
+        {L10n::globalShortcutsTitle(language), L10n::globalShortcutsSubtitle(language)},
+        {L10n::musicReactionTitle(language), L10n::musicReactionSubtitle(language)},
     }};
     for (int i = 0; i < switchCount; ++i) {
         m_switchTitles[i]->setText(rows[i].first);
