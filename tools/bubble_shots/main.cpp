@@ -14,6 +14,10 @@
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/DialogueEngine.h"
+#include "ui/hud/HUDViewModel.h"
+#include "ui/hud/PetHUDView.h"
+#include "engine/WellnessPrompts.h"
+#include "engine/ActivityPrompts.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
@@ -161,7 +165,6 @@ struct Graph
     ParticleManagerEmitter emitter{particles};
     SoundFXManager sound{platform.soundFX(), pet};
     MusicMonitor music{platform.musicEventSource()};
-    ActivityMonitor activity{platform.keyMonitor(), platform.activeApplicationWatcher()};
     MovementEngine movement{platform.screenGeometry(), platform.inputActivity(), emitter, random, timers, music, pet};
     DisplayTicker ticker{timers};
     PetUIViewModel uiModel;
@@ -175,8 +178,16 @@ struct Graph
     EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls,
                          LocalizationManager::shared()};
     PomodoroManager pomodoro{movement, summary, sound, prompts, platform.notifier(), timers};
+    WellnessPrompts wellnessPrompts{dialogue, wellness,  pet, movement, particles, sound, stretch,
+                                    LocalizationManager::shared(), timers};
+    WellnessActivityPrompts activityPrompts{wellnessPrompts, dialogue};
+    ActivityMonitor activity{platform.keyMonitor(), platform.activeApplicationWatcher(), movement, particles,
+                             activityPrompts, pet, LocalizationManager::shared(), random, timers};
+    HUDViewModel hudModel;
     WindowController windows{platform.screenGeometry(), platform.panelWindowHints(), platform.panelWindowSystem(),
-                             movement, interactions, dialogue, viewSources(), bubbleSources()};
+                             movement, interactions, dialogue, viewSources(), bubbleSources(),
+                             HUDSources{hudModel, LocalizationManager::shared(), appearance, puppets, wellness,
+                                        wellnessPrompts, stretch, movement, particles, timers, random, {}}};
 };
 
 DialogueAction action(const QString& title, const QString& icon, DialogueActionStyle style)
