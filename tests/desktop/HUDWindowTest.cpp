@@ -4,6 +4,9 @@
 // window below.
 #include "DesktopSession.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 class HUDWindowTest : public DesktopSession
@@ -58,9 +61,29 @@ protected:
         run("xdotool", {"mousemove", QString::number(x), QString::number(y), "sleep", "0.1", "click", "1"});
     }
 
+    // Clicks the pet until the HUD opens (the pet may be walking); the HUD's geometry once it stands at its
+    // full size.
+    std::optional<Geometry> openHUD(const QString& pet)
+    {
+        QString hud;
+        for (int attempt = 0; attempt < 5 && hud.isEmpty(); ++attempt) {
+            const std::optional<Geometry> g = geometry(pet);
+            if (!g)
+                return std::nullopt;
+            clickAt(g->x + kPanel / 2, g->y + kPanel / 2 + 10);
+            waitFor([&] { return !(hud = visibleWindowNamed("^Nookling HUD$")).isEmpty(); }, 2000);
+        }
+        std::optional<Geometry> h;
+        if (hud.isEmpty() || !waitFor([&] { return (h = geometry(hud)) && h->width == 364 && h->height == 556; }))
+            return std::nullopt;
+        m_hudWindow = hud;
+        return h;
+    }
+
     QProcess m_user;
     QString m_userWindow;
     QByteArray m_userOutput;
+    QString m_hudWindow;
 };
 
 } // namespace
@@ -74,17 +97,8 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
     clickAt(40, 40);
     ASSERT_TRUE(waitFor([&] { return userPresses() == 1; }, 3000)) << m_userOutput.constData();
 
-    // A click on the pet opens the HUD (the pet may be walking: try a few times).
-    QString hud;
-    for (int attempt = 0; attempt < 5 && hud.isEmpty(); ++attempt) {
-        const std::optional<Geometry> g = geometry(pet);
-        ASSERT_TRUE(g);
-        clickAt(g->x + kPanel / 2, g->y + kPanel / 2 + 10);
-        waitFor([&] { return !(hud = visibleWindowNamed("^Nookling HUD$")).isEmpty(); }, 2000);
-    }
-    ASSERT_FALSE(hud.isEmpty()) << "the HUD did not open";
-    std::optional<Geometry> h;
-    ASSERT_TRUE(waitFor([&] { return (h = geometry(hud)) && h->width == 364 && h->height == 556; }));
+    std::optional<Geometry> h = openHUD(pet);
+    ASSERT_TRUE(h) << "the HUD did not open";
     EXPECT_EQ(activeWindow(), m_userWindow) << "opening the HUD took the focus";
 
     // A press on a dock button (inside the card) is the HUD's: the user's window neither sees it nor loses
@@ -100,4 +114,40 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
     clickAt(h->x + 4, h->y + h->height / 2);
     EXPECT_TRUE(waitFor([&] { return userPresses() > pressesBefore; }, 3000))
         << "the click beside the card did not reach the window below";
+}
+
+TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
+{
+    QString pet;
+    ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
+    ASSERT_EQ(activeWindow(), m_userWindow);
+    std::optional<Geometry> h = openHUD(pet);
+    ASSERT_TRUE(h) << "the HUD did not open";
+
+    // The Settings button at the dock's right end; the tab switch leaves the focus where it was.
+    clickAt(h->x + 12 + 14 + 312 * 7 / 8, h->y + 12 + 14 + 48 + 12 + 16);
+    QThread::msleep(300);
+    EXPECT_EQ(activeWindow(), m_userWindow) << "the tab button took the focus";
+
+    // A press on the name field (below the language row) hands the HUD the keyboard.
+    clickAt(h->x + 12 + 14 + 128, h->y + 242);
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == m_hudWindow; }, 3000)) << "the name field got no keyboard";
+    run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
+    run("xdotool", {"type", "--delay", "30", "  Mochi"});
+    run("xdotool", {"key", "Return"});
+    EXPECT_TRUE(waitFor(
+        [&] {
+            QFile file(stateFile());
+            return file.open(QIODevice::ReadOnly) &&
+                   QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("name")).toString() ==
+                       QStringLiteral("Mochi");
+        },
+        5000))
+        << "the typed name was not saved";
+
+    // Closing the HUD gives the keyboard back to the user's window.
+    clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24);
+    EXPECT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); }, 3000)) << "the HUD stayed";
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }, 3000))
+        << "the focus did not return to the user's window";
 }
