@@ -153,7 +153,9 @@ protected:
     QString petWindow() const
     {
         const QByteArray out =
-            run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.processId())}).trimmed();
+            run("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(m_app.processId()),
+                            "--name", "^Nookling$"})
+                .trimmed();
         return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
     }
 

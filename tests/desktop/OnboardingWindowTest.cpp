@@ -29,7 +29,7 @@ TEST_F(OnboardingWindowTest, OpensCentredWithTheKeyboardAndTypingNamesThePet)
 {
     QString window;
     ASSERT_TRUE(waitFor([&] { return !(window = onboardingWindow()).isEmpty(); })) << "no onboarding window";
-    EXPECT_TRUE(petWindow() == window) << "the pet stays hidden until it is adopted";
+    EXPECT_TRUE(petWindow().isEmpty()) << "the pet stays hidden until it is adopted";
 
     std::optional<Geometry> g = geometry(window);
     ASSERT_TRUE(g);

@@ -130,10 +130,13 @@ protected:
         file.write(StorageService::encode(pet));
     }
 
+    // The pet's own panel: the bubble and the HUD are windows of the same process.
     QString petWindow() const
     {
         const QByteArray out =
-            run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.processId())}).trimmed();
+            run("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(m_app.processId()),
+                            "--name", "^Nookling$"})
+                .trimmed();
         return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
     }
 
