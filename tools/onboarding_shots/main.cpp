@@ -7,23 +7,33 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
 #include "core/util/Clock.h"
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/ActivityPrompts.h"
+#include "engine/DialogueEngine.h"
+#include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
+#include "engine/UrlOpening.h"
+#include "engine/WellnessPrompts.h"
+#include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/Appearance.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/PlatformServices.h"
+#include "services/CalendarSnoozing.h"
+#include "services/DailySummaryManager.h"
 #include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
+#include "ui/hud/HUDViewModel.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/onboarding/OnboardingViewModel.h"
 #include "ui/pet/PetUIViewModel.h"
@@ -61,6 +71,19 @@ public:
 
 private:
     bool m_dark = false;
+};
+
+class NoUrls final : public UrlOpening
+{
+public:
+    void openUrl(const QUrl&) override {}
+};
+
+class NoSnoozes final : public CalendarSnoozing
+{
+public:
+    void snoozeEvent(const QString&, qint64) override {}
+    void snoozeReminder(const QString&, qint64) override {}
 };
 
 // A stand-in desktop behind the window, so that what shows through the glass can be judged.
@@ -131,25 +154,43 @@ struct Graph
     ChosenAppearance appearance;
     SpriteRegistry sprites;
     PuppetRegistry puppets;
+    StorageService storage;
     ParticleManager particles{random, timers};
     ParticleManagerEmitter emitter{particles};
-    SoundFXManager sound{platform.soundFX()};
+    SoundFXManager sound{platform.soundFX(), pet};
     MusicMonitor music{platform.musicEventSource()};
-    ActivityMonitor activity{platform.keyMonitor(), platform.activeApplicationWatcher()};
-    PomodoroManager pomodoro;
-    StretchEngine stretch;
     MovementEngine movement{platform.screenGeometry(), platform.inputActivity(), emitter, random, timers, music, pet};
     DisplayTicker ticker{timers};
     PetUIViewModel uiModel;
     PetInteractions interactions{pet, movement, sound, particles, timers};
-    StorageService storage;
+    DialogueEngine dialogue{Clock::system(), timers, sound, movement, particles};
+    DailySummaryManager summary{pet, storage, dialogue, sound, particles, Clock::system(), timers};
+    WellnessTracker wellness{pet, summary, sound, UserDefaults::settings(), Clock::system()};
+    StretchEngine stretch{timers, sound, wellness, movement, particles, dialogue, LocalizationManager::shared()};
+    NoSnoozes snoozes;
+    NoUrls urls;
+    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls,
+                         LocalizationManager::shared()};
+    PomodoroManager pomodoro{movement, summary, sound, prompts, platform.notifier(), timers};
+    WellnessPrompts wellnessPrompts{dialogue, wellness,  pet, movement, particles, sound, stretch,
+                                    LocalizationManager::shared(), timers};
+    WellnessActivityPrompts activityPrompts{wellnessPrompts, dialogue};
+    ActivityMonitor activity{platform.keyMonitor(), platform.activeApplicationWatcher(), movement, particles,
+                             activityPrompts, pet, LocalizationManager::shared(), random, timers};
+    HUDViewModel hudModel;
 };
 
 int measure(Graph& graph, double seconds)
 {
-    WindowController windows(graph.platform.screenGeometry(), graph.platform.panelWindowHints(), graph.movement,
-                             graph.interactions,
-                             {graph.puppetSources(), graph.uiModel, graph.particles, graph.sprites});
+    WindowController windows(
+        graph.platform.screenGeometry(), graph.platform.panelWindowHints(), graph.platform.panelWindowSystem(),
+        graph.movement, graph.interactions, graph.dialogue,
+        {graph.puppetSources(), graph.uiModel, graph.particles, graph.sprites},
+        {graph.dialogue, graph.pomodoro, graph.stretch, graph.activity, LocalizationManager::shared(),
+         graph.appearance},
+        HUDSources{graph.hudModel, LocalizationManager::shared(), graph.appearance, graph.puppets, graph.wellness,
+                   graph.wellnessPrompts, graph.stretch, graph.movement, graph.particles, graph.timers, graph.random,
+                   {}});
     windows.setup(graph.pet);
     graph.movement.startLoops();
     OnboardingWindowController onboarding({graph.puppetSources(), LocalizationManager::shared(), graph.random},

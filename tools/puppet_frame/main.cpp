@@ -1,7 +1,7 @@
 // Renders a frame of the puppet view to a PNG, or shows it walking and reports the CPU it costs.
 //
 //   puppet_frame --out frame.png [--species cat|capybara|dragon|shadow] [--action walk] [--left]
-//                [--category coding|design|media|writing] [--toast] [--pet] [--dpr 2] [--zoom 4]
+//                [--category standard|coding|design|media|writing] [--toast] [--pet] [--dpr 2] [--zoom 4]
 //                [--time SECONDS] [--rig-root DIR]
 //   puppet_frame --cpu SECONDS [--action walk] ...     (needs a display, e.g. under xvfb-run)
 #include "common/SyntheticRig.h"
@@ -9,20 +9,33 @@
 #include "core/util/Clock.h"
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
+#include "core/localization/LocalizationManager.h"
+#include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/ActivityPrompts.h"
+#include "engine/DialogueEngine.h"
+#include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/StretchEngine.h"
+#include "engine/UrlOpening.h"
+#include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/ActiveApplicationWatcher.h"
 #include "platform/InputActivity.h"
 #include "platform/KeyMonitor.h"
 #include "platform/MusicEventSource.h"
+#include "platform/Notifier.h"
+#include "platform/SoundFXProviding.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
+#include "services/CalendarSnoozing.h"
+#include "services/DailySummaryManager.h"
 #include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
+#include "services/SoundFXManager.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "ui/puppet/PuppetPetView.h"
 
@@ -47,6 +60,55 @@ private:
     QDateTime m_now;
 };
 
+// The frontmost application the command line names; it never changes.
+class ScriptedApplication final : public ActiveApplicationWatcher
+{
+public:
+    std::optional<ActiveApplication> application;
+    std::optional<ActiveApplication> frontmostApplication() const override { return application; }
+};
+
+class NoActivityPrompts final : public ActivityPrompts
+{
+public:
+    void triggerStandUpReminder(bool) override {}
+    void triggerEyeRestReminder(bool) override {}
+    void triggerPostureReminder(bool) override {}
+    void triggerWristReliefReminder(bool) override {}
+    void triggerHydrationReminder(bool) override {}
+    void triggerPetHungry(bool) override {}
+    void dismissPrompt() override {}
+};
+
+class NoUrls final : public UrlOpening
+{
+public:
+    void openUrl(const QUrl&) override {}
+};
+
+class NoSnoozes final : public CalendarSnoozing
+{
+public:
+    void snoozeEvent(const QString&, qint64) override {}
+    void snoozeReminder(const QString&, qint64) override {}
+};
+
+// An application name that the activity monitor sorts into the category.
+std::optional<QString> applicationFor(const QString& category)
+{
+    if (category == u"coding")
+        return QStringLiteral("konsole");
+    if (category == u"design")
+        return QStringLiteral("krita");
+    if (category == u"media")
+        return QStringLiteral("vlc");
+    if (category == u"writing")
+        return QStringLiteral("gedit");
+    if (category == u"standard")
+        return QStringLiteral("files");
+    return std::nullopt;
+}
+
 double cpuSeconds()
 {
     rusage usage{};
@@ -66,7 +128,7 @@ int main(int argc, char** argv)
                        {"species", "cat, capybara, dragon or shadow.", "name", "cat"},
                        {"action", "The motion engine's action.", "action", "idle"},
                        {"left", "Face left."},
-                       {"category", "Frontmost application category (set through the stand-in).", "name"},
+                       {"category", "Frontmost application category, through a scripted application.", "name"},
                        {"toast", "Toast a drink."},
                        {"pet", "Being petted."},
                        {"dpr", "Device pixel ratio of the image.", "ratio", "2"},
@@ -78,7 +140,7 @@ int main(int argc, char** argv)
     parser.process(app);
 
     PetState state(PetStateParams{decodePetSpecies(parser.value("species"))});
-    // The engines the view reads, over platform pieces that never report; their loops do not run.
+    // The engines the view reads, over platform pieces that never report; nothing speaks or sounds.
     QtTimers timers;
     SeededRandom random(1);
     QtScreenGeometry screen;
@@ -87,19 +149,40 @@ int main(int argc, char** argv)
     ParticleManagerEmitter emitter(particles);
     NoMusicEventSource players;
     MusicMonitor music(players);
-    NoKeyMonitor keys;
-    NoActiveApplicationWatcher applications;
-    ActivityMonitor activity(keys, applications);
-    PomodoroManager pomodoro;
-    StretchEngine stretch;
     MovementEngine movement(screen, input, emitter, random, timers, music, state);
+    NoSoundFX soundFX;
+    SoundFXManager sound(soundFX, state);
+    LocalizationManager& localization = LocalizationManager::shared();
+    DialogueEngine dialogue(Clock::system(), timers, sound, movement, particles);
+    StorageService storage;
+    DailySummaryManager summary(state, storage, dialogue, sound, particles, Clock::system(), timers);
+    WellnessTracker wellness(state, summary, sound, UserDefaults::settings(), Clock::system());
+    StretchEngine stretch(timers, sound, wellness, movement, particles, dialogue, localization);
+    NoSnoozes snoozes;
+    NoUrls urls;
+    EventPrompts prompts(dialogue, wellness, summary, state, movement, particles, sound, snoozes, urls, localization);
+    NoNotifier notifier;
+    PomodoroManager pomodoro(movement, summary, sound, prompts, notifier, timers);
+    NoKeyMonitor keys;
+    ScriptedApplication applications;
+    if (parser.isSet("category")) {
+        const std::optional<QString> name = applicationFor(parser.value("category"));
+        if (!name) {
+            std::fprintf(stderr, "unknown category %s\n", qPrintable(parser.value("category")));
+            return 1;
+        }
+        applications.application = ActiveApplication{name, name};
+    }
+    NoActivityPrompts activityPrompts;
+    // Reads the scripted application at once; the category is published from the event loop.
+    ActivityMonitor activity(keys, applications, movement, particles, activityPrompts, state, localization, random,
+                             timers);
+    QCoreApplication::processEvents();
     DisplayTicker ticker(timers);
     movement.setCurrentAction(petActionFromRawValue(parser.value("action")).value_or(PetAction::idle));
     movement.setIsFlippedHorizontally(!parser.isSet("left"));
     movement.setIsToastingHydration(parser.isSet("toast"));
     movement.setIsBeingPet(parser.isSet("pet"));
-    if (parser.isSet("category"))
-        std::fputs("note: the activity monitor is still a stand-in; --category is ignored\n", stderr);
 
     QStringList roots;
     if (parser.isSet("rig-root"))
