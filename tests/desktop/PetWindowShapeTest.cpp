@@ -180,10 +180,10 @@ TEST_F(PetWindowShapeTest, WithoutACompositorThePetWindowIsCutToThePetAndNeverSh
     QRegularExpressionMatch match;
     ASSERT_TRUE(waitFor([&] {
         match = extents.match(QString::fromLatin1(run("xwininfo", {"-shape", "-id", window})));
-        return match.hasMatch() && match.captured(1).toInt() < kPanel && match.captured(2).toInt() < kPanel;
+        // Until its first frame the panel shows nothing (an empty shape); then it is cut to the figure.
+        return match.hasMatch() && match.captured(1).toInt() < kPanel && match.captured(2).toInt() < kPanel &&
+               match.captured(1).toInt() > 20 && match.captured(2).toInt() > 20;
     })) << run("xwininfo", {"-shape", "-id", window}).constData();
-    EXPECT_GT(match.captured(1).toInt(), 20);
-    EXPECT_GT(match.captured(2).toInt(), 20);
 
     // While it walks, its silhouette changes every frame: no frame may show black around it.
     for (int i = 0; i < 15; ++i) {
