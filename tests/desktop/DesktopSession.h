@@ -41,8 +41,17 @@ struct Geometry
 class DesktopSession : public ::testing::Test
 {
 protected:
+    struct Options
+    {
+        // picom, when installed.
+        bool compositor = true;
+        // The server keeps what clients set (the root's colour) after the last of them leaves.
+        bool noReset = false;
+    };
+
     // A private display with openbox (and picom when present) and a fresh HOME; skips without the tools.
-    void startDesktop()
+    void startDesktop() { startDesktop(Options{}); }
+    void startDesktop(const Options& options)
     {
         for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "import"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
@@ -51,9 +60,12 @@ protected:
 
         // A display of our own: Xvfb picks a free number and writes it to its standard output.
         m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        m_xvfb.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
-                             QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")};
+        if (options.noReset)
+            args << QStringLiteral("-noreset");
+        m_xvfb.setArguments(args);
         m_xvfb.start();
         ASSERT_TRUE(m_xvfb.waitForStarted(5000));
         QByteArray number;
@@ -70,7 +82,7 @@ protected:
         ASSERT_TRUE(waitFor([&] {
             return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
         })) << "openbox did not start";
-        if (!QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty())
+        if (options.compositor && !QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty())
             start(m_compositor, QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender")});
 
         QDir().mkpath(m_home.path() + QStringLiteral("/run"));

@@ -28,7 +28,8 @@ protected:
                       QStringLiteral("-geometry"), QStringLiteral("%1x%2+0+0").arg(kScreenWidth).arg(kScreenHeight)});
         ASSERT_TRUE(m_user.waitForStarted(5000));
         ASSERT_TRUE(waitFor([&] { return !(m_userWindow = visibleWindowNamed("Event Tester")).isEmpty(); }))
-            << "the user's window did not appear";
+            << "the user's window did not appear: " << m_user.readAll().constData()
+            << run("xdotool", {"search", "--name", "Event Tester"}).constData();
         run("xdotool", {"windowactivate", "--sync", m_userWindow});
         startApp();
     }
