@@ -16,6 +16,7 @@
 #include "services/PomodoroManager.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/TextSafety.h"
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
 
@@ -218,7 +219,7 @@ QString MenuBarController::literalMenuText(const QString& text)
     for (QChar& c : shown)
         if (c == u'\t' || c == u'\n' || c == u'\r')
             c = u' ';
-    return shown.replace(u'&', QStringLiteral("&&"));
+    return escapeAmpersands(shown);
 }
 
 QIcon MenuBarController::symbolIcon(const QString& name)

@@ -4,6 +4,7 @@
 #include "engine/BreathingEngine.h"
 #include "platform/Appearance.h"
 #include "ui/hud/FocusKit.h"
+#include "ui/hud/HUDKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
@@ -25,7 +26,7 @@
 #include <optional>
 
 using FocusKit::plainLabel;
-using FocusKit::setTextColor;
+using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
 

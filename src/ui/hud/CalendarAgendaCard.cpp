@@ -10,6 +10,7 @@
 #include "services/CalendarManager.h"
 #include "ui/hud/AgendaRules.h"
 #include "ui/hud/FocusKit.h"
+#include "ui/hud/HUDKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedButton.h"
@@ -25,7 +26,7 @@
 #include <cmath>
 
 using FocusKit::plainLabel;
-using FocusKit::setTextColor;
+using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
 

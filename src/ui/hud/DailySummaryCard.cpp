@@ -4,6 +4,7 @@
 #include "platform/Appearance.h"
 #include "services/DailySummaryManager.h"
 #include "ui/hud/FocusKit.h"
+#include "ui/hud/HUDKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
@@ -18,7 +19,7 @@
 #include <cmath>
 
 using FocusKit::plainLabel;
-using FocusKit::setTextColor;
+using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
 

@@ -21,15 +21,6 @@ QLabel* plainLabel(const QString& objectName, const QFont& font, QWidget* parent
     return label;
 }
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
 PaintedWidget::Painter glassCardPainter(double cornerRadius, const ColorScheme* scheme, GlassMaterial material)
 {
     return [cornerRadius, scheme, material](QPainter& p, const QRectF& r) {

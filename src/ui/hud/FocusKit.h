@@ -11,8 +11,6 @@ namespace FocusKit {
 
 // A label that shows its text as plain text (never rich text or a link).
 QLabel* plainLabel(const QString& objectName, const QFont& font, QWidget* parent);
-// Sets the text colour of a label (or any widget that draws text from its palette).
-void setTextColor(QWidget* widget, const QColor& color);
 // Paints a glass card of `cornerRadius` in the scheme `*scheme` holds when it is drawn.
 PaintedWidget::Painter glassCardPainter(double cornerRadius, const ColorScheme* scheme,
                                         GlassMaterial material = GlassMaterial::ultraThin);

@@ -9,6 +9,7 @@
 #include "ui/hud/CalendarAgendaCard.h"
 #include "ui/hud/DailySummaryCard.h"
 #include "ui/hud/FocusKit.h"
+#include "ui/hud/HUDKit.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
@@ -24,7 +25,7 @@
 #include <cmath>
 
 using FocusKit::plainLabel;
-using FocusKit::setTextColor;
+using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
 

@@ -10,6 +10,7 @@
 #include "services/LaunchAtLoginManager.h"
 #include "services/SoundFXManager.h"
 #include "ui/hud/FocusKit.h"
+#include "ui/hud/HUDKit.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/SpringAnimation.h"
@@ -27,7 +28,7 @@
 #include <cmath>
 
 using FocusKit::plainLabel;
-using FocusKit::setTextColor;
+using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
 
