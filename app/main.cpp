@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "core/persistence/ProcessSafety.h"
 #include "core/persistence/StorageService.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
@@ -73,6 +74,7 @@ bool choosePlatform()
 
 int main(int argc, char** argv)
 {
+    ignoreFileSizeSignal();
     const Options options = parseArguments(argc, argv);
 
     // A later launch hands its URLs to the running Nookling and leaves.

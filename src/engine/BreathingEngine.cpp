@@ -115,8 +115,7 @@ void BreathingEngine::finishSession()
         return;
     stop();
     setCurrentPhase(BreathingPhase::completed);
-    m_pet.addXP(15);
-    m_pet.setCoins(m_pet.coins() + 5);
+    m_pet.grantReward(15, 5);
     m_pet.setHappiness(100);
     m_pet.setEnergy(std::min(100.0, m_pet.energy() + 15));
     m_summary.recordBreathingExercise();

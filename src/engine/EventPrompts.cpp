@@ -81,8 +81,7 @@ void EventPrompts::triggerCalendarEventReminder(const CalendarEventItem& event, 
     const LocalizationManager& localization = m_localization;
     const auto attend = [dialogue, &summary, &pet, &localization] {
         summary.recordMeetingAttended();
-        pet.addXP(10);
-        pet.setCoins(pet.coins() + 5);
+        pet.grantReward(10, 5);
         if (dialogue)
             dialogue->showPraiseAndDismiss(L10n::calendarPraise(localization.currentLanguage()), true);
     };
@@ -158,8 +157,7 @@ void EventPrompts::triggerReminderAlert(const ReminderTaskItem& reminder)
             .onExecute =
                 [dialogue, &summary, &pet, &localization] {
                     summary.recordErgonomicBreak();
-                    pet.addXP(15);
-                    pet.setCoins(pet.coins() + 8);
+                    pet.grantReward(15, 8);
                     if (dialogue)
                         dialogue->showPraiseAndDismiss(L10n::reminderPraise(localization.currentLanguage()), true);
                     return DialogueResolution::dismiss();

@@ -232,12 +232,10 @@ void WellnessPrompts::triggerPetHungry(bool force)
             .onExecute =
                 [dialogue, &pet, &localization] {
                     // Short of the price the pet still gets a small portion, free.
-                    if (pet.coins() < hungryFeedPrice) {
-                        pet.feed(15.0);
-                    } else {
-                        pet.setCoins(pet.coins() - hungryFeedPrice);
+                    if (pet.spendCoins(hungryFeedPrice))
                         pet.feed(30.0);
-                    }
+                    else
+                        pet.feed(15.0);
                     if (dialogue)
                         dialogue->showPraiseAndDismiss(L10n::petHungryPraise(localization.currentLanguage()), true);
                     return DialogueResolution::dismiss();

@@ -79,8 +79,7 @@ void WellnessTracker::saveDailyState()
 
 void WellnessTracker::reward(qint64 xp, qint64 coins, double happiness, double energy)
 {
-    m_pet.addXP(xp);
-    m_pet.setCoins(m_pet.coins() + coins);
+    m_pet.grantReward(xp, coins);
     if (happiness != 0)
         m_pet.setHappiness(std::min(100.0, m_pet.happiness() + happiness));
     if (energy != 0)

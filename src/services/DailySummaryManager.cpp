@@ -45,7 +45,7 @@ qint64 DailySummaryManager::streakForNewDay(const DailyStats& stored, const QDat
     // Calendar days, not elapsed seconds: a day with a clock change is still one day.
     if (day.daysTo(today) != 1)
         return 1;
-    return stored.isProductiveDay() ? stored.currentStreak + 1 : stored.currentStreak;
+    return stored.isProductiveDay() ? saturatingAdd(stored.currentStreak, 1) : stored.currentStreak;
 }
 
 void DailySummaryManager::checkDayReset()
@@ -81,24 +81,24 @@ template <typename Change> void DailySummaryManager::record(Change&& change)
 void DailySummaryManager::recordPomodoroSession(qint64 minutes)
 {
     record([minutes](DailyStats& s) {
-        ++s.pomodoroSessions;
-        s.focusMinutes += minutes;
+        s.count(&DailyStats::pomodoroSessions);
+        s.count(&DailyStats::focusMinutes, minutes);
     });
 }
 
 void DailySummaryManager::recordHydration()
 {
-    record([](DailyStats& s) { ++s.hydrationCount; });
+    record([](DailyStats& s) { s.count(&DailyStats::hydrationCount); });
 }
 
 void DailySummaryManager::recordErgonomicBreak()
 {
-    record([](DailyStats& s) { ++s.ergonomicBreaksCount; });
+    record([](DailyStats& s) { s.count(&DailyStats::ergonomicBreaksCount); });
 }
 
 void DailySummaryManager::recordMeetingAttended()
 {
-    record([](DailyStats& s) { ++s.meetingsAttended; });
+    record([](DailyStats& s) { s.count(&DailyStats::meetingsAttended); });
 }
 
 std::optional<DailySummaryManager::Bonus> DailySummaryManager::claimDailyBonus()
@@ -107,8 +107,7 @@ std::optional<DailySummaryManager::Bonus> DailySummaryManager::claimDailyBonus()
     if (m_stats.isBonusClaimed)
         return std::nullopt;
     const Bonus bonus = bonusFor(m_stats.currentStreak);
-    m_pet.addXP(bonus.xp);
-    m_pet.setCoins(m_pet.coins() + bonus.coins);
+    m_pet.grantReward(bonus.xp, bonus.coins);
     DailyStats stats = m_stats;
     stats.isBonusClaimed = true;
     updateStats(stats);

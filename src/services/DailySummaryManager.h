@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/DailyStats.h"
+#include "core/util/Saturating.h"
 
 #include <QObject>
 
@@ -54,7 +55,10 @@ public:
     // Once per calendar day: 50 + 5 x streak experience and 30 + 2 x streak coins; nothing when claimed.
     std::optional<Bonus> claimDailyBonus();
     // What a claim grants at `streak`.
-    static Bonus bonusFor(qint64 streak) { return Bonus{50 + 5 * streak, 30 + 2 * streak}; }
+    static Bonus bonusFor(qint64 streak)
+    {
+        return Bonus{saturatingAdd(50, saturatingMul(5, streak)), saturatingAdd(30, saturatingMul(2, streak))};
+    }
     // The 60-second check: the wrap-up prompt in the minute 17:00 of a productive, unclaimed day.
     void checkWorkdayEndPrompt();
     // Presents the wrap-up prompt with today's numbers, whatever the hour.

@@ -58,8 +58,8 @@ QString headerTitle(const PetState& pet, AppLanguage l)
 // Shown whole numbers are truncated toward zero (73.9 shows as 73).
 QString needsLine(const PetState& pet, AppLanguage l)
 {
-    const QString hunger = QString::number(qint64(pet.hunger()));
-    const QString happiness = QString::number(qint64(pet.happiness()));
+    const QString hunger = QString::number(PetState::shownNeed(pet.hunger()));
+    const QString happiness = QString::number(PetState::shownNeed(pet.happiness()));
     const QString coins = QString::number(pet.coins());
     if (l == AppLanguage::id)
         return QStringLiteral("Kenyang: %1%  •  Bahagia: %2%  •  %3 Koin").arg(hunger, happiness, coins);

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
+
 #include <cmath>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -96,53 +100,123 @@ TEST(PetStateJson, OlderSpeciesNamesAreWrittenBackInTheCurrentForm)
     EXPECT_TRUE(StorageService::encode(*pet).contains("\"species\": \"puppetShadow\""));
 }
 
-TEST(PetStateJson, MalformedDocumentsFailAsAWhole)
+TEST(PetStateJson, AMissingKeyOfAPetFailsTheWholeDocument)
 {
+    for (const char* key : {"species", "name", "level", "totalFocusMinutes"}) {
+        QJsonObject o = requiredOnly();
+        o.remove(QString::fromLatin1(key));
+        EXPECT_THROW(PetState::fromJson(o), JsonDecodeError) << key;
+    }
+}
+
+// One bad value costs its own field only: it takes the default (or is clamped) and the pet is kept.
+TEST(PetStateJson, BadValuesTakeTheirDefaultsAndKeepThePet)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
     const struct
     {
         const char* key;
-        QJsonValue value; // Undefined removes the key
+        QJsonValue value;
+        std::function<bool(const PetState&)> holds;
     } cases[] = {
-        {"totalFocusMinutes", QJsonValue::Undefined},
-        {"name", QJsonValue::Null},
-        {"species", 2},
-        {"hunger", "85"},
-        {"level", 3.5},
-        {"level", 1e30},
-        {"coins", true},
-        {"unlockedAccessoryIds", QJsonArray{"none", 5}},
-        {"unlockedAccessoryIds", "none"},
-        {"isGhostMode", 1},
-        {"language", "EN"},
-        {"language", 3},
-        {"soundVolume", 1e300},
-        {"soundVolume", "loud"},
-        {"lastSavedAt", "yesterday"},
-        {"dailyStats", QJsonObject{{"dateString", "2026-01-01"}}},
-        {"dailyStats", "today"},
+        {"name", QJsonValue::Null, [](const PetState& p) { return p.name() == u"Milo"; }},
+        {"species", 2, [](const PetState& p) { return p.species() == PetSpecies::puppetCat; }},
+        {"hunger", "85", [](const PetState& p) { return p.hunger() == 85; }},
+        {"hunger", 1e308, [](const PetState& p) { return p.hunger() == 100; }},
+        {"energy", -5, [](const PetState& p) { return p.energy() == 0; }},
+        {"level", 3.5, [](const PetState& p) { return p.level() == 3; }},
+        {"level", 1e30, [](const PetState& p) { return p.level() == kMax; }},
+        {"level", -4, [](const PetState& p) { return p.level() == 1; }},
+        {"experience", -1e300, [](const PetState& p) { return p.experience() == 0; }},
+        {"coins", true, [](const PetState& p) { return p.coins() == 50; }},
+        {"coins", -7, [](const PetState& p) { return p.coins() == 0; }},
+        {"unlockedAccessoryIds", QJsonArray{"none", 5, "crown"},
+         [](const PetState& p) { return p.unlockedAccessoryIds() == QStringList{"none", "crown"}; }},
+        {"unlockedAccessoryIds", "none", [](const PetState& p) { return p.unlockedAccessoryIds() == QStringList{"none"}; }},
+        {"isGhostMode", 1, [](const PetState& p) { return !p.isGhostMode(); }},
+        {"language", "EN", [](const PetState& p) { return p.language() == AppLanguage::en; }},
+        {"language", 3, [](const PetState& p) { return p.language() == AppLanguage::en; }},
+        {"soundVolume", 1e308, [](const PetState& p) { return p.soundVolume() == 1.0f; }},
+        {"soundVolume", "loud", [](const PetState& p) { return p.soundVolume() == 0.8f; }},
+        {"lastSavedAt", "yesterday", [](const PetState& p) { return p.lastSavedAt().isValid(); }},
+        {"dailyStats", "today", [](const PetState& p) { return p.dailyStats().currentStreak == 1; }},
+        {"dailyStats", QJsonObject{{"dateString", "2026-01-01"}, {"hydrationCount", -3}, {"currentStreak", 1e300}},
+         [](const PetState& p) {
+             const DailyStats s = p.dailyStats();
+             return s.dateString == u"2026-01-01" && s.hydrationCount == 0 && s.currentStreak == kMax &&
+                    s.pomodoroSessions == 0 && !s.isBonusClaimed;
+         }},
     };
     for (const auto& c : cases) {
         QJsonObject o = requiredOnly();
-        if (c.value.isUndefined())
-            o.remove(c.key);
-        else
-            o[c.key] = c.value;
-        EXPECT_THROW(PetState::fromJson(o), JsonDecodeError) << c.key;
+        o[QString::fromLatin1(c.key)] = c.value;
+        std::unique_ptr<PetState> pet;
+        ASSERT_NO_THROW(pet = PetState::fromJson(o)) << c.key;
+        EXPECT_TRUE(c.holds(*pet)) << c.key << " = " << QJsonDocument(QJsonArray{c.value}).toJson().toStdString();
+        // The rest of the pet is kept.
+        if (QString::fromLatin1(c.key) != u"name")
+            EXPECT_EQ(pet->name(), u"Bari") << c.key;
+        if (QString::fromLatin1(c.key) != u"coins")
+            EXPECT_EQ(pet->coins(), 120) << c.key;
     }
 
-    // Optional keys that are null take their defaults; unknown keys are ignored.
+    // Null optional keys take their defaults; unknown keys are ignored.
     QJsonObject lenient = requiredOnly();
     lenient["language"] = QJsonValue::Null;
     lenient["dailyStats"] = QJsonValue::Null;
     lenient["someFutureKey"] = 42;
     lenient["level"] = 4.0;
-    // A date far outside the date type's range is still a date: the pet is not lost over it.
+    // A date far outside the date type's range is still a date.
     lenient["lastSavedAt"] = 1e300;
     const auto pet = PetState::fromJson(lenient);
     EXPECT_EQ(pet->language(), AppLanguage::en);
     EXPECT_EQ(pet->level(), 4);
     EXPECT_TRUE(pet->lastSavedAt().isValid());
     EXPECT_GT(pet->lastSavedAt(), QDateTime(QDate(9999, 1, 1), QTime(0, 0), Qt::UTC));
+}
+
+// Literals no double holds, and the NaN and Infinity words, cost only their field too.
+TEST(PetStateJson, UnreadableNumberLiteralsCostOnlyTheirField)
+{
+    for (const char* literal : {"1e400", "-1e400", "NaN", "Infinity", "-Infinity"}) {
+        QByteArray text = QJsonDocument(requiredOnly()).toJson();
+        text.replace("\"coins\": 120", "\"coins\": 120, \"soundVolume\": " + QByteArray(literal) + ", \"note\": \"1e400 NaN\"");
+        std::unique_ptr<PetState> pet;
+        ASSERT_NO_THROW(pet = StorageService::decode(text)) << literal;
+        EXPECT_EQ(pet->soundVolume(), 0.8f) << literal;
+        EXPECT_EQ(pet->coins(), 120) << literal;
+        EXPECT_EQ(pet->level(), 3) << literal;
+    }
+}
+
+// Names are bounded to 64 characters, cut between characters, whatever they are made of.
+TEST(PetStateJson, NamesAreBoundedWithoutSplittingACharacter)
+{
+    const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // one character
+    const QString accented = QStringLiteral("e\u0301");                                   // one character
+    const struct
+    {
+        const char* name;
+        QString stored;
+        QString expected;
+    } cases[] = {
+        {"short", QStringLiteral("Bari"), QStringLiteral("Bari")},
+        {"megabyte", QString(1 << 20, u'a'), QString(64, u'a')},
+        {"emojiFamilies", family.repeated(100), family.repeated(64).left(PetState::kMaxNameUnits / family.size() * family.size())},
+        {"accentedLetters", accented.repeated(100), accented.repeated(64)},
+        {"emojiAsTheLastCharacter", QString(63, u'a') + family, QString(63, u'a') + family},
+        // One "character" of a letter and endless combining marks, longer than the bound: dropped whole.
+        {"endlessMarks", QStringLiteral("a") + QString(1000, QChar(0x0301)), QString()},
+    };
+    for (const auto& c : cases) {
+        const QString bounded = PetState::boundedName(c.stored);
+        EXPECT_EQ(bounded, c.expected) << c.name;
+        EXPECT_LE(bounded.size(), PetState::kMaxNameUnits) << c.name;
+    }
+
+    QJsonObject stored = requiredOnly();
+    stored["name"] = QString(900000, u'x');
+    EXPECT_EQ(PetState::fromJson(stored)->name(), QString(64, u'x'));
 }
 
 TEST(PetStateJson, GarbageBytesNeverCrash)

@@ -105,14 +105,17 @@ TEST(DailyStats, DefaultsAndProductiveDay)
     EXPECT_EQ(stats.totalActionsCompleted(), std::numeric_limits<qint64>::max());
 }
 
-TEST(DailyStats, JsonRequiresEveryKey)
+TEST(DailyStats, JsonRoundTripsAndAMissingKeyTakesItsDefault)
 {
     DailyStats stats;
     stats.meetingsAttended = 3;
+    stats.isBonusClaimed = true;
     EXPECT_EQ(DailyStats::fromJson(stats.toJson()), stats);
     QJsonObject missing = stats.toJson();
     missing.remove(QStringLiteral("isBonusClaimed"));
-    EXPECT_ANY_THROW(DailyStats::fromJson(missing));
+    DailyStats expected = stats;
+    expected.isBonusClaimed = false;
+    EXPECT_EQ(DailyStats::fromJson(missing), expected);
 }
 
 TEST(AppLanguage, RawValuesAreExact)

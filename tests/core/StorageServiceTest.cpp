@@ -1,6 +1,7 @@
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
 #include "core/persistence/UserDefaults.h"
+#include "support/CaptureStderr.h"
 #include "support/CaptureStdout.h"
 #include "support/TestFiles.h"
 
@@ -79,12 +80,43 @@ TEST_F(StorageServiceTest, HandWrittenTextInTheSettingsIsReadAsData)
     EXPECT_EQ(store.load()->name(), QStringLiteral("Txt"));
 }
 
-TEST_F(StorageServiceTest, InvalidFileAloneGivesAFreshPetSilently)
+// A file that is not JSON at all gives a fresh pet, but is never saved over: it is kept aside first.
+TEST_F(StorageServiceTest, AFileThatIsNotJsonIsKeptAsideBeforeAFreshPetIsSaved)
 {
     writeFile(StorageService::stateFilePath(), "\x89garbage");
     CaptureStdout out;
-    EXPECT_EQ(store.load()->name(), QStringLiteral("Milo"));
+    CaptureStderr err;
+    const auto pet = store.load();
+    store.save(*pet);
+    const std::string printed = err.take();
+    EXPECT_EQ(pet->name(), QStringLiteral("Milo"));
     EXPECT_EQ(out.take(), "");
+
+    const QStringList aside =
+        QDir(StorageService::appSupportFolder()).entryList({QStringLiteral("pet_state.json.broken-*")}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1) << printed;
+    EXPECT_EQ(readFile(StorageService::appSupportFolder() + u'/' + aside.first()), "\x89garbage");
+    EXPECT_NE(printed.find(aside.first().toStdString()), std::string::npos) << printed;
+    EXPECT_TRUE(readFile(StorageService::stateFilePath()).contains("Milo"));
+}
+
+// One value out of range in both copies costs that value only, not the pet.
+TEST_F(StorageServiceTest, OneBadValueInBothCopiesKeepsThePet)
+{
+    for (const char* volume : {"1e308", "1e400", "NaN"}) {
+        QByteArray document = documentFor("puppetDragon", "Ember");
+        document.replace("\"level\": 2", "\"level\": 7").replace("\"coins\": 10", "\"coins\": 4242");
+        document.replace("\"totalFocusMinutes\": 0", "\"totalFocusMinutes\": 0, \"soundVolume\": " + QByteArray(volume));
+        UserDefaults::settings().setValue(StorageService::userDefaultsKey(), document);
+        writeFile(StorageService::stateFilePath(), document);
+        CaptureStdout out;
+        const auto pet = store.load();
+        EXPECT_EQ(out.take(), "") << volume;
+        EXPECT_EQ(pet->name(), QStringLiteral("Ember")) << volume;
+        EXPECT_EQ(pet->level(), 7) << volume;
+        EXPECT_EQ(pet->coins(), 4242) << volume;
+        EXPECT_TRUE(pet->hasCompletedOnboarding()) << volume;
+    }
 }
 
 TEST_F(StorageServiceTest, AFolderInPlaceOfTheFileIsPassedOver)

@@ -1,16 +1,25 @@
-// The store when writing fails: a full disk, read-only folders, files where its folders should be; and what
-// a killed run leaves behind.
+// The store when writing fails: a full disk, read-only folders, files where its folders should be, a FIFO
+// put in place of the settings file; and what a killed run leaves behind.
 #include "core/StorageFaultsFixture.h"
+#include "core/persistence/ProcessSafety.h"
 #include "support/CaptureStderr.h"
 #include "support/NamedCases.h"
 #include "support/TestFiles.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLockFile>
+#include <QSettings>
 #include <QSysInfo>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <future>
+#include <thread>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -189,4 +198,133 @@ TEST_F(StorageFaults, LeftoversOfAKilledRunAreRemovedAndNothingElse)
     ASSERT_TRUE(held.tryLock(0));
     StorageService::removeLeftovers();
     EXPECT_TRUE(QFileInfo::exists(settingsFile + QStringLiteral(".lock")));
+}
+
+// Locks a killed run can leave that QLockFile cannot judge at once: QSettings would wait out its stale time
+// (half a minute) at the first save.
+TEST_F(StorageFaults, LocksWhoseOwnerCannotBeAliveGoAtOnce)
+{
+    const QString lock = settingsFile + QStringLiteral(".lock");
+    const QByteArray thisHost = QSysInfo::machineHostName().toUtf8();
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+        bool removed;
+    } cases[] = {
+        {"empty", "", true},
+        {"noPid", "nookling\n", true},
+        {"anotherHost", QByteArray::number(::getpid()) + "\nNookling\nsome-other-host.example\n", true},
+        {"goneProcess", "2147483647\nNookling\n" + thisHost + '\n', true},
+        {"liveProcess", QByteArray::number(::getpid()) + "\nnook_core_tests\n" + thisHost + '\n', false},
+    };
+    for (const auto& c : cases) {
+        writeFile(lock, c.content);
+        StorageService::removeLeftovers();
+        EXPECT_EQ(!QFileInfo::exists(lock), c.removed) << c.name;
+        QFile::remove(lock);
+    }
+
+    writeFile(lock, "");
+    StorageService::removeLeftovers();
+    QElapsedTimer timer;
+    timer.start();
+    StorageService().save(PetState({.name = QStringLiteral("Quick")}));
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_TRUE(readFile(settingsFile).contains("Quick"));
+}
+
+TEST_F(StorageFaults, FileSizeSignalMakesTheWriteFailInsteadOfEndingTheProcess)
+{
+    const QString path = dataFolder + QStringLiteral("/big");
+    QDir().mkpath(dataFolder);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ignoreFileSizeSignal();
+        rlimit limited = {600, 600};
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        QFile file(path);
+        const bool failed = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                            file.write(QByteArray(4096, 'x')) < 4096;
+        ::_exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Collaborators keep the settings object for the whole run: a failed save must not replace it, and its own
+// automatic writes must not cut the file short on a full disk.
+TEST_F(StorageFaults, SettingsStayOneObjectAndWriteOnlyWhole)
+{
+    StorageService store;
+    QSettings& settings = UserDefaults::settings();
+    store.save(PetState({.name = QStringLiteral("Biscuit")}));
+    const QByteArray before = readFile(settingsFile);
+    ASSERT_TRUE(before.contains("Biscuit"));
+
+    {
+        CaptureStderr err;
+        FileSizeLimit limit(200);
+        store.save(PetState({.name = QStringLiteral("Pumpkin")}));
+        // What the wellness tracker does: a value set, written by the store's next automatic write.
+        settings.setValue(QStringLiteral("wellness/standCount"), 3);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(readFile(settingsFile), before);
+        err.take();
+    }
+    EXPECT_EQ(&UserDefaults::settings(), &settings);
+    EXPECT_EQ(settings.value(QStringLiteral("wellness/standCount")).toInt(), 3);
+
+    // Room again: the next save writes everything still pending, through the same object.
+    CaptureStderr err;
+    store.save(PetState({.name = QStringLiteral("Pumpkin")}));
+    EXPECT_EQ(err.take(), "");
+    const QByteArray after = readFile(settingsFile);
+    EXPECT_TRUE(after.contains("Pumpkin") && after.contains("standCount=3")) << after.constData();
+}
+
+// A FIFO put in place of the settings file while running: saves and automatic writes go on without
+// blocking, the FIFO is left alone and the problem is named.
+TEST_F(StorageFaults, AFifoInPlaceOfTheSettingsFileNeverBlocksAWrite)
+{
+    StorageService store;
+    store.save(PetState({.name = QStringLiteral("Biscuit")}));
+    QFile::remove(settingsFile);
+    const QByteArray fifo = QFile::encodeName(settingsFile);
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+
+    // Should a write block in open(), a reader after a while lets it through, so the test ends and fails.
+    std::promise<void> done;
+    std::thread watchdog([&fifo, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(3)) == std::future_status::ready)
+            return;
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        finished.wait();
+        ::close(reader);
+    });
+    QElapsedTimer timer;
+    timer.start();
+    CaptureStderr err;
+    store.save(PetState({.name = QStringLiteral("Pumpkin")}));
+    UserDefaults::settings().setValue(QStringLiteral("wellness/standCount"), 4);
+    QCoreApplication::sendPostedEvents();
+    const std::string printed = err.take();
+    done.set_value();
+    watchdog.join();
+
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_TRUE(mentions(printed, settingsFile) && printed.find("not a regular file") != std::string::npos)
+        << printed;
+    struct stat info = {};
+    ASSERT_EQ(::lstat(fifo.constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_TRUE(readFile(stateFile).contains("Pumpkin"));
+
+    // A regular file again: what waited is written.
+    QFile::remove(settingsFile);
+    EXPECT_EQ(UserDefaults::sync(), std::nullopt);
+    EXPECT_TRUE(readFile(settingsFile).contains("standCount=4"));
 }

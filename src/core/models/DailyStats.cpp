@@ -1,8 +1,10 @@
 #include "DailyStats.h"
 
 #include "core/models/JsonCoding.h"
+#include "core/util/Saturating.h"
 
 #include <limits>
+#include <utility>
 
 QString DailyStats::todayDateString(const QDateTime& now)
 {
@@ -17,6 +19,11 @@ qint64 DailyStats::totalActionsCompleted() const
             return part > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
     }
     return total;
+}
+
+void DailyStats::count(qint64 DailyStats::*counter, qint64 amount)
+{
+    this->*counter = saturatingAdd(this->*counter, amount);
 }
 
 QJsonObject DailyStats::toJson() const
@@ -36,14 +43,17 @@ QJsonObject DailyStats::toJson() const
 DailyStats DailyStats::fromJson(const QJsonObject& object)
 {
     const JsonObjectReader in(object, QStringLiteral("dailyStats"));
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    const DailyStats defaults;
     DailyStats stats;
-    stats.dateString = in.requireString(QStringLiteral("dateString"));
-    stats.pomodoroSessions = in.requireInt64(QStringLiteral("pomodoroSessions"));
-    stats.focusMinutes = in.requireInt64(QStringLiteral("focusMinutes"));
-    stats.hydrationCount = in.requireInt64(QStringLiteral("hydrationCount"));
-    stats.ergonomicBreaksCount = in.requireInt64(QStringLiteral("ergonomicBreaksCount"));
-    stats.meetingsAttended = in.requireInt64(QStringLiteral("meetingsAttended"));
-    stats.currentStreak = in.requireInt64(QStringLiteral("currentStreak"));
-    stats.isBonusClaimed = in.requireBool(QStringLiteral("isBonusClaimed"));
+    stats.dateString = in.stringOr(QStringLiteral("dateString"), defaults.dateString);
+    for (const auto& [key, counter] : {std::pair{"pomodoroSessions", &DailyStats::pomodoroSessions},
+                                       std::pair{"focusMinutes", &DailyStats::focusMinutes},
+                                       std::pair{"hydrationCount", &DailyStats::hydrationCount},
+                                       std::pair{"ergonomicBreaksCount", &DailyStats::ergonomicBreaksCount},
+                                       std::pair{"meetingsAttended", &DailyStats::meetingsAttended},
+                                       std::pair{"currentStreak", &DailyStats::currentStreak}})
+        stats.*counter = in.integerIn(QString::fromLatin1(key), 0, kMax, defaults.*counter);
+    stats.isBonusClaimed = in.boolOr(QStringLiteral("isBonusClaimed"), defaults.isBonusClaimed);
     return stats;
 }

@@ -23,9 +23,12 @@ struct DailyStats
     qint64 totalActionsCompleted() const;
     bool isProductiveDay() const { return totalActionsCompleted() >= 3; }
 
+    // Adds to one counter, saturating at its edges.
+    void count(qint64 DailyStats::*counter, qint64 amount = 1);
+
     bool operator==(const DailyStats&) const = default;
 
     QJsonObject toJson() const;
-    // Requires all eight keys; throws JsonDecodeError.
+    // Never fails: a missing or bad counter takes its default, a negative one is 0.
     static DailyStats fromJson(const QJsonObject& object);
 };

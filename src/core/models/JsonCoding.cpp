@@ -3,9 +3,12 @@
 #include <QJsonValue>
 #include <QVariant>
 
+#include <algorithm>
 #include <charconv>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
+#include <locale.h>
 
 namespace {
 
@@ -150,6 +153,103 @@ std::optional<QJsonObject> JsonObjectReader::optionalObject(const QString& key) 
     if (!value.isObject())
         fail(key, QStringLiteral("is %1, expected an object").arg(typeName(value)));
     return value.toObject();
+}
+
+QString JsonObjectReader::stringOr(const QString& key, const QString& fallback) const
+{
+    const QJsonValue value = m_object.value(key);
+    return value.isString() ? value.toString() : fallback;
+}
+
+double JsonObjectReader::numberIn(const QString& key, double low, double high, double fallback) const
+{
+    const QJsonValue value = m_object.value(key);
+    if (!value.isDouble() || !std::isfinite(value.toDouble()))
+        return fallback;
+    return std::clamp(value.toDouble(), low, high);
+}
+
+qint64 JsonObjectReader::integerIn(const QString& key, qint64 low, qint64 high, qint64 fallback) const
+{
+    const QJsonValue value = m_object.value(key);
+    if (!value.isDouble())
+        return fallback;
+    // The parser keeps integer literals that fit as 64-bit integers; anything else arrives as a double.
+    const QVariant variant = value.toVariant();
+    if (variant.typeId() == QMetaType::LongLong)
+        return std::clamp(variant.toLongLong(), low, high);
+    const double d = std::trunc(value.toDouble());
+    if (!std::isfinite(d))
+        return fallback;
+    if (d <= double(low))
+        return low;
+    if (d >= double(high))
+        return high;
+    return qint64(d);
+}
+
+bool JsonObjectReader::boolOr(const QString& key, bool fallback) const
+{
+    const QJsonValue value = m_object.value(key);
+    return value.isBool() ? value.toBool() : fallback;
+}
+
+QStringList JsonObjectReader::stringsOr(const QString& key, const QStringList& fallback) const
+{
+    const QJsonValue value = m_object.value(key);
+    if (!value.isArray())
+        return fallback;
+    QStringList result;
+    for (const QJsonValue& element : value.toArray()) {
+        if (element.isString())
+            result.append(element.toString());
+    }
+    return result;
+}
+
+void JsonObjectReader::requireKey(const QString& key) const
+{
+    if (m_object.value(key).isUndefined())
+        fail(key, QStringLiteral("is missing"));
+}
+
+QByteArray withUnreadableNumbersAsNull(const QByteArray& json)
+{
+    QByteArray out;
+    out.reserve(json.size());
+    const auto isTokenChar = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' || c == '+' ||
+               c == '.';
+    };
+    qsizetype i = 0;
+    while (i < json.size()) {
+        const char c = json[i];
+        if (c == '"') {
+            // Copies the string whole, escapes included.
+            qsizetype end = i + 1;
+            while (end < json.size() && json[end] != '"')
+                end += json[end] == '\\' ? 2 : 1;
+            end = std::min(end + 1, json.size());
+            out.append(json.constData() + i, end - i);
+            i = end;
+            continue;
+        }
+        if (!isTokenChar(c)) {
+            out.append(c);
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < json.size() && isTokenChar(json[end]))
+            ++end;
+        const QByteArray token = json.mid(i, end - i);
+        // strtod reads the number words too; the C locale keeps '.' the decimal point whatever the user's.
+        static const locale_t cLocale = ::newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        const bool unreadable = !std::isfinite(::strtod_l(token.constData(), nullptr, cLocale));
+        out.append(unreadable ? QByteArray("null") : token);
+        i = end;
+    }
+    return out;
 }
 
 double encodableDouble(double value, const char* field)

@@ -41,6 +41,17 @@ public:
     std::optional<bool> optionalBool(const QString& key) const;
     std::optional<QJsonObject> optionalObject(const QString& key) const;
 
+    // Lenient reads of one stored field: a null, a value of another type or a non-finite number gives
+    // `fallback`; a number out of [low, high] is clamped (and an integer's fraction dropped). They never fail.
+    QString stringOr(const QString& key, const QString& fallback) const;
+    double numberIn(const QString& key, double low, double high, double fallback) const;
+    qint64 integerIn(const QString& key, qint64 low, qint64 high, qint64 fallback) const;
+    bool boolOr(const QString& key, bool fallback) const;
+    // The array's strings (other elements dropped), or `fallback` when the value is not an array.
+    QStringList stringsOr(const QString& key, const QStringList& fallback) const;
+    // Fails when the key is absent.
+    void requireKey(const QString& key) const;
+
     [[noreturn]] void fail(const QString& key, const QString& problem) const;
 
 private:
@@ -49,6 +60,10 @@ private:
     QJsonObject m_object;
     QString m_context;
 };
+
+// The document with every number literal a double cannot hold (1e400) and every NaN or Infinity word
+// replaced by null, so that one such value costs only its own field. Strings are left as they are.
+QByteArray withUnreadableNumbersAsNull(const QByteArray& json);
 
 // A finite double, or a JsonEncodeError naming the field.
 double encodableDouble(double value, const char* field);

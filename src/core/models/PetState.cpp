@@ -4,8 +4,10 @@
 #include "core/models/JsonCoding.h"
 #include "core/util/Clock.h"
 #include "core/util/Observable.h"
+#include "core/util/Saturating.h"
 
 #include <QJsonArray>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -22,23 +24,6 @@ constexpr double kMaxDateSeconds = 9.0e15 / 1000.0;
 
 // Levels one grant passes one by one at most; only hand-edited stored values come near it.
 constexpr int kMaxLevelUpsPerGrant = 1000;
-
-// Stored integers may sit at the edges of their range (hand-edited files): sums and products saturate.
-qint64 saturatingAdd(qint64 a, qint64 b)
-{
-    qint64 sum = 0;
-    if (__builtin_add_overflow(a, b, &sum))
-        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
-    return sum;
-}
-
-qint64 saturatingMul(qint64 a, qint64 b)
-{
-    qint64 product = 0;
-    if (__builtin_mul_overflow(a, b, &product))
-        return (a < 0) != (b < 0) ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return product;
-}
 
 } // namespace
 
@@ -195,37 +180,41 @@ QJsonObject PetState::toJson() const
 std::unique_ptr<PetState> PetState::fromJson(const QJsonObject& object, Environment environment)
 {
     const JsonObjectReader in(object);
+    // The eleven keys a pet always has must be there; a value of the wrong type or out of range takes the
+    // field's default, or is clamped, so that one bad field never costs the rest of the pet.
+    for (const char* key : {"species", "name", "hunger", "happiness", "energy", "level", "experience", "coins",
+                            "equippedAccessoryId", "unlockedAccessoryIds", "totalFocusMinutes"})
+        in.requireKey(QString::fromLatin1(key));
+    const Params defaults;
+    constexpr qint64 kMaxInt = std::numeric_limits<qint64>::max();
+    constexpr double kMaxDouble = std::numeric_limits<double>::max();
     Params p;
-    p.species = decodePetSpecies(in.requireString(u"species"_s));
-    p.name = in.requireString(u"name"_s);
-    p.hunger = in.requireDouble(u"hunger"_s);
-    p.happiness = in.requireDouble(u"happiness"_s);
-    p.energy = in.requireDouble(u"energy"_s);
-    p.level = in.requireInt64(u"level"_s);
-    p.experience = in.requireDouble(u"experience"_s);
-    p.coins = in.requireInt64(u"coins"_s);
-    p.equippedAccessoryId = in.requireString(u"equippedAccessoryId"_s);
-    p.unlockedAccessoryIds = in.requireStringArray(u"unlockedAccessoryIds"_s);
-    p.totalFocusMinutes = in.requireInt64(u"totalFocusMinutes"_s);
+    if (const QJsonValue species = object.value(u"species"_s); species.isString())
+        p.species = decodePetSpecies(species.toString());
+    p.name = boundedName(in.stringOr(u"name"_s, defaults.name));
+    p.hunger = in.numberIn(u"hunger"_s, 0, 100, defaults.hunger);
+    p.happiness = in.numberIn(u"happiness"_s, 0, 100, defaults.happiness);
+    p.energy = in.numberIn(u"energy"_s, 0, 100, defaults.energy);
+    p.level = in.integerIn(u"level"_s, 1, kMaxInt, defaults.level);
+    p.experience = in.numberIn(u"experience"_s, 0, kMaxDouble, defaults.experience);
+    p.coins = in.integerIn(u"coins"_s, 0, kMaxInt, defaults.coins);
+    p.equippedAccessoryId = in.stringOr(u"equippedAccessoryId"_s, defaults.equippedAccessoryId);
+    p.unlockedAccessoryIds = in.stringsOr(u"unlockedAccessoryIds"_s, defaults.unlockedAccessoryIds);
+    p.totalFocusMinutes = in.integerIn(u"totalFocusMinutes"_s, 0, kMaxInt, defaults.totalFocusMinutes);
 
-    const bool ghost = in.optionalBool(u"isGhostMode"_s).value_or(false);
-    p.hasCompletedOnboarding = in.optionalBool(u"hasCompletedOnboarding"_s).value_or(true);
+    const bool ghost = in.boolOr(u"isGhostMode"_s, false);
+    p.hasCompletedOnboarding = in.boolOr(u"hasCompletedOnboarding"_s, true);
     QDateTime lastSaved = (environment.clock ? *environment.clock : Clock::system()).now();
     // A date beyond what the date type holds is kept at its edge; the field is informational only.
-    if (const auto seconds = in.optionalDouble(u"lastSavedAt"_s))
-        lastSaved = fromReferenceSeconds(std::clamp(*seconds, -kMaxDateSeconds, kMaxDateSeconds));
-    if (const auto raw = in.optionalString(u"language"_s)) {
-        const auto language = appLanguageFromRawValue(*raw);
-        if (!language)
-            in.fail(u"language"_s, u"is \"%1\", not a known language"_s.arg(*raw));
-        p.language = *language;
-    }
-    p.isSoundEnabled = in.optionalBool(u"isSoundEnabled"_s).value_or(true);
-    p.soundVolume = in.optionalFloat(u"soundVolume"_s).value_or(0.8f);
-    p.isGlobalHotkeysEnabled = in.optionalBool(u"isGlobalHotkeysEnabled"_s).value_or(true);
-    p.isMusicReactionEnabled = in.optionalBool(u"isMusicReactionEnabled"_s).value_or(true);
-    if (const auto stats = in.optionalObject(u"dailyStats"_s))
-        p.dailyStats = DailyStats::fromJson(*stats);
+    if (object.value(u"lastSavedAt"_s).isDouble())
+        lastSaved = fromReferenceSeconds(in.numberIn(u"lastSavedAt"_s, -kMaxDateSeconds, kMaxDateSeconds, 0));
+    p.language = appLanguageFromRawValue(in.stringOr(u"language"_s, QString())).value_or(defaults.language);
+    p.isSoundEnabled = in.boolOr(u"isSoundEnabled"_s, defaults.isSoundEnabled);
+    p.soundVolume = float(in.numberIn(u"soundVolume"_s, 0, 1, double(defaults.soundVolume)));
+    p.isGlobalHotkeysEnabled = in.boolOr(u"isGlobalHotkeysEnabled"_s, defaults.isGlobalHotkeysEnabled);
+    p.isMusicReactionEnabled = in.boolOr(u"isMusicReactionEnabled"_s, defaults.isMusicReactionEnabled);
+    if (const QJsonValue stats = object.value(u"dailyStats"_s); stats.isObject())
+        p.dailyStats = DailyStats::fromJson(stats.toObject());
 
     auto state = std::make_unique<PetState>(p, std::move(environment));
     state->setIsGhostMode(ghost);
@@ -258,6 +247,45 @@ void PetState::addExperience(double amount)
     }
 }
 
+void PetState::grantReward(qint64 xp, qint64 coins)
+{
+    addXP(xp);
+    addCoins(coins);
+}
+
+void PetState::addCoins(qint64 amount)
+{
+    setCoins(saturatingAdd(m_coins, amount));
+}
+
+bool PetState::spendCoins(qint64 price)
+{
+    if (m_coins < price)
+        return false;
+    setCoins(saturatingSub(m_coins, price));
+    return true;
+}
+
+QString PetState::boundedName(const QString& name)
+{
+    // Whether a boundary at or before kMaxNameUnits is one depends on the text up to one unit past it only.
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, name.left(kMaxNameUnits + 1));
+    qsizetype end = 0;
+    for (int count = 0; count < kMaxNameCharacters && end < name.size(); ++count) {
+        const qsizetype next = characters.toNextBoundary();
+        // One character may be a long run of combining marks: the length in units is bounded too.
+        if (next < 0 || next > kMaxNameUnits)
+            break;
+        end = next;
+    }
+    return name.left(end);
+}
+
+qint64 PetState::shownNeed(double value)
+{
+    return qint64(std::fmin(std::fmax(value, 0.0), 100.0));
+}
+
 void PetState::levelUp()
 {
     setLevel(saturatingAdd(std::max<qint64>(m_level, 1), 1));
@@ -269,9 +297,8 @@ void PetState::levelUp()
 
 bool PetState::feed(const FoodItem& food)
 {
-    if (m_coins < food.cost)
+    if (!spendCoins(food.cost))
         return false;
-    setCoins(m_coins - food.cost);
     setHunger(std::min(100.0, m_hunger + food.hungerBonus));
     setHappiness(std::min(100.0, m_happiness + food.happinessBonus));
     setEnergy(std::min(100.0, std::max(0.0, m_energy + food.energyBonus)));
@@ -306,9 +333,8 @@ bool PetState::buyAccessory(const AccessoryItem& item)
         setEquippedAccessoryId(item.id);
         return true;
     }
-    if (m_coins < item.cost)
+    if (!spendCoins(item.cost))
         return false;
-    setCoins(m_coins - item.cost);
     setUnlockedAccessoryIds(m_unlockedAccessoryIds + QStringList{item.id});
     setEquippedAccessoryId(item.id);
     return true;
@@ -321,7 +347,7 @@ void PetState::unequipAccessory()
 
 void PetState::rewardMinigame(qint64 score, qint64 earnedCoins)
 {
-    setCoins(saturatingAdd(m_coins, earnedCoins));
+    addCoins(earnedCoins);
     setHappiness(std::min(100.0, m_happiness + double(std::min<qint64>(30, saturatingMul(2, score)))));
     addExperience(3.0 * double(score));
 }

@@ -135,6 +135,18 @@ public:
     void tickDecay(double seconds);
     void addExperience(double amount);
     void addXP(qint64 amount) { addExperience(double(amount)); }
+    // Every reward goes through these: experience first, then coins; the balance saturates at its edges.
+    void grantReward(qint64 xp, qint64 coins);
+    void addCoins(qint64 amount);
+    // Takes `price` when the balance covers it; false (and nothing taken) otherwise.
+    bool spendCoins(qint64 price);
+    // The name cut to at most kMaxNameCharacters characters (and kMaxNameUnits UTF-16 units), never inside
+    // a character. Names are bounded where they are typed and where they are decoded.
+    static QString boundedName(const QString& name);
+    static constexpr int kMaxNameCharacters = 64;
+    static constexpr qsizetype kMaxNameUnits = 256;
+    // A need as the whole number shown for it: truncated toward zero, within 0 to 100 (NaN shows as 0).
+    static qint64 shownNeed(double value);
     bool feed(const FoodItem& food);
     void feed(double foodValue);
     void pet();

@@ -2,8 +2,10 @@
 
 #include "core/models/JsonCoding.h"
 #include "core/models/PetState.h"
+#include "core/persistence/ProcessSafety.h"
 #include "core/persistence/StoredFile.h"
 #include "core/persistence/UserDefaults.h"
+#include "core/util/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,29 +93,6 @@ std::optional<QString> writeWhole(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 
-// Whether the settings file's folder has room for a new copy of it: written beside it, then discarded.
-// QSettings cannot be trusted with this: when a write fails part-way it still renames the short file into
-// place and reports no error.
-std::optional<QString> checkRoomForSettings(const QString& path, const QByteArray& value)
-{
-    if (path.isEmpty())
-        return std::nullopt;
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(folder) && !QDir().mkpath(folder))
-        return u"the folder %1 could not be made"_s.arg(folder);
-    // The file as it is, plus the value with every byte escaped, plus room for its key.
-    const qint64 size = QFileInfo(path).size() + 4 * value.size() + 1024;
-    QSaveFile probe(path);
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return probe.errorString();
-    const qint64 written = probe.write(QByteArray(size, '\n'));
-    std::optional<QString> problem;
-    if (written != size)
-        problem = shortWriteProblem(probe, written, size);
-    probe.cancelWriting();
-    return problem;
-}
-
 // Deletes `<path>.XXXXXX` files: what QSaveFile leaves when the process dies before commit().
 void removeSaveTemporaries(const QString& path)
 {
@@ -131,6 +110,22 @@ void removeSaveTemporaries(const QString& path)
         if (::lstat(file.constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
             ::unlink(file.constData());
     }
+}
+
+// Copies the regular file at `from` to the new file `to`, whole, or leaves nothing at `to`.
+bool copyWhole(const QString& from, const QString& to)
+{
+    const StoredFileRead source = readStoredFile(from, UserDefaults::maxFileBytes);
+    if (source.outcome != StoredFileRead::Outcome::read)
+        return false;
+    QFile target(to);
+    if (!target.open(QIODevice::NewOnly | QIODevice::Unbuffered))
+        return false;
+    if (target.write(source.bytes) != source.bytes.size() || ::fsync(target.handle()) != 0) {
+        target.remove();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -175,7 +170,16 @@ QByteArray StorageService::encode(const PetState& state)
 std::unique_ptr<PetState> StorageService::decode(const QByteArray& bytes, const PetStateEnvironment& environment)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    // 1e400 or NaN is one bad value, not a broken document: that field alone takes its default.
+    if (error.error == QJsonParseError::IllegalNumber) {
+        QJsonParseError retry;
+        const QJsonDocument lenient = QJsonDocument::fromJson(withUnreadableNumbersAsNull(bytes), &retry);
+        if (retry.error == QJsonParseError::NoError) {
+            document = lenient;
+            error = retry;
+        }
+    }
     if (error.error != QJsonParseError::NoError)
         throw JsonDecodeError(u"the data is not valid JSON (%1 at offset %2)"_s.arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
@@ -195,12 +199,8 @@ void StorageService::save(const PetState& state)
     if (m_savesStopped)
         return;
 
-    std::optional<QString> settingsProblem = checkRoomForSettings(UserDefaults::filePath(), bytes);
-    if (!settingsProblem) {
-        UserDefaults::settings().setValue(userDefaultsKey(), bytes);
-        if (!UserDefaults::sync())
-            settingsProblem = u"the settings file could not be written"_s;
-    }
+    UserDefaults::settings().setValue(userDefaultsKey(), bytes);
+    const std::optional<QString> settingsProblem = UserDefaults::sync();
     report(m_settingsFailing, UserDefaults::filePath(), settingsProblem);
 
     const QString folder = appSupportFolder();
@@ -236,7 +236,10 @@ std::unique_ptr<PetState> StorageService::load()
         if (!unreadable)
             unreadable = u"%1 (%2)"_s.arg(place, problem);
     };
-    const auto decodeFile = [this, &passOver](const QString& path) -> std::unique_ptr<PetState> {
+    // Current places whose document could be read but not decoded: kept aside before anything is saved.
+    bool brokenFile = false;
+    bool brokenSettings = false;
+    const auto decodeFile = [this, &passOver](const QString& path, bool* broken) -> std::unique_ptr<PetState> {
         const StoredFileRead file = readStoredFile(path, maxStateFileBytes);
         if (file.outcome == StoredFileRead::Outcome::unreadable)
             passOver(path, file.problem);
@@ -245,10 +248,16 @@ std::unique_ptr<PetState> StorageService::load()
         try {
             return decode(file.bytes, m_environment);
         } catch (const JsonDecodeError&) {
+            if (broken)
+                *broken = true;
             return nullptr;
         }
     };
-    const auto loaded = [this, &unreadable](std::unique_ptr<PetState> state) {
+    const auto loaded = [this, &unreadable, &brokenFile, &brokenSettings](std::unique_ptr<PetState> state) {
+        if (!unreadable && brokenSettings)
+            keepAside(UserDefaults::filePath(), unreadable);
+        if (!unreadable && brokenFile)
+            keepAside(stateFilePath(), unreadable);
         if (unreadable) {
             m_savesStopped = true;
             printError(u"Nookling cannot read the stored pet in %1, so this run saves nothing and leaves it as "
@@ -265,9 +274,10 @@ std::unique_ptr<PetState> StorageService::load()
             return loaded(decode(*data, m_environment));
         } catch (const JsonDecodeError& error) {
             printLine(u"Failed to decode state from UserDefaults: "_s + QString::fromUtf8(error.what()));
+            brokenSettings = true;
         }
     }
-    if (auto state = decodeFile(stateFilePath()))
+    if (auto state = decodeFile(stateFilePath(), &brokenFile))
         return loaded(std::move(state));
     if (!settingsProblem) {
         if (const auto data = defaultsData(legacyUserDefaultsKey())) {
@@ -277,9 +287,26 @@ std::unique_ptr<PetState> StorageService::load()
             }
         }
     }
-    if (auto state = decodeFile(legacyStateFilePath()))
+    if (auto state = decodeFile(legacyStateFilePath(), nullptr))
         return loaded(std::move(state));
     return loaded(std::make_unique<PetState>(PetState::Params{}, m_environment));
+}
+
+void StorageService::keepAside(const QString& path, std::optional<QString>& unreadable)
+{
+    const QDateTime now = (m_environment.clock ? *m_environment.clock : Clock::system()).now().toUTC();
+    const QString stem = path + u".broken-"_s + now.toString(u"yyyyMMdd-HHmmss"_s);
+    QString aside = stem;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = stem + u'-' + QString::number(n);
+    // A copy, not a move: the settings file holds more than the pet, and the state file is replaced whole
+    // by the next save anyway.
+    if (!copyWhole(path, aside)) {
+        unreadable = u"%1 (it could not be decoded, nor kept aside as %2)"_s.arg(path, aside);
+        return;
+    }
+    printError(u"Nookling could not decode the stored pet in %1; it is kept as %2, and a new pet is saved in "
+               u"its place."_s.arg(path, aside));
 }
 
 void StorageService::removeLeftovers()
@@ -287,10 +314,11 @@ void StorageService::removeLeftovers()
     removeSaveTemporaries(stateFilePath());
     const QString settingsFile = UserDefaults::filePath();
     removeSaveTemporaries(settingsFile);
-    // QSettings locks its file while it writes; QLockFile takes over (and so removes) a lock whose process
-    // is gone, and leaves a live one alone.
+    // QSettings locks its file while it writes, and waits out a lock it cannot judge (empty, another host)
+    // for half a minute. One whose owner cannot be alive goes; for the rest QLockFile judges (a live
+    // process of another program holding a reused pid, for one) and leaves a live one alone.
     const QString lockPath = settingsFile + u".lock"_s;
-    if (!settingsFile.isEmpty() && QFileInfo::exists(lockPath)) {
+    if (!settingsFile.isEmpty() && !removeStaleLock(lockPath) && QFileInfo::exists(lockPath)) {
         QLockFile lock(lockPath);
         if (lock.tryLock(0))
             lock.unlock();

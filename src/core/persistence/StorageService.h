@@ -49,6 +49,9 @@ public:
 
 private:
     PetStateEnvironment m_environment;
+    // Copies a stored place whose document cannot be decoded to `<path>.broken-<time>` and says so; when
+    // that fails, `unreadable` names the place so nothing is saved over it.
+    void keepAside(const QString& path, std::optional<QString>& unreadable);
     void report(bool& failing, const QString& place, const std::optional<QString>& problem);
 
     bool m_savesStopped = false;

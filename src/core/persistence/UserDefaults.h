@@ -6,9 +6,13 @@
 #include <optional>
 
 // The app's settings store (~/.config/Nookling/Nookling.conf). Main thread only.
+//
+// One QSettings for the life of the process (collaborators keep a reference to it). It never writes on its
+// own: its automatic writes are turned into sync(), which checks the file before every write.
 namespace UserDefaults {
 QSettings& settings();
-// Forgets the open store so the next call re-reads the file (tests that change HOME).
+// Tests only, to change HOME: writes what is pending, and the next call opens a new store. A store that
+// could not write is kept, unwritten.
 void reset();
 
 // Where the settings file is.
@@ -17,8 +21,10 @@ QString filePath();
 // file, no permission, larger than maxFileBytes). The store then keeps its values in memory only: it never
 // reads or writes that file in this run.
 std::optional<QString> readProblem();
-// Writes pending changes now; false when they could not be written (they stay pending for the next try).
-bool sync();
+// Writes pending changes now, unless the file has turned into something other than a regular file or its
+// folder has no room for a whole new copy. Returns why the changes could not be written (they stay pending
+// for the next try), or nothing when they were.
+std::optional<QString> sync();
 
 inline constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 } // namespace UserDefaults

@@ -22,6 +22,19 @@ bool exceedsAllocationLimit(QSize declared)
     return bytes > qint64(limitMegabytes) * 1024 * 1024;
 }
 
+// No image format packs more pixels into a byte of its file: LZW (GIF) gives at most 4096 pixels per
+// 12-bit code, deflate (PNG) about 1032 bytes per byte at 8 one-bit pixels a byte. A file that claims more
+// holds mostly nothing (a 51-byte GIF of a 5,000-pixel square), and decoding it would only fill memory
+// with its background.
+constexpr qint64 kMaxPixelsPerFileByte = 16384;
+
+bool exceedsWhatTheFileCanHold(QSize declared, qint64 fileBytes)
+{
+    if (!declared.isValid())
+        return false;
+    return qint64(declared.width()) * qint64(declared.height()) > std::max<qint64>(fileBytes, 1) * kMaxPixelsPerFileByte;
+}
+
 int pixelEdge(double position)
 {
     return int(std::lround(position));
@@ -64,7 +77,9 @@ bool TesseloAtlasEngine::loadBundledAtlas(const QString& fileName, const QString
 bool TesseloAtlasEngine::loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen)
 {
     QImageReader reader(filePath);
-    if (exceedsAllocationLimit(reader.size()))
+    // The size the image decodes to, checked before any pixel is decoded.
+    const QSize declared = reader.size();
+    if (exceedsAllocationLimit(declared) || exceedsWhatTheFileCanHold(declared, QFileInfo(filePath).size()))
         return false;
     QImage image;
     if (!reader.read(&image) || image.isNull())

@@ -1,6 +1,7 @@
 #include "DailySummaryCard.h"
 
 #include "core/models/PetState.h"
+#include "core/util/Saturating.h"
 #include "platform/Appearance.h"
 #include "services/DailySummaryManager.h"
 #include "ui/hud/FocusKit.h"
@@ -210,7 +211,7 @@ void DailySummaryCard::refresh()
                                        stats.meetingsAttended};
     const std::array<QString, 4> subtexts{
         QString::number(stats.focusMinutes) + QStringLiteral("m"),
-        QString::number(stats.hydrationCount * kMillilitresPerGlass) + QStringLiteral("ml"),
+        QString::number(saturatingMul(stats.hydrationCount, kMillilitresPerGlass)) + QStringLiteral("ml"),
         pick(language, "Ergonomic", "Ergonomis"), pick(language, "Attended", "Hadir")};
     const std::array<QString, 4> labels{pick(language, "Sessions", "Sesi Fokus"), pick(language, "Water", "Minum Air"),
                                         pick(language, "Breaks", "Istirahat"), pick(language, "Meetings", "Meeting")};

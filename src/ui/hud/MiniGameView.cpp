@@ -2,6 +2,7 @@
 
 #include "core/localization/L10n.h"
 #include "core/models/PetState.h"
+#include "core/util/Saturating.h"
 #include "engine/MiniGameViewModel.h"
 #include "ui/hud/HUDKit.h"
 #include "ui/theme/Symbols.h"
@@ -16,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <limits>
 
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
@@ -222,11 +222,7 @@ void MiniGameView::startNewGame()
     m_game->onGameOver = [pet = &m_pet](qint64 score) {
         if (score <= 0)
             return;
-        const qint64 earned =
-            score > std::numeric_limits<qint64>::max() / 2 ? std::numeric_limits<qint64>::max() : 2 * score;
-        const qint64 coins = pet->coins();
-        pet->setCoins(coins > std::numeric_limits<qint64>::max() - earned ? std::numeric_limits<qint64>::max()
-                                                                          : coins + earned);
+        pet->addCoins(saturatingMul(2, score));
     };
     connect(m_game, &MiniGameViewModel::changed, this, &MiniGameView::updateFromGame);
     m_field->setGame(m_game);

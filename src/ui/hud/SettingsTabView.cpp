@@ -247,8 +247,14 @@ QWidget* SettingsTabView::buildNameRow()
     m_nameField->setObjectName(QStringLiteral("settingsNameField"));
     m_nameField->setFont(ThemeTokens::bodyFont(12));
     m_nameField->setClearButtonEnabled(false);
-    connect(m_nameField, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_sources.hud.setPetNameInput(text); });
+    // A paste keeps at most the name's bound, cut between characters.
+    m_nameField->setMaxLength(int(PetState::kMaxNameUnits));
+    connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString name = PetState::boundedName(text);
+        if (name != text)
+            m_nameField->setText(name);
+        m_sources.hud.setPetNameInput(name);
+    });
     connect(m_nameField, &QLineEdit::returnPressed, this, &SettingsTabView::saveName);
     row->addWidget(m_nameField, 1);
 

@@ -425,8 +425,15 @@ QWidget* OnboardingView::buildNameInput()
     m_nameField->setTextMargins(0, 7, 0, 7);
     m_nameField->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_nameField->setText(m_viewModel->petName());
-    // Every edit writes the whole text, as typed.
-    connect(m_nameField, &QLineEdit::textEdited, m_viewModel, &OnboardingViewModel::setPetName);
+    // Every edit writes the whole text, as typed; a paste keeps at most the name's bound, cut between
+    // characters.
+    m_nameField->setMaxLength(int(PetState::kMaxNameUnits));
+    connect(m_nameField, &QLineEdit::textEdited, m_viewModel, [this](const QString& text) {
+        const QString name = PetState::boundedName(text);
+        if (name != text)
+            m_nameField->setText(name);
+        m_viewModel->setPetName(name);
+    });
 
     m_clear = new PaintedButton(m_fieldRow);
     m_clear->setObjectName(QStringLiteral("clearNameButton"));
