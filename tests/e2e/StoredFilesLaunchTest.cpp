@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -119,3 +120,35 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnwritableFolders,
                                                       },
                                                       [](const QString&) {}}),
                          caseName);
+
+// What a kill -9 can leave: a settings lock no live process holds, empty or written on another host. The
+// start and the save at the end go on at once instead of waiting out the lock.
+TEST(StaleSettingsLock, NeitherStallsTheStartNorTheSave)
+{
+    for (const QByteArray& lock : {QByteArray(), QByteArray("4242\nNookling\nanother-host.example\n")}) {
+        AppHome home;
+        writeFile(home.settingsFile() + QStringLiteral(".lock"), lock);
+        QElapsedTimer timer;
+        timer.start();
+        auto process = home.start();
+        EXPECT_TRUE(waitUntilListening(home.runtime()));
+        stopAndCollect(*process);
+        EXPECT_LT(timer.elapsed(), 10000) << lock.constData();
+        EXPECT_FALSE(home.settingsValue().isEmpty()) << lock.constData();
+    }
+}
+
+// A file-size limit (ulimit -f) makes the saves fail, reported as a full disk is; it does not end the app.
+TEST(FileSizeLimit, SavesFailWithAMessageAndTheAppStopsCleanly)
+{
+    AppHome home;
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(home.environment());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    process->start(QStringLiteral("prlimit"), {QStringLiteral("--fsize=600"), QStringLiteral("--"),
+                                               QStringLiteral(NOOK_NOOKLING_BINARY)});
+    ASSERT_TRUE(process->waitForStarted(5000));
+    EXPECT_TRUE(waitUntilListening(home.runtime()));
+    const QByteArray output = stopAndCollect(*process);
+    EXPECT_TRUE(output.contains("Nookling cannot save the pet to ")) << output.constData();
+}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -133,4 +134,12 @@ TEST_F(BreathingEngineTest, ThePraiseFollowsThePetsLanguage)
     EXPECT_EQ(scene.dialogue.feedbackPraiseMessage(),
               QStringLiteral("🧘 Latihan pernapasan selesai! Detak jantung tenang & fokus pulih."));
     EXPECT_EQ(title(BreathingPhase::holdOut, AppLanguage::id), QStringLiteral("Rileks & Tahan"));
+}
+
+TEST_F(BreathingEngineTest, TheRewardStopsAtTheLargestBalance)
+{
+    scene.pet.setCoins(std::numeric_limits<qint64>::max() - 1);
+    coach->start();
+    ticksUntilDone();
+    EXPECT_EQ(scene.pet.coins(), std::numeric_limits<qint64>::max());
 }

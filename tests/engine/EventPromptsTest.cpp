@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -160,4 +161,18 @@ TEST_F(EventPromptsTest, TheCheerShowsTheCustomMessageEvenWhenEmpty)
     EXPECT_EQ(scene.daily.movement.currentAction(), PetAction::cheer);
     scene.events->triggerGitCheer(QString());
     EXPECT_EQ(dialogue.feedbackPraiseMessage(), QString());
+}
+
+TEST_F(EventPromptsTest, RewardsStopAtTheLargestBalance)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    pet.setCoins(kMax - 1);
+    scene.events->triggerCalendarEventReminder(meeting(QUrl(QStringLiteral("https://zoom.us/j/1"))),
+                                               CalendarAlertPhase::immediate, 0);
+    scene.press(0);
+    EXPECT_EQ(pet.coins(), kMax);
+    pet.setCoins(kMax - 1);
+    scene.events->triggerReminderAlert(reminder(QStringLiteral("r")));
+    scene.press(0);
+    EXPECT_EQ(pet.coins(), kMax);
 }

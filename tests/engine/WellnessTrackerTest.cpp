@@ -9,6 +9,7 @@
 #include <QSettings>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -200,3 +201,21 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"EyeRest", [](WellnessTracker& t) { t.recordEyeRest(7, 4); }, {0, 0, 1, 0}, 0, 1, 95, 98},
         RecordCase{"Stretch", [](WellnessTracker& t) { t.recordStretch(7, 4); }, {0, 0, 0, 1}, 0, 1, 100, 100}),
     caseName);
+
+// Hand-edited counters and balance at the edge of their range stay there.
+TEST_F(WellnessTrackerTest, RewardsAndCountersStopAtTheirEdges)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    scene.pet.setCoins(kMax - 1);
+    DailyStats stats;
+    stats.dateString = QStringLiteral("2026-06-10");
+    stats.hydrationCount = kMax;
+    stats.ergonomicBreaksCount = kMax;
+    scene.pet.setDailyStats(stats);
+    startAt(localTime(2026, 6, 10, 14, 0));
+    tracker->recordHydration(7, 4);
+    tracker->recordEyeRest(7, 4);
+    EXPECT_EQ(scene.pet.coins(), kMax);
+    EXPECT_EQ(scene.summary->stats().hydrationCount, kMax);
+    EXPECT_EQ(scene.summary->stats().ergonomicBreaksCount, kMax);
+}

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -403,4 +405,53 @@ TEST_F(AtlasEngineTest, OversizedImageIsRefusedWithoutAllocating)
     EXPECT_FALSE(engine.loadAtlas(path, u"Huge"_s, true));
     EXPECT_LT(peakResidentKilobytes() - peakBefore, 32 * 1024);
     EXPECT_EQ(Snapshot(engine), before);
+}
+
+namespace {
+
+// A GIF of one empty frame on a screen of the given size: a few dozen bytes whatever the size.
+QByteArray gifOfSize(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](quint16 value) {
+        gif.append(char(value & 0xff));
+        gif.append(char(value >> 8));
+    };
+    word(width);
+    word(height);
+    gif.append("\x80\x00\x00", 3);         // a two-colour table follows
+    gif.append("\x00\x00\x00\xff\xff\xff", 6);
+    gif.append('\x2c');                    // the frame, at 0,0, as large as the screen
+    word(0);
+    word(0);
+    word(width);
+    word(height);
+    gif.append("\x00\x02\x02\x44\x01\x00\x3b", 7);
+    return gif;
+}
+
+} // namespace
+
+// A tiny file that claims a huge picture holds mostly nothing: it is refused before anything is decoded.
+TEST_F(AtlasEngineTest, ATinyGifClaimingAHugePictureIsRefusedAtOnce)
+{
+    installSheet();
+    const Snapshot before(engine);
+    const QString huge = dir.path() + u"/huge.gif"_s;
+    writeFile(huge, gifOfSize(5790, 5790));
+    ASSERT_LT(QFileInfo(huge).size(), 64);
+
+    const long peakBefore = peakResidentKilobytes();
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(engine.loadAtlas(huge, u"Huge"_s, true));
+    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_LT(peakResidentKilobytes() - peakBefore, 32 * 1024);
+    EXPECT_EQ(Snapshot(engine), before);
+
+    // A small picture in as few bytes still loads.
+    const QString small = dir.path() + u"/small.gif"_s;
+    writeFile(small, gifOfSize(40, 40));
+    EXPECT_TRUE(engine.loadAtlas(small, u"Small"_s, true));
+    EXPECT_EQ(engine.loadedAtlas()->size(), QSize(40, 40));
 }

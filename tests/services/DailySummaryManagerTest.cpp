@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace {
 
 DailyStats storedDay(const char* date, qint64 actions, qint64 streak)
@@ -305,4 +307,37 @@ TEST_F(DailySummaryTest, TheWrapUpOpenedAfterMidnightShowsTheNewDay)
     EXPECT_EQ(scene.dialogue.activeDialogue()->text(),
               QStringLiteral("You completed 0 focus sessions and 0 water breaks today! Streak: 3 days."));
     EXPECT_EQ(scene.savedPet()->dailyStats().dateString, QStringLiteral("2026-06-10"));
+}
+
+// Counters and rewards at the edge of their range (a hand-edited pet) stay there instead of overflowing.
+TEST_F(DailySummaryTest, CountersStreakAndBonusSaturateAtTheirEdges)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    // Yesterday productive, at the largest streak: today's streak cannot grow past it.
+    DailyStats yesterday = storedDay("2026-06-09", 3, kMax);
+    startAt(yesterday, localTime(2026, 6, 10, 8, 0));
+    EXPECT_EQ(stats().currentStreak, kMax);
+
+    DailyStats full = stats();
+    for (qint64 DailyStats::*counter : {&DailyStats::pomodoroSessions, &DailyStats::focusMinutes,
+                                        &DailyStats::hydrationCount, &DailyStats::ergonomicBreaksCount,
+                                        &DailyStats::meetingsAttended})
+        full.*counter = kMax;
+    full.isBonusClaimed = false;
+    startAt(full, localTime(2026, 6, 10, 9, 0));
+    DailySummaryManager& summary = *scene.summary;
+    summary.recordPomodoroSession(25);
+    summary.recordHydration();
+    summary.recordErgonomicBreak();
+    summary.recordMeetingAttended();
+    EXPECT_EQ(stats().pomodoroSessions, kMax);
+    EXPECT_EQ(stats().focusMinutes, kMax);
+    EXPECT_EQ(stats().hydrationCount, kMax);
+    EXPECT_EQ(stats().ergonomicBreaksCount, kMax);
+    EXPECT_EQ(stats().meetingsAttended, kMax);
+
+    EXPECT_EQ(DailySummaryManager::bonusFor(kMax), (DailySummaryManager::Bonus{kMax, kMax}));
+    scene.pet.setCoins(kMax - 1);
+    ASSERT_TRUE(summary.claimDailyBonus());
+    EXPECT_EQ(scene.pet.coins(), kMax);
 }

@@ -25,6 +25,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -323,6 +324,13 @@ TEST_F(MenuBarControllerTest, ItemsFollowTheState)
              t.pet.setCoins(1234);
          },
          1, "(off) Fullness: 73%  •  Happiness: 0%  •  1234 Coins"},
+        {"needs out of range",
+         [](auto& t) {
+             t.pet.setHunger(1e308);
+             t.pet.setHappiness(std::nan(""));
+             t.pet.setCoins(7);
+         },
+         1, "(off) Fullness: 100%  •  Happiness: 0%  •  7 Coins"},
         {"ghost mode on", [](auto& t) { t.window.setGhostMode(true); }, 4, "[x] Disable Click-Through Mode ^G"},
         {"ghost mode on, Indonesian",
          [](auto& t) {

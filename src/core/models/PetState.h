@@ -75,7 +75,9 @@ public:
     // The live instance; creates and keeps a fresh pet when none is stored.
     static PetState& shared();
 
-    // JSON form. toJson throws JsonEncodeError; fromJson throws JsonDecodeError and builds nothing then.
+    // JSON form. toJson throws JsonEncodeError. fromJson throws JsonDecodeError (and builds nothing) only
+    // when one of the eleven keys every pet has is missing; a value of the wrong type or out of range takes
+    // its default or is clamped.
     QJsonObject toJson() const;
     static std::unique_ptr<PetState> fromJson(const QJsonObject& object, Environment environment = {});
 

@@ -24,7 +24,10 @@ public:
     // The first decodable state of: the settings value, the file, the earlier name's settings value and
     // file; a fresh pet otherwise. Writes nothing. A place where something is stored that cannot be read (no
     // permission, not a regular file, larger than the bound) is passed over, and this instance then saves
-    // nowhere, so that copy is still there when it can be read again; standard error says so once.
+    // nowhere, so that copy is still there when it can be read again; standard error says so once. A
+    // current place whose document can be read but not decoded is first copied aside as
+    // `<file>.broken-<time>` (said on standard error), so no save loses it. One bad value in a document
+    // costs that value only (PetState::fromJson).
     std::unique_ptr<PetState> load();
 
     // Removes what a killed run can leave beside the stored copies: the temporary files of an unfinished

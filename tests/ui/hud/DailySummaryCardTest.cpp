@@ -7,6 +7,8 @@
 
 #include <QLabel>
 
+#include <limits>
+
 namespace {
 
 class DailySummaryCardTest : public ::testing::Test
@@ -114,3 +116,13 @@ TEST_F(DailySummaryCardTest, ASecondClaimGrantsNothing)
 }
 
 } // namespace
+
+TEST_F(DailySummaryCardTest, TheLargestCountsShowWithoutOverflowing)
+{
+    DailyStats stats = scene.pet.dailyStats();
+    stats.hydrationCount = std::numeric_limits<qint64>::max();
+    scene.pet.setDailyStats(stats);
+    scene.summary.checkDayReset();
+    card = std::make_unique<DailySummaryCard>(scene.summary, scene.pet, scene.appearance);
+    EXPECT_EQ(tileLabel(1, "dailyTileSubtext")->text(), "• 9223372036854775807ml");
+}

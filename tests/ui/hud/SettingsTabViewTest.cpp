@@ -233,3 +233,16 @@ TEST_F(SettingsTabViewTest, AdoptAgainAsksTheHostOnce)
 }
 
 } // namespace
+
+// A huge paste keeps the name's bound, cut between characters, in the field and in what is saved.
+TEST_F(SettingsTabViewTest, APastedNameIsBounded)
+{
+    const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    field()->selectAll();
+    field()->insert(QString(60, u'a') + family.repeated(1 << 16));
+    const QString expected = QString(60, u'a') + family.repeated(4);
+    EXPECT_EQ(field()->text(), expected);
+    EXPECT_EQ(scene.hud.petNameInput(), expected);
+    QTest::keyClick(field(), Qt::Key_Return);
+    EXPECT_EQ(scene.pet.name(), expected);
+}

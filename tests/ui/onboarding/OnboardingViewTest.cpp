@@ -251,3 +251,11 @@ TEST_F(OnboardingViewTest, ThePreviewAnimatesOnlyWhileTheScreenIsShown)
     view.show();
     EXPECT_TRUE(scene.pets.ticker.isRunning());
 }
+
+TEST_F(OnboardingViewTest, APastedNameIsBounded)
+{
+    field()->selectAll();
+    field()->insert(QString(1 << 20, u'x'));
+    EXPECT_EQ(field()->text(), QString(64, u'x'));
+    EXPECT_EQ(model.petName(), QString(64, u'x'));
+}
