@@ -14,6 +14,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -27,9 +28,9 @@ constexpr int kFirstYear = 1800;
 constexpr int kLastYear = 2200;
 constexpr qint64 kMaxSpanSeconds = 3660LL * 86400;
 constexpr qint64 kMaxSpanDays = 3660;
-// Wall-clock guard for a whole fetch: one libical step over a rare rule can take a good fraction of a
-// second, so steps alone cannot bound the time.
-constexpr qint64 kMaxExpansionMillis = 3000;
+// Wall-clock guard for all the work on one file (parsing, expansion, mapping): one libical step over a rare
+// rule can take a good fraction of a second, so steps alone cannot bound the time.
+constexpr qint64 kMaxFileMillis = 3000;
 
 struct ComponentFree
 {
@@ -43,15 +44,66 @@ struct IteratorFree
 };
 using IteratorPtr = std::unique_ptr<icalrecur_iterator, IteratorFree>;
 
+QByteArrayView trimmedLine(QByteArrayView line)
+{
+    while (!line.isEmpty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.chop(1);
+    return line;
+}
+
+// The component a BEGIN: or END: line names, upper-cased; empty for any other line.
+QByteArray componentName(QByteArrayView line, QByteArrayView keyword)
+{
+    if (line.size() <= keyword.size() || qstrnicmp(line.data(), keyword.data(), keyword.size()) != 0)
+        return {};
+    return line.sliced(keyword.size()).toByteArray().trimmed().toUpper();
+}
+
+// The text as a lenient reader sees it: blank lines, which iCalendar never has, are dropped (writers put them
+// inside folded values, cutting the value and what follows); a component still open at the end of a file cut
+// short is dropped and the calendar around it closed, so every component that is whole is kept.
+QByteArray lenientText(const QByteArray& ics)
+{
+    struct Open
+    {
+        QByteArray name;
+        qsizetype at;
+    };
+    std::vector<Open> open;
+    QByteArray out;
+    out.reserve(ics.size() + 32);
+    for (qsizetype pos = 0; pos < ics.size();) {
+        const qsizetype newline = ics.indexOf('\n', pos);
+        const qsizetype stop = newline < 0 ? ics.size() : newline;
+        const QByteArrayView line = trimmedLine(QByteArrayView(ics).sliced(pos, stop - pos));
+        pos = stop + 1;
+        if (line.trimmed().isEmpty())
+            continue;
+        if (QByteArray begin = componentName(line, "BEGIN:"); !begin.isEmpty()) {
+            open.push_back({std::move(begin), out.size()});
+        } else if (const QByteArray end = componentName(line, "END:"); !end.isEmpty()) {
+            const auto match = std::find_if(open.rbegin(), open.rend(), [&](const Open& o) { return o.name == end; });
+            if (match != open.rend())
+                open.erase(std::prev(match.base()), open.end());
+        }
+        out.append(line.data(), line.size());
+        out.append("\r\n");
+    }
+    if (!open.empty()) {
+        if (open.size() > 1)
+            out.truncate(open[1].at);
+        out.append("END:" + open.front().name + "\r\n");
+    }
+    return out;
+}
+
 ComponentPtr parse(const QByteArray& ics)
 {
     icalerror_set_errors_are_fatal(0);
-    // Bytes QByteArray allocated itself end in a NUL; raw or literal data (no allocation) get a copy.
     if (ics.isEmpty())
         return nullptr;
-    if (!const_cast<QByteArray&>(ics).data_ptr().d_ptr())
-        return ComponentPtr(icalparser_parse_string(QByteArray(ics.constData(), ics.size()).constData()));
-    return ComponentPtr(icalparser_parse_string(ics.constData()));
+    const QByteArray text = lenientText(ics);
+    return ComponentPtr(icalparser_parse_string(text.constData()));
 }
 
 // Components of `kind` directly inside `parent`, collected first: libical's own iteration is not re-entrant.
@@ -205,21 +257,15 @@ int byCount(const short* values, int size)
 
 #define NOOK_BY(rule, field, size) byCount((rule).field, size)
 
-// Rules for which one libical step stays short: sub-hourly rules and limits that may never match at a fine
-// frequency would make libical scan second by second, or day by day, up to its last year.
+// Rules libical expands in bounded steps. Sub-hourly rules are not kept. Limits of hourly and daily rules
+// that may never match are bounded by the window (see Expander::expandRule).
 bool isTameEventRule(const icalrecurrencetype& r)
 {
     if (r.rscale && qstricmp(r.rscale, "GREGORIAN") != 0)
         return false;
-    const bool dayLimits = NOOK_BY(r, by_month_day, ICAL_BY_MONTHDAY_SIZE) ||
-                           NOOK_BY(r, by_year_day, ICAL_BY_YEARDAY_SIZE) ||
-                           NOOK_BY(r, by_week_no, ICAL_BY_WEEKNO_SIZE) || NOOK_BY(r, by_set_pos, ICAL_BY_SETPOS_SIZE);
     switch (r.freq) {
     case ICAL_HOURLY_RECURRENCE:
-        return !dayLimits && !NOOK_BY(r, by_month, ICAL_BY_MONTH_SIZE) && !NOOK_BY(r, by_day, ICAL_BY_DAY_SIZE) &&
-               !NOOK_BY(r, by_hour, ICAL_BY_HOUR_SIZE);
     case ICAL_DAILY_RECURRENCE:
-        return !dayLimits;
     case ICAL_WEEKLY_RECURRENCE:
     case ICAL_MONTHLY_RECURRENCE:
     case ICAL_YEARLY_RECURRENCE:
@@ -228,6 +274,47 @@ bool isTameEventRule(const icalrecurrencetype& r)
         return false;
     }
 }
+
+// Limits of hourly and daily rules that libical rejects (BYYEARDAY, BYWEEKNO) or ignores (BYSETPOS), and the
+// COUNT, which counts what is left after them; applied by the expander itself.
+struct OwnLimits
+{
+    QList<int> yearDays;
+    QList<int> weekNumbers;
+    QList<int> setPositions;
+    qint64 count = 0;
+
+    static QList<int> take(short* values, int size)
+    {
+        QList<int> taken;
+        for (int i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+            taken.append(values[i]);
+        values[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        return taken;
+    }
+
+    static OwnLimits takeFrom(icalrecurrencetype& rule)
+    {
+        OwnLimits own;
+        own.yearDays = take(rule.by_year_day, ICAL_BY_YEARDAY_SIZE);
+        own.weekNumbers = take(rule.by_week_no, ICAL_BY_WEEKNO_SIZE);
+        own.setPositions = take(rule.by_set_pos, ICAL_BY_SETPOS_SIZE);
+        own.count = rule.count;
+        rule.count = 0;
+        return own;
+    }
+
+    bool admits(const QDate& date) const
+    {
+        const auto matches = [](const QList<int>& values, int value, int total) {
+            return values.isEmpty() || values.contains(value) || values.contains(value - total - 1);
+        };
+        int weekYear = date.year();
+        const int week = date.weekNumber(&weekYear);
+        return matches(yearDays, date.dayOfYear(), date.daysInYear()) &&
+               matches(weekNumbers, week, QDate(weekYear, 12, 28).weekNumber());
+    }
+};
 
 // Time-zone rules as calendars write them (a yearly change on a weekday or a day of one month). libical
 // expands these itself, with no limit, so anything else is dropped before it sees them.
@@ -416,11 +503,13 @@ struct Timing
     qint64 spanDays = 0;    // all-day
 };
 
-// One occurrence: its first instant, and for all-day ones its date.
+// One occurrence: its first instant, for all-day ones its date, and the length of an RDATE period when it
+// has one of its own (else -1).
 struct Occurrence
 {
     QDateTime start;
     QDate date;
+    qint64 spanSeconds = -1;
 };
 
 qint64 spanOf(const icaldurationtype& d, bool allDay)
@@ -530,15 +619,61 @@ struct InstantSet
     }
 };
 
+// What one file may spend: recurrence steps (shared by the fetch) and wall-clock time, and whether the
+// reader is told to stop (the app quits).
+class Budget
+{
+public:
+    Budget(qint64& stepsLeft, const std::atomic<bool>* cancel) : m_stepsLeft(stepsLeft), m_cancel(cancel)
+    {
+        m_clock.start();
+    }
+
+    // Whether the file's work has to end here.
+    bool spent() const
+    {
+        return m_clock.elapsed() > kMaxFileMillis || (m_cancel && m_cancel->load(std::memory_order_relaxed));
+    }
+    bool takeStep()
+    {
+        if (m_stepsLeft <= 0 || spent())
+            return false;
+        --m_stepsLeft;
+        return true;
+    }
+
+private:
+    qint64& m_stepsLeft;
+    const std::atomic<bool>* m_cancel;
+    QElapsedTimer m_clock;
+};
+
+// Naive field arithmetic, as libical steps hourly and daily rules.
+QDateTime naive(const icaltimetype& t)
+{
+    return QDateTime(dateOf(t), QTime(t.hour, t.minute, std::clamp(t.second, 0, 59)), Qt::UTC);
+}
+
+icaltimetype withNaive(icaltimetype t, const QDateTime& fields)
+{
+    t.year = fields.date().year();
+    t.month = fields.date().month();
+    t.day = fields.date().day();
+    if (!t.is_date) {
+        t.hour = fields.time().hour();
+        t.minute = fields.time().minute();
+        t.second = fields.time().second();
+    }
+    return t;
+}
+
 class Expander
 {
 public:
-    Expander(const IcsLimits& limits, qint64& stepsLeft, QElapsedTimer& clock)
-        : m_limits(limits), m_stepsLeft(stepsLeft), m_clock(clock)
-    {}
+    Expander(const IcsLimits& limits, Budget& budget) : m_limits(limits), m_budget(budget) {}
 
-    // Occurrences of `c` whose start lies in [from, to], sorted, without duplicates. Nothing when the
-    // component goes over a cap.
+    // Occurrences of `c` that overlap [from + the component's span, to], sorted, without duplicates.
+    // Nothing when the component goes over a cap.
     std::optional<std::vector<Occurrence>> occurrences(icalcomponent* c, const Timing& t, Zones& zones,
                                                        const QDateTime& from, const QDateTime& to)
     {
@@ -560,13 +695,32 @@ public:
             return std::nullopt;
         for (icalproperty* p : rdates) {
             const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-            const icaltimetype when = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+            const bool isPeriod = icaltime_is_null_time(value.time);
+            const icaltimetype when = isPeriod ? value.period.start : value.time;
             if (icaltime_is_null_time(when) || !icaltime_is_valid_time(when))
                 continue;
-            if (t.allDay || when.is_date)
+            if (t.allDay || when.is_date) {
                 keep(localMidnight(dateOf(when)), dateOf(when));
-            else
-                keep(toUtc(zones.of(p, when), when), QDate());
+                continue;
+            }
+            const QDateTime start = toUtc(zones.of(p, when), when);
+            if (!isPeriod) {
+                keep(start, QDate());
+                continue;
+            }
+            // A period brings its own length: its end, or its duration.
+            qint64 span = -1;
+            if (!icaltime_is_null_time(value.period.end)) {
+                const QDateTime end = toUtc(zones.of(p, value.period.end), value.period.end);
+                if (end.isValid() && start.isValid())
+                    span = start.secsTo(end);
+            } else {
+                span = qint64(icaldurationtype_as_int(value.period.duration));
+            }
+            span = std::clamp<qint64>(span < 0 ? t.spanSeconds : span, 0, kMaxSpanSeconds);
+            // `from` lies the component's span before the window; a longer period may start earlier.
+            if (start.isValid() && start <= to && start >= from.addSecs(std::min<qint64>(0, t.spanSeconds - span)))
+                found.push_back({start, QDate(), span});
         }
 
         InstantSet excluded;
@@ -576,8 +730,8 @@ public:
                 excluded.add(zones.of(p, when), when);
         }
         std::erase_if(found, [&](const Occurrence& o) { return excluded.contains(o); });
-        std::sort(found.begin(), found.end(),
-                  [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
+        std::stable_sort(found.begin(), found.end(),
+                         [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
         found.erase(std::unique(found.begin(), found.end(),
                                 [](const Occurrence& a, const Occurrence& b) { return a.start == b.start; }),
                     found.end());
@@ -601,37 +755,92 @@ private:
                 rule.until = fieldsIn(t.zone, until);
         }
         rule.until.zone = nullptr;
-        IteratorPtr iterator(icalrecur_iterator_new(rule, start));
-        if (!iterator)
-            return true; // a rule libical rejects adds nothing; the start stays
         // Fields a day beyond the window's ends, so zone offsets and floating times cannot push an
         // occurrence out by mistake.
         const Zone fieldsZone = t.allDay ? Zone{} : t.zone;
-        const icaltimetype last = fieldsIn(fieldsZone, to.addDays(1));
-        // Without COUNT the iterator can jump to the window; with it, every occurrence has to be counted.
-        if (rule.count == 0 && rule.freq >= ICAL_DAILY_RECURRENCE) {
-            icaltimetype jump = fieldsIn(fieldsZone, from.addDays(-1));
-            jump.is_date = start.is_date;
-            if (icaltime_compare(jump, start) > 0)
-                icalrecur_iterator_set_start(iterator.get(), jump);
+        icaltimetype last = fieldsIn(fieldsZone, to.addDays(1));
+        last.is_date = start.is_date;
+        const icaltimetype jump = fieldsIn(fieldsZone, from.addDays(-1));
+
+        const bool fine = rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_DAILY_RECURRENCE;
+        OwnLimits own;
+        if (fine) {
+            own = OwnLimits::takeFrom(rule);
+            // libical scans for a match up to its last year, one hour or day at a time: a limit that never
+            // matches would take seconds in one step. Ending the rule with the window bounds that scan.
+            if (icaltime_is_null_time(rule.until) || icaltime_compare(rule.until, last) > 0)
+                rule.until = last;
         }
-        for (qint64 steps = 0;; ++steps) {
-            if (steps >= m_limits.maxStepsPerComponent || m_stepsLeft <= 0 || m_clock.elapsed() > kMaxExpansionMillis)
-                return false;
-            --m_stepsLeft;
-            icaltimetype next = icalrecur_iterator_next(iterator.get());
-            if (icaltime_is_null_time(next))
-                return true;
-            next.is_date = start.is_date;
-            if (icaltime_compare(next, last) > 0)
-                return true;
+        // Without COUNT the expansion can start near the window; with it, every occurrence has to be counted.
+        const bool jumps = rule.count == 0 && own.count == 0;
+        icaltimetype first = start;
+        if (fine && jumps) {
+            // libical's own jump misplaces hourly steps; a series begun on a later step of the same grid is
+            // the same series from there on.
+            const qint64 unit = rule.freq == ICAL_HOURLY_RECURRENCE ? 3600 : 86400;
+            const qint64 interval = std::max<qint64>(1, rule.interval) * unit;
+            const qint64 behind = naive(start).secsTo(naive(jump));
+            if (behind > interval)
+                first = withNaive(start, naive(start).addSecs(behind / interval * interval));
+        }
+        IteratorPtr iterator(icalrecur_iterator_new(rule, first));
+        if (!iterator)
+            return true; // a rule libical rejects adds nothing; the start stays
+        if (!fine && jumps) {
+            icaltimetype moved = jump;
+            moved.is_date = start.is_date;
+            if (icaltime_compare(moved, start) > 0)
+                icalrecur_iterator_set_start(iterator.get(), moved);
+        }
+
+        // BYSETPOS picks among the occurrences of one hour (hourly rules) or one day (daily rules).
+        std::vector<icaltimetype> group;
+        qint64 counted = 0;
+        bool countReached = false;
+        const auto take = [&](const icaltimetype& next) {
+            if (countReached)
+                return;
             keep(occurrenceStart(t, next), t.allDay ? dateOf(next) : QDate());
+            countReached = own.count > 0 && ++counted >= own.count;
+        };
+        const auto flush = [&] {
+            const qsizetype size = qsizetype(group.size());
+            QList<qsizetype> picked;
+            for (int position : own.setPositions) {
+                const qsizetype index = position > 0 ? position - 1 : size + position;
+                if (index >= 0 && index < size && !picked.contains(index))
+                    picked.append(index);
+            }
+            std::sort(picked.begin(), picked.end());
+            for (qsizetype index : picked)
+                take(group[size_t(index)]);
+            group.clear();
+        };
+        const auto sameGroup = [&](const icaltimetype& a, const icaltimetype& b) {
+            return dateOf(a) == dateOf(b) && (rule.freq == ICAL_DAILY_RECURRENCE || a.hour == b.hour);
+        };
+        for (qint64 steps = 0; !countReached; ++steps) {
+            if (steps >= m_limits.maxStepsPerComponent || !m_budget.takeStep())
+                return false;
+            icaltimetype next = icalrecur_iterator_next(iterator.get());
+            next.is_date = start.is_date;
+            const bool done = icaltime_is_null_time(next) || icaltime_compare(next, last) > 0;
+            if (!own.setPositions.isEmpty() && !group.empty() && (done || !sameGroup(group.front(), next)))
+                flush();
+            if (done)
+                break;
+            if (!own.admits(dateOf(next)))
+                continue;
+            if (own.setPositions.isEmpty())
+                take(next);
+            else
+                group.push_back(next);
         }
+        return true;
     }
 
     const IcsLimits& m_limits;
-    qint64& m_stepsLeft;
-    QElapsedTimer& m_clock;
+    Budget& m_budget;
 };
 
 bool isCancelled(icalcomponent* c)
@@ -708,49 +917,98 @@ std::vector<Series> seriesOf(const std::vector<icalcomponent*>& components)
     return all;
 }
 
-// Walks every calendar of a file and calls `emit(component, uid, timing, occurrence, calendar)` for each
-// occurrence that starts within `rangeOf(timing)` and is not cancelled, overrides replacing the occurrences
-// they name.
+// How one kind of component (events or tasks) is walked: its timing, the range its occurrences' starts must
+// lie in, and what becomes of each occurrence.
 template <typename TimingOf, typename RangeOf, typename Emit>
-void forEachOccurrence(icalcomponent* root, icalcomponent_kind kind, const IcsLimits& limits, qint64& stepsLeft,
-                       QElapsedTimer& clock, const QString& sourcePath, TimingOf&& timingOf, RangeOf&& rangeOf,
-                       Emit&& emit)
+struct Walk
 {
-    Expander expander(limits, stepsLeft, clock);
+    icalcomponent_kind kind;
+    TimingOf timingOf;
+    RangeOf rangeOf;
+    Emit emit;
+};
+
+// Calls `walk.emit(component, uid, timing, occurrence, calendar)` for each occurrence of the walk's kind in
+// `calendar` that starts within `rangeOf(timing)` and is not cancelled, overrides replacing the occurrences
+// they name. Ends early once the file's budget is spent.
+template <typename W>
+void walkSeries(icalcomponent* calendar, W& walk, Zones& zones, const CalendarInfo& info, Expander& expander,
+                const Budget& budget)
+{
+    if (walk.kind == ICAL_NO_COMPONENT)
+        return;
+    for (const Series& series : seriesOf(componentsOf(calendar, walk.kind))) {
+        if (budget.spent())
+            return;
+        InstantSet replaced;
+        for (icalcomponent* o : series.overrides) {
+            icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
+            if (rid)
+                replaced.add(zones.of(rid, icalproperty_get_recurrenceid(rid)), icalproperty_get_recurrenceid(rid));
+        }
+        if (series.master && !isCancelled(series.master)) {
+            if (const std::optional<Timing> timing = walk.timingOf(series.master, zones)) {
+                const auto [from, to] = walk.rangeOf(*timing);
+                const auto found = expander.occurrences(series.master, *timing, zones, from, to);
+                for (const Occurrence& o : found.value_or(std::vector<Occurrence>{}))
+                    if (!replaced.contains(o))
+                        walk.emit(series.master, series.uid, *timing, o, info);
+            }
+        }
+        for (icalcomponent* o : series.overrides) {
+            if (isCancelled(o))
+                continue;
+            const std::optional<Timing> timing = walk.timingOf(o, zones);
+            if (!timing)
+                continue;
+            const auto [from, to] = walk.rangeOf(*timing);
+            const QDateTime start = occurrenceStart(*timing, timing->anchor);
+            if (start.isValid() && start >= from && start <= to)
+                walk.emit(o, series.uid, *timing,
+                          Occurrence{start, timing->allDay ? dateOf(timing->anchor) : QDate()}, info);
+        }
+    }
+}
+
+// One pass over every calendar of a file, events and tasks alike.
+template <typename... Walks>
+void forEachOccurrence(icalcomponent* root, const IcsLimits& limits, Budget& budget, const QString& sourcePath,
+                       Walks&... walks)
+{
+    Expander expander(limits, budget);
     for (icalcomponent* calendar : calendarsOf(root)) {
         sanitizeZones(calendar, limits);
         Zones zones(calendar);
         const CalendarInfo info = calendarInfo(calendar, sourcePath);
-        for (const Series& series : seriesOf(componentsOf(calendar, kind))) {
-            InstantSet replaced;
-            for (icalcomponent* o : series.overrides) {
-                icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
-                if (rid)
-                    replaced.add(zones.of(rid, icalproperty_get_recurrenceid(rid)), icalproperty_get_recurrenceid(rid));
-            }
-            if (series.master && !isCancelled(series.master)) {
-                if (const std::optional<Timing> timing = timingOf(series.master, zones)) {
-                    const auto [from, to] = rangeOf(*timing);
-                    const auto found = expander.occurrences(series.master, *timing, zones, from, to);
-                    for (const Occurrence& o : found.value_or(std::vector<Occurrence>{}))
-                        if (!replaced.contains(o))
-                            emit(series.master, series.uid, *timing, o, info);
-                }
-            }
-            for (icalcomponent* o : series.overrides) {
-                if (isCancelled(o))
-                    continue;
-                const std::optional<Timing> timing = timingOf(o, zones);
-                if (!timing)
-                    continue;
-                const auto [from, to] = rangeOf(*timing);
-                const QDateTime start = occurrenceStart(*timing, timing->anchor);
-                if (start.isValid() && start >= from && start <= to)
-                    emit(o, series.uid, *timing, Occurrence{start, timing->allDay ? dateOf(timing->anchor) : QDate()},
-                         info);
-            }
-        }
+        (walkSeries(calendar, walks, zones, info, expander, budget), ...);
     }
+}
+
+// The texts of one component, read once however many occurrences it has.
+struct EventTexts
+{
+    QString title;
+    std::optional<QString> location;
+    std::optional<QString> notes;
+    std::optional<QUrl> meetingURL;
+};
+
+EventTexts eventTexts(icalcomponent* c)
+{
+    EventTexts texts;
+    texts.title = textOf(c, ICAL_SUMMARY_PROPERTY).value_or(QString());
+    if (texts.title.isEmpty())
+        texts.title = IcsCalendarLoader::untitledEvent();
+    texts.location = textOf(c, ICAL_LOCATION_PROPERTY);
+    texts.notes = textOf(c, ICAL_DESCRIPTION_PROPERTY);
+    std::optional<QUrl> direct;
+    if (const std::optional<QString> url = textOf(c, ICAL_URL_PROPERTY)) {
+        const QUrl parsed(url->trimmed(), QUrl::StrictMode);
+        if (parsed.isValid())
+            direct = parsed;
+    }
+    texts.meetingURL = MeetingLinks::extractMeetingURL(texts.notes, texts.location, direct);
+    return texts;
 }
 
 } // namespace
@@ -779,16 +1037,29 @@ QString IcsCalendarLoader::defaultColorHex()
 
 QList<CalendarEventItem> IcsCalendarLoader::events(const QByteArray& ics, const QString& sourcePath)
 {
-    QList<CalendarEventItem> items;
-    if (!ics.contains("VEVENT") && !ics.contains("vevent"))
+    return load(ics, sourcePath).events;
+}
+
+QList<ReminderTaskItem> IcsCalendarLoader::reminders(const QByteArray& ics, const QString& sourcePath)
+{
+    return load(ics, sourcePath).reminders;
+}
+
+IcsFileItems IcsCalendarLoader::load(const QByteArray& ics, const QString& sourcePath)
+{
+    IcsFileItems items;
+    const bool hasEvents = ics.contains("VEVENT") || ics.contains("vevent");
+    const bool hasTasks = ics.contains("VTODO") || ics.contains("vtodo");
+    if (!hasEvents && !hasTasks)
         return items;
+    Budget budget(m_stepsLeft, m_cancel);
     const ComponentPtr root = parse(ics);
     if (!root)
         return items;
-    QElapsedTimer clock;
-    clock.start();
-    forEachOccurrence(
-        root.get(), ICAL_VEVENT_COMPONENT, m_limits, m_stepsLeft, clock, sourcePath,
+
+    QHash<icalcomponent*, EventTexts> texts;
+    auto events = Walk{
+        hasEvents ? ICAL_VEVENT_COMPONENT : ICAL_NO_COMPONENT,
         [](icalcomponent* c, Zones& zones) { return eventTiming(c, zones); },
         // Occurrences that started up to their own length before the window still overlap it.
         [&](const Timing& t) {
@@ -798,46 +1069,32 @@ QList<CalendarEventItem> IcsCalendarLoader::events(const QByteArray& ics, const 
         },
         [&](icalcomponent* c, const std::optional<QString>& uid, const Timing& t, const Occurrence& o,
             const CalendarInfo& info) {
-            const QDateTime end = t.allDay ? localMidnight(o.date.addDays(t.spanDays)) : o.start.addSecs(t.spanSeconds);
+            if (budget.spent())
+                return;
+            const qint64 span = o.spanSeconds >= 0 ? o.spanSeconds : t.spanSeconds;
+            const QDateTime end = t.allDay ? localMidnight(o.date.addDays(t.spanDays)) : o.start.addSecs(span);
             const bool overlaps = end > m_window.start || (end == o.start && o.start >= m_window.start);
             if (!overlaps || !end.isValid())
                 return;
+            auto found = texts.find(c);
+            if (found == texts.end())
+                found = texts.insert(c, eventTexts(c));
             CalendarEventItem item;
             item.id = identity(c, uid, sourcePath, o.start);
-            item.title = textOf(c, ICAL_SUMMARY_PROPERTY).value_or(QString());
-            if (item.title.isEmpty())
-                item.title = untitledEvent();
+            item.title = found->title;
             item.startDate = o.start;
             item.endDate = end;
             item.isAllDay = t.allDay;
             item.calendarTitle = info.title;
             item.calendarColorHex = info.colorHex;
-            item.location = textOf(c, ICAL_LOCATION_PROPERTY);
-            item.notes = textOf(c, ICAL_DESCRIPTION_PROPERTY);
-            std::optional<QUrl> direct;
-            if (const std::optional<QString> url = textOf(c, ICAL_URL_PROPERTY)) {
-                const QUrl parsed(url->trimmed(), QUrl::StrictMode);
-                if (parsed.isValid())
-                    direct = parsed;
-            }
-            item.meetingURL = MeetingLinks::extractMeetingURL(item.notes, item.location, direct);
-            items.append(std::move(item));
-        });
-    return items;
-}
-
-QList<ReminderTaskItem> IcsCalendarLoader::reminders(const QByteArray& ics, const QString& sourcePath)
-{
-    QList<ReminderTaskItem> items;
-    if (!ics.contains("VTODO") && !ics.contains("vtodo"))
-        return items;
-    const ComponentPtr root = parse(ics);
-    if (!root)
-        return items;
-    QElapsedTimer clock;
-    clock.start();
-    forEachOccurrence(
-        root.get(), ICAL_VTODO_COMPONENT, m_limits, m_stepsLeft, clock, sourcePath,
+            item.location = found->location;
+            item.notes = found->notes;
+            item.meetingURL = found->meetingURL;
+            items.events.append(std::move(item));
+        },
+    };
+    auto tasks = Walk{
+        hasTasks ? ICAL_VTODO_COMPONENT : ICAL_NO_COMPONENT,
         [](icalcomponent* c, Zones& zones) { return taskTiming(c, zones); },
         // The anchor lies its span before the due time.
         [&](const Timing& t) {
@@ -845,7 +1102,7 @@ QList<ReminderTaskItem> IcsCalendarLoader::reminders(const QByteArray& ics, cons
         },
         [&](icalcomponent* c, const std::optional<QString>& uid, const Timing& t, const Occurrence& o,
             const CalendarInfo& info) {
-            if (isCompleted(c))
+            if (budget.spent() || isCompleted(c))
                 return;
             const QDateTime due = o.start.addSecs(t.spanSeconds);
             if (!due.isValid() || due < m_window.start || due > m_window.end)
@@ -860,7 +1117,9 @@ QList<ReminderTaskItem> IcsCalendarLoader::reminders(const QByteArray& ics, cons
                 item.priority = icalproperty_get_priority(priority);
             item.isCompleted = false;
             item.listTitle = info.title;
-            items.append(std::move(item));
-        });
+            items.reminders.append(std::move(item));
+        },
+    };
+    forEachOccurrence(root.get(), m_limits, budget, sourcePath, events, tasks);
     return items;
 }
