@@ -105,7 +105,7 @@ struct Home
     IcsCalendarProvider::Options options() const
     {
         IcsCalendarProvider::Options o;
-        o.folders = {dir.filePath("calendars"), {}};
+        o.folders = {dir.filePath("calendars"), {}, {}};
         return o;
     }
 };

@@ -79,25 +79,23 @@ qsizetype runEnd(QStringView text, qsizetype from)
 }
 
 // The first Webex join page: scheme, host, "/", one or more link characters, "/j.php", then the rest of the
-// run. Each run's last "/j.php" is looked up once, so the search stays linear in the text.
+// run. Each run is looked at once, so the search stays linear in the text.
 std::optional<QString> firstWebexJoinPage(const QString& text)
 {
-    qsizetype runStart = -1;
-    qsizetype runStop = -1;
-    qsizetype lastJoin = -1;
-    for (auto it = regexFor(Pattern::webexJoin).globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
+    const QRegularExpression& host = regexFor(Pattern::webexJoin);
+    for (qsizetype from = 0; from < text.size();) {
+        const QRegularExpressionMatch match = host.match(text, from);
+        if (!match.hasMatch())
+            break;
         const qsizetype start = match.capturedStart();
-        if (start >= runStop) {
-            runStart = start;
-            runStop = runEnd(text, start);
-            lastJoin = QStringView(text).mid(runStart, runStop - runStart).lastIndexOf(u"/j.php", -1, Qt::CaseInsensitive);
-            if (lastJoin >= 0)
-                lastJoin += runStart;
-        }
-        // At least one link character between the host's slash and "/j.php".
-        if (lastJoin >= match.capturedEnd() + 1)
-            return text.mid(start, runStop - start);
+        const qsizetype stop = runEnd(text, match.capturedEnd());
+        const qsizetype join =
+            QStringView(text).mid(start, stop - start).lastIndexOf(u"/j.php", -1, Qt::CaseInsensitive);
+        // At least one link character between the host's slash and "/j.php". A later start in the same
+        // run has less room, so the search goes on after the run.
+        if (join >= 0 && start + join >= match.capturedEnd() + 1)
+            return text.mid(start, stop - start);
+        from = stop;
     }
     return std::nullopt;
 }
@@ -140,13 +138,12 @@ QString trimLinkEnd(QString link)
 std::optional<QUrl> firstDetectedMeetingLink(const QString& text)
 {
     static const QRegularExpression start(QStringLiteral(R"(\bhttps?://)"), kOptions);
-    qsizetype searched = 0;
-    for (auto it = start.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        if (match.capturedStart() < searched)
-            continue;
-        searched = runEnd(text, match.capturedStart());
-        const QString candidate = trimLinkEnd(text.mid(match.capturedStart(), searched - match.capturedStart()));
+    for (qsizetype from = 0; from < text.size();) {
+        const QRegularExpressionMatch match = start.match(text, from);
+        if (!match.hasMatch())
+            break;
+        from = runEnd(text, match.capturedEnd());
+        const QString candidate = trimLinkEnd(text.mid(match.capturedStart(), from - match.capturedStart()));
         const QUrl url(candidate, QUrl::StrictMode);
         if (url.isValid() && MeetingLinks::isVideoMeetingURL(url))
             return url;

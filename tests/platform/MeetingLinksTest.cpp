@@ -122,17 +122,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeetingLinksCases, ::testing::ValuesIn(kCases), 
 struct HostileText
 {
     const char* name;
+    QString head;
     QString unit;
-    QString tail;
 };
 
 // Long notes that make a backtracking search cost the square of their length: the time must stay linear.
 const HostileText kHostile[] = {
-    {"RepeatedWebexLinks", QStringLiteral("https://webex.com/"), {}},
-    {"RepeatedWebexSubdomainWithoutJoinPage", QStringLiteral("https://acme.webex.com/a"), {}},
-    {"RepeatedTeamsPrefixWithoutPath", QStringLiteral("https://teams.microsoft.com/l/meetup-join"), {}},
-    {"RepeatedZoomNonJoinLinks", QStringLiteral("https://zoom.us/w/"), {}},
-    {"ClosingBracketsAfterAZoomLink", QStringLiteral(")"), QStringLiteral("https://zoom.us/w/1")},
+    {"RepeatedWebexLinks", {}, QStringLiteral("https://webex.com/")},
+    {"RepeatedWebexSubdomainWithoutJoinPage", {}, QStringLiteral("https://acme.webex.com/a")},
+    {"RepeatedOtherLinksBesideAMeetingHost", QStringLiteral("zoom.us "), QStringLiteral("https://x.y/")},
+    {"ClosingBracketsAfterAZoomLink", QStringLiteral("https://zoom.us/w/1"), QStringLiteral(")")},
 };
 
 class MeetingLinksHostile : public ::testing::TestWithParam<HostileText>
@@ -143,7 +142,7 @@ TEST_P(MeetingLinksHostile, LongNotesAreSearchedInLinearTime)
 {
     const HostileText& c = GetParam();
     const auto timed = [&](qsizetype bytes) {
-        QString notes = c.tail;
+        QString notes = c.head;
         while (notes.size() < bytes)
             notes += c.unit;
         QElapsedTimer timer;
