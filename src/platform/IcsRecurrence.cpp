@@ -264,6 +264,8 @@ bool Expander::expandRule(icalrecurrencetype rule, const Timing& t, const QDateT
     const Zone fieldsZone = t.allDay ? Zone{} : t.zone;
     icaltimetype last = fieldsIn(fieldsZone, to.addDays(1));
     last.is_date = start.is_date;
+    if (last.is_date)
+        last.hour = last.minute = last.second = 0;
     const icaltimetype jump = fieldsIn(fieldsZone, from.addDays(-1));
 
     const bool fine = rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_DAILY_RECURRENCE;
