@@ -6,6 +6,7 @@
 #include "core/util/Timers.h"
 #include "platform/CalendarProviding.h"
 #include "platform/IcsCalendarProvider.h"
+#include "platform/MeetingLinks.h"
 #include "services/CalendarManager.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -40,12 +42,13 @@ const QByteArray kZone = "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\nBEGIN:DAYLIGH
                          "END:VTIMEZONE\r\n";
 
 // Event `i` of a busy calendar, inside the fetch window: a zoned start, an hour long, a link in its notes;
-// every tenth one recurs weekly since 2020.
-QByteArray eventText(int i)
+// every `recurEvery`th one recurs weekly since 2020.
+QByteArray eventText(int i, int recurEvery = 10)
 {
     const QDateTime start = kNow.addSecs(qint64(i) * 8).toTimeZone(QTimeZone("Europe/Berlin"));
     QDateTime first = start;
-    if (i % 10 == 0)
+    const bool recurs = i % recurEvery == 0;
+    if (recurs)
         first = start.addDays(-7 * 52 * 6);
     const QByteArray dt = first.toString("yyyyMMdd'T'HHmmss").toLatin1();
     QByteArray text = "BEGIN:VEVENT\r\nUID:event-" + QByteArray::number(i) + "@bench\r\nSUMMARY:Meeting " +
@@ -53,26 +56,26 @@ QByteArray eventText(int i)
                       "\r\nDURATION:PT1H\r\nLOCATION:Room " + QByteArray::number(i % 40) +
                       "\r\nDESCRIPTION:Agenda\\nJoin https://acme.zoom.us/j/" + QByteArray::number(100000 + i) +
                       "?pwd=abc\\nThanks\r\n";
-    if (i % 10 == 0)
+    if (recurs)
         text += "RRULE:FREQ=WEEKLY\r\n";
     return text + "END:VEVENT\r\n";
 }
 
-QByteArray calendarText(int from, int count)
+QByteArray calendarText(int from, int count, int recurEvery = 10)
 {
     QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nX-WR-CALNAME:Work\r\n" + kZone;
     for (int i = from; i < from + count; ++i)
-        text += eventText(i);
+        text += eventText(i, recurEvery);
     return text + "END:VCALENDAR\r\n";
 }
 
-void writeCalendars(const QString& dir, int files, int eventsPerFile)
+void writeCalendars(const QString& dir, int files, int eventsPerFile, int recurEvery = 10)
 {
     QDir().mkpath(dir);
     for (int f = 0; f < files; ++f) {
         QFile file(dir + QStringLiteral("/cal-%1.ics").arg(f, 4, 10, QLatin1Char('0')));
         file.open(QIODevice::WriteOnly);
-        file.write(calendarText(f * eventsPerFile, eventsPerFile));
+        file.write(calendarText(f * eventsPerFile, eventsPerFile, recurEvery));
     }
 }
 
@@ -102,7 +105,7 @@ struct Home
     IcsCalendarProvider::Options options() const
     {
         IcsCalendarProvider::Options o;
-        o.folders = {dir.filePath("calendars"), {}};
+        o.folders = {dir.filePath("calendars"), {}, {}};
         return o;
     }
 };
@@ -125,10 +128,11 @@ void fetchBench(benchmark::State& state, int files, int eventsPerFile)
     Home home;
     writeCalendars(home.dir.filePath("calendars"), files, eventsPerFile);
     home.settings.setValue(IcsCalendarProvider::consentKey(), true);
-    IcsCalendarProvider provider(home.clock, home.timers, home.settings, home.options());
     qint64 count = 0;
     qint64 peakKb = 0;
     for (auto _ : state) {
+        // A new provider each time: nothing is kept from an earlier fetch.
+        IcsCalendarProvider provider(home.clock, home.timers, home.settings, home.options());
         const qint64 before = statusKb("VmRSS:");
         resetPeak();
         count = fetchAndWait(provider).size();
@@ -165,6 +169,65 @@ void BM_FetchThousandFiles(benchmark::State& state)
     fetchBench(state, 1'000, 10);
 }
 BENCHMARK(BM_FetchThousandFiles)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// N events, every other one recurring, in files of at most 100 events: a first fetch, and a later one with
+// every file unchanged (as after a change notice elsewhere or the hourly tick).
+void scaledFetchBench(benchmark::State& state, bool later)
+{
+    const int events = int(state.range(0));
+    const int perFile = std::min(events, 100);
+    Home home;
+    writeCalendars(home.dir.filePath("calendars"), events / perFile, perFile, 2);
+    home.settings.setValue(IcsCalendarProvider::consentKey(), true);
+    qint64 count = 0;
+    std::unique_ptr<IcsCalendarProvider> provider;
+    if (later) {
+        provider = std::make_unique<IcsCalendarProvider>(home.clock, home.timers, home.settings, home.options());
+        fetchAndWait(*provider);
+    }
+    for (auto _ : state) {
+        if (!later)
+            provider = std::make_unique<IcsCalendarProvider>(home.clock, home.timers, home.settings, home.options());
+        count = fetchAndWait(*provider).size();
+    }
+    state.counters["events"] = double(count);
+    state.counters["RSS_MB"] = double(statusKb("VmRSS:")) / 1024.0;
+}
+
+void BM_FetchFirstHalfRecurring(benchmark::State& state)
+{
+    scaledFetchBench(state, false);
+}
+BENCHMARK(BM_FetchFirstHalfRecurring)
+    ->Arg(10)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+void BM_FetchLaterHalfRecurring(benchmark::State& state)
+{
+    scaledFetchBench(state, true);
+}
+BENCHMARK(BM_FetchLaterHalfRecurring)
+    ->Arg(10)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+// Meeting-link extraction from 1 MB of notes made of link starts (goal: under 50 ms).
+void BM_ExtractFromOneMegabyteOfNotes(benchmark::State& state)
+{
+    QString notes;
+    while (notes.size() < 1024 * 1024)
+        notes += QStringLiteral("https://webex.com/");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MeetingLinks::extractMeetingURL(notes, QStringLiteral("Room 4"), std::nullopt));
+}
+BENCHMARK(BM_ExtractFromOneMegabyteOfNotes)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Answers at once with a stored list, so only the main thread's work is timed.
 class StoredProvider final : public CalendarProviding

@@ -31,36 +31,63 @@ std::optional<QPair<quint64, quint64>> folderId(const QString& path)
 class Walker
 {
 public:
-    Walker(IcsScan& scan, qsizetype maxFiles) : m_scan(scan), m_maxFiles(maxFiles) {}
+    Walker(IcsScan& scan, const QString& home, qsizetype maxFiles, qsizetype maxFolders)
+        : m_scan(scan), m_home(QFileInfo(home).canonicalFilePath()), m_maxFiles(maxFiles), m_maxFolders(maxFolders)
+    {}
 
-    // Files below `dir`, sorted; `depth` folders further down at most.
-    QStringList walk(const QString& dir, int depth)
+    // Files below the source `dir`, sorted; `depth` folders further down at most.
+    QStringList walkSource(const QString& dir, int depth)
     {
         QStringList files;
+        walk(dir, depth, 0, files);
+        return files;
+    }
+
+private:
+    bool insideHome(const QString& path) const
+    {
+        if (m_home.isEmpty())
+            return false;
+        const QString target = QFileInfo(path).canonicalFilePath();
+        return target == m_home || target.startsWith(m_home + u'/');
+    }
+
+    void walk(const QString& dir, int depth, int level, QStringList& files)
+    {
         const auto id = folderId(dir);
-        if (!id || m_seen.contains(*id))
-            return files;
+        if (!id || m_seen.contains(*id) || qsizetype(m_seen.size()) >= m_maxFolders)
+            return;
         m_seen.insert(*id);
         m_scan.folders.append(dir);
+        // The source and its own entries are watched, so a calendar folder made in it is noticed.
+        bool watched = level <= 1;
+        if (watched)
+            m_scan.watchFolders.append(dir);
         const QFileInfoList entries = QDir(dir).entryInfoList(
             QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
         for (const QFileInfo& entry : entries) {
             if (m_count >= m_maxFiles)
                 break;
             if (entry.isDir()) {
-                if (depth > 0)
-                    files += walk(entry.filePath(), depth - 1);
+                // A link below the top level leads only into the home: a link to / deep in a synced tree
+                // must not make the whole system a calendar folder.
+                if (depth > 0 && (!entry.isSymLink() || level == 0 || insideHome(entry.filePath())))
+                    walk(entry.filePath(), depth - 1, level + 1, files);
             } else if (isIcs(entry.fileName())) {
                 files.append(entry.filePath());
                 ++m_count;
+                if (!watched) {
+                    m_scan.watchFolders.append(dir);
+                    watched = true;
+                }
             }
         }
-        return files;
     }
 
-private:
     IcsScan& m_scan;
+    QString m_home;
     qsizetype m_maxFiles;
+    qsizetype m_maxFolders;
     qsizetype m_count = 0;
     QSet<QPair<quint64, quint64>> m_seen;
 };
@@ -73,19 +100,20 @@ IcsSourceFolders IcsSourceFolders::standard()
     return {
         .calendarsDir = data + QStringLiteral("/Nookling/calendars"),
         .collectionDirs = {data + QStringLiteral("/evolution/calendar"), data + QStringLiteral("/evolution/tasks")},
+        .home = QDir::homePath(),
     };
 }
 
-IcsScan scanIcsFiles(const IcsSourceFolders& folders, qsizetype maxFiles)
+IcsScan scanIcsFiles(const IcsSourceFolders& folders, qsizetype maxFiles, qsizetype maxFolders)
 {
     IcsScan scan;
-    Walker walker(scan, maxFiles);
-    QStringList own = walker.walk(folders.calendarsDir, kMaxDepth);
+    Walker walker(scan, folders.home.isEmpty() ? QDir::homePath() : folders.home, maxFiles, maxFolders);
+    QStringList own = walker.walkSource(folders.calendarsDir, kMaxDepth);
     own.sort();
     scan.files += own;
     QStringList collections;
     for (const QString& dir : folders.collectionDirs)
-        collections += walker.walk(dir, 1);
+        collections += walker.walkSource(dir, 1);
     collections.sort();
     scan.files += collections;
     return scan;

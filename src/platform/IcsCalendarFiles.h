@@ -14,22 +14,28 @@ struct IcsSourceFolders
     // Folders holding one folder per calendar, each with its *.ics files (Evolution's local calendars and
     // task lists).
     QStringList collectionDirs;
+    // Linked folders below the top level are followed only into this folder (the user's home when empty).
+    QString home;
 
     // ~/.local/share/Nookling/calendars and ~/.local/share/evolution/{calendar,tasks}, under the user's data
     // folder.
     static IcsSourceFolders standard();
 };
 
-// The calendar files found, and every folder looked into (for watching).
+// The calendar files found, every folder looked into, and the folders worth watching: the sources' own
+// entries and every folder that holds a calendar file.
 struct IcsScan
 {
     QStringList files;
     QStringList folders;
+    QStringList watchFolders;
 };
 
 // Lists the calendar files: those of `calendarsDir` sorted by path, then the collections' sorted by path.
-// Linked folders are followed once each; at most `maxFiles` files are listed.
-IcsScan scanIcsFiles(const IcsSourceFolders& folders, qsizetype maxFiles = 20'000);
+// Each folder is entered once (no loops). A linked folder at the top of a source is followed wherever it
+// points; one further down only when it points into the user's home. At most `maxFiles` files and
+// `maxFolders` folders are looked at.
+IcsScan scanIcsFiles(const IcsSourceFolders& folders, qsizetype maxFiles = 20'000, qsizetype maxFolders = 2'000);
 
 // The bytes of `path` when it is a regular file of at most `maxBytes`; never blocks on a FIFO or a device.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);

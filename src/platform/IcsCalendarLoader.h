@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
+
 // Bounds that keep a hostile or broken calendar file from hanging the reader or flooding memory.
 struct IcsLimits
 {
@@ -31,6 +33,13 @@ struct IcsWindow
     QDateTime end;
 };
 
+// What one file holds for a window.
+struct IcsFileItems
+{
+    QList<CalendarEventItem> events;
+    QList<ReminderTaskItem> reminders;
+};
+
 // Turns iCalendar (RFC 5545) text into event and task snapshots for one window: recurrences expanded with
 // EXDATE, RDATE and RECURRENCE-ID overrides, cancelled occurrences dropped, times in UTC. Holds the fetch's
 // step budget, so one loader serves one fetch. Not shared between threads; libical is used only by the
@@ -42,8 +51,14 @@ public:
 
     // `sourcePath` names the file: the calendar title when the file names none, and the identity of
     // events without a UID. Text that does not parse contributes nothing.
+    // Events and tasks in one pass; a file's work (parsing, expansion, mapping) ends after 3 s, keeping what
+    // was found by then, or as soon as the cancel flag is set.
+    IcsFileItems load(const QByteArray& ics, const QString& sourcePath);
     QList<CalendarEventItem> events(const QByteArray& ics, const QString& sourcePath);
     QList<ReminderTaskItem> reminders(const QByteArray& ics, const QString& sourcePath);
+
+    // Checked throughout a file's work; null for none. Must outlive the loader.
+    void setCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }
 
     const IcsLimits& limits() const { return m_limits; }
     qint64 stepsLeft() const { return m_stepsLeft; }
@@ -58,4 +73,5 @@ private:
     IcsWindow m_window;
     IcsLimits m_limits;
     qint64 m_stepsLeft;
+    const std::atomic<bool>* m_cancel = nullptr;
 };

@@ -3,8 +3,8 @@
 #include "platform/CalendarProviding.h"
 #include "platform/IcsCalendarFiles.h"
 #include "platform/IcsCalendarLoader.h"
+#include "platform/IcsFolderWatcher.h"
 
-#include <QFileSystemWatcher>
 #include <QSet>
 #include <QThreadPool>
 
@@ -20,9 +20,11 @@ class Timers;
 // The calendar store over iCalendar files (see IcsSourceFolders). Access is the user's consent, given by
 // requestAccess() and kept in the settings, together with at least one readable source folder; both are
 // checked at every read of isAuthorized(). Reading files and expanding recurrences happen on one worker
-// thread of the provider's own; answers are handed back on the provider's (main) thread, so completions run
-// there. Changes to the folders and files, coalesced over half a second, and an hourly tick (so a long
-// session's look-ahead moves on) are announced through storeChanged(). Main thread only.
+// thread of the provider's own, which keeps each file's occurrences for some days ahead until the file
+// changes; answers are handed back on the provider's (main) thread, so completions run there. A fetch asked
+// for while another of its kind still waits for the worker joins it. Changes in the calendar folders,
+// coalesced over half a second, and an hourly tick (so a long session's look-ahead moves on) are announced
+// through storeChanged(). Main thread only.
 class IcsCalendarProvider final : public CalendarProviding
 {
     Q_OBJECT
@@ -49,29 +51,38 @@ public:
     void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) override;
 
     const IcsSourceFolders& folders() const { return m_options.folders; }
-    // Files and folders being watched, and whether a change waits to be announced (for tests).
+    // Folders being watched, whether a change waits to be announced, and how many files the last fetches
+    // read afresh (for tests).
     QStringList watchedPaths() const;
     bool hasPendingChange() const;
+    qint64 filesLoaded() const;
+    qint64 fetchesRun() const;
 
     static QString consentKey();
 
+    struct FileCache;
+    template <typename Item>
+    struct Pending;
+
 private:
-    template <typename Item, typename Load, typename Completion>
-    void fetch(IcsWindow window, Load load, Completion completion);
+    template <typename Item>
+    void fetch(IcsWindow window, std::shared_ptr<Pending<Item>>& pending,
+               std::function<void(const QList<Item>&)> completion);
     void noteChange();
     void announceChange();
-    void applyScan(const QStringList& folders, const QStringList& files);
+    void applyScan(const IcsScan& scan);
     void rewatch();
-    QStringList baseFolders() const;
 
     const Clock& m_clock;
     QSettings& m_settings;
     Options m_options;
-    QFileSystemWatcher m_watcher;
-    QSet<QString> m_scannedFolders;
-    QSet<QString> m_scannedFiles;
+    IcsFolderWatcher m_watcher;
+    IcsScan m_lastScan;
     std::unique_ptr<Timer> m_coalesce;
     std::unique_ptr<Timer> m_hourly;
+    std::shared_ptr<FileCache> m_cache;
+    std::shared_ptr<Pending<CalendarEventItem>> m_pendingEvents;
+    std::shared_ptr<Pending<ReminderTaskItem>> m_pendingReminders;
     QThreadPool m_worker;
     std::shared_ptr<std::atomic<bool>> m_stopping = std::make_shared<std::atomic<bool>>(false);
 };

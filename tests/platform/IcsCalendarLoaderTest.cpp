@@ -415,3 +415,141 @@ END:VTODO
 }
 
 } // namespace
+
+struct RuleCase
+{
+    const char* name;
+    QByteArray start;
+    QByteArray rule;
+    IcsWindow window;
+    QList<QDateTime> expected;
+};
+
+// Rules with limits at an hourly or daily frequency, each expanded as RFC 5545 reads them.
+const RuleCase kRuleCases[] = {
+    {"HourlyOnWorkingHoursOfWeekdays",
+     "20260227T090000Z",
+     "FREQ=HOURLY;BYHOUR=9,10,11,12,13,14,15,16,17;BYDAY=MO,TU,WE,TH,FR",
+     {utc(2026, 2, 28), utc(2026, 3, 2, 23, 59)},
+     {utc(2026, 3, 2, 9), utc(2026, 3, 2, 10), utc(2026, 3, 2, 11), utc(2026, 3, 2, 12), utc(2026, 3, 2, 13),
+      utc(2026, 3, 2, 14), utc(2026, 3, 2, 15), utc(2026, 3, 2, 16), utc(2026, 3, 2, 17)}},
+    {"DailyOnTwoDaysOfTheMonth",
+     "20260102T100000Z",
+     "FREQ=DAILY;BYMONTHDAY=2,16",
+     {utc(2026, 3, 1), utc(2026, 3, 31)},
+     {utc(2026, 3, 2, 10), utc(2026, 3, 16, 10)}},
+    {"DailyLastOfEachDaysHours",
+     "20260101T090000Z",
+     "FREQ=DAILY;BYHOUR=9,17;BYSETPOS=-1",
+     {utc(2026, 3, 2), utc(2026, 3, 3, 23)},
+     {utc(2026, 3, 2, 17), utc(2026, 3, 3, 17)}},
+    {"DailyFirstOfEachDayCountedAfterThePick",
+     "20260301T090000Z",
+     "FREQ=DAILY;BYHOUR=9,17;BYSETPOS=1;COUNT=3",
+     {utc(2026, 3, 1), utc(2026, 3, 10)},
+     {utc(2026, 3, 1, 9), utc(2026, 3, 2, 9), utc(2026, 3, 3, 9)}},
+    {"DailyOnADayOfTheYear",
+     "20260101T100000Z",
+     "FREQ=DAILY;BYYEARDAY=61,-1",
+     {utc(2026, 2, 20), utc(2026, 3, 10)},
+     {utc(2026, 3, 2, 10)}},
+    {"DailyInOneWeekOfTheYear",
+     "20260101T100000Z",
+     "FREQ=DAILY;BYWEEKNO=10;BYDAY=MO,FR",
+     {utc(2026, 2, 20), utc(2026, 3, 20)},
+     {utc(2026, 3, 2, 10), utc(2026, 3, 6, 10)}},
+    // Window far from the start: the interval keeps counting from the start.
+    {"EveryThirdDaySinceJanuary",
+     "20260101T100000Z",
+     "FREQ=DAILY;INTERVAL=3",
+     {utc(2026, 3, 1), utc(2026, 3, 6)},
+     {utc(2026, 3, 2, 10), utc(2026, 3, 5, 10)}},
+    {"EveryFifthHourOnMondays",
+     "20260105T040000Z",
+     "FREQ=HOURLY;INTERVAL=5;BYDAY=MO",
+     {utc(2026, 3, 2), utc(2026, 3, 2, 23, 59)},
+     {utc(2026, 3, 2, 0), utc(2026, 3, 2, 5), utc(2026, 3, 2, 10), utc(2026, 3, 2, 15), utc(2026, 3, 2, 20)}},
+    // Never matches: only the start, and at once.
+    {"HourlyLimitThatNeverMatches",
+     "20260302T100000Z",
+     "FREQ=HOURLY;BYMONTH=2;BYMONTHDAY=30;COUNT=5",
+     {utc(2026, 3, 1), utc(2026, 3, 31)},
+     {utc(2026, 3, 2, 10)}},
+};
+
+class IcsRuleCases : public ::testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(IcsRuleCases, ExpandWithinTheWindow)
+{
+    const RuleCase& c = GetParam();
+    const QByteArray ics = calendar("BEGIN:VEVENT\nUID:r\nSUMMARY:R\nDTSTART:" + c.start + "\nDURATION:PT30M\nRRULE:" +
+                                    c.rule + "\nEND:VEVENT\n");
+    QElapsedTimer timer;
+    timer.start();
+    QList<QDateTime> starts;
+    for (const CalendarEventItem& e : events(ics, c.window))
+        starts.append(e.startDate);
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(starts, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IcsRuleCases, ::testing::ValuesIn(kRuleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IcsCalendarLoader, WholeComponentsOfAFileCutShortOrWithBlankLinesAreKept)
+{
+    const QByteArray first = "BEGIN:VEVENT\r\nUID:a\r\nSUMMARY:A\r\nDESCRIPTION:line one\r\n\r\n\r\n  continued\r\n"
+                             "DTSTART:20260302T100000Z\r\nEND:VEVENT\r\n";
+    const QByteArray second = "BEGIN:VEVENT\r\nUID:b\r\nSUMMARY:B\r\nDTSTART:20260302T110000Z\r\nEND:VEVENT\r\n";
+    const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    const IcsWindow window{utc(2026, 3, 2), utc(2026, 3, 3)};
+    const auto titles = [&](const QByteArray& text) {
+        QStringList out;
+        for (const CalendarEventItem& e : events(text, window))
+            out.append(e.title);
+        return out;
+    };
+    // Without its last line.
+    EXPECT_EQ(titles(head + first + second), (QStringList{"A", "B"}));
+    // Cut inside the last event: that one is not whole.
+    EXPECT_EQ(titles(head + first + second.left(40)), QStringList{"A"});
+    // Blank lines inside a folded value: the value goes on after them.
+    const auto found = events(head + first + second + "END:VCALENDAR\r\n", window);
+    ASSERT_EQ(found.size(), 2);
+    EXPECT_EQ(found[0].notes, QStringLiteral("line one continued"));
+}
+
+TEST(IcsCalendarLoader, PeriodDatesKeepTheirOwnLength)
+{
+    const QByteArray ics = calendar(R"(BEGIN:VEVENT
+UID:p
+SUMMARY:Workshop
+DTSTART:20260301T090000Z
+DTEND:20260301T100000Z
+RDATE;VALUE=PERIOD:20260302T080000Z/20260302T180000Z,20260303T090000Z/PT2H
+RDATE:20260304T090000Z
+END:VEVENT
+)");
+    const auto found = events(ics, {utc(2026, 3, 2, 12), utc(2026, 3, 5)});
+    ASSERT_EQ(found.size(), 3);
+    // The 10-hour period that began before the window still overlaps it.
+    EXPECT_EQ(found[0].startDate, utc(2026, 3, 2, 8));
+    EXPECT_EQ(found[0].endDate, utc(2026, 3, 2, 18));
+    EXPECT_EQ(found[1].endDate, utc(2026, 3, 3, 11));
+    EXPECT_EQ(found[2].endDate, utc(2026, 3, 4, 10));
+}
+
+TEST(IcsCalendarLoader, ACancelledLoadEndsAtOnce)
+{
+    QByteArray body;
+    for (int i = 0; i < 2000; ++i)
+        body += "BEGIN:VEVENT\nUID:e" + QByteArray::number(i) + "\nDTSTART:20260302T100000Z\nEND:VEVENT\n";
+    std::atomic<bool> cancel = true;
+    IcsCalendarLoader loader({utc(2026, 3, 2), utc(2026, 3, 3)});
+    loader.setCancel(&cancel);
+    EXPECT_TRUE(loader.load(calendar(body), "/cal/x.ics").events.isEmpty());
+    cancel = false;
+    EXPECT_EQ(loader.load(calendar(body), "/cal/x.ics").events.size(), 2000);
+}

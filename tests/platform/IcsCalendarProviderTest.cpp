@@ -38,7 +38,7 @@ protected:
     IcsCalendarProvider::Options options(bool seam = false)
     {
         IcsCalendarProvider::Options o;
-        o.folders = {calendars(), {home.filePath("evolution/calendar"), home.filePath("evolution/tasks")}};
+        o.folders = {calendars(), {home.filePath("evolution/calendar"), home.filePath("evolution/tasks")}, {}};
         if (seam)
             o.isReadable = [this](const QString& path) { return readable && QFileInfo(path).isDir(); };
         return o;
@@ -163,7 +163,9 @@ TEST_F(IcsProviderTest, ChangesAreCoalescedAndAReplacedFileStaysWatched)
     const QString file = calendars() + "/work.ics";
     writeFile(file, event("w", "20260302T100000Z"));
     fetchEvents(provider);
-    EXPECT_TRUE(provider.watchedPaths().contains(file));
+    // The folder is watched, not the file.
+    EXPECT_TRUE(provider.watchedPaths().contains(calendars()));
+    EXPECT_FALSE(provider.watchedPaths().contains(file));
     QSignalSpy changes(&provider, &CalendarProviding::storeChanged);
     timers.advanceMs(600);
     changes.clear();
@@ -192,13 +194,109 @@ TEST_F(IcsProviderTest, ChangesAreCoalescedAndAReplacedFileStaysWatched)
         writeFile(file + ".tmp", event("w", "20260302T120000Z"));
         ASSERT_TRUE(::rename(QFile::encodeName(file + ".tmp").constData(), QFile::encodeName(file).constData()) == 0);
     });
-    EXPECT_TRUE(provider.watchedPaths().contains(file));
-    // The new file under the old name is watched: an edit of it is noticed too.
+    // The new file under the old name is followed: an edit of it is noticed too.
     burst([&] {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("\r\n");
     });
+}
+
+TEST_F(IcsProviderTest, OnlyChangedFilesAreReadAgainAndThePetsSavesWakeNothing)
+{
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    connect(provider);
+    writeFile(calendars() + "/a.ics", event("a", "20260302T100000Z", "A"));
+    writeFile(calendars() + "/b.ics", event("b", "20260302T110000Z", "B"));
+    EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A", "B"}));
+    EXPECT_EQ(provider.filesLoaded(), 2);
+    timers.advanceMs(600);
+    QCoreApplication::processEvents();
+
+    // The pet's file, saved beside the calendars folder by save-and-rename.
+    const QString pet = home.filePath("Nookling/pet_state.json");
+    for (int i = 0; i < 3; ++i) {
+        writeFile(pet + ".tmp", "{}");
+        ASSERT_EQ(::rename(QFile::encodeName(pet + ".tmp").constData(), QFile::encodeName(pet).constData()), 0);
+    }
+    EXPECT_FALSE(waitUntil([&] { return provider.hasPendingChange(); }, 300));
+
+    // A later fetch, an hour on, reads nothing again; one changed file is read again alone.
+    clock.advance(3600);
+    EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A", "B"}));
+    EXPECT_EQ(provider.filesLoaded(), 2);
+    writeFile(calendars() + "/b.ics", event("b", "20260302T120000Z", "B2"));
+    EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }, 2000));
+    EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A", "B2"}));
+    EXPECT_EQ(provider.filesLoaded(), 3);
+}
+
+TEST_F(IcsProviderTest, LinkedFoldersAreFollowedOnceAndOnlyFoldersAreWatched)
+{
+    QTemporaryDir elsewhere;
+    auto o = options();
+    o.folders.home = home.path();
+    IcsCalendarProvider provider(clock, timers, settings, o);
+    connect(provider);
+    // Linked at the top: followed wherever it points.
+    writeFile(elsewhere.filePath("team/t.ics"), event("t", "20260302T100000Z", "Team"));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath("team"), calendars() + "/team"));
+    // Linked further down and leading out of the home (here to /): not followed.
+    writeFile(calendars() + "/sync/s.ics", event("s", "20260302T110000Z", "Synced"));
+    ASSERT_TRUE(QFile::link("/", calendars() + "/sync/root"));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), calendars() + "/sync/out"));
+    for (int i = 0; i < 300; ++i)
+        writeFile(calendars() + QStringLiteral("/many/%1.ics").arg(i), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"Synced", "Team"}));
+    EXPECT_LT(timer.elapsed(), 5000);
+    const QStringList watched = provider.watchedPaths();
+    for (const QString& path : watched)
+        EXPECT_TRUE(QFileInfo(path).isDir()) << path.toStdString();
+    EXPECT_TRUE(watched.contains(calendars() + "/many"));
+    EXPECT_TRUE(watched.contains(calendars() + "/team"));
+    EXPECT_FALSE(watched.contains(calendars() + "/sync/root"));
+    EXPECT_LE(watched.size(), 8);
+}
+
+TEST_F(IcsProviderTest, FetchesAskedWhileOneWaitsJoinIt)
+{
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    connect(provider);
+    writeFile(calendars() + "/a.ics", event("a", "20260302T100000Z", "A"));
+    int answers = 0;
+    for (int i = 0; i < 20; ++i)
+        provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& events) {
+            EXPECT_EQ(titles(events), QStringList{"A"});
+            ++answers;
+        });
+    EXPECT_TRUE(waitUntil([&] { return answers == 20; }));
+    // One ran at once, the rest waited for it as one.
+    EXPECT_LE(provider.fetchesRun(), 2);
+}
+
+TEST_F(IcsProviderTest, AFolderThatCannotBeWatchedIsSkippedQuietly)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root watches any folder";
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    connect(provider);
+    writeFile(calendars() + "/a.ics", event("a", "20260302T100000Z", "A"));
+    writeFile(calendars() + "/closed/c.ics", event("c", "20260302T100000Z", "C"));
+    ASSERT_EQ(::chmod(QFile::encodeName(calendars() + "/closed").constData(), 0), 0);
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        warnings.append(m);
+    });
+    EXPECT_EQ(titles(fetchEvents(provider)), QStringList{"A"});
+    timers.advanceMs(600);
+    EXPECT_EQ(titles(fetchEvents(provider)), QStringList{"A"});
+    qInstallMessageHandler(previous);
+    ::chmod(QFile::encodeName(calendars() + "/closed").constData(), 0700);
+    EXPECT_TRUE(warnings.filter("inotify").isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(IcsProviderTest, AnHourlyNoticeMovesTheWindowOn)

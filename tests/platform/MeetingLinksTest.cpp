@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 struct LinkCase
 {
     const char* name;
@@ -116,3 +118,40 @@ TEST_P(MeetingLinksCases, FindsTheJoinLinkOrNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeetingLinksCases, ::testing::ValuesIn(kCases), caseName);
+
+struct HostileText
+{
+    const char* name;
+    QString head;
+    QString unit;
+};
+
+// Long notes that make a backtracking search cost the square of their length: the time must stay linear.
+const HostileText kHostile[] = {
+    {"RepeatedWebexLinks", {}, QStringLiteral("https://webex.com/")},
+    {"RepeatedWebexSubdomainWithoutJoinPage", {}, QStringLiteral("https://acme.webex.com/a")},
+    {"RepeatedOtherLinksBesideAMeetingHost", QStringLiteral("zoom.us "), QStringLiteral("https://x.y/")},
+    {"ClosingBracketsAfterAZoomLink", QStringLiteral("https://zoom.us/w/1"), QStringLiteral(")")},
+};
+
+class MeetingLinksHostile : public ::testing::TestWithParam<HostileText>
+{
+};
+
+TEST_P(MeetingLinksHostile, LongNotesAreSearchedInLinearTime)
+{
+    const HostileText& c = GetParam();
+    const auto timed = [&](qsizetype bytes) {
+        QString notes = c.head;
+        while (notes.size() < bytes)
+            notes += c.unit;
+        QElapsedTimer timer;
+        timer.start();
+        ::MeetingLinks::extractMeetingURL(notes, QStringLiteral("Room 4"), std::nullopt);
+        return timer.elapsed();
+    };
+    // 256 KB took seconds to minutes when each link start searched to the end of the run.
+    EXPECT_LT(timed(256 * 1024), 250);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MeetingLinksHostile, ::testing::ValuesIn(kHostile), caseName);

@@ -1,0 +1,378 @@
+#include "IcsRecurrence.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+using namespace ics;
+
+struct IteratorFree
+{
+    void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
+};
+using IteratorPtr = std::unique_ptr<icalrecur_iterator, IteratorFree>;
+
+// Rules libical expands in bounded steps. Sub-hourly rules are not kept. Limits of hourly and daily rules
+// that may never match are bounded by the window (see Expander::expandRule).
+bool isTameEventRule(const icalrecurrencetype& r)
+{
+    if (r.rscale && qstricmp(r.rscale, "GREGORIAN") != 0)
+        return false;
+    switch (r.freq) {
+    case ICAL_HOURLY_RECURRENCE:
+    case ICAL_DAILY_RECURRENCE:
+    case ICAL_WEEKLY_RECURRENCE:
+    case ICAL_MONTHLY_RECURRENCE:
+    case ICAL_YEARLY_RECURRENCE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Limits of hourly and daily rules that libical rejects (BYYEARDAY, BYWEEKNO) or ignores (BYSETPOS), and the
+// COUNT, which counts what is left after them; applied by the expander itself.
+struct OwnLimits
+{
+    QList<int> yearDays;
+    QList<int> weekNumbers;
+    QList<int> setPositions;
+    qint64 count = 0;
+
+    static QList<int> take(short* values, int size)
+    {
+        QList<int> taken;
+        for (int i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+            taken.append(values[i]);
+        values[0] = ICAL_RECURRENCE_ARRAY_MAX;
+        return taken;
+    }
+
+    static OwnLimits takeFrom(icalrecurrencetype& rule)
+    {
+        OwnLimits own;
+        own.yearDays = take(rule.by_year_day, ICAL_BY_YEARDAY_SIZE);
+        own.weekNumbers = take(rule.by_week_no, ICAL_BY_WEEKNO_SIZE);
+        own.setPositions = take(rule.by_set_pos, ICAL_BY_SETPOS_SIZE);
+        own.count = rule.count;
+        rule.count = 0;
+        return own;
+    }
+
+    bool admits(const QDate& date) const
+    {
+        const auto matches = [](const QList<int>& values, int value, int total) {
+            return values.isEmpty() || values.contains(value) || values.contains(value - total - 1);
+        };
+        int weekYear = date.year();
+        const int week = date.weekNumber(&weekYear);
+        return matches(yearDays, date.dayOfYear(), date.daysInYear()) &&
+               matches(weekNumbers, week, QDate(weekYear, 12, 28).weekNumber());
+    }
+};
+
+qint64 spanOf(const icaldurationtype& d, bool allDay)
+{
+    if (allDay)
+        return (d.is_neg ? -1 : 1) * (qint64(d.weeks) * 7 + d.days);
+    return qint64(icaldurationtype_as_int(d));
+}
+
+// Naive field arithmetic, as libical steps hourly and daily rules.
+QDateTime naive(const icaltimetype& t)
+{
+    return QDateTime(dateOf(t), QTime(t.hour, t.minute, std::clamp(t.second, 0, 59)), Qt::UTC);
+}
+
+icaltimetype withNaive(icaltimetype t, const QDateTime& fields)
+{
+    t.year = fields.date().year();
+    t.month = fields.date().month();
+    t.day = fields.date().day();
+    if (!t.is_date) {
+        t.hour = fields.time().hour();
+        t.minute = fields.time().minute();
+        t.second = fields.time().second();
+    }
+    return t;
+}
+
+} // namespace
+
+namespace ics {
+
+std::optional<Timing> eventTiming(icalcomponent* c, Zones& zones)
+{
+    icalproperty* start = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    if (!start)
+        return std::nullopt;
+    Timing t;
+    t.anchorProperty = start;
+    t.anchor = icalproperty_get_dtstart(start);
+    if (icaltime_is_null_time(t.anchor) || !icaltime_is_valid_time(t.anchor) || !inYearRange(t.anchor))
+        return std::nullopt;
+    t.allDay = t.anchor.is_date;
+    if (!t.allDay)
+        t.zone = zones.of(start, t.anchor);
+
+    if (icalproperty* end = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype e = icalproperty_get_dtend(end);
+        if (t.allDay) {
+            t.spanDays = dateOf(t.anchor).daysTo(dateOf(e));
+        } else {
+            const QDateTime s = toUtc(t.zone, t.anchor);
+            const QDateTime f = toUtc(zones.of(end, e), e);
+            t.spanSeconds = s.isValid() && f.isValid() ? s.secsTo(f) : 0;
+        }
+    } else if (icalproperty* duration = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+        const qint64 span = spanOf(icalproperty_get_duration(duration), t.allDay);
+        (t.allDay ? t.spanDays : t.spanSeconds) = span;
+    } else {
+        t.spanDays = 1;
+    }
+    t.spanDays = std::clamp<qint64>(t.spanDays, 1, kMaxSpanDays);
+    t.spanSeconds = std::clamp<qint64>(t.spanSeconds, 0, kMaxSpanSeconds);
+    return t;
+}
+
+std::optional<Timing> taskTiming(icalcomponent* c, Zones& zones)
+{
+    icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY);
+    icalproperty* start = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+    icalproperty* duration = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY);
+    const bool recurs = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) != nullptr;
+    Timing t;
+    if (start && (recurs || (!due && duration))) {
+        t.anchorProperty = start;
+        t.anchor = icalproperty_get_dtstart(start);
+    } else if (due) {
+        t.anchorProperty = due;
+        t.anchor = icalproperty_get_due(due);
+    } else {
+        return std::nullopt;
+    }
+    if (icaltime_is_null_time(t.anchor) || !icaltime_is_valid_time(t.anchor) || !inYearRange(t.anchor))
+        return std::nullopt;
+    t.allDay = t.anchor.is_date;
+    if (!t.allDay)
+        t.zone = zones.of(t.anchorProperty, t.anchor);
+    t.spanDays = 0;
+    if (t.anchorProperty == start) {
+        if (due) {
+            const icaltimetype d = icalproperty_get_due(due);
+            const QDateTime s = t.allDay ? localMidnight(dateOf(t.anchor)) : toUtc(t.zone, t.anchor);
+            const QDateTime f = d.is_date ? localMidnight(dateOf(d)) : toUtc(zones.of(due, d), d);
+            t.spanSeconds = s.isValid() && f.isValid() ? s.secsTo(f) : 0;
+        } else if (duration) {
+            t.spanSeconds = qint64(icaldurationtype_as_int(icalproperty_get_duration(duration)));
+        }
+    }
+    t.spanSeconds = std::clamp<qint64>(t.spanSeconds, -kMaxSpanSeconds, kMaxSpanSeconds);
+    return t;
+}
+
+QDateTime occurrenceStart(const Timing& t, const icaltimetype& fields)
+{
+    return t.allDay ? localMidnight(dateOf(fields)) : toUtc(t.zone, fields);
+}
+
+std::optional<std::vector<Occurrence>> Expander::occurrences(icalcomponent* c, const Timing& t, Zones& zones,
+                                                             const QDateTime& from, const QDateTime& to)
+{
+    std::vector<Occurrence> found;
+    const auto keep = [&](const QDateTime& start, const QDate& date) {
+        if (start.isValid() && start >= from && start <= to)
+            found.push_back({start, date});
+    };
+
+    const std::vector<icalproperty*> rules = properties(c, ICAL_RRULE_PROPERTY);
+    const std::vector<icalproperty*> rdates = properties(c, ICAL_RDATE_PROPERTY);
+    const std::vector<icalproperty*> exdates = properties(c, ICAL_EXDATE_PROPERTY);
+    if (qint64(rdates.size() + exdates.size()) > m_limits.maxDatesPerComponent)
+        return std::nullopt;
+
+    const icaltimetype first = t.anchor;
+    keep(occurrenceStart(t, first), t.allDay ? dateOf(first) : QDate());
+    if (!rules.empty() && !expandRule(icalproperty_get_rrule(rules.front()), t, from, to, keep))
+        return std::nullopt;
+    for (icalproperty* p : rdates) {
+        const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+        const bool isPeriod = icaltime_is_null_time(value.time);
+        const icaltimetype when = isPeriod ? value.period.start : value.time;
+        if (icaltime_is_null_time(when) || !icaltime_is_valid_time(when))
+            continue;
+        if (t.allDay || when.is_date) {
+            keep(localMidnight(dateOf(when)), dateOf(when));
+            continue;
+        }
+        const QDateTime start = toUtc(zones.of(p, when), when);
+        if (!isPeriod) {
+            keep(start, QDate());
+            continue;
+        }
+        // A period brings its own length: its end, or its duration.
+        qint64 span = -1;
+        if (!icaltime_is_null_time(value.period.end)) {
+            const QDateTime end = toUtc(zones.of(p, value.period.end), value.period.end);
+            if (end.isValid() && start.isValid())
+                span = start.secsTo(end);
+        } else {
+            span = qint64(icaldurationtype_as_int(value.period.duration));
+        }
+        span = std::clamp<qint64>(span < 0 ? t.spanSeconds : span, 0, kMaxSpanSeconds);
+        // `from` lies the component's span before the window; a longer period may start earlier.
+        if (start.isValid() && start <= to && start >= from.addSecs(std::min<qint64>(0, t.spanSeconds - span)))
+            found.push_back({start, QDate(), span});
+    }
+
+    InstantSet excluded;
+    for (icalproperty* p : exdates) {
+        const icaltimetype when = icalproperty_get_exdate(p);
+        if (!icaltime_is_null_time(when))
+            excluded.add(zones.of(p, when), when);
+    }
+    std::erase_if(found, [&](const Occurrence& o) { return excluded.contains(o); });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });
+    found.erase(std::unique(found.begin(), found.end(),
+                            [](const Occurrence& a, const Occurrence& b) { return a.start == b.start; }),
+                found.end());
+    if (qint64(found.size()) > m_limits.maxOccurrencesPerComponent)
+        return std::nullopt;
+    return found;
+}
+
+
+bool Expander::expandRule(icalrecurrencetype rule, const Timing& t, const QDateTime& from, const QDateTime& to,
+                          const Keep& keep)
+{
+    if (!isTameEventRule(rule))
+        return false;
+    icaltimetype start = t.anchor;
+    start.zone = nullptr;
+    // UNTIL in UTC is compared by libical with the start's own fields, so move it into that zone.
+    if (!icaltime_is_null_time(rule.until) && icaltime_is_utc(rule.until) && !t.allDay) {
+        const QDateTime until = toUtc(Zone{Zone::Kind::utc, nullptr, {}}, rule.until);
+        if (until.isValid())
+            rule.until = fieldsIn(t.zone, until);
+    }
+    rule.until.zone = nullptr;
+    // Fields a day beyond the window's ends, so zone offsets and floating times cannot push an
+    // occurrence out by mistake.
+    const Zone fieldsZone = t.allDay ? Zone{} : t.zone;
+    icaltimetype last = fieldsIn(fieldsZone, to.addDays(1));
+    last.is_date = start.is_date;
+    if (last.is_date)
+        last.hour = last.minute = last.second = 0;
+    const icaltimetype jump = fieldsIn(fieldsZone, from.addDays(-1));
+
+    const bool fine = rule.freq == ICAL_HOURLY_RECURRENCE || rule.freq == ICAL_DAILY_RECURRENCE;
+    OwnLimits own;
+    if (fine) {
+        own = OwnLimits::takeFrom(rule);
+        // libical scans for a match up to its last year, one hour or day at a time: a limit that never
+        // matches would take seconds in one step. Ending the rule with the window bounds that scan.
+        if (icaltime_is_null_time(rule.until) || icaltime_compare(rule.until, last) > 0)
+            rule.until = last;
+    }
+    // Without COUNT the expansion can start near the window; with it, every occurrence has to be counted.
+    const bool jumps = rule.count == 0 && own.count == 0;
+    icaltimetype first = start;
+    if (fine && jumps) {
+        // libical's own jump misplaces hourly steps; a series begun on a later step of the same grid is
+        // the same series from there on.
+        const qint64 unit = rule.freq == ICAL_HOURLY_RECURRENCE ? 3600 : 86400;
+        const qint64 interval = std::max<qint64>(1, rule.interval) * unit;
+        const qint64 behind = naive(start).secsTo(naive(jump));
+        if (behind > interval)
+            first = withNaive(start, naive(start).addSecs(behind / interval * interval));
+    }
+    IteratorPtr iterator(icalrecur_iterator_new(rule, first));
+    if (!iterator)
+        return true; // a rule libical rejects adds nothing; the start stays
+    if (!fine && jumps) {
+        icaltimetype moved = jump;
+        moved.is_date = start.is_date;
+        if (icaltime_compare(moved, start) > 0)
+            icalrecur_iterator_set_start(iterator.get(), moved);
+    }
+
+    // BYSETPOS picks among the occurrences of one hour (hourly rules) or one day (daily rules).
+    std::vector<icaltimetype> group;
+    qint64 counted = 0;
+    bool countReached = false;
+    const auto take = [&](const icaltimetype& next) {
+        if (countReached)
+            return;
+        keep(occurrenceStart(t, next), t.allDay ? dateOf(next) : QDate());
+        countReached = own.count > 0 && ++counted >= own.count;
+    };
+    const auto flush = [&] {
+        const qsizetype size = qsizetype(group.size());
+        QList<qsizetype> picked;
+        for (int position : own.setPositions) {
+            const qsizetype index = position > 0 ? position - 1 : size + position;
+            if (index >= 0 && index < size && !picked.contains(index))
+                picked.append(index);
+        }
+        std::sort(picked.begin(), picked.end());
+        for (qsizetype index : picked)
+            take(group[size_t(index)]);
+        group.clear();
+    };
+    const auto sameGroup = [&](const icaltimetype& a, const icaltimetype& b) {
+        return dateOf(a) == dateOf(b) && (rule.freq == ICAL_DAILY_RECURRENCE || a.hour == b.hour);
+    };
+    for (qint64 steps = 0; !countReached; ++steps) {
+        if (steps >= m_limits.maxStepsPerComponent || !m_budget.takeStep())
+            return false;
+        icaltimetype next = icalrecur_iterator_next(iterator.get());
+        next.is_date = start.is_date;
+        const bool done = icaltime_is_null_time(next) || icaltime_compare(next, last) > 0;
+        if (!own.setPositions.isEmpty() && !group.empty() && (done || !sameGroup(group.front(), next)))
+            flush();
+        if (done)
+            break;
+        if (!own.admits(dateOf(next)))
+            continue;
+        if (own.setPositions.isEmpty())
+            take(next);
+        else
+            group.push_back(next);
+    }
+    return true;
+}
+
+
+std::vector<Series> seriesOf(const std::vector<icalcomponent*>& components)
+{
+    std::vector<Series> all;
+    QHash<QString, size_t> byUid;
+    for (icalcomponent* c : components) {
+        const std::optional<QString> uid = uidOf(c);
+        const bool isOverride = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr;
+        Series* series = nullptr;
+        if (uid) {
+            auto found = byUid.constFind(*uid);
+            if (found != byUid.constEnd()) {
+                series = &all[*found];
+            } else {
+                byUid.insert(*uid, all.size());
+                all.push_back({nullptr, {}, uid});
+                series = &all.back();
+            }
+        } else {
+            all.push_back({nullptr, {}, uid});
+            series = &all.back();
+        }
+        if (isOverride || series->master)
+            series->overrides.push_back(c);
+        else
+            series->master = c;
+    }
+    return all;
+}
+
+} // namespace ics
