@@ -19,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
@@ -239,6 +240,12 @@ TEST_F(EdsStoreTest, AlertsAgendaAndJoinSeeTheStoresEventsAndFollowItsChanges)
     work.remove("sync-1");
     EXPECT_TRUE(waitUntil([&] { return !find(manager.upcomingEvents(), "Design sync"); }, 10000));
     EXPECT_EQ(manager.upcomingEvents().size(), 2);
+
+    // Reading the store changes nothing in it: once quiet, no refresh brings on another.
+    waitUntil([] { return false; }, 1000);
+    QSignalSpy changes(&provider, &CalendarProviding::storeChanged);
+    waitUntil([] { return false; }, 3000);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 // Before the user connects the calendar, the store is not opened and nothing is read; connecting reads it.

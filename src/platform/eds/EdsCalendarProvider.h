@@ -69,6 +69,8 @@ private:
     State m_state = State::closed;
     quint64 m_attempt = 0;
     QDateTime m_lastAttempt;
+    // Fetches answered empty at their deadline since the last one the store answered in time.
+    int m_lateInARow = 0;
     std::vector<AccessCompletion> m_accessWaiters;
     std::vector<std::weak_ptr<EdsCancellation>> m_running;
     // Last, so it stops before what its answers reach goes.
