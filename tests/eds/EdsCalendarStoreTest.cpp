@@ -125,17 +125,18 @@ protected:
             GTEST_SKIP() << why.toStdString();
         session = std::make_unique<EdsSession>();
         ASSERT_TRUE(session->busUp()) << "no private session bus";
-        // GLib ends a process whose session bus goes away; this one's goes away at the end of each test.
-        if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-            g_dbus_connection_set_exit_on_close(bus, FALSE);
-            g_object_unref(bus);
-        }
+        // GLib ends a process whose session bus goes away; this one's goes away at the end of each test. The
+        // connection is shared while someone holds it, so it is held to the end.
+        sessionBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        ASSERT_NE(sessionBus, nullptr);
+        g_dbus_connection_set_exit_on_close(sessionBus, FALSE);
     }
     void TearDown() override
     {
         calendars.clear();
         g_clear_object(&registry);
         session.reset();
+        g_clear_object(&sessionBus);
     }
 
     // The store running, and a registry of the test's own to write through.
@@ -168,6 +169,7 @@ protected:
     }
 
     std::unique_ptr<EdsSession> session;
+    GDBusConnection* sessionBus = nullptr;
     ESourceRegistry* registry = nullptr;
     std::vector<std::unique_ptr<StoreCalendar>> calendars;
     QtTimers timers;

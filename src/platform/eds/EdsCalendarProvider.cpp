@@ -190,19 +190,21 @@ void EdsCalendarProvider::fetch(qint64 lookBackSeconds, qint64 lookaheadHours,
     start(from, to, cancel, [self, pending](QList<Item> items) {
         onMainThread(self, [pending, items = std::move(items)](EdsCalendarProvider& p) {
             if (*pending) {
-                p.m_lateInARow = 0;
                 std::exchange(*pending, {})(items);
-            } else if (p.m_lateInARow <= 2) {
-                // Answered empty at the deadline (a store starting cold, say): what came late is worth one more
-                // refresh (its events and reminders), but a store that is always late is not asked again and again.
+                return;
+            }
+            // Answered empty at the deadline (a store starting cold, say): what came late is worth another
+            // refresh, though not more than once a minute for a store that is always late.
+            const QDateTime now = p.m_clock.now();
+            if (!p.m_lateRefresh.isValid() || p.m_lateRefresh.msecsTo(now) >= p.m_options.retryAfterMs) {
+                p.m_lateRefresh = now;
                 p.noteChange();
             }
         });
     });
-    m_timers.singleShot(m_options.fetchTimeoutMs, this, [this, pending, cancel] {
+    m_timers.singleShot(m_options.fetchTimeoutMs, this, [pending, cancel] {
         cancel->cancel();
         if (*pending) {
-            ++m_lateInARow;
             qCWarning(lcPlatform) << "The desktop's calendar store did not answer in time";
             std::exchange(*pending, {})({});
         }

@@ -29,8 +29,10 @@ public:
         QString consentKey;
         EdsFetchLimits limits;
         int connectTimeoutMs = 5'000;
-        int fetchTimeoutMs = 10'000;
-        // A store that could not be reached is tried again on a fetch this long after.
+        // A store starting cold opens each calendar's backend first.
+        int fetchTimeoutMs = 20'000;
+        // A store that could not be reached is tried again on a fetch this long after; a late answer brings on a
+        // refresh at most this often.
         int retryAfterMs = 60'000;
     };
 
@@ -69,8 +71,8 @@ private:
     State m_state = State::closed;
     quint64 m_attempt = 0;
     QDateTime m_lastAttempt;
-    // Fetches answered empty at their deadline since the last one the store answered in time.
-    int m_lateInARow = 0;
+    // When a late answer last brought on a refresh.
+    QDateTime m_lateRefresh;
     std::vector<AccessCompletion> m_accessWaiters;
     std::vector<std::weak_ptr<EdsCancellation>> m_running;
     // Last, so it stops before what its answers reach goes.
