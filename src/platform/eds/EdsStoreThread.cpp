@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -181,7 +182,7 @@ void EdsCancellation::cancel()
     g_cancellable_cancel(G_CANCELLABLE(m_native));
 }
 
-struct EdsStoreThread::Session
+struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Session>
 {
     struct Client
     {
@@ -199,6 +200,7 @@ struct EdsStoreThread::Session
     // Store thread only.
     ESourceRegistry* registry = nullptr;
     QHash<QString, Client> clients;
+    QSet<QString> connecting;
 
     ~Session()
     {
@@ -293,25 +295,49 @@ struct EdsStoreThread::Session
         return out;
     }
 
-    // The source's client, connected on first use, with a view that reports every later change.
-    ECalClient* clientFor(ESource* source, ECalClientSourceType type, GCancellable* cancel)
+    // The source's client once it is connected, with a view that reports every later change. A source not
+    // connected yet starts connecting, without waiting: a slow calendar holds up no other, and its arrival is
+    // announced as a change.
+    ECalClient* clientFor(ESource* source, ECalClientSourceType type)
     {
         const QString key =
             text(e_source_get_uid(source)) +
             (type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? QStringLiteral("/tasks") : QStringLiteral("/events"));
         if (auto found = clients.constFind(key); found != clients.constEnd())
             return found->client;
-        GError* error = nullptr;
-        EClient* connected = e_cal_client_connect_sync(source, type, 0, cancel, &error);
-        if (!connected) {
-            logError("cannot open a calendar", error);
+        if (connecting.contains(key))
             return nullptr;
-        }
+        connecting.insert(key);
+        struct Call
+        {
+            std::shared_ptr<Session> session;
+            QString key;
+        };
+        e_cal_client_connect(
+            source, type, 0, nullptr,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Call> call(static_cast<Call*>(data));
+                GError* error = nullptr;
+                EClient* connected = e_cal_client_connect_finish(result, &error);
+                call->session->connecting.remove(call->key);
+                if (!connected) {
+                    logError("cannot open a calendar", error);
+                    return;
+                }
+                call->session->adopt(call->key, E_CAL_CLIENT(connected));
+            },
+            new Call{shared_from_this(), key});
+        return nullptr;
+    }
+
+    void adopt(const QString& key, ECalClient* client)
+    {
         Client c;
-        c.client = E_CAL_CLIENT(connected);
+        c.client = client;
         e_cal_client_set_default_timezone(c.client, localZone());
+        GError* error = nullptr;
         // Changes only: what is there now is read by the fetch itself.
-        if (e_cal_client_get_view_sync(c.client, "#t", &c.view, cancel, &error)) {
+        if (e_cal_client_get_view_sync(c.client, "#t", &c.view, nullptr, &error)) {
             e_cal_client_view_set_flags(c.view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
             for (const char* name : {"objects-added", "objects-modified", "objects-removed"})
                 g_signal_connect(c.view, name, G_CALLBACK(onObjects), this);
@@ -321,8 +347,10 @@ struct EdsStoreThread::Session
         } else {
             logError("cannot follow a calendar's changes", error);
         }
+        if (auto old = clients.find(key); old != clients.end())
+            release(*old);
         clients.insert(key, c);
-        return c.client;
+        changed();
     }
 };
 
@@ -332,10 +360,10 @@ EdsStoreThread::EdsStoreThread(Changed changed) : m_session(std::make_shared<Ses
     m_session->thread = std::thread([s = m_session] {
         g_main_context_push_thread_default(s->context);
         g_main_loop_run(s->loop);
-        s->closeAll();
-        // Work still queued is dropped; its callers have their own deadlines.
+        // What is still queued runs (its callers have their own deadlines); then everything is let go.
         while (g_main_context_pending(s->context))
             g_main_context_iteration(s->context, FALSE);
+        s->closeAll();
         g_main_context_pop_thread_default(s->context);
         s->finishedPromise.set_value();
     });
@@ -400,7 +428,7 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
         qint64 total = 0;
         for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
             ECalClient* client = total <= limits.maxOccurrencesPerFetch && !g_cancellable_is_cancelled(cancellable)
-                                     ? s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, cancellable)
+                                     ? s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS)
                                      : nullptr;
             if (client) {
                 Collector col{.windowStart = start,
@@ -446,9 +474,8 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
                                      .arg(isoTime(start.addDays(-1)), isoTime(end.addDays(1)))
                                      .toUtf8();
         for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_TASK_LIST)) {
-            ECalClient* client = g_cancellable_is_cancelled(cancellable)
-                                     ? nullptr
-                                     : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, cancellable);
+            ECalClient* client =
+                g_cancellable_is_cancelled(cancellable) ? nullptr : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
             GSList* comps = nullptr;
             GError* error = nullptr;
             if (client &&
