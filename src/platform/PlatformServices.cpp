@@ -2,6 +2,7 @@
 
 #include "platform/ActiveApplicationWatcher.h"
 #include "platform/CalendarProviding.h"
+#include "platform/CombinedCalendarProvider.h"
 #include "platform/IcsCalendarProvider.h"
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
@@ -16,6 +17,7 @@
 #include "platform/dbus/FreedesktopNotifier.h"
 #include "platform/dbus/MprisMusicEventSource.h"
 #include "platform/dbus/PortalAppearance.h"
+#include "platform/eds/EdsCalendarProvider.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/qt/QtSoundFXProvider.h"
@@ -29,6 +31,9 @@
 #include <QGuiApplication>
 
 namespace {
+
+// How long launch may wait for the session bus to say whether the calendar store is there.
+constexpr int kStoreLookupMs = 1000;
 
 bool isX11()
 {
@@ -99,7 +104,17 @@ PlatformServices::PlatformServices(const Clock& clock)
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)
 {
-    m_calendar = std::make_unique<IcsCalendarProvider>(clock, timers, settings);
+    auto files = std::make_unique<IcsCalendarProvider>(clock, timers, settings);
+    // Where the desktop's calendar store runs, or can be started, it is read beside the files (its events
+    // first, so one it serves from its own files is listed once, with its calendar's name and colour).
+    if (EdsCalendarProvider::isStoreOnBus(QDBusConnection::sessionBus(), kStoreLookupMs)) {
+        EdsCalendarProvider::Options options;
+        options.consentKey = IcsCalendarProvider::consentKey();
+        m_calendar = std::make_unique<CombinedCalendarProvider>(
+            std::make_unique<EdsCalendarProvider>(clock, timers, settings, options), std::move(files));
+    } else {
+        m_calendar = std::move(files);
+    }
 }
 
 // The raw input source goes first: its handlers reach the idle tracker and the screen.

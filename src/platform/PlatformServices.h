@@ -26,7 +26,8 @@ class PlatformServices
 public:
     // Without timers and settings there is no calendar: it never has access.
     explicit PlatformServices(const Clock& clock);
-    // The calendar over the user's iCalendar files, its consent kept in `settings`; both must outlive this.
+    // The calendar over the user's iCalendar files and, when it is on the session bus, the desktop's calendar
+    // store; the consent is kept in `settings`; both must outlive this.
     PlatformServices(const Clock& clock, Timers& timers, QSettings& settings);
     ~PlatformServices();
 

@@ -1,0 +1,212 @@
+#include "EdsCalendarProvider.h"
+
+#include "core/util/Clock.h"
+#include "core/util/Timers.h"
+#include "platform/Logging.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QPointer>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCoalesceMs = 500;
+constexpr qint64 kEventsLookBackSeconds = 1800;
+constexpr qint64 kRemindersLookBackSeconds = 3600;
+constexpr qint64 kMaxLookaheadHours = 24 * 366;
+
+// Runs `fn` on the main thread unless `provider` is gone by then; callable from the store thread.
+void onMainThread(const QPointer<EdsCalendarProvider>& provider, std::function<void(EdsCalendarProvider&)> fn)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [provider, fn = std::move(fn)] {
+            if (provider)
+                fn(*provider);
+        },
+        Qt::QueuedConnection);
+}
+
+bool askBus(const QDBusConnection& bus, const QString& method, const QVariantList& args, int timeoutMs,
+            const std::function<bool(const QVariant&)>& check)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), method);
+    call.setArguments(args);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           check(reply.arguments().constFirst());
+}
+
+} // namespace
+
+EdsCalendarProvider::EdsCalendarProvider(const Clock& clock, Timers& timers, QSettings& settings, Options options)
+    : m_clock(clock), m_timers(timers), m_settings(settings), m_options(std::move(options)),
+      m_coalesce(timers.createTimer())
+{
+    m_coalesce->onTimeout = [this] {
+        m_coalesce->stop();
+        Q_EMIT storeChanged();
+    };
+    if (hasConsent())
+        connectStore();
+}
+
+EdsCalendarProvider::~EdsCalendarProvider()
+{
+    for (const auto& running : m_running)
+        if (const auto cancel = running.lock())
+            cancel->cancel();
+}
+
+QString EdsCalendarProvider::registryBusName()
+{
+    return QStringLiteral("org.gnome.evolution.dataserver.Sources5");
+}
+
+bool EdsCalendarProvider::isStoreOnBus(const QDBusConnection& bus, int timeoutMs)
+{
+    if (!bus.isConnected())
+        return false;
+    const QString name = registryBusName();
+    return askBus(bus, QStringLiteral("NameHasOwner"), {name}, timeoutMs,
+                  [](const QVariant& v) { return v.toBool(); }) ||
+           askBus(bus, QStringLiteral("ListActivatableNames"), {}, timeoutMs,
+                  [&](const QVariant& v) { return v.toStringList().contains(name); });
+}
+
+bool EdsCalendarProvider::hasConsent() const
+{
+    return m_settings.value(m_options.consentKey).toBool();
+}
+
+bool EdsCalendarProvider::isAuthorized() const
+{
+    return m_state == State::connected && hasConsent();
+}
+
+void EdsCalendarProvider::requestAccess(AccessCompletion completion)
+{
+    m_settings.setValue(m_options.consentKey, true);
+    if (m_state == State::connected) {
+        completion(true);
+        return;
+    }
+    m_accessWaiters.push_back(std::move(completion));
+    if (m_state != State::connecting)
+        connectStore();
+}
+
+void EdsCalendarProvider::connectStore()
+{
+    if (!m_store) {
+        const QPointer<EdsCalendarProvider> self(this);
+        m_store = std::make_unique<EdsStoreThread>(
+            [self] { onMainThread(self, [](EdsCalendarProvider& p) { p.noteChange(); }); });
+    }
+    m_state = State::connecting;
+    m_lastAttempt = m_clock.now();
+    const quint64 attempt = ++m_attempt;
+    auto cancel = std::make_shared<EdsCancellation>();
+    m_running.push_back(cancel);
+    const QPointer<EdsCalendarProvider> self(this);
+    m_store->open(cancel, [self, attempt](bool connected) {
+        onMainThread(self, [attempt, connected](EdsCalendarProvider& p) { p.finishConnecting(attempt, connected); });
+    });
+    // A registry that does not answer is given up on; its late answer is ignored.
+    m_timers.singleShot(m_options.connectTimeoutMs, this, [this, attempt, cancel] {
+        cancel->cancel();
+        finishConnecting(attempt, false);
+    });
+}
+
+void EdsCalendarProvider::finishConnecting(quint64 attempt, bool connected)
+{
+    if (attempt != m_attempt || m_state != State::connecting)
+        return;
+    m_state = connected ? State::connected : State::failed;
+    if (!connected)
+        qCWarning(lcPlatform) << "The desktop's calendar store does not answer; only calendar files are read";
+    for (AccessCompletion& waiter : std::exchange(m_accessWaiters, {}))
+        waiter(connected);
+    if (connected)
+        Q_EMIT storeChanged();
+}
+
+void EdsCalendarProvider::noteChange()
+{
+    if (!m_coalesce->isActive())
+        m_coalesce->start(kCoalesceMs);
+}
+
+void EdsCalendarProvider::fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion)
+{
+    fetch<CalendarEventItem>(kEventsLookBackSeconds, lookaheadHours, std::move(completion),
+                             [this](QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+                                    std::function<void(QList<CalendarEventItem>)> done) {
+                                 m_store->fetchEvents(start, end, m_options.limits, cancel, std::move(done));
+                             });
+}
+
+void EdsCalendarProvider::fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion)
+{
+    fetch<ReminderTaskItem>(kRemindersLookBackSeconds, lookaheadHours, std::move(completion),
+                            [this](QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+                                   std::function<void(QList<ReminderTaskItem>)> done) {
+                                m_store->fetchTasks(start, end, cancel, std::move(done));
+                            });
+}
+
+template <typename Item, typename Start>
+void EdsCalendarProvider::fetch(qint64 lookBackSeconds, qint64 lookaheadHours,
+                                std::function<void(const QList<Item>&)> completion, Start start)
+{
+    if (!isAuthorized()) {
+        // A store that was not reached is tried again now and then; its arrival is announced.
+        if (hasConsent() && m_state == State::failed &&
+            m_lastAttempt.msecsTo(m_clock.now()) >= m_options.retryAfterMs)
+            connectStore();
+        completion({});
+        return;
+    }
+    m_running.erase(std::remove_if(m_running.begin(), m_running.end(), [](const auto& w) { return w.expired(); }),
+                    m_running.end());
+    const QDateTime now = m_clock.now().toUTC();
+    const QDateTime from = now.addSecs(-lookBackSeconds);
+    const QDateTime to = now.addSecs(std::clamp<qint64>(lookaheadHours, 0, kMaxLookaheadHours) * 3600);
+    auto cancel = std::make_shared<EdsCancellation>();
+    m_running.push_back(cancel);
+    // Answered once: by the store, or empty at the deadline.
+    auto pending = std::make_shared<std::function<void(const QList<Item>&)>>(std::move(completion));
+    const QPointer<EdsCalendarProvider> self(this);
+    start(from, to, cancel, [self, pending](QList<Item> items) {
+        onMainThread(self, [pending, items = std::move(items)](EdsCalendarProvider& p) {
+            if (*pending) {
+                std::exchange(*pending, {})(items);
+                return;
+            }
+            // Answered empty at the deadline (a store starting cold, say): what came late is worth another
+            // refresh, though not more than once a minute for a store that is always late.
+            const QDateTime now = p.m_clock.now();
+            if (!p.m_lateRefresh.isValid() || p.m_lateRefresh.msecsTo(now) >= p.m_options.retryAfterMs) {
+                p.m_lateRefresh = now;
+                p.noteChange();
+            }
+        });
+    });
+    m_timers.singleShot(m_options.fetchTimeoutMs, this, [pending, cancel] {
+        cancel->cancel();
+        if (*pending) {
+            qCWarning(lcPlatform) << "The desktop's calendar store did not answer in time";
+            std::exchange(*pending, {})({});
+        }
+    });
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/CalendarProviding.h"
+#include "platform/eds/EdsStoreThread.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class Clock;
+class QDBusConnection;
+class QSettings;
+class Timer;
+class Timers;
+
+// The calendar store over the desktop's calendar service (evolution-data-server): every enabled, shown
+// calendar and task list, with their names and colours. Access is the user's consent, kept in the settings
+// under `consentKey`, and a connected store: nothing of the store is opened before that consent. The store
+// is reached on a thread of its own; answers come back on the provider's (main) thread. The store's views
+// report every change, announced through storeChanged() after half a second of quiet. Each wait on the store
+// is bounded: a store that does not answer leaves access refused and fetches empty. Main thread only.
+class EdsCalendarProvider final : public CalendarProviding
+{
+public:
+    struct Options
+    {
+        QString consentKey;
+        EdsFetchLimits limits;
+        int connectTimeoutMs = 5'000;
+        // A store starting cold opens each calendar's backend first.
+        int fetchTimeoutMs = 20'000;
+        // A store that could not be reached is tried again on a fetch this long after; a late answer brings on a
+        // refresh at most this often.
+        int retryAfterMs = 60'000;
+    };
+
+    EdsCalendarProvider(const Clock& clock, Timers& timers, QSettings& settings, Options options);
+    ~EdsCalendarProvider() override;
+
+    bool isAuthorized() const override;
+    // Records the consent, then answers once the store is reached (true) or could not be (false).
+    void requestAccess(AccessCompletion completion) override;
+    void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) override;
+    void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) override;
+
+    // Whether the store runs on `bus`, or the bus can start it; asks the bus, waiting at most `timeoutMs` a call.
+    static bool isStoreOnBus(const QDBusConnection& bus, int timeoutMs);
+    // The store's source registry's bus name.
+    static QString registryBusName();
+
+    bool isConnected() const { return m_state == State::connected; }
+
+private:
+    enum class State { closed, connecting, connected, failed };
+
+    bool hasConsent() const;
+    void connectStore();
+    void finishConnecting(quint64 attempt, bool connected);
+    void noteChange();
+    template <typename Item, typename Start>
+    void fetch(qint64 lookBackSeconds, qint64 lookaheadHours, std::function<void(const QList<Item>&)> completion,
+               Start start);
+
+    const Clock& m_clock;
+    Timers& m_timers;
+    QSettings& m_settings;
+    Options m_options;
+    std::unique_ptr<Timer> m_coalesce;
+    State m_state = State::closed;
+    quint64 m_attempt = 0;
+    QDateTime m_lastAttempt;
+    // When a late answer last brought on a refresh.
+    QDateTime m_lateRefresh;
+    std::vector<AccessCompletion> m_accessWaiters;
+    std::vector<std::weak_ptr<EdsCancellation>> m_running;
+    // Last, so it stops before what its answers reach goes.
+    std::unique_ptr<EdsStoreThread> m_store;
+};

@@ -1,0 +1,519 @@
+#include "EdsStoreThread.h"
+
+#include "platform/IcsCalendarLoader.h"
+#include "platform/Logging.h"
+#include "platform/MeetingLinks.h"
+
+#include <QColor>
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+#include <QUuid>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+// Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
+#include <libecal/libecal.h>
+
+namespace {
+
+QString text(const char* value)
+{
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+// Owned GLib text, freed when it goes.
+QString takeText(gchar* value)
+{
+    QString out = text(value);
+    g_free(value);
+    return out;
+}
+
+void logError(const char* what, GError* error)
+{
+    if (error && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        qCWarning(lcPlatform) << "Calendar store:" << what << text(error->message);
+    g_clear_error(&error);
+}
+
+ICalTimezone* localZone()
+{
+    const QByteArray id = QTimeZone::systemTimeZoneId();
+    ICalTimezone* zone = id.isEmpty() ? nullptr : i_cal_timezone_get_builtin_timezone(id.constData());
+    return zone ? zone : i_cal_timezone_get_utc_timezone();
+}
+
+QDateTime localMidnight(ICalTime* t)
+{
+    const QDate date(i_cal_time_get_year(t), i_cal_time_get_month(t), i_cal_time_get_day(t));
+    return QDateTime(date, QTime(0, 0), Qt::LocalTime).toUTC();
+}
+
+// The instant of `t`: a date is its local midnight, a floating time is local, a zoned one in its zone.
+QDateTime instantOf(ICalTime* t, ICalTimezone* zone)
+{
+    if (!t || i_cal_time_is_null_time(t) || !i_cal_time_is_valid_time(t))
+        return {};
+    if (i_cal_time_is_date(t))
+        return localMidnight(t);
+    if (i_cal_time_is_utc(t))
+        zone = i_cal_timezone_get_utc_timezone();
+    else if (ICalTimezone* own = i_cal_time_get_timezone(t))
+        zone = own;
+    return QDateTime::fromSecsSinceEpoch(qint64(i_cal_time_as_timet_with_zone(t, zone ? zone : localZone())),
+                                         QTimeZone::utc());
+}
+
+// The same identity the file reader gives: UID + "@" + the occurrence's start in UTC.
+QString identity(const QString& uid, const QDateTime& at)
+{
+    if (uid.isEmpty())
+        return QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return uid + u'@' + at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+QString isoTime(const QDateTime& at)
+{
+    return at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+std::optional<QString> propertyText(ICalComponent* c, const char* (*get)(ICalComponent*))
+{
+    const char* value = get(c);
+    if (!value)
+        return std::nullopt;
+    return QString::fromUtf8(value);
+}
+
+std::optional<QUrl> directUrl(ICalComponent* c)
+{
+    ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_URL_PROPERTY);
+    if (!p)
+        return std::nullopt;
+    const QUrl url(text(i_cal_property_get_url(p)).trimmed(), QUrl::StrictMode);
+    g_object_unref(p);
+    if (!url.isValid())
+        return std::nullopt;
+    return url;
+}
+
+struct CalendarInfo
+{
+    QString title;
+    QString colorHex;
+};
+
+CalendarInfo infoOf(ESource* source, const char* extension)
+{
+    CalendarInfo info;
+    info.title = takeText(e_source_dup_display_name(source));
+    const QString color =
+        takeText(e_source_selectable_dup_color(E_SOURCE_SELECTABLE(e_source_get_extension(source, extension))));
+    const QColor parsed = QColor::fromString(color.trimmed());
+    info.colorHex = parsed.isValid() ? parsed.name(QColor::HexRgb).toUpper() : IcsCalendarLoader::defaultColorHex();
+    return info;
+}
+
+struct Collector
+{
+    QDateTime windowStart;
+    QDateTime windowEnd;
+    EdsFetchLimits limits;
+    CalendarInfo info;
+    ICalTimezone* zone = nullptr;
+    qint64& total;
+    bool stopped = false;
+    QHash<QString, qint64> perUid;
+    QList<CalendarEventItem> items;
+};
+
+gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpointer data, GCancellable*, GError**)
+{
+    auto& col = *static_cast<Collector*>(data);
+    if (++col.total > col.limits.maxOccurrencesPerFetch) {
+        col.stopped = true;
+        return FALSE;
+    }
+    const QString uid = text(i_cal_component_get_uid(c));
+    if (++col.perUid[uid] > col.limits.maxOccurrencesPerComponent)
+        return TRUE;
+    if (i_cal_component_get_status(c) == I_CAL_STATUS_CANCELLED)
+        return TRUE;
+    CalendarEventItem item;
+    item.isAllDay = i_cal_time_is_date(start);
+    item.startDate = instantOf(start, col.zone);
+    item.endDate = instantOf(end, col.zone);
+    if (!item.startDate.isValid())
+        return TRUE;
+    if (!item.endDate.isValid() || item.endDate < item.startDate)
+        item.endDate = item.startDate;
+    // Taken when it overlaps the window; a zero-length one when it lies inside it.
+    const bool overlaps = item.endDate > col.windowStart ||
+                          (item.endDate == item.startDate && item.startDate >= col.windowStart);
+    if (!overlaps || item.startDate > col.windowEnd)
+        return TRUE;
+    item.id = identity(uid, item.startDate);
+    item.title = text(i_cal_component_get_summary(c));
+    if (item.title.isEmpty())
+        item.title = IcsCalendarLoader::untitledEvent();
+    item.calendarTitle = col.info.title;
+    item.calendarColorHex = col.info.colorHex;
+    item.location = propertyText(c, i_cal_component_get_location);
+    item.notes = propertyText(c, i_cal_component_get_description);
+    item.meetingURL = MeetingLinks::extractMeetingURL(item.notes, item.location, directUrl(c));
+    col.items.append(std::move(item));
+    return TRUE;
+}
+
+} // namespace
+
+EdsCancellation::EdsCancellation() : m_native(g_cancellable_new()) {}
+
+EdsCancellation::~EdsCancellation()
+{
+    g_object_unref(m_native);
+}
+
+void EdsCancellation::cancel()
+{
+    g_cancellable_cancel(G_CANCELLABLE(m_native));
+}
+
+struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Session>
+{
+    struct Client
+    {
+        ECalClient* client = nullptr;
+        ECalClientView* view = nullptr;
+    };
+
+    GMainContext* context = g_main_context_new();
+    GMainLoop* loop = g_main_loop_new(context, FALSE);
+    Changed changed;
+    std::thread thread;
+    std::promise<void> finishedPromise;
+    std::future<void> finished = finishedPromise.get_future();
+
+    // Store thread only.
+    ESourceRegistry* registry = nullptr;
+    QHash<QString, Client> clients;
+    QSet<QString> connecting;
+
+    ~Session()
+    {
+        g_main_loop_unref(loop);
+        g_main_context_unref(context);
+    }
+
+    void post(std::function<void()> job)
+    {
+        g_main_context_invoke_full(
+            context, G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(job)),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+
+    static void onSourceChanged(ESourceRegistry*, ESource*, gpointer self)
+    {
+        static_cast<Session*>(self)->changed();
+    }
+
+    static void onSourceGone(ESourceRegistry*, ESource* source, gpointer self)
+    {
+        static_cast<Session*>(self)->drop(text(e_source_get_uid(source)));
+        static_cast<Session*>(self)->changed();
+    }
+
+    static void onObjects(ECalClientView*, const GSList*, gpointer self)
+    {
+        static_cast<Session*>(self)->changed();
+    }
+
+    void adopt(ESourceRegistry* opened)
+    {
+        registry = opened;
+        for (const char* name : {"source-added", "source-changed", "source-enabled"})
+            g_signal_connect(registry, name, G_CALLBACK(onSourceChanged), this);
+        for (const char* name : {"source-removed", "source-disabled"})
+            g_signal_connect(registry, name, G_CALLBACK(onSourceGone), this);
+    }
+
+    static void release(Client& c)
+    {
+        if (c.view) {
+            g_signal_handlers_disconnect_matched(c.view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                                 reinterpret_cast<gpointer>(onObjects), nullptr);
+            e_cal_client_view_stop(c.view, nullptr);
+            g_object_unref(c.view);
+        }
+        if (c.client)
+            g_object_unref(c.client);
+    }
+
+    void drop(const QString& sourceUid)
+    {
+        for (const char* kind : {"/events", "/tasks"}) {
+            auto found = clients.find(sourceUid + QLatin1String(kind));
+            if (found == clients.end())
+                continue;
+            release(*found);
+            clients.erase(found);
+        }
+    }
+
+    void closeAll()
+    {
+        for (Client& c : clients)
+            release(c);
+        clients.clear();
+        if (registry) {
+            g_signal_handlers_disconnect_matched(registry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+            g_object_unref(registry);
+            registry = nullptr;
+        }
+    }
+
+    // The calendars or task lists the user has switched on and shown.
+    std::vector<ESource*> shownSources(const char* extension)
+    {
+        std::vector<ESource*> out;
+        GList* all = e_source_registry_list_sources(registry, extension);
+        for (GList* l = all; l; l = l->next) {
+            auto* source = E_SOURCE(l->data);
+            if (e_source_registry_check_enabled(registry, source) &&
+                e_source_selectable_get_selected(E_SOURCE_SELECTABLE(e_source_get_extension(source, extension))))
+                out.push_back(E_SOURCE(g_object_ref(source)));
+        }
+        g_list_free_full(all, g_object_unref);
+        return out;
+    }
+
+    // The source's client once it is connected, with a view that reports every later change. A source not
+    // connected yet starts connecting, without waiting: a slow calendar holds up no other, and its arrival is
+    // announced as a change.
+    ECalClient* clientFor(ESource* source, ECalClientSourceType type)
+    {
+        const QString key =
+            text(e_source_get_uid(source)) +
+            (type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? QStringLiteral("/tasks") : QStringLiteral("/events"));
+        if (auto found = clients.constFind(key); found != clients.constEnd())
+            return found->client;
+        if (connecting.contains(key))
+            return nullptr;
+        connecting.insert(key);
+        struct Call
+        {
+            std::shared_ptr<Session> session;
+            QString key;
+        };
+        e_cal_client_connect(
+            source, type, 0, nullptr,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Call> call(static_cast<Call*>(data));
+                GError* error = nullptr;
+                EClient* connected = e_cal_client_connect_finish(result, &error);
+                call->session->connecting.remove(call->key);
+                if (!connected) {
+                    logError("cannot open a calendar", error);
+                    return;
+                }
+                call->session->adopt(call->key, E_CAL_CLIENT(connected));
+            },
+            new Call{shared_from_this(), key});
+        return nullptr;
+    }
+
+    void adopt(const QString& key, ECalClient* client)
+    {
+        Client c;
+        c.client = client;
+        e_cal_client_set_default_timezone(c.client, localZone());
+        GError* error = nullptr;
+        // Changes only: what is there now is read by the fetch itself.
+        if (e_cal_client_get_view_sync(c.client, "#t", &c.view, nullptr, &error)) {
+            e_cal_client_view_set_flags(c.view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+            for (const char* name : {"objects-added", "objects-modified", "objects-removed"})
+                g_signal_connect(c.view, name, G_CALLBACK(onObjects), this);
+            e_cal_client_view_start(c.view, &error);
+            if (error)
+                logError("cannot follow a calendar's changes", error);
+        } else {
+            logError("cannot follow a calendar's changes", error);
+        }
+        if (auto old = clients.find(key); old != clients.end())
+            release(*old);
+        clients.insert(key, c);
+        changed();
+    }
+};
+
+EdsStoreThread::EdsStoreThread(Changed changed) : m_session(std::make_shared<Session>())
+{
+    m_session->changed = std::move(changed);
+    m_session->thread = std::thread([s = m_session] {
+        g_main_context_push_thread_default(s->context);
+        g_main_loop_run(s->loop);
+        // What is still queued runs (its callers have their own deadlines); then everything is let go.
+        while (g_main_context_pending(s->context))
+            g_main_context_iteration(s->context, FALSE);
+        s->closeAll();
+        g_main_context_pop_thread_default(s->context);
+        s->finishedPromise.set_value();
+    });
+}
+
+EdsStoreThread::~EdsStoreThread()
+{
+    // Queued, so a loop that has not started yet still sees it.
+    m_session->post([s = m_session.get()] { g_main_loop_quit(s->loop); });
+    if (m_session->finished.wait_for(std::chrono::milliseconds(kStopWaitMs)) == std::future_status::ready) {
+        m_session->thread.join();
+    } else {
+        qCWarning(lcPlatform) << "Calendar store: not answering; leaving its thread behind";
+        m_session->thread.detach();
+    }
+}
+
+void EdsStoreThread::open(std::shared_ptr<EdsCancellation> cancel, std::function<void(bool)> done)
+{
+    struct Call
+    {
+        std::shared_ptr<Session> session;
+        std::function<void(bool)> done;
+    };
+    m_session->post([s = m_session, cancel, done] {
+        if (s->registry) {
+            done(true);
+            return;
+        }
+        e_source_registry_new(
+            G_CANCELLABLE(cancel->native()),
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Call> call(static_cast<Call*>(data));
+                GError* error = nullptr;
+                ESourceRegistry* registry = e_source_registry_new_finish(result, &error);
+                if (!registry) {
+                    logError("no source registry", error);
+                    call->done(false);
+                    return;
+                }
+                if (call->session->registry)
+                    g_object_unref(registry);
+                else
+                    call->session->adopt(registry);
+                call->done(true);
+            },
+            new Call{s, done});
+    });
+}
+
+void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits limits,
+                                 std::shared_ptr<EdsCancellation> cancel,
+                                 std::function<void(QList<CalendarEventItem>)> done)
+{
+    m_session->post([s = m_session, start, end, limits, cancel, done] {
+        QList<CalendarEventItem> items;
+        auto* cancellable = G_CANCELLABLE(cancel->native());
+        if (!s->registry || g_cancellable_is_cancelled(cancellable)) {
+            done(items);
+            return;
+        }
+        qint64 total = 0;
+        for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
+            ECalClient* client = total <= limits.maxOccurrencesPerFetch && !g_cancellable_is_cancelled(cancellable)
+                                     ? s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS)
+                                     : nullptr;
+            if (client) {
+                Collector col{.windowStart = start,
+                              .windowEnd = end,
+                              .limits = limits,
+                              .info = infoOf(source, E_SOURCE_EXTENSION_CALENDAR),
+                              .zone = e_cal_client_get_default_timezone(client),
+                              .total = total,
+                              .stopped = false,
+                              .perUid = {},
+                              .items = {}};
+                // Recurrences are expanded by the store's own library, in the window only.
+                e_cal_client_generate_instances_sync(client, time_t(start.toSecsSinceEpoch()),
+                                                     time_t(end.toSecsSinceEpoch()), cancellable, collectInstance,
+                                                     &col);
+                for (CalendarEventItem& item : col.items) {
+                    const QString uid = item.id.left(item.id.lastIndexOf(u'@'));
+                    if (col.perUid.value(uid) <= limits.maxOccurrencesPerComponent)
+                        items.append(std::move(item));
+                }
+                if (col.stopped)
+                    qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
+            }
+            g_object_unref(source);
+        }
+        done(items);
+    });
+}
+
+void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+                                std::function<void(QList<ReminderTaskItem>)> done)
+{
+    m_session->post([s = m_session, start, end, cancel, done] {
+        QList<ReminderTaskItem> items;
+        auto* cancellable = G_CANCELLABLE(cancel->native());
+        if (!s->registry || g_cancellable_is_cancelled(cancellable)) {
+            done(items);
+            return;
+        }
+        // A day's margin on each side: dates and floating times are placed here, in local time.
+        const QByteArray query = QStringLiteral("(and (has-due?) (not (is-completed?)) (due-in-time-range? "
+                                                "(make-time \"%1\") (make-time \"%2\")))")
+                                     .arg(isoTime(start.addDays(-1)), isoTime(end.addDays(1)))
+                                     .toUtf8();
+        for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_TASK_LIST)) {
+            ECalClient* client =
+                g_cancellable_is_cancelled(cancellable) ? nullptr : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+            GSList* comps = nullptr;
+            GError* error = nullptr;
+            if (client &&
+                !e_cal_client_get_object_list_as_comps_sync(client, query.constData(), &comps, cancellable, &error))
+                logError("cannot read a task list", error);
+            const QString listTitle = infoOf(source, E_SOURCE_EXTENSION_TASK_LIST).title;
+            for (GSList* l = comps; l; l = l->next) {
+                auto* comp = E_CAL_COMPONENT(l->data);
+                ICalComponent* c = e_cal_component_get_icalcomponent(comp);
+                const ICalPropertyStatus status = i_cal_component_get_status(c);
+                if (status == I_CAL_STATUS_COMPLETED || status == I_CAL_STATUS_CANCELLED)
+                    continue;
+                ECalComponentDateTime* due = e_cal_component_get_due(comp);
+                if (!due)
+                    continue;
+                ICalTime* value = e_cal_component_datetime_get_value(due);
+                ICalTimezone* zone = nullptr;
+                if (const char* tzid = e_cal_component_datetime_get_tzid(due)) {
+                    if (!e_cal_client_get_timezone_sync(client, tzid, &zone, cancellable, nullptr))
+                        zone = i_cal_timezone_get_builtin_timezone(tzid);
+                }
+                const QDateTime at = instantOf(value, zone ? zone : e_cal_client_get_default_timezone(client));
+                e_cal_component_datetime_free(due);
+                if (!at.isValid() || at < start || at > end)
+                    continue;
+                ReminderTaskItem item;
+                item.id = identity(text(i_cal_component_get_uid(c)), at);
+                item.title = text(i_cal_component_get_summary(c));
+                if (item.title.isEmpty())
+                    item.title = IcsCalendarLoader::untitledTask();
+                item.dueDate = at;
+                item.priority = std::max(0, e_cal_component_get_priority(comp));
+                item.listTitle = listTitle;
+                items.append(std::move(item));
+            }
+            g_slist_free_full(comps, g_object_unref);
+            g_object_unref(source);
+        }
+        done(items);
+    });
+}

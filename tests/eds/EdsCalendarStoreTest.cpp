@@ -1,0 +1,353 @@
+// The calendar store provider against the real evolution-data-server, started on a private session bus with
+// the test's own HOME: calendars, events and tasks are made through libecal, as another program would.
+#include "AppDelegate.h"
+
+#include "core/persistence/UserDefaults.h"
+#include "core/util/Clock.h"
+#include "core/util/Timers.h"
+#include "platform/CombinedCalendarProvider.h"
+#include "platform/IcsCalendarProvider.h"
+#include "platform/PlatformServices.h"
+#include "platform/eds/EdsCalendarProvider.h"
+#include "services/CalendarManager.h"
+#include "support/EdsSession.h"
+#include "support/RecordingCalendarAlerts.h"
+#include "support/TestFiles.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+
+// Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
+#include <libecal/libecal.h>
+
+namespace {
+
+QByteArray icalTime(const QDateTime& at)
+{
+    return at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+}
+
+// Seconds dropped, as calendars keep them.
+QDateTime wholeMinute(const QDateTime& at)
+{
+    const QDateTime utc = at.toUTC();
+    return QDateTime(utc.date(), QTime(utc.time().hour(), utc.time().minute()), Qt::UTC);
+}
+
+// One calendar or task list of the store, written through libecal.
+class StoreCalendar
+{
+public:
+    StoreCalendar(ESourceRegistry* registry, const char* name, const char* color, bool tasks)
+    {
+        GError* error = nullptr;
+        m_source = e_source_new(nullptr, nullptr, &error);
+        e_source_set_display_name(m_source, name);
+        e_source_set_parent(m_source, "local-stub");
+        const char* extension = tasks ? E_SOURCE_EXTENSION_TASK_LIST : E_SOURCE_EXTENSION_CALENDAR;
+        auto* backend = E_SOURCE_BACKEND(e_source_get_extension(m_source, extension));
+        e_source_backend_set_backend_name(backend, "local");
+        e_source_selectable_set_color(E_SOURCE_SELECTABLE(backend), color);
+        e_source_selectable_set_selected(E_SOURCE_SELECTABLE(backend), TRUE);
+        if (!e_source_registry_commit_source_sync(registry, m_source, nullptr, &error))
+            ADD_FAILURE() << "cannot add " << name << ": " << error->message;
+        g_clear_error(&error);
+        connect(tasks);
+    }
+    // The store's own built-in calendar.
+    StoreCalendar(ESourceRegistry* registry, const char* uid)
+    {
+        m_source = e_source_registry_ref_source(registry, uid);
+        connect(false);
+    }
+    ~StoreCalendar()
+    {
+        g_clear_object(&m_client);
+        g_clear_object(&m_source);
+    }
+
+    QString add(const QByteArray& component)
+    {
+        GError* error = nullptr;
+        ICalComponent* c = i_cal_component_new_from_string(component.constData());
+        gchar* uid = nullptr;
+        if (!e_cal_client_create_object_sync(m_client, c, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error))
+            ADD_FAILURE() << "cannot add: " << error->message;
+        g_clear_error(&error);
+        g_object_unref(c);
+        const QString out = QString::fromUtf8(uid);
+        g_free(uid);
+        return out;
+    }
+    void remove(const QString& uid)
+    {
+        GError* error = nullptr;
+        if (!e_cal_client_remove_object_sync(m_client, uid.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL,
+                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
+            ADD_FAILURE() << "cannot remove: " << error->message;
+        g_clear_error(&error);
+    }
+
+private:
+    void connect(bool tasks)
+    {
+        GError* error = nullptr;
+        EClient* client = e_cal_client_connect_sync(
+            m_source, tasks ? E_CAL_CLIENT_SOURCE_TYPE_TASKS : E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
+        if (!client)
+            ADD_FAILURE() << "cannot open: " << error->message;
+        g_clear_error(&error);
+        m_client = client ? E_CAL_CLIENT(client) : nullptr;
+    }
+
+    ESource* m_source = nullptr;
+    ECalClient* m_client = nullptr;
+};
+
+QByteArray vevent(const QByteArray& uid, const QByteArray& summary, const QDateTime& start, int minutes,
+                  const QByteArray& extra = {})
+{
+    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary + "\r\nDTSTART:" + icalTime(start) +
+           "\r\nDTEND:" + icalTime(start.addSecs(minutes * 60)) + "\r\n" + extra + "END:VEVENT\r\n";
+}
+
+class EdsStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString why = EdsSession::missing(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        session = std::make_unique<EdsSession>();
+        ASSERT_TRUE(session->busUp()) << "no private session bus";
+        // GLib ends a process whose session bus goes away; this one's goes away at the end of each test. The
+        // connection is shared while someone holds it, so it is held to the end.
+        sessionBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        ASSERT_NE(sessionBus, nullptr);
+        g_dbus_connection_set_exit_on_close(sessionBus, FALSE);
+    }
+    void TearDown() override
+    {
+        calendars.clear();
+        g_clear_object(&registry);
+        session.reset();
+        g_clear_object(&sessionBus);
+    }
+
+    // The store running, and a registry of the test's own to write through.
+    void startStore()
+    {
+        ASSERT_TRUE(session->start()) << "the store's services did not start";
+        GError* error = nullptr;
+        registry = e_source_registry_new_sync(nullptr, &error);
+        ASSERT_NE(registry, nullptr) << error->message;
+    }
+    StoreCalendar& calendar(const char* name, const char* color, bool tasks = false)
+    {
+        calendars.push_back(std::make_unique<StoreCalendar>(registry, name, color, tasks));
+        return *calendars.back();
+    }
+
+    EdsCalendarProvider::Options options()
+    {
+        EdsCalendarProvider::Options o;
+        o.consentKey = IcsCalendarProvider::consentKey();
+        return o;
+    }
+
+    static const CalendarEventItem* find(const QList<CalendarEventItem>& events, const QString& title)
+    {
+        for (const CalendarEventItem& e : events)
+            if (e.title == title)
+                return &e;
+        return nullptr;
+    }
+
+    std::unique_ptr<EdsSession> session;
+    GDBusConnection* sessionBus = nullptr;
+    ESourceRegistry* registry = nullptr;
+    std::vector<std::unique_ptr<StoreCalendar>> calendars;
+    QtTimers timers;
+    QSettings& settings = UserDefaults::settings();
+};
+
+} // namespace
+
+// Events and tasks made in the store by another program reach the agenda with their calendar's name and
+// colour, the meeting alert with its join link, and the due-task alert; an event added or removed later
+// shows at the refresh its change brings.
+TEST_F(EdsStoreTest, AlertsAgendaAndJoinSeeTheStoresEventsAndFollowItsChanges)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    work.add(vevent("sync-1", "Design sync", now.addSecs(5 * 60 + 30), 30,
+                    "DESCRIPTION:Join at https://us02web.zoom.us/j/123456789?pwd=abc now\r\n"));
+    // Daily at this time plus two hours, since three days ago: only today's occurrence is in the window.
+    work.add(vevent("standup-1", "Standup", now.addDays(-3).addSecs(2 * 3600), 15, "RRULE:FREQ=DAILY\r\n"));
+    work.add(vevent("gone-1", "Cancelled talk", now.addSecs(3600), 30, "STATUS:CANCELLED\r\n"));
+    work.add(vevent("later-1", "Next week", now.addDays(7), 30));
+    StoreCalendar& chores = calendar("Chores", "#33d17a", true);
+    chores.add("BEGIN:VTODO\r\nUID:bins-1\r\nSUMMARY:Take out the bins\r\nDUE:" + icalTime(now.addSecs(4 * 60)) +
+               "\r\nEND:VTODO\r\n");
+    chores.add("BEGIN:VTODO\r\nUID:done-1\r\nSUMMARY:Done already\r\nSTATUS:COMPLETED\r\nDUE:" +
+               icalTime(now.addSecs(4 * 60)) + "\r\nEND:VTODO\r\n");
+
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    RecordingCalendarAlerts alerts;
+    CalendarManager manager(provider, alerts, Clock::system(), timers, settings);
+    ASSERT_TRUE(waitUntil([&] { return manager.upcomingEvents().size() >= 2; }, 20000));
+
+    const QList<CalendarEventItem> events = manager.upcomingEvents();
+    ASSERT_EQ(events.size(), 2) << "the cancelled event and next week's stay out";
+    const CalendarEventItem* sync = find(events, "Design sync");
+    ASSERT_NE(sync, nullptr);
+    EXPECT_EQ(sync->id, "sync-1@" + icalTime(now.addSecs(5 * 60 + 30)));
+    EXPECT_EQ(sync->startDate, now.addSecs(5 * 60 + 30));
+    EXPECT_EQ(sync->endDate, now.addSecs(35 * 60 + 30));
+    EXPECT_EQ(sync->calendarTitle, "Work");
+    EXPECT_EQ(sync->calendarColorHex, "#62A0EA");
+    ASSERT_TRUE(sync->meetingURL);
+    EXPECT_EQ(sync->meetingURL->toString(), "https://us02web.zoom.us/j/123456789?pwd=abc");
+    const CalendarEventItem* standup = find(events, "Standup");
+    ASSERT_NE(standup, nullptr);
+    EXPECT_EQ(standup->startDate, now.addSecs(2 * 3600));
+    EXPECT_FALSE(standup->meetingURL);
+
+    // Between five and a half minutes and half a minute less away, with the seconds the test took.
+    ASSERT_FALSE(alerts.calls.empty());
+    EXPECT_EQ(alerts.calls.front().id, sync->id);
+    EXPECT_EQ(alerts.calls.front().phase, CalendarAlertPhase::advance);
+    EXPECT_GE(alerts.calls.front().minutes, 5);
+    EXPECT_LE(alerts.calls.front().minutes, 6);
+
+    ASSERT_TRUE(waitUntil([&] { return !manager.dueReminders().isEmpty(); }, 10000));
+    ASSERT_EQ(manager.dueReminders().size(), 1) << "the completed task stays out";
+    const ReminderTaskItem& bins = manager.dueReminders().front();
+    EXPECT_EQ(bins.title, "Take out the bins");
+    EXPECT_EQ(bins.listTitle, "Chores");
+    EXPECT_EQ(bins.dueDate, now.addSecs(4 * 60));
+    manager.evaluateUpcomingAlerts();
+    EXPECT_EQ(alerts.calls.back().id, "rem_" + bins.id);
+
+    // Changes come from the store's views: no polling is going on here.
+    work.add(vevent("review-1", "Code review", now.addSecs(3 * 3600), 45));
+    EXPECT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Code review"); }, 10000));
+    work.remove("sync-1");
+    EXPECT_TRUE(waitUntil([&] { return !find(manager.upcomingEvents(), "Design sync"); }, 10000));
+    EXPECT_EQ(manager.upcomingEvents().size(), 2);
+
+    // Reading the store changes nothing in it: once quiet, no refresh brings on another.
+    waitUntil([] { return false; }, 1000);
+    QSignalSpy changes(&provider, &CalendarProviding::storeChanged);
+    waitUntil([] { return false; }, 3000);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+// Before the user connects the calendar, the store is not opened and nothing is read; connecting reads it.
+TEST_F(EdsStoreTest, NothingIsReadBeforeTheUserConnects)
+{
+    startStore();
+    calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", Clock::system().now().addSecs(3600), 30));
+
+    EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    RecordingCalendarAlerts alerts;
+    CalendarManager manager(provider, alerts, Clock::system(), timers, settings);
+    bool answered = false;
+    provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& events) {
+        answered = true;
+        EXPECT_TRUE(events.isEmpty());
+    });
+    EXPECT_TRUE(answered) << "without access the answer comes at once";
+    waitUntil([] { return false; }, 1000);
+    EXPECT_FALSE(provider.isConnected());
+    EXPECT_FALSE(manager.isAuthorized());
+    EXPECT_TRUE(manager.upcomingEvents().isEmpty());
+
+    std::optional<bool> granted;
+    manager.requestCalendarAccess([&](bool g) { granted = g; });
+    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); }, 10000));
+    EXPECT_TRUE(*granted);
+    EXPECT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Design sync"); }, 10000));
+}
+
+// With the store on the bus, launch reads it beside the calendar files; an event of the store's own calendar,
+// which the file reader also finds in the store's file, is listed once, as the store names it.
+TEST_F(EdsStoreTest, TheStoreAndTheFilesTogetherListEachEventOnce)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    StoreCalendar personal(registry, "system-calendar");
+    personal.add(vevent("dentist-1", "Dentist", now.addSecs(3600), 30));
+    const QString files = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Nookling/calendars";
+    writeFile(files + "/club.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
+                                       vevent("club-1", "Book club", now.addSecs(2 * 3600), 60) + "END:VCALENDAR\r\n");
+    const QString stored = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           "/evolution/calendar/system/calendar.ics";
+    ASSERT_TRUE(waitUntil([&] { return readFile(stored).contains("dentist-1"); }, 10000))
+        << "the store keeps its calendar in the file the reader reads";
+
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    PlatformServices platform(Clock::system(), timers, settings);
+    ASSERT_NE(dynamic_cast<CombinedCalendarProvider*>(&platform.calendarProvider()), nullptr);
+    RecordingCalendarAlerts alerts;
+    CalendarManager manager(platform.calendarProvider(), alerts, Clock::system(), timers, settings);
+    // The files answer first; the store's answer follows once it is reached.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const CalendarEventItem* dentist = find(manager.upcomingEvents(), "Dentist");
+            return dentist && dentist->calendarTitle == u"Personal" && find(manager.upcomingEvents(), "Book club");
+        },
+        20000));
+    int dentists = 0;
+    for (const CalendarEventItem& e : manager.upcomingEvents())
+        dentists += e.title == u"Dentist";
+    EXPECT_EQ(dentists, 1);
+}
+
+// Without the store on the bus only the files are read; with a store that holds its name but answers
+// nothing, the app still starts at once, reads its calendar files and quits without waiting on the store.
+TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
+{
+    EXPECT_FALSE(EdsCalendarProvider::isStoreOnBus(QDBusConnection::sessionBus(), 1000));
+    {
+        PlatformServices platform(Clock::system(), timers, settings);
+        EXPECT_NE(dynamic_cast<IcsCalendarProvider*>(&platform.calendarProvider()), nullptr);
+    }
+
+    ASSERT_TRUE(session->startRegistry());
+    session->stallRegistry();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    const QString files = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Nookling/calendars";
+    writeFile(files + "/club.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
+                                       vevent("club-1", "Book club", now.addSecs(2 * 3600), 60) + "END:VCALENDAR\r\n");
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+
+    QElapsedTimer clock;
+    clock.start();
+    {
+        AppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        EXPECT_LT(clock.elapsed(), 5000) << "launch waited on the store";
+        CalendarManager* calendar = delegate.calendar();
+        ASSERT_NE(calendar, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return find(calendar->upcomingEvents(), "Book club"); }, 5000));
+        std::optional<bool> granted;
+        calendar->requestCalendarAccess([&](bool g) { granted = g; });
+        EXPECT_TRUE(waitUntil([&] { return granted.has_value(); }, 1000));
+        EXPECT_TRUE(granted.value_or(false)) << "the files grant access at once";
+        // Past the store's connect deadline: it is given up on, the files go on.
+        waitUntil([] { return false; }, 6000);
+        calendar->refreshCalendarEvents();
+        EXPECT_TRUE(waitUntil([&] { return find(calendar->upcomingEvents(), "Book club"); }, 5000));
+        clock.restart();
+        delegate.applicationWillTerminate();
+    }
+    EXPECT_LT(clock.elapsed(), 4000) << "quitting waited on the store";
+}

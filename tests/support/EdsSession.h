@@ -1,0 +1,106 @@
+#pragma once
+
+#include "support/PrivateBus.h"
+#include "support/WaitUntil.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <memory>
+#include <signal.h>
+
+// The desktop's calendar store for one test process: a private session bus, made this process's session bus,
+// with evolution-data-server's source registry and calendar factory started on it under the test's own HOME
+// and XDG folders. Nothing is started on demand: what the test starts is all there is.
+class EdsSession
+{
+public:
+    static QString service(const QString& name)
+    {
+        for (const QString& dir : {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/libexec/evolution-data-server"),
+                                   QStringLiteral("/usr/lib/evolution-data-server")})
+            if (QFileInfo(dir + u'/' + name).isExecutable())
+                return dir + u'/' + name;
+        return {};
+    }
+    // Why the store cannot be started here, or nothing.
+    static QString missing()
+    {
+        if (!PrivateBus::available())
+            return QStringLiteral("no dbus-daemon");
+        for (const char* name : {"evolution-source-registry", "evolution-calendar-factory"})
+            if (service(QLatin1String(name)).isEmpty())
+                return QStringLiteral("no %1 (evolution-data-server)").arg(QLatin1String(name));
+        return {};
+    }
+
+    // Before anything in this process has used the session bus.
+    EdsSession()
+    {
+        if (m_bus.address.isEmpty())
+            return;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address.toUtf8());
+        // dconf's own bus connection would end the process when the private bus goes.
+        qputenv("GSETTINGS_BACKEND", "memory");
+        m_watch = std::make_unique<QDBusConnection>(m_bus.connect(QStringLiteral("eds-session")));
+    }
+    ~EdsSession()
+    {
+        for (QProcess* p : {&m_factory, &m_registry}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            ::kill(pid_t(p->processId()), SIGCONT);
+            p->terminate();
+            if (!p->waitForFinished(3000))
+                p->kill();
+            p->waitForFinished(1000);
+        }
+    }
+
+    bool busUp() const { return m_watch && m_watch->isConnected(); }
+
+    bool startRegistry()
+    {
+        return start(m_registry, QStringLiteral("evolution-source-registry"),
+                     QStringLiteral("org.gnome.evolution.dataserver.Sources5"));
+    }
+    bool startFactory()
+    {
+        return start(m_factory, QStringLiteral("evolution-calendar-factory"),
+                     QStringLiteral("org.gnome.evolution.dataserver.Calendar8"));
+    }
+    bool start() { return busUp() && startRegistry() && startFactory(); }
+
+    // The registry keeps its name on the bus but answers nothing.
+    void stallRegistry() { ::kill(pid_t(m_registry.processId()), SIGSTOP); }
+
+    QString address() const { return m_bus.address; }
+
+private:
+    bool start(QProcess& process, const QString& name, const QString& busName)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address);
+        env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        // The store keeps its files where this process's readers look (Qt's test folders).
+        env.insert(QStringLiteral("XDG_DATA_HOME"),
+                   QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                   QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(service(name), {});
+        if (!process.waitForStarted(5000))
+            return false;
+        return waitUntil([&] { return m_watch->interface()->isServiceRegistered(busName).value(); }, 15000);
+    }
+
+    PrivateBus m_bus;
+    std::unique_ptr<QDBusConnection> m_watch;
+    QProcess m_registry;
+    QProcess m_factory;
+};
