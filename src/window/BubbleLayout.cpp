@@ -32,6 +32,13 @@ Decision decide(const Situation& s)
     return Decision::nothing;
 }
 
+bool holdsWandering(const Panels& p)
+{
+    if (p.isHUDShowing)
+        return true;
+    return p.isBubbleShowing && p.form == Form::interactive && !p.hasPraise;
+}
+
 QSize panelSize(Form form, QSizeF fitting)
 {
     if (form == Form::plain)

@@ -45,6 +45,19 @@ enum class Decision
 // interactive bubble; otherwise a bubble that is up (or meant to be) goes.
 Decision decide(const Situation& situation);
 
+// What decides whether the pet may wander off with the panels that follow it.
+struct Panels
+{
+    bool isHUDShowing = false;
+    bool isBubbleShowing = false;
+    Form form = Form::interactive;
+    bool hasPraise = false; // praise shows alone, without buttons
+};
+
+// Held while the HUD shows or the bubble shows something with a button: every interactive mode but praise.
+// The plain reminder line has none (a tap anywhere dismisses it).
+bool holdsWandering(const Panels& panels);
+
 // The panel's size for a bubble whose content measured `fitting`: plain 140 to 260 wide and at least 40
 // high, interactive 200 to 320 by 50 to 200; each bound first, then up to a whole point.
 QSize panelSize(Form form, QSizeF fitting);

@@ -46,6 +46,7 @@ WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hin
         [this](bool) {
             applyHUDFlag();
             evaluateFloatingBubbleState();
+            updateWanderingHold();
         },
         Qt::QueuedConnection);
 }
@@ -150,7 +151,7 @@ void WindowController::updatePosition(QPointF origin)
     // Only moves: nothing is measured on this path.
     if (m_isSpeechBubbleShowing && m_bubblePanel)
         m_bubblePanel->setOrigin(BubbleLayout::bubbleOrigin(origin, QSizeF(m_bubblePanel->size()), species(),
-                                                            m_screen.visibleFrame()));
+                                                            petScreenFrame(origin)));
     if (m_hudPanel && m_hudPanel->isVisible())
         repositionHUD(origin);
 }
@@ -292,6 +293,7 @@ void WindowController::showBubble(BubbleLayout::Form form, const std::optional<Q
         });
     }
     m_isSpeechBubbleShowing = true;
+    updateWanderingHold();
     // The refresh reports the new content, which sizes and places the panel.
     if (!isCurrent)
         bubble->refresh();
@@ -320,7 +322,7 @@ void WindowController::placeBubble(QPointF petOrigin)
 {
     SpeechBubbleView* bubble = m_bubblePanel->bubble();
     const QSize size = BubbleLayout::panelSize(m_bubbleForm, QSizeF(bubble->sizeHint()));
-    m_bubblePanel->place(BubbleLayout::bubbleOrigin(petOrigin, QSizeF(size), species(), m_screen.visibleFrame()),
+    m_bubblePanel->place(BubbleLayout::bubbleOrigin(petOrigin, QSizeF(size), species(), petScreenFrame(petOrigin)),
                          size);
 }
 
@@ -329,6 +331,17 @@ void WindowController::hideSpeechBubble()
     m_isSpeechBubbleShowing = false;
     if (m_bubblePanel)
         m_bubblePanel->orderOut();
+    updateWanderingHold();
+}
+
+void WindowController::updateWanderingHold()
+{
+    m_movement.setHoldsWandering(BubbleLayout::holdsWandering({
+        .isHUDShowing = isHUDShowing(),
+        .isBubbleShowing = m_isSpeechBubbleShowing,
+        .form = m_bubbleForm,
+        .hasPraise = m_dialogue.feedbackPraiseMessage().has_value(),
+    }));
 }
 
 void WindowController::showHUD()
@@ -338,6 +351,7 @@ void WindowController::showHUD()
     m_uiModel.setIsShowingHUD(true);
     presentHUD();
     evaluateFloatingBubbleState();
+    updateWanderingHold();
 }
 
 void WindowController::hideHUD()
@@ -346,6 +360,7 @@ void WindowController::hideHUD()
     if (m_hudPanel)
         m_hudPanel->orderOut();
     evaluateFloatingBubbleState();
+    updateWanderingHold();
 }
 
 void WindowController::applyHUDFlag()
@@ -392,6 +407,11 @@ void WindowController::prepareHUD()
     m_hudView->grab();
 }
 
+std::optional<QRectF> WindowController::petScreenFrame(QPointF petOrigin) const
+{
+    return m_screen.visibleFrameAt(petOrigin + QPointF(petWindowSize / 2, petWindowSize / 2));
+}
+
 QPointF WindowController::currentPetOrigin() const
 {
     return m_panel ? m_panel->origin() : m_movement.windowOrigin();
@@ -404,12 +424,26 @@ QPointF WindowController::hudOrigin(QPointF petOrigin, QSizeF size, const std::o
     if (!visibleFrame)
         return {x, y};
     const QRectF& f = *visibleFrame;
-    // When the frame is too narrow for both margins, the left one wins.
-    x = std::max(f.left() + kHUDSideMargin, std::min(x, f.right() - size.width() - kHUDSideMargin));
     // Screen points run y up: the frame's top edge is its largest y.
     const double top = f.y() + f.height();
-    if (y + size.height() > top - kHUDEdgeMargin)
-        y = std::max(f.y() + kHUDEdgeMargin, petOrigin.y() - size.height() - kHUDGap);
+    const double lowest = f.y() + kHUDEdgeMargin;
+    const double highest = top - kHUDEdgeMargin - size.height();
+    const double below = petOrigin.y() - size.height() - kHUDGap;
+    if (y > highest && below < lowest) {
+        // Neither above nor below: beside the pet, on the side with room (the right one when both or neither
+        // has it), level with the pet as far as the frame allows.
+        const double right = petOrigin.x() + petWindowSize + kHUDGap;
+        const double left = petOrigin.x() - kHUDGap - size.width();
+        const bool rightFits = right + size.width() <= f.right() - kHUDSideMargin;
+        const bool leftFits = left >= f.left() + kHUDSideMargin;
+        x = rightFits || !leftFits ? right : left;
+        y = std::max(lowest, std::min(petOrigin.y() + petWindowSize / 2 - size.height() / 2, highest));
+        return {x, y};
+    }
+    // When the frame is too narrow for both margins, the left one wins.
+    x = std::max(f.left() + kHUDSideMargin, std::min(x, f.right() - size.width() - kHUDSideMargin));
+    if (y > highest)
+        y = std::max(lowest, below);
     return {x, y};
 }
 
@@ -417,5 +451,5 @@ void WindowController::repositionHUD(QPointF petOrigin)
 {
     if (!m_hudPanel)
         return;
-    m_hudPanel->setOrigin(hudOrigin(petOrigin, QSizeF(m_hudPanel->size()), m_screen.visibleFrame()));
+    m_hudPanel->setOrigin(hudOrigin(petOrigin, QSizeF(m_hudPanel->size()), petScreenFrame(petOrigin)));
 }
