@@ -8,6 +8,8 @@
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
 #include "graphics/particles/ParticleManager.h"
+#include "graphics/puppet/PuppetAssembly.h"
+#include "graphics/puppet/PuppetRegistry.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/ScreenGeometry.h"
 #include "services/PomodoroManager.h"
@@ -150,8 +152,7 @@ void WindowController::updatePosition(QPointF origin)
         m_panel->setOrigin(origin);
     // Only moves: nothing is measured on this path.
     if (m_isSpeechBubbleShowing && m_bubblePanel)
-        m_bubblePanel->setOrigin(BubbleLayout::bubbleOrigin(origin, QSizeF(m_bubblePanel->size()), species(),
-                                                            petScreenFrame(origin)));
+        placeBubblePanel(origin, m_bubblePanel->size());
     if (m_hudPanel && m_hudPanel->isVisible())
         repositionHUD(origin);
 }
@@ -322,8 +323,33 @@ void WindowController::placeBubble(QPointF petOrigin)
 {
     SpeechBubbleView* bubble = m_bubblePanel->bubble();
     const QSize size = BubbleLayout::panelSize(m_bubbleForm, QSizeF(bubble->sizeHint()));
-    m_bubblePanel->place(BubbleLayout::bubbleOrigin(petOrigin, QSizeF(size), species(), petScreenFrame(petOrigin)),
-                         size);
+    placeBubblePanel(petOrigin, size);
+}
+
+void WindowController::placeBubblePanel(QPointF petOrigin, QSize size)
+{
+    const BubbleLayout::Placement at =
+        BubbleLayout::placement(petOrigin, QSizeF(size), headTop(), petScreenFrame(petOrigin));
+    m_bubblePanel->place(at.origin, size, {at.isBelowPet, at.tailTipX});
+}
+
+double WindowController::headTop()
+{
+    const std::optional<PetSpecies> kind = species();
+    if (m_headTop && kind && m_headTop->first == *kind)
+        return m_headTop->second;
+    const std::shared_ptr<const PuppetBundle> bundle =
+        kind ? m_viewSources.puppet.registry.bundle(*kind) : std::shared_ptr<const PuppetBundle>();
+    PuppetAssemblyInput rest;
+    rest.species = kind.value_or(PetSpecies::puppetCat);
+    rest.partSizes = puppetPartSizes(bundle.get());
+    const std::optional<QRectF> head = puppetHeadGroupBounds(assemblePuppet(rest));
+    if (!kind || !head)
+        return BubbleLayout::headHeight(kind); // no rig (yet): the table's heights
+    // The figure's centre is the pet panel's centre; figure coordinates run y down.
+    const double top = petWindowSize / 2 - head->top();
+    m_headTop = std::make_pair(*kind, top);
+    return top;
 }
 
 void WindowController::hideSpeechBubble()

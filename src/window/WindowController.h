@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BubblePanel;
 class DialogueEngine;
@@ -113,6 +114,11 @@ private:
     // Fits the showing panel to the bubble's content and puts it by the pet at `petOrigin`.
     void placeBubble(QPointF petOrigin);
     void createBubblePanel();
+    // Sizes the bubble panel, puts it by the pet at `petOrigin` and points its tail at the pet.
+    void placeBubblePanel(QPointF petOrigin, QSize size);
+    // How far above the pet panel's origin the top of the pet's head (ears and horns included) stands, from
+    // its rig at rest; the fixed heights per species while no rig is loaded.
+    double headTop();
     std::optional<PetSpecies> species() const;
     // Brings the panel in line with the flag: shown beside the pet while it is set, hidden otherwise.
     void applyHUDFlag();
@@ -148,4 +154,5 @@ private:
     // A drag may start anywhere, (0, 0) included, so "no drag" is its own state.
     std::optional<QPointF> m_dragStartOrigin;
     bool m_isInteractiveBubbleActive = false;
+    std::optional<std::pair<PetSpecies, double>> m_headTop;
 };
