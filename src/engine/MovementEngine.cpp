@@ -157,9 +157,21 @@ void MovementEngine::setWorkMode(bool enabled)
     }
 }
 
+void MovementEngine::setHoldsWandering(bool held)
+{
+    m_holdsWandering = held;
+    if (held && (m_currentAction == PetAction::walk || m_currentAction == PetAction::run)) {
+        setCurrentAction(PetAction::idle);
+        setCurrentFrameIndex(0);
+        m_aiDecisionCountdown = kChoices[0].minSeconds;
+    }
+}
+
 void MovementEngine::stepPhysics()
 {
-    const std::optional<QRectF> frame = m_screen.visibleFrame();
+    // The pet stands on the screen that holds its centre.
+    const std::optional<QRectF> frame =
+        m_screen.visibleFrameAt(m_windowOrigin + QPointF(kPetBox / 2, kPetBox / 2));
     if (!frame)
         return;
     const double minX = frame->x();
@@ -286,8 +298,12 @@ void MovementEngine::decideNextAction(double minX, double maxX, double /*floorY*
 {
     RandomSource& random = m_random;
     const int roll = random.uniformInt(0, 100);
-    const Choice& choice =
-        *std::find_if(std::begin(kChoices), std::end(kChoices), [roll](const Choice& c) { return roll <= c.lastRoll; });
+    const Choice* drawn =
+        std::find_if(std::begin(kChoices), std::end(kChoices), [roll](const Choice& c) { return roll <= c.lastRoll; });
+    // Held, the pet stays where it is: a walk or run drawn becomes standing still.
+    if (m_holdsWandering && (drawn->action == PetAction::walk || drawn->action == PetAction::run))
+        drawn = &kChoices[0];
+    const Choice& choice = *drawn;
     const double x = m_windowOrigin.x();
     const bool nearLeft = std::abs(x - minX) < kNearEdge;
     const bool nearRight = std::abs(x - maxX) < kNearEdge;

@@ -46,6 +46,10 @@ public:
     void triggerAction(PetAction action, double duration);
     // Focus periods freeze the pet in the `work` action.
     void setWorkMode(bool enabled);
+    // While held the pet starts no walk or run of its own (a walk under way ends at once), so panels that
+    // follow it keep their buttons under the pointer; drags, tosses, falls and petting go on.
+    void setHoldsWandering(bool held);
+    bool holdsWandering() const { return m_holdsWandering; }
 
     // --- published fields ---
     PetAction currentAction() const { return m_currentAction; }
@@ -135,6 +139,7 @@ private:
     QPointF m_velocity;
     bool m_isBeingDragged = false;
     bool m_isWorkMode = false;
+    bool m_holdsWandering = false;
     double m_tumbleAngle = 0;
     double m_landingSquashX = 1;
     double m_landingSquashY = 1;

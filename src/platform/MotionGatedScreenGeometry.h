@@ -17,6 +17,7 @@ public:
     void notePointerMoved() { m_pointerKnown = false; }
 
     std::optional<QRectF> visibleFrame() const override { return m_screen->visibleFrame(); }
+    std::optional<QRectF> visibleFrameAt(QPointF point) const override { return m_screen->visibleFrameAt(point); }
     QPointF pointerLocation() const override;
     QPointF windowTopLeft(QPointF origin, QSizeF size) const override;
     QPointF windowOrigin(QPointF topLeft, QSizeF size) const override;

@@ -5,6 +5,7 @@
 #include <QSizeF>
 
 #include <optional>
+#include <span>
 
 // Screen points: origin at the bottom-left corner of the primary screen, y growing upward. A rectangle in
 // screen points keeps its bottom-left corner in x()/y() and a positive size, so its top edge is
@@ -37,7 +38,17 @@ inline QPointF windowOrigin(QPointF topLeft, QSizeF size, const QRectF& primary)
 
 } // namespace ScreenPoints
 
-// The primary screen's usable area and the pointer, in screen points. Main thread only.
+// One screen (monitor) of the desktop, in screen points: all of it, and the part without panels and docks.
+struct ScreenArea
+{
+    QRectF geometry;
+    QRectF visibleFrame;
+};
+
+// The usable area of the screen holding `point`, else of the screen nearest to it; nothing without screens.
+std::optional<QRectF> visibleFrameHolding(std::span<const ScreenArea> screens, QPointF point);
+
+// The screens' usable areas and the pointer, in screen points. Main thread only.
 class ScreenGeometry
 {
 public:
@@ -45,6 +56,9 @@ public:
 
     // The primary screen's area without panels and docks; nothing when there is no screen.
     virtual std::optional<QRectF> visibleFrame() const = 0;
+    // The same for the screen holding `point` (the nearest screen when none does): the screen a pet whose
+    // centre is there stands on.
+    virtual std::optional<QRectF> visibleFrameAt(QPointF point) const = 0;
     // Where the pointer is, on any screen.
     virtual QPointF pointerLocation() const = 0;
     // Conversions for moving windows: global top-left <-> bottom-left origin in screen points.

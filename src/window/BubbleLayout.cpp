@@ -32,6 +32,13 @@ Decision decide(const Situation& s)
     return Decision::nothing;
 }
 
+bool holdsWandering(const Panels& p)
+{
+    if (p.isHUDShowing)
+        return true;
+    return p.isBubbleShowing && p.form == Form::interactive && !p.hasPraise;
+}
+
 QSize panelSize(Form form, QSizeF fitting)
 {
     if (form == Form::plain)
@@ -56,21 +63,30 @@ double headHeight(std::optional<PetSpecies> species)
     return 92;
 }
 
+Placement placement(QPointF pet, QSizeF size, double headTop, const std::optional<QRectF>& frame)
+{
+    double x = pet.x() + kPetPanel / 2 - size.width() / 2;
+    double y = pet.y() + headTop + 2;
+    bool below = false;
+    if (frame) {
+        // Screen points: the frame's top edge is y() + height().
+        const double minX = frame->x();
+        const double maxX = frame->x() + frame->width();
+        const double maxY = frame->y() + frame->height();
+        x = std::max(minX + kSideMargin, std::min(x, maxX - size.width() - kSideMargin));
+        if (y + size.height() > maxY - kTopMargin) {
+            y = pet.y() - size.height() - kBelowGap;
+            below = true;
+        }
+    }
+    // The bubble view keeps the tip off the card's corners.
+    return {{x, y}, below, pet.x() + kPetPanel / 2 - x};
+}
+
 QPointF bubbleOrigin(QPointF pet, QSizeF size, std::optional<PetSpecies> species,
                      const std::optional<QRectF>& frame)
 {
-    double x = pet.x() + kPetPanel / 2 - size.width() / 2;
-    double y = pet.y() + headHeight(species) + 2;
-    if (!frame)
-        return {x, y};
-    // Screen points: the frame's top edge is y() + height().
-    const double minX = frame->x();
-    const double maxX = frame->x() + frame->width();
-    const double maxY = frame->y() + frame->height();
-    x = std::max(minX + kSideMargin, std::min(x, maxX - size.width() - kSideMargin));
-    if (y + size.height() > maxY - kTopMargin)
-        y = pet.y() - size.height() - kBelowGap;
-    return {x, y};
+    return placement(pet, size, headHeight(species), frame).origin;
 }
 
 } // namespace BubbleLayout

@@ -30,20 +30,23 @@ void BubblePanel::setBubble(SpeechBubbleView* bubble)
     applyOutline();
 }
 
-void BubblePanel::place(QPointF origin, QSize size)
+void BubblePanel::place(QPointF origin, QSize size, const BubbleTailPlacement& tail)
 {
     setFrame(origin, size);
     if (m_bubble && m_bubble->size() != size)
         m_bubble->setGeometry(QRect(QPoint(), size));
+    if (m_bubble)
+        m_bubble->setTail(tail);
     applyOutline();
 }
 
 void BubblePanel::applyOutline()
 {
-    if (!isVisible() || !m_bubble || m_outlineSize == size())
+    if (!isVisible() || !m_bubble || (m_outlineSize == size() && m_outlineTail == m_bubble->tail()))
         return;
     m_outlineSize = size();
-    const QPainterPath outline = SpeechBubbleView::outline(QSizeF(size()));
+    m_outlineTail = m_bubble->tail();
+    const QPainterPath outline = SpeechBubbleView::outline(QSizeF(size()), m_outlineTail);
     setInputRegion(QRegion(outline.toFillPolygon().toPolygon()));
     const bool composited = m_hints.isCompositing();
     m_bubble->setComposited(composited);

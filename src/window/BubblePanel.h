@@ -2,9 +2,10 @@
 
 #include "window/PetPanel.h"
 
+#include "ui/bubble/SpeechBubbleView.h"
+
 #include <QPainterPath>
 
-class SpeechBubbleView;
 
 // The floating panel of the speech bubble: a pet panel of the bubble's size that repaints only on change,
 // shows tooltips although the application is never active, never takes the focus, and lets clicks on its
@@ -21,8 +22,9 @@ public:
     void setBubble(SpeechBubbleView* bubble);
     SpeechBubbleView* bubble() const { return m_bubble; }
 
-    // Sizes and places the panel, then fits the input region and the shape to the bubble's outline.
-    void place(QPointF origin, QSize size);
+    // Sizes and places the panel, points the bubble's tail, then fits the input region and the shape to the
+    // bubble's outline.
+    void place(QPointF origin, QSize size, const BubbleTailPlacement& tail = {});
 
     void setVisible(bool visible) override;
 
@@ -32,4 +34,5 @@ private:
     PanelWindowHints& m_hints;
     SpeechBubbleView* m_bubble = nullptr;
     QSize m_outlineSize;
+    BubbleTailPlacement m_outlineTail;
 };

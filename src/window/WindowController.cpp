@@ -8,6 +8,8 @@
 #include "engine/PetInteractions.h"
 #include "engine/StretchEngine.h"
 #include "graphics/particles/ParticleManager.h"
+#include "graphics/puppet/PuppetAssembly.h"
+#include "graphics/puppet/PuppetRegistry.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/ScreenGeometry.h"
 #include "services/PomodoroManager.h"
@@ -46,6 +48,7 @@ WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hin
         [this](bool) {
             applyHUDFlag();
             evaluateFloatingBubbleState();
+            updateWanderingHold();
         },
         Qt::QueuedConnection);
 }
@@ -149,8 +152,7 @@ void WindowController::updatePosition(QPointF origin)
         m_panel->setOrigin(origin);
     // Only moves: nothing is measured on this path.
     if (m_isSpeechBubbleShowing && m_bubblePanel)
-        m_bubblePanel->setOrigin(BubbleLayout::bubbleOrigin(origin, QSizeF(m_bubblePanel->size()), species(),
-                                                            m_screen.visibleFrame()));
+        placeBubblePanel(origin, m_bubblePanel->size());
     if (m_hudPanel && m_hudPanel->isVisible())
         repositionHUD(origin);
 }
@@ -292,6 +294,7 @@ void WindowController::showBubble(BubbleLayout::Form form, const std::optional<Q
         });
     }
     m_isSpeechBubbleShowing = true;
+    updateWanderingHold();
     // The refresh reports the new content, which sizes and places the panel.
     if (!isCurrent)
         bubble->refresh();
@@ -320,8 +323,33 @@ void WindowController::placeBubble(QPointF petOrigin)
 {
     SpeechBubbleView* bubble = m_bubblePanel->bubble();
     const QSize size = BubbleLayout::panelSize(m_bubbleForm, QSizeF(bubble->sizeHint()));
-    m_bubblePanel->place(BubbleLayout::bubbleOrigin(petOrigin, QSizeF(size), species(), m_screen.visibleFrame()),
-                         size);
+    placeBubblePanel(petOrigin, size);
+}
+
+void WindowController::placeBubblePanel(QPointF petOrigin, QSize size)
+{
+    const BubbleLayout::Placement at =
+        BubbleLayout::placement(petOrigin, QSizeF(size), headTop(), petScreenFrame(petOrigin));
+    m_bubblePanel->place(at.origin, size, {at.isBelowPet, at.tailTipX});
+}
+
+double WindowController::headTop()
+{
+    const std::optional<PetSpecies> kind = species();
+    if (m_headTop && kind && m_headTop->first == *kind)
+        return m_headTop->second;
+    const std::shared_ptr<const PuppetBundle> bundle =
+        kind ? m_viewSources.puppet.registry.bundle(*kind) : std::shared_ptr<const PuppetBundle>();
+    PuppetAssemblyInput rest;
+    rest.species = kind.value_or(PetSpecies::puppetCat);
+    rest.partSizes = puppetPartSizes(bundle.get());
+    const std::optional<QRectF> head = puppetHeadGroupBounds(assemblePuppet(rest));
+    if (!kind || !head)
+        return BubbleLayout::headHeight(kind); // no rig (yet): the table's heights
+    // The figure's centre is the pet panel's centre; figure coordinates run y down.
+    const double top = petWindowSize / 2 - head->top();
+    m_headTop = std::make_pair(*kind, top);
+    return top;
 }
 
 void WindowController::hideSpeechBubble()
@@ -329,6 +357,17 @@ void WindowController::hideSpeechBubble()
     m_isSpeechBubbleShowing = false;
     if (m_bubblePanel)
         m_bubblePanel->orderOut();
+    updateWanderingHold();
+}
+
+void WindowController::updateWanderingHold()
+{
+    m_movement.setHoldsWandering(BubbleLayout::holdsWandering({
+        .isHUDShowing = isHUDShowing(),
+        .isBubbleShowing = m_isSpeechBubbleShowing,
+        .form = m_bubbleForm,
+        .hasPraise = m_dialogue.feedbackPraiseMessage().has_value(),
+    }));
 }
 
 void WindowController::showHUD()
@@ -338,6 +377,7 @@ void WindowController::showHUD()
     m_uiModel.setIsShowingHUD(true);
     presentHUD();
     evaluateFloatingBubbleState();
+    updateWanderingHold();
 }
 
 void WindowController::hideHUD()
@@ -346,6 +386,7 @@ void WindowController::hideHUD()
     if (m_hudPanel)
         m_hudPanel->orderOut();
     evaluateFloatingBubbleState();
+    updateWanderingHold();
 }
 
 void WindowController::applyHUDFlag()
@@ -392,6 +433,11 @@ void WindowController::prepareHUD()
     m_hudView->grab();
 }
 
+std::optional<QRectF> WindowController::petScreenFrame(QPointF petOrigin) const
+{
+    return m_screen.visibleFrameAt(petOrigin + QPointF(petWindowSize / 2, petWindowSize / 2));
+}
+
 QPointF WindowController::currentPetOrigin() const
 {
     return m_panel ? m_panel->origin() : m_movement.windowOrigin();
@@ -404,12 +450,26 @@ QPointF WindowController::hudOrigin(QPointF petOrigin, QSizeF size, const std::o
     if (!visibleFrame)
         return {x, y};
     const QRectF& f = *visibleFrame;
-    // When the frame is too narrow for both margins, the left one wins.
-    x = std::max(f.left() + kHUDSideMargin, std::min(x, f.right() - size.width() - kHUDSideMargin));
     // Screen points run y up: the frame's top edge is its largest y.
     const double top = f.y() + f.height();
-    if (y + size.height() > top - kHUDEdgeMargin)
-        y = std::max(f.y() + kHUDEdgeMargin, petOrigin.y() - size.height() - kHUDGap);
+    const double lowest = f.y() + kHUDEdgeMargin;
+    const double highest = top - kHUDEdgeMargin - size.height();
+    const double below = petOrigin.y() - size.height() - kHUDGap;
+    if (y > highest && below < lowest) {
+        // Neither above nor below: beside the pet, on the side with room (the right one when both or neither
+        // has it), level with the pet as far as the frame allows.
+        const double right = petOrigin.x() + petWindowSize + kHUDGap;
+        const double left = petOrigin.x() - kHUDGap - size.width();
+        const bool rightFits = right + size.width() <= f.right() - kHUDSideMargin;
+        const bool leftFits = left >= f.left() + kHUDSideMargin;
+        x = rightFits || !leftFits ? right : left;
+        y = std::max(lowest, std::min(petOrigin.y() + petWindowSize / 2 - size.height() / 2, highest));
+        return {x, y};
+    }
+    // When the frame is too narrow for both margins, the left one wins.
+    x = std::max(f.left() + kHUDSideMargin, std::min(x, f.right() - size.width() - kHUDSideMargin));
+    if (y > highest)
+        y = std::max(lowest, below);
     return {x, y};
 }
 
@@ -417,5 +477,5 @@ void WindowController::repositionHUD(QPointF petOrigin)
 {
     if (!m_hudPanel)
         return;
-    m_hudPanel->setOrigin(hudOrigin(petOrigin, QSizeF(m_hudPanel->size()), m_screen.visibleFrame()));
+    m_hudPanel->setOrigin(hudOrigin(petOrigin, QSizeF(m_hudPanel->size()), petScreenFrame(petOrigin)));
 }

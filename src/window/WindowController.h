@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class BubblePanel;
 class DialogueEngine;
@@ -64,7 +65,9 @@ public:
     void toggleHUD();
     // Where the HUD panel of `size` stands for a pet panel at `petOrigin`: centred over the pet 8 points above
     // it, kept 12 points from the side edges of `visibleFrame`, and below the pet (but 10 points above the
-    // bottom edge at least) when it would reach within 10 points of the top. No frame, no bounds.
+    // bottom edge at least) when it would reach within 10 points of the top. When it fits neither above nor
+    // below, it stands 8 points beside the pet (right when there is room, else left), never over it. No
+    // frame, no bounds.
     static QPointF hudOrigin(QPointF petOrigin, QSizeF size, const std::optional<QRectF>& visibleFrame);
     void setGhostMode(bool on);
 
@@ -111,15 +114,24 @@ private:
     // Fits the showing panel to the bubble's content and puts it by the pet at `petOrigin`.
     void placeBubble(QPointF petOrigin);
     void createBubblePanel();
+    // Sizes the bubble panel, puts it by the pet at `petOrigin` and points its tail at the pet.
+    void placeBubblePanel(QPointF petOrigin, QSize size);
+    // How far above the pet panel's origin the top of the pet's head (ears and horns included) stands, from
+    // its rig at rest; the fixed heights per species while no rig is loaded.
+    double headTop();
     std::optional<PetSpecies> species() const;
     // Brings the panel in line with the flag: shown beside the pet while it is set, hidden otherwise.
     void applyHUDFlag();
+    // Holds the pet's wandering while the HUD or a bubble with buttons shows, so they stay put.
+    void updateWanderingHold();
     void presentHUD();
     void buildHUD();
     // Builds the HUD ahead of its first showing and draws it once off screen.
     void prepareHUD();
     void repositionHUD(QPointF petOrigin);
     QPointF currentPetOrigin() const;
+    // The usable area of the screen the pet panel at `petOrigin` stands on (the one holding its centre).
+    std::optional<QRectF> petScreenFrame(QPointF petOrigin) const;
 
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
@@ -142,4 +154,5 @@ private:
     // A drag may start anywhere, (0, 0) included, so "no drag" is its own state.
     std::optional<QPointF> m_dragStartOrigin;
     bool m_isInteractiveBubbleActive = false;
+    std::optional<std::pair<PetSpecies, double>> m_headTop;
 };

@@ -301,3 +301,27 @@ TEST(PuppetAssembly, PartsAreDrawnAtTheirNaturalSizeTimesTheScale)
 }
 
 } // namespace
+
+TEST(PuppetAssembly, HeadBoundsFollowThePoseAndTheGroupReachesTheTopOfEarsAndHorns)
+{
+    PuppetAssemblyInput in = input();
+    EXPECT_EQ(puppetHeadBounds(assemblePuppet(in)), QRectF(-22, -27, 44, 22));
+    // The horns (22 x 33 at y -28) stand highest.
+    EXPECT_EQ(puppetHeadGroupBounds(assemblePuppet(in))->top(), -28 - 33.0 / 2);
+
+    in.pose.bob = 3;
+    EXPECT_EQ(puppetHeadBounds(assemblePuppet(in)), QRectF(-22, -30, 44, 22));
+    in.pose.bob = 0;
+    in.pose.headAngle = 90; // a quarter turn about the head's bottom centre
+    const QRectF turned = *puppetHeadBounds(assemblePuppet(in));
+    EXPECT_NEAR(turned.width(), 22, 1e-9);
+    EXPECT_NEAR(turned.height(), 44, 1e-9);
+
+    // The shadow dragon has no ears or horns: its head is its top.
+    const PuppetFrame shadow = assemblePuppet(input(PetSpecies::puppetShadow));
+    EXPECT_EQ(puppetHeadGroupBounds(shadow), puppetHeadBounds(shadow));
+
+    in.partSizes[std::size_t(PuppetPart::head)] = QSizeF();
+    EXPECT_EQ(puppetHeadBounds(assemblePuppet(in)), std::nullopt);
+    EXPECT_EQ(puppetHeadGroupBounds(assemblePuppet(in)), std::nullopt);
+}

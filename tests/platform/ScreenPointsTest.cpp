@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 struct PointCase
 {
     const char* name;
@@ -44,4 +46,24 @@ TEST(ScreenPoints, WindowOriginsRoundTripThroughGlobalTopLeftCorners)
     const QPointF topLeft = ScreenPoints::windowTopLeft(QPointF(1460, 48), panel, primary);
     EXPECT_EQ(topLeft, QPointF(1560, 200 + 1080 - 188));
     EXPECT_EQ(ScreenPoints::windowOrigin(topLeft, panel, primary), QPointF(1460, 48));
+}
+
+TEST(ScreenPoints, TheFrameOfTheScreenHoldingAPointElseOfTheNearestOne)
+{
+    // The primary 1600 x 1000 and a 1280 x 720 monitor to its right, bottoms aligned.
+    const std::vector<ScreenArea> screens{{QRectF(0, 0, 1600, 1000), QRectF(0, 40, 1600, 960)},
+                                          {QRectF(1600, 0, 1280, 720), QRectF(1600, 30, 1280, 690)}};
+    const QRectF primary = screens[0].visibleFrame;
+    const QRectF second = screens[1].visibleFrame;
+    const struct
+    {
+        QPointF point;
+        QRectF frame;
+    } cases[] = {
+        {{800, 500}, primary}, {{2000, 300}, second},   {{1600, 300}, second},  {{1599.5, 300}, primary},
+        {{2000, 900}, second}, {{1700, 980}, primary}, {{-300, 500}, primary}, {{5000, 100}, second},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(visibleFrameHolding(screens, c.point), c.frame) << c.point.x() << "," << c.point.y();
+    EXPECT_EQ(visibleFrameHolding({}, QPointF(1, 1)), std::nullopt);
 }

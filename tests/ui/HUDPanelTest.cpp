@@ -35,15 +35,21 @@ TEST_P(HUDPlacementTest, PlacesTheHudBesideThePet)
 }
 
 const QRectF kFrame(0, 25, 1440, 875);
+const QRectF kSmall(0, 30, 1280, 690);
 
 INSTANTIATE_TEST_SUITE_P(
     Origins, HUDPlacementTest,
     ::testing::Values(PlacementCase{"start_origin_kept_off_the_right_edge", {1220, 35}, kFrame, {1064, 183}},
-                      PlacementCase{"middle_too_high_goes_down_to_the_bottom_margin", {600, 400}, kFrame, {488, 35}},
+                      PlacementCase{"middle_fits_neither_way_stands_right_of_the_pet", {600, 400}, kFrame, {748, 192}},
                       PlacementCase{"near_the_top_goes_below_the_pet", {700, 760}, kFrame, {588, 196}},
                       PlacementCase{"left_corner_keeps_twelve_points", {0, 25}, kFrame, {12, 173}},
                       PlacementCase{"just_fits_under_the_top", {700, 186}, kFrame, {588, 334}},
-                      PlacementCase{"one_point_more_flips", {700, 187}, kFrame, {588, 35}},
+                      PlacementCase{"one_point_more_goes_beside_kept_above_the_bottom", {700, 187}, kFrame, {848, 35}},
+                      PlacementCase{"fits_below_goes_below", {700, 600}, kFrame, {588, 36}},
+                      // 1280 x 720 with a 30-point panel: 556 + 140 + 8 fits neither above nor below.
+                      PlacementCase{"small_screen_start_origin_left_of_the_pet", {1060, 40}, kSmall, {688, 40}},
+                      PlacementCase{"small_screen_left_edge_right_of_the_pet", {0, 40}, kSmall, {148, 40}},
+                      PlacementCase{"small_screen_pet_up_high_level_with_it", {500, 300}, kSmall, {648, 92}},
                       PlacementCase{"narrow_frame_left_margin_wins", {100, 100}, QRectF(0, 25, 300, 875), {12, 248}},
                       PlacementCase{"no_screen_no_bounds", {1220, 35}, std::nullopt, {1108, 183}}),
     caseName);

@@ -4,6 +4,8 @@
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
 #include "support/PetScene.h"
+#include "window/BubblePanel.h"
+#include "window/HUDPanel.h"
 #include "window/PetPanel.h"
 
 #include <gtest/gtest.h>
@@ -228,4 +230,61 @@ TEST_F(WindowControllerTest, ARunningStretchKeepsTheBubbleUpUntilItIsCancelled)
     scene.stretch.cancelSession();
     QCoreApplication::processEvents();
     EXPECT_FALSE(controller.isSpeechBubbleShowing());
+}
+
+TEST_F(WindowControllerTest, ThePetHoldsStillWhileTheHudOrABubbleWithButtonsShows)
+{
+    controller.setup(pet);
+    EXPECT_FALSE(engine.holdsWandering());
+
+    engine.triggerAction(PetAction::walk, 5);
+    controller.showHUD();
+    EXPECT_TRUE(engine.holdsWandering());
+    EXPECT_EQ(engine.currentAction(), PetAction::idle);
+    controller.hideHUD();
+    EXPECT_FALSE(engine.holdsWandering());
+
+    // A prompt has buttons; the praise after it has none.
+    DialogueEngine& dialogue = scene.dialogue;
+    dialogue.present(DialogueMessage(DialogueCategory::eyeRest, QStringLiteral("EYES"), std::nullopt,
+                                     QStringLiteral("Look away"), {}, 20.0));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine.holdsWandering());
+    dialogue.dismiss();
+    dialogue.showPraise(QStringLiteral("Nice"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(controller.isSpeechBubbleShowing());
+    EXPECT_FALSE(engine.holdsWandering());
+    scene.timers.advance(2.5);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isSpeechBubbleShowing());
+    EXPECT_FALSE(engine.holdsWandering());
+
+    // The HUD flag set from elsewhere (the menu) holds it too.
+    model.setIsShowingHUD(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(engine.holdsWandering());
+}
+
+TEST_F(WindowControllerTest, OnASecondMonitorThePanelsStayOnThePetsMonitor)
+{
+    // The primary 1440 x 900 and a 1280 x 720 monitor to its right, each with a 25-point bottom panel.
+    screen.screens = {{QRectF(0, 0, 1440, 900), QRectF(0, 25, 1440, 875)},
+                      {QRectF(1440, 0, 1280, 720), QRectF(1440, 25, 1280, 695)}};
+    controller.setup(pet);
+    controller.updatePosition({2500, 25});
+    controller.showHUD();
+    const QRect hud(QPoint(0, 0), controller.hudPanel()->size());
+    const QPointF origin = controller.hudPanel()->origin();
+    // Kept 12 points from the second monitor's right edge; its 720 points are too short for above or below.
+    EXPECT_LE(origin.x() + hud.width(), 1440 + 1280 - 12);
+    EXPECT_GE(origin.x(), 1440 + 12);
+    EXPECT_EQ(origin, QPointF(2500 - 8 - 364, 35));
+
+    // The bubble over a pet on the second monitor near its top flips below by that monitor's top.
+    controller.hideHUD();
+    controller.updatePosition({2000, 600});
+    controller.showInteractiveSpeechBubble();
+    const QPointF bubble = controller.bubblePanel()->origin();
+    EXPECT_LT(bubble.y(), 600);
 }

@@ -183,3 +183,39 @@ PuppetFrame assemblePuppet(const PuppetAssemblyInput& in)
 
     return b.finish();
 }
+
+namespace {
+
+std::optional<QRectF> boundsOf(const PuppetFrame& frame, bool withEarsAndHorns)
+{
+    std::optional<QRectF> bounds;
+    for (const PlacedLayer& layer : frame) {
+        if (layer.isProp)
+            continue;
+        const bool wanted = layer.part == PuppetPart::head ||
+                            (withEarsAndHorns && (layer.part == PuppetPart::earLeft || layer.part == PuppetPart::earRight ||
+                                                  layer.part == PuppetPart::hornLeft ||
+                                                  layer.part == PuppetPart::hornRight));
+        if (!wanted)
+            continue;
+        const QSizeF& size = layer.size;
+        const QRectF drawn =
+            layer.transform.mapRect(QRectF(-size.width() / 2, -size.height() / 2, size.width(), size.height()));
+        bounds = bounds ? bounds->united(drawn) : drawn;
+    }
+    return bounds;
+}
+
+} // namespace
+
+std::optional<QRectF> puppetHeadBounds(const PuppetFrame& frame)
+{
+    return boundsOf(frame, false);
+}
+
+std::optional<QRectF> puppetHeadGroupBounds(const PuppetFrame& frame)
+{
+    if (!puppetHeadBounds(frame))
+        return std::nullopt;
+    return boundsOf(frame, true);
+}

@@ -5,10 +5,12 @@
 #include "graphics/puppet/PuppetPose.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QTransform>
 
 #include <array>
+#include <optional>
 
 // The vector props the rig carries, in the order they are drawn when several show.
 enum class PuppetProp
@@ -86,3 +88,8 @@ std::array<QSizeF, kPuppetPartCount> puppetPartSizes(const PuppetBundle* bundle)
 
 // Places every layer of the figure. Pure.
 PuppetFrame assemblePuppet(const PuppetAssemblyInput& input);
+
+// Where a frame drew the head part, in the figure's coordinates; nothing when the rig has no head image.
+std::optional<QRectF> puppetHeadBounds(const PuppetFrame& frame);
+// The same for the head with its ears and horns: its top is the top of the pet.
+std::optional<QRectF> puppetHeadGroupBounds(const PuppetFrame& frame);

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <vector>
+
 namespace {
 
 QRectF primaryGeometry()
@@ -20,6 +22,16 @@ std::optional<QRectF> QtScreenGeometry::visibleFrame() const
     if (!screen)
         return std::nullopt;
     return ScreenPoints::fromGlobal(QRectF(screen->availableGeometry()), QRectF(screen->geometry()));
+}
+
+std::optional<QRectF> QtScreenGeometry::visibleFrameAt(QPointF point) const
+{
+    const QRectF primary = primaryGeometry();
+    std::vector<ScreenArea> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        areas.push_back({ScreenPoints::fromGlobal(QRectF(screen->geometry()), primary),
+                         ScreenPoints::fromGlobal(QRectF(screen->availableGeometry()), primary)});
+    return visibleFrameHolding(areas, point);
 }
 
 QPointF QtScreenGeometry::pointerLocation() const

@@ -7,6 +7,7 @@ class QtScreenGeometry final : public ScreenGeometry
 {
 public:
     std::optional<QRectF> visibleFrame() const override;
+    std::optional<QRectF> visibleFrameAt(QPointF point) const override;
     QPointF pointerLocation() const override;
     QPointF windowTopLeft(QPointF origin, QSizeF size) const override;
     QPointF windowOrigin(QPointF topLeft, QSizeF size) const override;

@@ -18,7 +18,10 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTransform>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
@@ -295,23 +298,53 @@ void SpeechBubbleView::fill(BubbleMode mode)
     }
 }
 
-QRectF SpeechBubbleView::cardRect(QSizeF size)
+QRectF SpeechBubbleView::cardRect(QSizeF size, const BubbleTailPlacement& tail)
 {
-    return {double(marginX), double(marginTop), size.width() - 2 * marginX,
+    const double top = tail.pointsUp ? marginBottom + tailHeight - 1 : marginTop;
+    return {double(marginX), top, size.width() - 2 * marginX,
             size.height() - marginTop - marginBottom - (tailHeight - 1)};
 }
 
-QRectF SpeechBubbleView::tailRect(QSizeF size)
+QRectF SpeechBubbleView::tailRect(QSizeF size, const BubbleTailPlacement& tail)
 {
-    const QRectF card = cardRect(size);
-    return {card.center().x() - tailWidth / 2, card.bottom() - 1, tailWidth, tailHeight};
+    const QRectF card = cardRect(size, tail);
+    const double inset = cornerRadius + tailWidth / 2;
+    double tip = tail.tipX.value_or(card.center().x());
+    // The left limit wins on a card too narrow for both.
+    tip = std::max(card.left() + inset, std::min(tip, card.right() - inset));
+    const double y = tail.pointsUp ? card.top() + 1 - tailHeight : card.bottom() - 1;
+    return {tip - tailWidth / 2, y, tailWidth, tailHeight};
 }
 
-QPainterPath SpeechBubbleView::outline(QSizeF size)
+QPainterPath SpeechBubbleView::tailPath(QSizeF size, const BubbleTailPlacement& tail)
 {
-    QPainterPath path = glassShape(cardRect(size), cornerRadius);
-    path.addPath(bubbleTailPath(tailRect(size)));
+    const QRectF rect = tailRect(size, tail);
+    if (!tail.pointsUp)
+        return bubbleTailPath(rect);
+    // The same triangle upside down: its base on the card's top edge, its tip above.
+    const double mid = rect.center().y();
+    return QTransform::fromTranslate(0, mid).scale(1, -1).translate(0, -mid).map(bubbleTailPath(rect));
+}
+
+QPainterPath SpeechBubbleView::outline(QSizeF size, const BubbleTailPlacement& tail)
+{
+    QPainterPath path = glassShape(cardRect(size, tail), cornerRadius);
+    path.addPath(tailPath(size, tail));
     return path.simplified();
+}
+
+void SpeechBubbleView::setTail(const BubbleTailPlacement& tail)
+{
+    if (tail == m_tail)
+        return;
+    const bool flipped = tail.pointsUp != m_tail.pointsUp;
+    m_tail = tail;
+    if (flipped) {
+        const int tailSide = marginBottom + int(tailHeight) - 1;
+        layout()->setContentsMargins(marginX, tail.pointsUp ? tailSide : marginTop, marginX,
+                                     tail.pointsUp ? marginTop : tailSide);
+    }
+    update();
 }
 
 QSize SpeechBubbleView::sizeHint() const
@@ -325,9 +358,8 @@ void SpeechBubbleView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const GlassLayers layers = cardLayers(m_scheme);
-    const QRectF card = cardRect(size());
-    const QRectF tail = tailRect(size());
-    const QPainterPath tailPath = bubbleTailPath(tail);
+    const QRectF card = cardRect(size(), m_tail);
+    const QPainterPath tailPath = SpeechBubbleView::tailPath(size(), m_tail);
 
     paintGlassBackground(p, card, layers, !m_composited);
     // The tail: tint and base without a shadow, then its rim centred on the outline.

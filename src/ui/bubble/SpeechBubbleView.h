@@ -14,6 +14,16 @@
 class BubbleModeView;
 class PetState;
 
+// Where the bubble's tail points: down from under the card (the bubble above the pet) or up from over it
+// (the bubble below the pet), its tip at `tipX` in the view (the card's centre when unset).
+struct BubbleTailPlacement
+{
+    bool pointsUp = false;
+    std::optional<double> tipX;
+
+    bool operator==(const BubbleTailPlacement&) const = default;
+};
+
 // Everything the pet says: a glass card with a tail under it, holding one mode picked from the engines'
 // state (praise, stretch strip, timer card, prompt, focus timer strip, plain text; the order lives in
 // selectBubbleMode). It follows the engines itself, once per turn of the event loop, and keeps a mode's
@@ -43,17 +53,24 @@ public:
     // Without a compositor the card is drawn opaque (the window is cut to its outline).
     void setComposited(bool composited);
 
+    // Points the tail at the pet; the card moves to the other side of it.
+    void setTail(const BubbleTailPlacement& tail);
+    const BubbleTailPlacement& tail() const { return m_tail; }
+
     // Picks the mode from the engines now and fills it; emits contentChanged() when anything was shown anew.
     void refresh();
     BubbleMode mode() const { return m_mode; }
     BubbleModeView* modeView() const { return m_modeView; }
     ColorScheme scheme() const { return m_scheme; }
 
-    // The card and the tail in this view's coordinates, for a view of `size`.
-    static QRectF cardRect(QSizeF size);
-    static QRectF tailRect(QSizeF size);
+    // The card and the tail in this view's coordinates, for a view of `size`; the tip is kept off the card's
+    // rounded corners.
+    static QRectF cardRect(QSizeF size, const BubbleTailPlacement& tail = {});
+    static QRectF tailRect(QSizeF size, const BubbleTailPlacement& tail = {});
+    // The tail's triangle, its tip towards the pet.
+    static QPainterPath tailPath(QSizeF size, const BubbleTailPlacement& tail = {});
     // Card and tail together: what takes clicks and, without a compositor, what shows.
-    static QPainterPath outline(QSizeF size);
+    static QPainterPath outline(QSizeF size, const BubbleTailPlacement& tail = {});
 
     // The natural size: the mode's, plus the frame around its card.
     QSize sizeHint() const override;
@@ -78,6 +95,7 @@ private:
     std::function<void()> m_onDismiss;
     ColorScheme m_scheme;
     bool m_composited = true;
+    BubbleTailPlacement m_tail;
     bool m_refreshScheduled = false;
     BubbleMode m_mode = BubbleMode::plainText;
     BubbleModeView* m_modeView = nullptr;

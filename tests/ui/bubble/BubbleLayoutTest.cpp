@@ -114,3 +114,43 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"nothingLiveHidesAPlainBubble", {.isPetVisible = true, .isBubbleShowing = true}, Decision::hide},
         DecisionCase{"nothingAtAll", {.isPetVisible = true}, Decision::nothing}),
     caseName);
+
+namespace {
+
+struct TailCase
+{
+    const char* name;
+    QPointF pet;
+    QSizeF size;
+    double headTop;
+    QPointF origin;
+    bool below;
+    double tailTipX;
+};
+
+class BubbleTail : public ::testing::TestWithParam<TailCase>
+{
+};
+
+} // namespace
+
+TEST_P(BubbleTail, StandsOverTheRigsHeadTopAndPointsAtThePetFromItsSide)
+{
+    const TailCase& c = GetParam();
+    const Placement at = placement(c.pet, c.size, c.headTop, kFrame);
+    EXPECT_EQ(at.origin, c.origin);
+    EXPECT_EQ(at.isBelowPet, c.below);
+    EXPECT_EQ(at.tailTipX, c.tailTipX);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BubbleTail,
+    ::testing::Values(
+        // A head whose ears reach 112 points above the panel's origin: the bubble clears them.
+        TailCase{"aboveTheEars", {600, 100}, {240, 120}, 112, {550, 214}, false, 120},
+        // Pushed left by the right margin: the tail stays over the pet, not the bubble's middle.
+        TailCase{"rightEdgeTailOverThePet", {1300, 25}, {320, 110}, 112, {1108, 139}, false, 262},
+        TailCase{"leftEdgeTailOverThePet", {0, 25}, {240, 120}, 112, {12, 139}, false, 58},
+        // Near the top: below the pet, its tail pointing up at it.
+        TailCase{"belowPointsUp", {700, 700}, {240, 120}, 112, {650, 572}, true, 120}),
+    caseName);

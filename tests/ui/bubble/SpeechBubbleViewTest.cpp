@@ -367,3 +367,34 @@ TEST(BubbleTail, IsADownwardTriangleUnderTheCard)
     EXPECT_EQ(categoryAccentColor(std::nullopt), categoryAccentColor(DialogueCategory::standUp));
     EXPECT_EQ(categoryAccentColor(DialogueCategory::calendarEvent), QColor::fromRgbF(1.0f, 0.4f, 0.3f));
 }
+
+TEST(SpeechBubbleTail, PointsDownUnderTheCardOrUpOverItWithItsTipKeptOffTheCorners)
+{
+    const QSizeF size(240, 120);
+    const struct
+    {
+        BubbleTailPlacement tail;
+        QPointF tip;
+    } cases[] = {
+        {{false, std::nullopt}, {120, 120 - SpeechBubbleView::marginBottom}},
+        {{true, std::nullopt}, {120, SpeechBubbleView::marginBottom}},
+        {{false, 200.0}, {200, 120 - SpeechBubbleView::marginBottom}},
+        // Past the card's end: kept where the corner's curve begins.
+        {{true, 300.0}, {240 - 8 - 15 - 7, SpeechBubbleView::marginBottom}},
+        {{false, -40.0}, {8 + 15 + 7, 120 - SpeechBubbleView::marginBottom}},
+    };
+    for (const auto& c : cases) {
+        const QRectF card = SpeechBubbleView::cardRect(size, c.tail);
+        const QRectF tail = SpeechBubbleView::tailPath(size, c.tail).boundingRect();
+        const QPointF tip = c.tail.pointsUp ? QPointF(tail.center().x(), tail.top())
+                                            : QPointF(tail.center().x(), tail.bottom());
+        EXPECT_EQ(tip, c.tip) << c.tail.pointsUp << " " << c.tail.tipX.value_or(-1);
+        // The card is on the far side of the tail, its size unchanged.
+        EXPECT_EQ(card.height(), 120 - 4 - 2 - 6);
+        if (c.tail.pointsUp)
+            EXPECT_GE(card.top(), tail.bottom() - 1);
+        else
+            EXPECT_LE(card.bottom(), tail.top() + 1);
+        EXPECT_TRUE(SpeechBubbleView::outline(size, c.tail).contains(tip + QPointF(0, c.tail.pointsUp ? 1.5 : -1.5)));
+    }
+}
