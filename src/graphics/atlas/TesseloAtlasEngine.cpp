@@ -1,5 +1,7 @@
 #include "TesseloAtlasEngine.h"
 
+#include "core/util/DataFolders.h"
+
 #include "core/util/Observable.h"
 
 #include <QFileInfo>
@@ -22,6 +24,16 @@ bool exceedsAllocationLimit(QSize declared)
     return bytes > qint64(limitMegabytes) * 1024 * 1024;
 }
 
+QString installedAtlasRoot()
+{
+    const QStringList roots = DataFolders::installedRoots();
+    for (const QString& root : roots) {
+        if (QFileInfo(root + QStringLiteral("/atlases")).isDir())
+            return root;
+    }
+    return roots.last();
+}
+
 int pixelEdge(double position)
 {
     return int(std::lround(position));
@@ -30,7 +42,7 @@ int pixelEdge(double position)
 } // namespace
 
 TesseloAtlasEngine::TesseloAtlasEngine(QObject* parent)
-    : TesseloAtlasEngine(QStringLiteral(NOOK_INSTALL_DATADIR), QStringLiteral(NOOK_SOURCE_DIR), parent)
+    : TesseloAtlasEngine(installedAtlasRoot(), QStringLiteral(NOOK_SOURCE_DIR), parent)
 {}
 
 TesseloAtlasEngine::TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent)

@@ -3,6 +3,7 @@
 #include <QDBusAbstractInterface>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 
@@ -15,7 +16,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
-constexpr int kTimeoutMs = 1000;
+constexpr int kReadTimeoutMs = 30000;
 
 // Older portals wrap the value in one more variant than newer ones.
 QVariant unwrap(QVariant value)
@@ -61,18 +62,12 @@ std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& 
         if (!activatable.isValid() || !activatable.value().contains(kService))
             return nullptr;
     }
-    QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
-    read << kNamespace << kKey;
-    const QDBusMessage reply = bus.call(read, QDBus::Block, kTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return nullptr;
-    const std::optional<uint> scheme = schemeFrom(reply.arguments().first());
-    if (!scheme)
-        return nullptr;
 
-    std::unique_ptr<PortalAppearance> appearance(new PortalAppearance(*scheme, std::move(fallback)));
-    auto* settings = new PortalSettings(bus, appearance.get());
+    // No preference (the fallback decides) until the portal has answered.
+    std::unique_ptr<PortalAppearance> appearance(new PortalAppearance(noPreference, std::move(fallback)));
     PortalAppearance* self = appearance.get();
+    // Listening comes first, so a change made while the portal is still starting is not missed.
+    auto* settings = new PortalSettings(bus, self);
     connect(settings, &PortalSettings::SettingChanged, self,
             [self](const QString& settingNamespace, const QString& key, const QDBusVariant& value) {
                 if (settingNamespace != kNamespace || key != kKey)
@@ -80,6 +75,19 @@ std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& 
                 if (const std::optional<uint> s = schemeFrom(value.variant()))
                     self->setScheme(*s);
             });
+    // The first read is not waited for: a portal started on demand may take seconds. Its answer and the
+    // change signals come from the same sender, in the order it sent them.
+    QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+    read << kNamespace << kKey;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeoutMs), self);
+    connect(watcher, &QDBusPendingCallWatcher::finished, self, [self](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusMessage reply = w->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return;
+        if (const std::optional<uint> s = schemeFrom(reply.arguments().first()))
+            self->setScheme(*s);
+    });
     return appearance;
 }
 

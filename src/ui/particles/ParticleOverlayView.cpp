@@ -1,15 +1,24 @@
 #include "ParticleOverlayView.h"
 
+#include "platform/Appearance.h"
+
 #include <QApplication>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QStaticText>
 
 #include <cmath>
 
-ParticleOverlayView::ParticleOverlayView(ParticleManager& manager, QWidget* parent)
-    : QWidget(parent), m_manager(manager), m_font(particleFont())
+ParticleOverlayView::ParticleOverlayView(ParticleManager& manager, QWidget* parent, const Appearance* appearance)
+    : QWidget(parent), m_manager(manager), m_appearance(appearance), m_font(particleFont())
 {
+    if (m_appearance) {
+        connect(m_appearance, &Appearance::isDarkChanged, this, [this] {
+            m_glyphs.clear();
+            update();
+        });
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     connect(&manager, &ParticleManager::changed, this, qOverload<>(&QWidget::update));
@@ -50,8 +59,20 @@ const ParticleOverlayView::Glyph& ParticleOverlayView::glyph(const QString& text
     image.setDevicePixelRatio(imageRatio);
     image.fill(Qt::transparent);
     {
+        const bool dark = m_appearance && m_appearance->isDark();
         QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The ring: the outlines of the glyphs that have them (colour emoji have none and draw as they are).
+        QPainterPath outline;
+        outline.addText(QPointF(0, QFontMetricsF(m_font).ascent()), m_font, text);
+        if (!outline.isEmpty()) {
+            painter.setPen(QPen(dark ? QColor(0, 0, 0, 200) : QColor(255, 255, 255, 220), 2.0, Qt::SolidLine,
+                                Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(outline);
+        }
         painter.setFont(m_font);
+        painter.setPen(dark ? Qt::white : Qt::black);
         painter.drawStaticText(QPointF(0, 0), laidOut);
     }
     return *m_glyphs.insert(text, Glyph{image, points});
