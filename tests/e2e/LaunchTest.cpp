@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -139,7 +140,11 @@ TEST(Launch, ALaterLaunchNeverBecomesASecondPetBesideABusyFirst)
     ASSERT_TRUE(waitUntilListening(home.runtime()));
     const QString socket =
         home.runtime() + u'/' + QDir(home.runtime()).entryList({QStringLiteral("nookling-*.sock")}, QDir::System)[0];
-    const ino_t inode = QFileInfo(socket).inode();
+    const auto inodeOf = [](const QString& path) {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const ino_t inode = inodeOf(socket);
 
     sendSignal(*first, SIGSTOP);
     std::vector<int> flood;
@@ -165,7 +170,7 @@ TEST(Launch, ALaterLaunchNeverBecomesASecondPetBesideABusyFirst)
     ASSERT_TRUE(ended) << "the later launch kept running beside the first";
     EXPECT_NE(later->exitCode(), 0);
     EXPECT_TRUE(output.contains("Nothing was handed over")) << output.constData();
-    EXPECT_EQ(QFileInfo(socket).inode(), inode);
+    EXPECT_EQ(inodeOf(socket), inode);
 
     // Once it is free again, the first still takes links.
     auto next = home.start({QStringLiteral("nookling://wave")});

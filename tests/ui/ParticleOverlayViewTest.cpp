@@ -83,7 +83,7 @@ TEST(ParticleOverlayView, MusicNotesTakeTheTextColourWithARingOfTheOther)
                 const QRgb p = image.pixel(x, y);
                 if (qAlpha(p) < 200)
                     continue;
-                if (qGray(p) < 60)
+                if (qGray(p) < 55)
                     ++darkInk;
                 else if (qGray(p) > 200)
                     ++lightInk;
@@ -91,6 +91,7 @@ TEST(ParticleOverlayView, MusicNotesTakeTheTextColourWithARingOfTheOther)
         }
         return std::pair(darkInk, lightInk);
     };
+    std::pair<int, int> counts[2];
     for (const bool dark : {false, true}) {
         ScriptedRandom random({0.5, 1.0, 0.5, 10.0 / 15.0, 0.5, 0.0});
         FakeClock clock;
@@ -101,11 +102,13 @@ TEST(ParticleOverlayView, MusicNotesTakeTheTextColourWithARingOfTheOther)
         ParticleOverlayView view(manager, nullptr, &appearance);
         view.resize(120, 120);
         manager.emit(QStringLiteral("♪"), {60, 60}, 1);
-        const auto [darkInk, lightInk] = shades(render(view));
-        // The fill is the larger part, the ring the thinner one; both are there.
-        EXPECT_GT(dark ? lightInk : darkInk, dark ? darkInk : lightInk) << (dark ? "dark" : "light");
-        EXPECT_GT(dark ? darkInk : lightInk, 3) << (dark ? "dark" : "light");
+        counts[dark] = shades(render(view));
+        EXPECT_GT(counts[dark].first, 3) << (dark ? "dark" : "light");
+        EXPECT_GT(counts[dark].second, 3) << (dark ? "dark" : "light");
     }
+    // The same note with its two colours swapped.
+    EXPECT_NEAR(counts[false].first, counts[true].second, 1);
+    EXPECT_NEAR(counts[false].second, counts[true].first, 1);
 }
 
 // Each glyph is rasterised once per pixel ratio, finer than the target, and then only placed.

@@ -66,17 +66,8 @@ std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& 
     // No preference (the fallback decides) until the portal has answered.
     std::unique_ptr<PortalAppearance> appearance(new PortalAppearance(noPreference, std::move(fallback)));
     PortalAppearance* self = appearance.get();
-    // Listening comes first, so a change made while the portal is still starting is not missed.
-    auto* settings = new PortalSettings(bus, self);
-    connect(settings, &PortalSettings::SettingChanged, self,
-            [self](const QString& settingNamespace, const QString& key, const QDBusVariant& value) {
-                if (settingNamespace != kNamespace || key != kKey)
-                    return;
-                if (const std::optional<uint> s = schemeFrom(value.variant()))
-                    self->setScheme(*s);
-            });
     // The first read is not waited for: a portal started on demand may take seconds. Its answer and the
-    // change signals come from the same sender, in the order it sent them.
+    // change signals come from the same sender, in the order it sent them, so whichever comes last holds.
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kNamespace << kKey;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeoutMs), self);
@@ -88,6 +79,17 @@ std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& 
         if (const std::optional<uint> s = schemeFrom(reply.arguments().first()))
             self->setScheme(*s);
     });
+    // The change listener goes out right behind the read, before the portal can have answered it, so no
+    // change after the value read is missed. (Subscribing first makes Qt drop the portal's signals when its
+    // name is looked up while the read is pending, as seen with Qt 6.4.)
+    auto* settings = new PortalSettings(bus, self);
+    connect(settings, &PortalSettings::SettingChanged, self,
+            [self](const QString& settingNamespace, const QString& key, const QDBusVariant& value) {
+                if (settingNamespace != kNamespace || key != kKey)
+                    return;
+                if (const std::optional<uint> s = schemeFrom(value.variant()))
+                    self->setScheme(*s);
+            });
     return appearance;
 }
 

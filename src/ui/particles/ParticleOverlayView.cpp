@@ -10,6 +10,16 @@
 
 #include <cmath>
 
+namespace {
+
+// "♩", "♪", "♫", "♬".
+bool isMusicNote(const QString& text)
+{
+    return text.size() == 1 && text[0].unicode() >= 0x2669 && text[0].unicode() <= 0x266C;
+}
+
+} // namespace
+
 ParticleOverlayView::ParticleOverlayView(ParticleManager& manager, QWidget* parent, const Appearance* appearance)
     : QWidget(parent), m_manager(manager), m_appearance(appearance), m_font(particleFont())
 {
@@ -62,18 +72,20 @@ const ParticleOverlayView::Glyph& ParticleOverlayView::glyph(const QString& text
         const bool dark = m_appearance && m_appearance->isDark();
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        // The ring: the outlines of the glyphs that have them (colour emoji have none and draw as they are).
+        // Music notes have no colour of their own: drawn from their outlines, filled over a ring. Everything
+        // else (colour emoji) draws as it is.
         QPainterPath outline;
-        outline.addText(QPointF(0, QFontMetricsF(m_font).ascent()), m_font, text);
-        if (!outline.isEmpty()) {
-            painter.setPen(QPen(dark ? QColor(0, 0, 0, 200) : QColor(255, 255, 255, 220), 2.0, Qt::SolidLine,
-                                Qt::RoundCap, Qt::RoundJoin));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(outline);
+        if (isMusicNote(text))
+            outline.addText(QPointF(0, 0), m_font, text);
+        if (outline.isEmpty()) {
+            painter.setFont(m_font);
+            painter.drawStaticText(QPointF(0, 0), laidOut);
+        } else {
+            outline.translate(QRectF(QPointF(0, 0), points).center() - outline.boundingRect().center());
+            painter.strokePath(outline, QPen(dark ? Qt::black : Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap,
+                                             Qt::RoundJoin));
+            painter.fillPath(outline, dark ? Qt::white : Qt::black);
         }
-        painter.setFont(m_font);
-        painter.setPen(dark ? Qt::white : Qt::black);
-        painter.drawStaticText(QPointF(0, 0), laidOut);
     }
     return *m_glyphs.insert(text, Glyph{image, points});
 }

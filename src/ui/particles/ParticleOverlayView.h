@@ -9,8 +9,8 @@
 
 class Appearance;
 
-// The transparent layer that draws the live particles over the pet. Pointer events pass through it. Glyphs
-// without colours of their own (the music notes) take the text colour of the appearance, black when light
+// The transparent layer that draws the live particles over the pet. Pointer events pass through it. The
+// music notes, glyphs without colours of their own, take the text colour of the appearance, black when light
 // and white when dark, ringed in the other so they show on any desktop.
 // Each glyph is laid out and rasterised once per pixel ratio into an image that every frame then only
 // places, scales and fades.
