@@ -40,6 +40,7 @@
 #include "ui/puppet/DisplayTicker.h"
 #include "window/MenuBarController.h"
 #include "window/OnboardingWindowController.h"
+#include "window/PetPanel.h"
 #include "window/WindowController.h"
 
 #include <QDesktopServices>
@@ -188,6 +189,25 @@ void AppDelegate::applicationDidFinishLaunching()
     // 15. URLs from later launches arrive through the single-instance socket, wired by main().
     for (const QString& text : std::exchange(m_pendingUrls, {}))
         m_urlHandler->execute(text);
+    if (std::exchange(m_pendingReopen, false))
+        handleReopen();
+}
+
+void AppDelegate::handleReopen()
+{
+    if (!m_petState) {
+        m_pendingReopen = true;
+        return;
+    }
+    m_windowController->setGhostMode(false);
+    if (!m_petState->hasCompletedOnboarding()) {
+        m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
+        return;
+    }
+    if (m_windowController->panel())
+        m_windowController->panel()->orderFront();
+    m_windowController->summonToCursor();
+    m_windowController->showHUD();
 }
 
 void AppDelegate::buildEngines()
@@ -285,7 +305,8 @@ void AppDelegate::buildEngines()
                                 [this] {
                                     m_onboarding->showOnboarding(
                                         [controller = m_windowController.get()] { controller->showPet(); });
-                                }},
+                                },
+                                [this] { return !m_menuBar || m_menuBar->hasTray(); }},
                             parent);
                     },
             },

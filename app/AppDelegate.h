@@ -66,6 +66,10 @@ public:
     // A URL as text from outside (command line, another launch), parsed by the URL handler as it stands;
     // texts that come before the launch run after it.
     void handleURLEvent(const QString& text);
+    // A later launch without links asks for the pet back: click-through goes off, and the adoption screen
+    // opens when no pet is adopted yet, else the pet comes to the pointer with the HUD open. One that comes
+    // before the launch is done runs after it.
+    void handleReopen();
     // The shutdown sequence: watchers stopped, timers stopped, state saved.
     void applicationWillTerminate();
 
@@ -141,4 +145,5 @@ private:
     std::unique_ptr<Timer> m_decayTimer;
     std::unique_ptr<Timer> m_saveTimer;
     QStringList m_pendingUrls;
+    bool m_pendingReopen = false;
 };

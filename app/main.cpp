@@ -77,11 +77,18 @@ int main(int argc, char** argv)
     ignoreFileSizeSignal();
     const Options options = parseArguments(argc, argv);
 
-    // A later launch hands its URLs to the running Nookling and leaves.
-    if (SingleInstance::forwardToRunningInstance(options.urls)) {
-        if (options.urls.isEmpty())
-            std::puts("Nookling is already running.");
+    // A later launch hands its URLs to the running Nookling (none: asks it to show itself) and leaves. One
+    // that can do neither starts no second pet.
+    SingleInstance instance;
+    switch (instance.claim(options.urls)) {
+    case SingleInstance::Launch::first:
+        break;
+    case SingleInstance::Launch::handedOver:
         return 0;
+    case SingleInstance::Launch::failed:
+        std::fprintf(stderr, "Nookling did not start: %s. Nothing was handed over.\n",
+                     qPrintable(instance.errorString()));
+        return 1;
     }
 
     if (!choosePlatform()) {
@@ -100,7 +107,6 @@ int main(int argc, char** argv)
     // the event loop delivers the queued launch before the signal's notice.
     UnixSignals::quitOnTermination(&app);
     AppDelegate delegate;
-    SingleInstance instance;
     if (!instance.listen())
         std::fprintf(stderr, "Nookling cannot receive links from later launches: %s\n",
                      qPrintable(instance.errorString()));
@@ -109,6 +115,7 @@ int main(int argc, char** argv)
         for (const QString& url : urls)
             delegate.handleURLEvent(url);
     });
+    QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::handleReopen);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
 
     QTimer::singleShot(0, &delegate, [&] {
@@ -130,5 +137,8 @@ int main(int argc, char** argv)
         });
     }
 
-    return app.exec();
+    const int status = app.exec();
+    // The server's socket notifier goes while the application object is still there.
+    instance.stopListening();
+    return status;
 }

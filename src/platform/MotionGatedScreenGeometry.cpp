@@ -13,6 +13,12 @@ QPointF MotionGatedScreenGeometry::pointerLocation() const
     return m_pointer;
 }
 
+QPointF MotionGatedScreenGeometry::freshPointerLocation() const
+{
+    m_pointerKnown = false;
+    return pointerLocation();
+}
+
 QPointF MotionGatedScreenGeometry::windowTopLeft(QPointF origin, QSizeF size) const
 {
     return m_screen->windowTopLeft(origin, size);

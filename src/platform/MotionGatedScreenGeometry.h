@@ -19,6 +19,8 @@ public:
     std::optional<QRectF> visibleFrame() const override { return m_screen->visibleFrame(); }
     std::optional<QRectF> visibleFrameAt(QPointF point) const override { return m_screen->visibleFrameAt(point); }
     QPointF pointerLocation() const override;
+    // Always a round trip (raw input misses warps), and the answer pointerLocation() repeats from then on.
+    QPointF freshPointerLocation() const override;
     QPointF windowTopLeft(QPointF origin, QSizeF size) const override;
     QPointF windowOrigin(QPointF topLeft, QSizeF size) const override;
 

@@ -61,6 +61,9 @@ public:
     virtual std::optional<QRectF> visibleFrameAt(QPointF point) const = 0;
     // Where the pointer is, on any screen.
     virtual QPointF pointerLocation() const = 0;
+    // The same, asked of the display now even where pointerLocation() may repeat an earlier answer: for
+    // rare actions that go to the pointer (a summon), which a warped pointer must not send astray.
+    virtual QPointF freshPointerLocation() const { return pointerLocation(); }
     // Conversions for moving windows: global top-left <-> bottom-left origin in screen points.
     virtual QPointF windowTopLeft(QPointF origin, QSizeF size) const = 0;
     virtual QPointF windowOrigin(QPointF topLeft, QSizeF size) const = 0;

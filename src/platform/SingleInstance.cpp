@@ -9,8 +9,11 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -67,12 +70,27 @@ Folder socketFolder()
     return openPrivateFolder(path, false, true);
 }
 
-QString socketName()
+QString instanceKey()
 {
     // Keyed by the data folder, so instances with different HOMEs (tests) never meet.
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const QByteArray key = QCryptographicHash::hash(data.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return u"nookling-"_s + QString::fromLatin1(key) + u".sock"_s;
+    return u"nookling-"_s + QString::fromLatin1(key);
+}
+
+QString socketName()
+{
+    return instanceKey() + u".sock"_s;
+}
+
+QString lockName()
+{
+    return instanceKey() + u".lock"_s;
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // Where to listen or connect, with the folder held open while the address is used.
@@ -105,11 +123,73 @@ struct SocketAddress
 
 // Whether the process at the other end of a connected local socket runs as this user (for a listening end:
 // ran as this user when it started listening).
-bool peerIsThisUser(qintptr fd)
+bool peerIsThisUser(int fd)
 {
     struct ucred peer = {};
     socklen_t size = sizeof peer;
-    return ::getsockopt(int(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
+}
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+int millisecondsLeft(Deadline deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
+void pause(Deadline deadline)
+{
+    ::poll(nullptr, 0, std::min(50, millisecondsLeft(deadline)));
+}
+
+enum class Sent
+{
+    yes,
+    // Nobody listening yet, or a backlog that is full: worth another try.
+    notYet,
+    // Someone else is there, or the message did not go through.
+    no,
+};
+
+// One attempt with plain sockets: Qt's would need the application object's event dispatcher.
+Sent sendOnce(const QString& address, const QByteArray& message, Deadline deadline)
+{
+    sockaddr_un to = {};
+    to.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(address);
+    if (std::size_t(path.size()) >= sizeof to.sun_path)
+        return Sent::no;
+    std::memcpy(to.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return Sent::no;
+    const auto result = [fd](Sent sent) {
+        ::close(fd);
+        return sent;
+    };
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)
+        return result(errno == EAGAIN || errno == ECONNREFUSED || errno == ENOENT || errno == EINTR ? Sent::notYet
+                                                                                                     : Sent::no);
+    // Only this user's process is the running Nookling; anyone else there is squatting the name.
+    if (!peerIsThisUser(fd))
+        return result(Sent::no);
+    qsizetype written = 0;
+    while (written < message.size()) {
+        const ssize_t n = ::send(fd, message.constData() + written, std::size_t(message.size() - written), MSG_NOSIGNAL);
+        if (n > 0) {
+            written += n;
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return result(Sent::no);
+        pollfd ready = {fd, POLLOUT, 0};
+        if (::poll(&ready, 1, millisecondsLeft(deadline)) <= 0)
+            return result(Sent::no);
+    }
+    // The end of the message: the listener reads until the connection closes.
+    ::shutdown(fd, SHUT_WR);
+    return result(Sent::yes);
 }
 
 } // namespace
@@ -118,10 +198,18 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance()
 {
+    stopListening();
+    // The lock file stays: removing it could split the lock between two later launches.
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+void SingleInstance::stopListening()
+{
     // The server removes its socket file through the folder, so it goes first.
-    delete m_server;
+    delete std::exchange(m_server, nullptr);
     if (m_folderFd >= 0)
-        ::close(m_folderFd);
+        ::close(std::exchange(m_folderFd, -1));
 }
 
 QString SingleInstance::socketPath(QString* problem)
@@ -155,24 +243,80 @@ bool SingleInstance::forwardToRunningInstance(const QStringList& urls, int timeo
     const SocketAddress address;
     if (address.address.isEmpty())
         return false;
-    QLocalSocket socket;
-    socket.connectToServer(address.address);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    // Only this user's process is the running Nookling; anyone else there is squatting the name.
-    if (!peerIsThisUser(socket.socketDescriptor())) {
-        socket.abort();
-        return false;
-    }
-    socket.write(encodeMessage(urls));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(timeoutMs))
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const QByteArray message = encodeMessage(urls);
+    for (;;) {
+        const Sent sent = sendOnce(address.address, message, deadline);
+        if (sent != Sent::notYet)
+            return sent == Sent::yes;
+        if (millisecondsLeft(deadline) == 0)
             return false;
+        pause(deadline);
     }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    return true;
+}
+
+SingleInstance::Lock SingleInstance::tryLock()
+{
+    if (m_lockFd >= 0)
+        return Lock::taken;
+    const SocketAddress address;
+    if (address.folder.fd < 0) {
+        m_error = u"no private folder for the socket (%1)"_s.arg(address.folder.problem);
+        return Lock::failed;
+    }
+    const QString lockPath = address.folder.path + u'/' + lockName();
+    const int fd = ::openat(address.folder.fd, QFile::encodeName(lockName()).constData(),
+                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) {
+        m_error = u"%1: %2"_s.arg(lockPath, errnoText(errno));
+        return Lock::failed;
+    }
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        m_error = u"%1 is not a file of this user's"_s.arg(lockPath);
+        return Lock::failed;
+    }
+    // Held by a live process, or by nobody: the kernel lets go of a lock when its process ends.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            m_error = u"another Nookling is running (it holds %1)"_s.arg(lockPath);
+            return Lock::held;
+        }
+        m_error = u"%1: %2"_s.arg(lockPath, errnoText(error));
+        return Lock::failed;
+    }
+    m_lockFd = fd;
+    return Lock::taken;
+}
+
+SingleInstance::Launch SingleInstance::claim(const QStringList& urls, int timeoutMs)
+{
+    const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const QByteArray message = encodeMessage(urls);
+    for (;;) {
+        const Lock lock = tryLock();
+        if (lock == Lock::taken)
+            return Launch::first;
+        if (lock == Lock::failed)
+            return Launch::failed;
+        // The running one may be starting (not listening yet) or busy (its backlog full): try again.
+        const SocketAddress address;
+        const Sent sent = address.address.isEmpty() ? Sent::no : sendOnce(address.address, message, deadline);
+        if (sent == Sent::yes)
+            return Launch::handedOver;
+        if (sent == Sent::no) {
+            m_error = u"the running Nookling could not be reached at %1"_s.arg(address.fullPath);
+            return Launch::failed;
+        }
+        if (millisecondsLeft(deadline) == 0) {
+            m_error = u"the running Nookling did not answer within %1 s"_s.arg(timeoutMs / 1000.0);
+            return Launch::failed;
+        }
+        pause(deadline);
+    }
 }
 
 bool SingleInstance::listen()
@@ -182,15 +326,16 @@ bool SingleInstance::listen()
         m_error = u"no private folder for the socket (%1)"_s.arg(address.folder.problem);
         return false;
     }
+    if (tryLock() != Lock::taken)
+        return false;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    // The lock is ours, so no live instance listens here: a socket file left is a dead process's, or
+    // someone else's. The name is taken over.
+    QLocalServer::removeServer(address.address);
     if (!m_server->listen(address.address)) {
-        // A socket file left by a process that died, or one that is not this user's: take the name over.
-        QLocalServer::removeServer(address.address);
-        if (!m_server->listen(address.address)) {
-            m_error = u"%1 (%2)"_s.arg(m_server->errorString(), address.fullPath);
-            return false;
-        }
+        m_error = u"%1 (%2)"_s.arg(m_server->errorString(), address.fullPath);
+        return false;
     }
     m_folderFd = address.takeFolder();
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -227,7 +372,9 @@ void SingleInstance::accept(QLocalSocket* socket)
         if (incoming->bytes.size() > maxMessageBytes)
             return;
         const QStringList urls = decodeMessage(incoming->bytes);
-        if (!urls.isEmpty())
+        if (urls.isEmpty())
+            Q_EMIT showRequested();
+        else
             Q_EMIT urlsReceived(urls);
     });
 }

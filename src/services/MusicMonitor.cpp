@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace {
 
 QString textValue(const QVariantMap& userInfo, const QString& key)
@@ -81,7 +83,11 @@ void MusicMonitor::apply(bool isPlaying, const QString& track, const QString& ar
     if (source == MusicSource::none)
         return;
     const QString id = playerId.isEmpty() ? rawValue(source) : playerId;
+    const auto known = std::find_if(m_playing.begin(), m_playing.end(), [&](const Player& p) { return p.id == id; });
     if (isPlaying) {
+        if (known != m_playing.end())
+            m_playing.erase(known);
+        m_playing.append({id, source, track, artist});
         m_currentPlayerId = id;
         publish(this, m_isMusicPlaying, true, &MusicMonitor::isMusicPlayingChanged);
         publish(this, m_currentTrack, track, &MusicMonitor::currentTrackChanged);
@@ -89,9 +95,22 @@ void MusicMonitor::apply(bool isPlaying, const QString& track, const QString& ar
         publish(this, m_currentSource, source, &MusicMonitor::currentSourceChanged);
         return;
     }
-    // Only the player that is playing can end the music; track and artist stay.
-    if (m_currentSource != source || m_currentPlayerId != id)
+    // A player that was not playing changes nothing.
+    if (known == m_playing.end())
         return;
+    m_playing.erase(known);
+    if (m_currentPlayerId != id)
+        return;
+    // The music goes on while another player still plays: the last one that started is shown.
+    if (!m_playing.isEmpty()) {
+        const Player next = m_playing.last();
+        m_currentPlayerId = next.id;
+        publish(this, m_currentTrack, next.track, &MusicMonitor::currentTrackChanged);
+        publish(this, m_currentArtist, next.artist, &MusicMonitor::currentArtistChanged);
+        publish(this, m_currentSource, next.source, &MusicMonitor::currentSourceChanged);
+        return;
+    }
+    // Track and artist stay.
     m_currentPlayerId.clear();
     publish(this, m_isMusicPlaying, false, &MusicMonitor::isMusicPlayingChanged);
     publish(this, m_currentSource, MusicSource::none, &MusicMonitor::currentSourceChanged);

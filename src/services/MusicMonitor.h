@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -8,9 +9,9 @@
 
 class MusicEventSource;
 
-// Whether music is playing, and which track, from the players' playback reports while monitoring. The
-// player that last reported playing is tracked by its id, so another player of the same kind pausing does
-// not end its music. Reports are applied in a later turn of the main loop, in the order they came. Published
+// Whether music is playing, and which track, from the players' playback reports while monitoring. Every
+// player that plays is kept by its id: the music goes on while any of them plays, and the track shown is the
+// one of the player that last started. Reports are applied in a later turn of the main loop, in the order they came. Published
 // fields announce every assignment. Main thread only.
 class MusicMonitor : public QObject
 {
@@ -69,6 +70,15 @@ private:
     QString m_currentTrack;
     QString m_currentArtist;
     MusicSource m_currentSource = MusicSource::none;
-    // The id of the player that is playing; empty while none is.
+    struct Player
+    {
+        QString id;
+        MusicSource source = MusicSource::none;
+        QString track;
+        QString artist;
+    };
+    // The players playing now, the one that last reported playing last.
+    QList<Player> m_playing;
+    // The id of the player shown; empty while none plays.
     QString m_currentPlayerId;
 };

@@ -80,6 +80,8 @@ public:
     // The one menu; null before setup.
     QMenu* menu() const { return m_menu.get(); }
     QSystemTrayIcon* trayIcon() const { return m_tray.get(); }
+    // Whether the desktop had a tray when last asked (at setup and whenever the menu opens).
+    bool hasTray() const { return m_hasTray; }
     // Opens the menu at a global position (the pet's right-click without a tray, or a click on the paw).
     void popUp(QPoint globalPos);
 

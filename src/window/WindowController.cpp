@@ -176,7 +176,7 @@ void WindowController::hidePet()
 
 void WindowController::summonToCursor()
 {
-    const QPointF origin = m_screen.pointerLocation() - QPointF(petWindowSize / 2, petWindowSize / 2);
+    const QPointF origin = m_screen.freshPointerLocation() - QPointF(petWindowSize / 2, petWindowSize / 2);
     m_movement.setWindowOrigin(origin);
     m_movement.setVelocity({0, 0});
     m_movement.triggerAction(PetAction::cheer, 2);

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
 
 #include <cmath>
@@ -171,6 +172,63 @@ TEST_F(MprisTest, WhatDoesNotFitIsIgnoredAndTextsAreBounded)
     EXPECT_EQ(reports[2].id, player.busName());
     EXPECT_EQ(monitor->currentTrack().size(), MprisMusicEventSource::maxTextLength);
     EXPECT_EQ(monitor->currentArtist().size(), MprisMusicEventSource::maxTextLength);
+}
+
+namespace {
+
+struct Squatter
+{
+    const char* name;
+    // What each of its names answers for PlaybackStatus; empty: it answers nothing at all.
+    QString status;
+};
+
+class MprisSquatterTest : public MprisTest, public ::testing::WithParamInterface<Squatter>
+{
+};
+
+} // namespace
+
+// One program holding as many player names as are followed never keeps out a player that plays.
+TEST_P(MprisSquatterTest, ALaterPlayerThatPlaysIsStillFollowed)
+{
+    // One connection, many names; with an object, each name answers as that object.
+    FakeMprisPlayer squatter(m_bus.address, QStringLiteral("squat0"), GetParam().status);
+    QDBusConnection squatterBus(QStringLiteral("player-squat0"));
+    if (!GetParam().status.isEmpty())
+        ASSERT_TRUE(squatter.join());
+    for (int i = 1; i <= MprisMusicEventSource::maxPlayers; ++i)
+        ASSERT_TRUE(squatterBus.registerService(QStringLiteral("org.mpris.MediaPlayer2.squat%1").arg(i)));
+    watch();
+    ASSERT_TRUE(waitForPlayers(MprisMusicEventSource::maxPlayers));
+    QThread::msleep(300); // their answers (or none) come in
+
+    FakeMprisPlayer& mpv = addPlayer(QStringLiteral("mpv"), QStringLiteral("Playing"));
+    EXPECT_TRUE(waitUntil([&] { return monitor->isMusicPlaying(); }));
+    EXPECT_TRUE(source->playerNames().contains(mpv.busName()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Squatters, MprisSquatterTest,
+                         ::testing::Values(Squatter{"silent", {}}, Squatter{"invalidStatus", QStringLiteral("Bogus")},
+                                           Squatter{"paused", QStringLiteral("Paused")}),
+                         [](const ::testing::TestParamInfo<Squatter>& info) { return std::string(info.param.name); });
+
+// Two players: the music goes on while either plays.
+TEST_F(MprisTest, OnePlayerPausingLeavesTheOtherPlaying)
+{
+    FakeMprisPlayer& a = addPlayer(QStringLiteral("a"), QStringLiteral("Playing"));
+    FakeMprisPlayer& b = addPlayer(QStringLiteral("b"));
+    watch();
+    ASSERT_TRUE(waitUntil([&] { return monitor->isMusicPlaying(); }));
+    b.setStatus(QStringLiteral("Playing"));
+    ASSERT_TRUE(waitUntil([&] { return reports.size() == 3; }));
+    b.setStatus(QStringLiteral("Paused"));
+    ASSERT_TRUE(waitUntil([&] { return reports.size() == 4; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(monitor->isMusicPlaying());
+    b.leave();
+    a.setStatus(QStringLiteral("Paused"));
+    EXPECT_TRUE(waitUntil([&] { return !monitor->isMusicPlaying(); }));
 }
 
 namespace {

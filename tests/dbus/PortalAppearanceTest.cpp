@@ -10,6 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -32,10 +33,13 @@ class FakePortal : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
     std::atomic<uint> scheme{0};
+    // How long a read takes (a portal started on demand can take seconds).
+    std::atomic<int> delayMs{0};
 
 public Q_SLOTS:
     QDBusVariant Read(const QString& settingNamespace, const QString& key)
     {
+        QThread::msleep(ulong(delayMs.load()));
         if (settingNamespace != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme"))
             return QDBusVariant(QVariant::fromValue(QDBusVariant(QString())));
         return QDBusVariant(QVariant::fromValue(QDBusVariant(uint(scheme))));
@@ -88,10 +92,11 @@ protected:
     }
 
     // Puts the stand-in portal on the bus under the real name.
-    void startPortal(uint scheme)
+    void startPortal(uint scheme, int delayMs = 0)
     {
         m_portal = new FakePortal;
         m_portal->scheme = scheme;
+        m_portal->delayMs = delayMs;
         m_portal->moveToThread(&m_portalThread);
         m_portalThread.start();
         QDBusConnection portalBus = QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
@@ -132,13 +137,31 @@ TEST_F(PortalAppearanceTest, FollowsTheDesktopsColourSchemeAndItsChanges)
     startPortal(PortalAppearance::preferDark);
     auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
     ASSERT_NE(appearance, nullptr);
-    EXPECT_TRUE(appearance->isDark());
+    ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }));
     QSignalSpy turns(appearance.get(), &Appearance::isDarkChanged);
 
     announce(PortalAppearance::preferLight);
     ASSERT_TRUE(waitUntil([&] { return turns.size() == 1; }));
     EXPECT_FALSE(appearance->isDark());
     EXPECT_FALSE(turns[0][0].toBool());
+}
+
+// A portal that takes its time to answer neither holds up the start nor leaves the app deaf to its changes.
+TEST_F(PortalAppearanceTest, ASlowPortalIsReadWithoutWaitingAndFollowedAfterwards)
+{
+    startPortal(PortalAppearance::preferDark, 1500);
+    QElapsedTimer t;
+    t.start();
+    auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
+    EXPECT_LT(t.elapsed(), 500);
+    ASSERT_NE(appearance, nullptr);
+    EXPECT_FALSE(appearance->isDark()); // the palette's, until the portal answers
+    ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }, 5000));
+
+    announce(PortalAppearance::preferLight);
+    EXPECT_TRUE(waitUntil([&] { return !appearance->isDark(); }));
+    announce(PortalAppearance::preferDark);
+    EXPECT_TRUE(waitUntil([&] { return appearance->isDark(); }));
 }
 
 TEST_F(PortalAppearanceTest, WithNoPreferenceThePaletteDecides)

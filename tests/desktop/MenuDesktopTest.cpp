@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cstdlib>
+
 namespace {
 
 class MenuDesktopTest : public DesktopSession
@@ -153,4 +155,99 @@ TEST_F(MenuDesktopTest, WithoutATrayARightClickOnThePetOpensTheSameMenu)
     QThread::msleep(300);
     screenshot("menu-pet.png");
     chooseQuit(menu);
+}
+
+namespace {
+
+// A later launch with nothing to hand over, as the desktop entry starts it.
+class ReopenDesktopTest : public MenuDesktopTest
+{
+protected:
+    void launchAgain()
+    {
+        QProcess again;
+        start(again, QStringLiteral(NOOK_NOOKLING_BINARY), {});
+        ASSERT_TRUE(again.waitForFinished(15000)) << "the later launch did not return";
+        EXPECT_EQ(again.exitCode(), 0) << again.readAll().constData();
+    }
+
+    QString onboardingWindow() const
+    {
+        const QByteArray out =
+            run("xdotool", {"search", "--onlyvisible", "--name", "Find Your Desktop Companion"}).trimmed();
+        return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
+    }
+
+    void writePet(bool ghostMode)
+    {
+        writeAdoptedPet();
+        QFile file(stateFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto pet = StorageService::decode(file.readAll());
+        file.close();
+        pet->setIsGhostMode(ghostMode);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(StorageService::encode(*pet));
+    }
+};
+
+} // namespace
+
+// Without a tray, closing the adoption screen left nothing on the screen; launching again brings it back.
+TEST_F(ReopenDesktopTest, ALaterLaunchBringsBackTheClosedAdoptionScreen)
+{
+    startDesktop();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    startApp();
+    QString window;
+    ASSERT_TRUE(waitFor([&] { return !(window = onboardingWindow()).isEmpty(); })) << "no onboarding window";
+    ASSERT_TRUE(waitFor([&] { return run("xdotool", {"getactivewindow"}).trimmed() == window.toLatin1(); }, 5000));
+    run("xdotool", {"key", "--clearmodifiers", "alt+F4"});
+    ASSERT_TRUE(waitFor([&] { return appWindows().isEmpty(); }, 5000)) << "the adoption screen did not close";
+
+    launchAgain();
+    EXPECT_TRUE(waitFor([&] { return !onboardingWindow().isEmpty(); })) << "the adoption screen did not come back";
+    EXPECT_TRUE(petWindow().isEmpty()) << "no pet before adoption";
+    screenshot("reopen-adoption.png");
+}
+
+// An adopted pet comes to the pointer with the control panel open, and click-through goes off.
+TEST_F(ReopenDesktopTest, ALaterLaunchSummonsThePetWithTheHUDAndEndsClickThrough)
+{
+    startDesktop();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    // With a tray, a click-through pet stays click-through at start.
+    startTray();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    writePet(true);
+    startApp();
+    QString pet;
+    ASSERT_TRUE(waitFor([&] { return !(pet = petWindow()).isEmpty(); })) << "no pet window appeared";
+    QThread::msleep(1000);
+
+    run("xdotool", {"mousemove", "--sync", "500", "400"});
+    const QSet<QString> before = appWindows();
+    launchAgain();
+    // The pet's centre goes to the pointer (it may fall from there afterwards, but not sideways far).
+    EXPECT_TRUE(waitFor([&] {
+        const std::optional<Geometry> g = geometry(pet);
+        return g && std::abs(g->x + kPanel / 2 - 500) <= 40;
+    })) << "the pet did not come to the pointer";
+    QString hud;
+    EXPECT_TRUE(waitFor([&] {
+        hud = newWindow(before, [](const Geometry& g) { return g.width >= 300 && g.height >= 300; });
+        return !hud.isEmpty();
+    })) << "the HUD did not open";
+    QThread::msleep(300);
+    screenshot("reopen-pet.png");
+
+    // Saved on the way out: click-through is off.
+    m_app.terminate();
+    ASSERT_TRUE(m_app.waitForFinished(10000));
+    QFile file(stateFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(StorageService::decode(file.readAll())->isGhostMode());
 }

@@ -12,7 +12,15 @@
 #include <QProcess>
 #include <QThread>
 
+#include <QFileInfo>
+
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -70,6 +78,9 @@ TEST(Launch, ASecondLaunchHandsItsUrlsToTheRunningOne)
     auto second = home.start({QStringLiteral("nookling://action=wave&x=1"), QStringLiteral("nookling://%1B%5B31m")});
     ASSERT_TRUE(second->waitForFinished(5000));
     EXPECT_EQ(second->exitCode(), 0);
+    // It hands over without an event loop, so without Qt's socket notifiers and their warning.
+    const QByteArray secondOutput = second->readAll();
+    EXPECT_FALSE(secondOutput.contains("QSocketNotifier")) << secondOutput.constData();
 
     const QByteArray output = waitForOutput(*first, "Unknown command received: \\u001b[31m\n");
     EXPECT_TRUE(output.contains("⚠️ NooklingURLHandler: Unknown command received: wave\n"
@@ -118,4 +129,78 @@ TEST(Launch, KillingDuringSavesNeverLeavesABrokenFile)
         EXPECT_NO_THROW(StorageService::decode(readFile(home.stateFile()))) << "round " << round;
         EXPECT_NO_THROW(StorageService::decode(home.settingsValue())) << "round " << round;
     }
+}
+
+// A first instance too busy to take connections (stopped here, its backlog full) keeps its name: a later
+// launch says it could not hand over and ends with a failure instead of becoming a second pet.
+TEST(Launch, ALaterLaunchNeverBecomesASecondPetBesideABusyFirst)
+{
+    AppHome home;
+    auto first = home.start();
+    ASSERT_TRUE(waitUntilListening(home.runtime()));
+    const QString socket =
+        home.runtime() + u'/' + QDir(home.runtime()).entryList({QStringLiteral("nookling-*.sock")}, QDir::System)[0];
+    const auto inodeOf = [](const QString& path) {
+        struct stat info = {};
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const ino_t inode = inodeOf(socket);
+
+    sendSignal(*first, SIGSTOP);
+    std::vector<int> flood;
+    sockaddr_un to = {};
+    to.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(socket);
+    std::memcpy(to.sun_path, path.constData(), std::size_t(path.size()));
+    bool full = false;
+    while (!full && flood.size() < 1000) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        full = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0;
+        full ? void(::close(fd)) : flood.push_back(fd);
+    }
+
+    auto later = home.start({QStringLiteral("nookling://cheer")});
+    const bool ended = later->waitForFinished(30000);
+    const QByteArray output = later->readAll();
+    sendSignal(*first, SIGCONT);
+    for (int fd : flood)
+        ::close(fd);
+    if (!ended)
+        later->kill();
+    ASSERT_TRUE(ended) << "the later launch kept running beside the first";
+    EXPECT_NE(later->exitCode(), 0);
+    EXPECT_TRUE(output.contains("Nothing was handed over")) << output.constData();
+    EXPECT_EQ(inodeOf(socket), inode);
+
+    // Once it is free again, the first still takes links.
+    auto next = home.start({QStringLiteral("nookling://wave")});
+    ASSERT_TRUE(next->waitForFinished(10000));
+    EXPECT_EQ(next->exitCode(), 0);
+    const QByteArray firstOutput = waitForOutput(*first, "Unknown command received: wave\n", 10000);
+    EXPECT_TRUE(firstOutput.contains("Unknown command received: wave\n")) << firstOutput.constData();
+    terminate(*first);
+}
+
+// Without a private folder for the socket (the cache folder is another user's), no instance can be
+// found, so none is started.
+TEST(Launch, ACacheFolderOfAnotherUserStartsNoPet)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    AppHome home;
+    const QString folder = home.path() + QStringLiteral("/.cache/Nookling");
+    QDir().mkpath(folder);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
+    QProcessEnvironment env = home.environment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+
+    auto process = home.start({QStringLiteral("nookling://cheer")}, env);
+    const bool ended = process->waitForFinished(15000);
+    if (!ended)
+        process->kill();
+    ASSERT_TRUE(ended) << "it started a pet";
+    EXPECT_NE(process->exitCode(), 0);
+    const QByteArray output = process->readAll();
+    EXPECT_TRUE(output.contains("belongs to another user")) << output.constData();
+    EXPECT_FALSE(QFileInfo::exists(home.stateFile()));
 }

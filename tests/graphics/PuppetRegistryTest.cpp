@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
 namespace {
 
 const std::initializer_list<const char*> kHeadAndTorso{"head", "torso"};
@@ -236,13 +241,32 @@ TEST_F(PuppetRegistryTest, AFoldersBundleKnowsItsPartsSizesAndDecodesThemOnDeman
     EXPECT_TRUE(cat->scaledImage(PuppetPart::head, {0, 10}).isNull());
 }
 
-TEST(PuppetRegistryRoots, DefaultRootsAreResourcesThenSourceTreeThenWorkingDirectory)
+// An installed copy finds its art beside itself, wherever it was installed; the build's own prefix and the
+// source tree come after the XDG data folders.
+TEST(PuppetRegistryRoots, DefaultRootsGoFromTheExecutableToTheXdgFoldersToTheBuild)
 {
     const QStringList roots = PuppetRegistry::defaultSearchRoots();
-    ASSERT_EQ(roots.size(), 3);
-    EXPECT_EQ(roots[0], QStringLiteral(NOOK_INSTALL_DATADIR "/puppet"));
-    EXPECT_EQ(roots[1], QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet"));
-    EXPECT_EQ(roots[2], QDir::currentPath() + QStringLiteral("/assets/puppet"));
+    ASSERT_GE(roots.size(), 4);
+    EXPECT_EQ(roots[0], QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/nookling/puppet")));
+    const QString xdgHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nookling/puppet");
+    EXPECT_LT(roots.indexOf(xdgHome), roots.indexOf(QStringLiteral(NOOK_INSTALL_DATADIR "/puppet")));
+    EXPECT_GT(roots.indexOf(xdgHome), 0);
+    EXPECT_EQ(roots[roots.size() - 2], QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet"));
+    EXPECT_EQ(roots.last(), QDir::currentPath() + QStringLiteral("/assets/puppet"));
+}
+
+// Without its art the pet is invisible; that is said on standard error, with where it was looked for.
+TEST(PuppetRegistryRoots, ArtFoundNowhereIsReported)
+{
+    QTemporaryDir empty;
+    PuppetRegistry registry({empty.path()});
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(registry.require(PetSpecies::puppetCat), nullptr);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Nookling cannot find the art of "), std::string::npos) << printed;
+    EXPECT_NE(printed.find("(cat/head.png) in any of: " + empty.path().toStdString() + "\n"), std::string::npos)
+        << printed;
 }
 
 } // namespace

@@ -25,6 +25,20 @@ TEST(MotionGatedScreenGeometry, AsksForThePointerOnceAndAgainOnlyAfterAMotion)
     EXPECT_EQ(screen.pointerQueries, 2);
 }
 
+TEST(MotionGatedScreenGeometry, AFreshReadAsksEvenWithoutAMotionAndIsRepeatedAfter)
+{
+    auto fake = std::make_unique<FakeScreenGeometry>();
+    FakeScreenGeometry& screen = *fake;
+    MotionGatedScreenGeometry gated(std::move(fake));
+
+    screen.pointer = {10, 20};
+    EXPECT_EQ(gated.pointerLocation(), QPointF(10, 20));
+    screen.pointer = {30, 40}; // a warp: no motion reported
+    EXPECT_EQ(gated.freshPointerLocation(), QPointF(30, 40));
+    EXPECT_EQ(gated.pointerLocation(), QPointF(30, 40));
+    EXPECT_EQ(screen.pointerQueries, 2);
+}
+
 TEST(MotionGatedScreenGeometry, EverythingElseIsTheWrappedScreens)
 {
     auto fake = std::make_unique<FakeScreenGeometry>();

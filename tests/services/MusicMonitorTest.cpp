@@ -77,7 +77,8 @@ TEST(MusicMonitor, ParsesEachPlayersReport)
     }
 }
 
-TEST(MusicMonitor, TracksThePlayerThatLastReportedPlaying)
+// Several players at once are common (a browser and mpv): the music goes on while any of them plays.
+TEST(MusicMonitor, PlaysWhileAnyPlayerPlaysAndShowsTheLastThatStarted)
 {
     const MusicSource system = MusicSource::appleMusic;
     const MusicSource spotify = MusicSource::spotify;
@@ -97,12 +98,15 @@ TEST(MusicMonitor, TracksThePlayerThatLastReportedPlaying)
         {"another player of its kind pauses", system, "firefox", false, "Video", {true, system, "Song B", "Artist"}},
         {"a new track keeps playing", system, "mpv", true, "Song C", {true, system, "Song C", "Artist"}},
         {"spotify plays over it", spotify, {}, true, "Song D", {true, spotify, "Song D", "Artist"}},
-        {"spotify stops though the player never did",
+        {"spotify stops while the player still plays",
          spotify,
          {},
          false,
          "Song D",
-         {false, MusicSource::none, "Song D", "Artist"}},
+         {true, system, "Song C", "Artist"}},
+        {"a second player of its kind plays", system, "firefox", true, "Video", {true, system, "Video", "Artist"}},
+        {"the first pauses", system, "mpv", false, "Song C", {true, system, "Video", "Artist"}},
+        {"the second pauses", system, "firefox", false, "Video", {false, MusicSource::none, "Video", "Artist"}},
         {"the player plays again", system, "mpv", true, "Song E", {true, system, "Song E", "Artist"}},
         {"it leaves: a report without details",
          system,

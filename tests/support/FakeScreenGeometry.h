@@ -13,6 +13,8 @@ public:
     QPointF pointer{0, 0};
     QRectF primary{0, 0, 1600, 1000};
     std::vector<ScreenArea> screens;
+    // What a fresh read finds where it differs from `pointer` (a warp that a repeated answer has missed).
+    std::optional<QPointF> freshPointer;
     mutable int pointerQueries = 0;
 
     std::optional<QRectF> visibleFrame() const override { return frame; }
@@ -24,6 +26,11 @@ public:
     {
         ++pointerQueries;
         return pointer;
+    }
+    QPointF freshPointerLocation() const override
+    {
+        ++pointerQueries;
+        return freshPointer.value_or(pointer);
     }
     QPointF windowTopLeft(QPointF origin, QSizeF size) const override
     {

@@ -1,5 +1,6 @@
 #include "ui/particles/ParticleOverlayView.h"
 
+#include "support/FakeAppearance.h"
 #include "support/FakeTimers.h"
 #include "support/ScriptedRandom.h"
 
@@ -69,6 +70,45 @@ TEST(ParticleOverlayView, PaintsEachGlyphWhereItsScaleAboutTheCentrePutsIt)
     const QPointF ink = inkCentre(render(view));
     EXPECT_LT(std::abs(ink.x() - 60), 1.5);
     EXPECT_LT(std::abs(ink.y() - 78.75), 1.5);
+}
+
+// Music notes take the appearance's text colour, ringed in the other one, so they show on a light and on a
+// dark desktop alike (they used to be black on every desktop).
+TEST(ParticleOverlayView, MusicNotesTakeTheTextColourWithARingOfTheOther)
+{
+    const auto shades = [](const QImage& image) {
+        int darkInk = 0, lightInk = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qAlpha(p) < 200)
+                    continue;
+                if (qGray(p) < 55)
+                    ++darkInk;
+                else if (qGray(p) > 200)
+                    ++lightInk;
+            }
+        }
+        return std::pair(darkInk, lightInk);
+    };
+    std::pair<int, int> counts[2];
+    for (const bool dark : {false, true}) {
+        ScriptedRandom random({0.5, 1.0, 0.5, 10.0 / 15.0, 0.5, 0.0});
+        FakeClock clock;
+        FakeTimers timers(clock);
+        ParticleManager manager(random, timers);
+        FakeAppearance appearance;
+        appearance.setDark(dark);
+        ParticleOverlayView view(manager, nullptr, &appearance);
+        view.resize(120, 120);
+        manager.emit(QStringLiteral("♪"), {60, 60}, 1);
+        counts[dark] = shades(render(view));
+        EXPECT_GT(counts[dark].first, 3) << (dark ? "dark" : "light");
+        EXPECT_GT(counts[dark].second, 3) << (dark ? "dark" : "light");
+    }
+    // The same note with its two colours swapped.
+    EXPECT_NEAR(counts[false].first, counts[true].second, 1);
+    EXPECT_NEAR(counts[false].second, counts[true].first, 1);
 }
 
 // Each glyph is rasterised once per pixel ratio, finer than the target, and then only placed.

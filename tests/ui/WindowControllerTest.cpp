@@ -123,6 +123,16 @@ TEST_F(WindowControllerTest, DragsAddEachTranslationToTheStartOriginEvenAtTheCor
     EXPECT_EQ(controller.panel()->origin(), QPointF(35, 30));
 }
 
+// A pointer moved without raw motion (a warp) is where the pet goes, not where it was last seen.
+TEST_F(WindowControllerTest, SummonReadsThePointerAfresh)
+{
+    controller.setup(pet);
+    screen.pointer = QPointF(100, 100);
+    screen.freshPointer = QPointF(500, 300);
+    controller.summonToCursor();
+    EXPECT_EQ(controller.panel()->origin(), QPointF(430, 230));
+}
+
 TEST_F(WindowControllerTest, SummonCentresThePetOnThePointerAndStopsAnyToss)
 {
     controller.setup(pet);

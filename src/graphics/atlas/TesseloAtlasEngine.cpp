@@ -1,5 +1,7 @@
 #include "TesseloAtlasEngine.h"
 
+#include "core/util/DataFolders.h"
+
 #include "core/util/Observable.h"
 
 #include <QFileInfo>
@@ -35,6 +37,16 @@ bool exceedsWhatTheFileCanHold(QSize declared, qint64 fileBytes)
     return qint64(declared.width()) * qint64(declared.height()) > std::max<qint64>(fileBytes, 1) * kMaxPixelsPerFileByte;
 }
 
+QString installedAtlasRoot()
+{
+    const QStringList roots = DataFolders::installedRoots();
+    for (const QString& root : roots) {
+        if (QFileInfo(root + QStringLiteral("/atlases")).isDir())
+            return root;
+    }
+    return roots.last();
+}
+
 int pixelEdge(double position)
 {
     return int(std::lround(position));
@@ -43,7 +55,7 @@ int pixelEdge(double position)
 } // namespace
 
 TesseloAtlasEngine::TesseloAtlasEngine(QObject* parent)
-    : TesseloAtlasEngine(QStringLiteral(NOOK_INSTALL_DATADIR), QStringLiteral(NOOK_SOURCE_DIR), parent)
+    : TesseloAtlasEngine(installedAtlasRoot(), QStringLiteral(NOOK_SOURCE_DIR), parent)
 {}
 
 TesseloAtlasEngine::TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent)

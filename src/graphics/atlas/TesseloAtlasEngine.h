@@ -27,7 +27,8 @@ public:
     static constexpr double cellWidth = 192;
     static constexpr double cellHeight = 208;
 
-    // Looks for atlases in the installed resources, then in the source tree.
+    // Looks for atlases in the first installed data folder that has them (see DataFolders), then in the
+    // source tree.
     explicit TesseloAtlasEngine(QObject* parent = nullptr);
     // `resourceRoot` and `sourceRoot` are the folders holding "atlases/" and "assets/atlases/"; an empty
     // resource root means there is none.

@@ -1,5 +1,7 @@
 #include "PuppetRegistry.h"
 
+#include "core/util/DataFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,8 +9,7 @@
 
 QStringList PuppetRegistry::defaultSearchRoots()
 {
-    return {QStringLiteral(NOOK_INSTALL_DATADIR "/puppet"), QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet"),
-            QDir::currentPath() + QStringLiteral("/assets/puppet")};
+    return DataFolders::candidates(QStringLiteral("puppet"));
 }
 
 PuppetRegistry::PuppetRegistry(QStringList searchRoots, QObject* parent)
@@ -52,6 +53,11 @@ void PuppetRegistry::loadPuppet(PetSpecies species)
         std::fflush(stdout);
         return;
     }
+    // Without its art the pet is invisible: say where it was looked for.
+    const QString missing = QStringLiteral("Nookling cannot find the art of ") + displayName(species) +
+                            QStringLiteral(" (") + folder + QStringLiteral("/head.png) in any of: ") +
+                            m_searchRoots.join(QStringLiteral(", ")) + u'\n';
+    std::fputs(missing.toUtf8().constData(), stderr);
 }
 
 void PuppetRegistry::setBundles(const PuppetBundles& bundles)

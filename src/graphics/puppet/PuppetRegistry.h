@@ -22,8 +22,8 @@ class PuppetRegistry : public QObject
 {
     Q_OBJECT
 public:
-    // The folders holding the species' rig folders, in the order they are tried: the installed resources'
-    // "puppet", the source tree's "assets/puppet", then the working directory's "assets/puppet".
+    // The folders holding the species' rig folders, in the order they are tried: the "puppet" folders of
+    // DataFolders (beside the executable, the XDG data folders, the build's prefix, the source tree).
     static QStringList defaultSearchRoots();
 
     // Loads nothing until loadAllPuppets(); an empty root is skipped.
@@ -31,7 +31,8 @@ public:
 
     const QStringList& searchRoots() const { return m_searchRoots; }
 
-    // Searches every species' rig again, replaces the entries it finds and prints one line per rig.
+    // Searches every species' rig again, replaces the entries it finds and prints one line per rig (and one
+    // on standard error per rig found nowhere).
     void loadAllPuppets();
     // The species' bundle as bundle() gives it, after searching for the species' rig (and for the cat's
     // when the species has none) unless it was searched for before. Prints a line for each rig found.

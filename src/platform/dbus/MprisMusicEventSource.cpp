@@ -7,6 +7,7 @@
 #include <QDBusVariant>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -16,6 +17,12 @@ const QString kNamePrefix = QStringLiteral("org.mpris.MediaPlayer2.");
 const QString kPlayerPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// The states a player reports; anything else is not a player's.
+bool isPlaybackStatus(const QString& status)
+{
+    return status == u"Playing" || status == u"Paused" || status == u"Stopped";
+}
 
 bool isPlayerName(const QString& name)
 {
@@ -143,16 +150,34 @@ void MprisMusicEventSource::onNameOwnerChanged(const QDBusMessage& message)
 
 void MprisMusicEventSource::addPlayer(const QString& name, const QString& owner)
 {
-    if (m_players.size() >= maxPlayers)
+    if (m_players.size() >= maxPlayers && !makeRoom())
         return;
     Player player;
     player.name = name;
     player.owner = owner;
+    player.arrival = ++m_arrivals;
     m_players.insert(name, player);
     // One owner may hold several player names; its signals go to the first.
     if (!owner.isEmpty() && !m_nameByOwner.contains(owner))
         m_nameByOwner.insert(owner, name);
     readAll(name);
+}
+
+bool MprisMusicEventSource::makeRoom()
+{
+    // A name that has not said it is a player goes first, then a player that does not play; the earliest
+    // of them. Players that play keep their places.
+    const auto rank = [](const Player& p) { return p.status.isEmpty() ? 0 : p.status != u"Playing" ? 1 : 2; };
+    const Player* leaving = nullptr;
+    for (const Player& p : std::as_const(m_players)) {
+        if (rank(p) < 2 && (!leaving || std::pair(rank(p), p.arrival) < std::pair(rank(*leaving), leaving->arrival)))
+            leaving = &p;
+    }
+    if (!leaving)
+        return false;
+    const QString name = leaving->name;
+    removePlayer(name);
+    return true;
 }
 
 void MprisMusicEventSource::removePlayer(const QString& name)
@@ -162,8 +187,16 @@ void MprisMusicEventSource::removePlayer(const QString& name)
         return;
     const Player player = *it;
     m_players.erase(it);
-    if (m_nameByOwner.value(player.owner) == name)
+    if (m_nameByOwner.value(player.owner) == name) {
         m_nameByOwner.remove(player.owner);
+        // Its owner's signals go to another name it holds, if any.
+        for (const Player& other : std::as_const(m_players)) {
+            if (other.owner == player.owner) {
+                m_nameByOwner.insert(other.owner, other.name);
+                break;
+            }
+        }
+    }
     // Gone while playing counts as its stop; the watcher ignores it otherwise.
     if (player.reported)
         Q_EMIT playbackReported(sourceOf(name), name, {});
@@ -214,7 +247,7 @@ void MprisMusicEventSource::onPropertiesChanged(const QDBusMessage& message)
 void MprisMusicEventSource::merge(Player& player, const QVariantMap& changed)
 {
     if (const auto it = changed.find(QStringLiteral("PlaybackStatus")); it != changed.end())
-        if (const std::optional<QString> status = text(*it))
+        if (const std::optional<QString> status = text(*it); status && isPlaybackStatus(*status))
             player.status = *status;
     if (const auto it = changed.find(QStringLiteral("Metadata")); it != changed.end()) {
         // New metadata replaces the old whole.

@@ -13,8 +13,10 @@ class QDBusMessage;
 // is read once (GetAll) and then merged from PropertiesChanged on /org/mpris/MediaPlayer2, which carries
 // only what changed. A report goes out when a player's state, track or artist changes, with the player's
 // bus name as its id; a player that leaves the bus sends a report without details. What the bus delivers
-// is checked (signatures, types) and texts are bounded, since any program may claim a player's name.
-// Main thread only.
+// is checked (signatures, types) and texts are bounded, since any program may claim a player's name. At most
+// `maxPlayers` names are followed; a newcomer takes the place of a name that never reported a valid
+// PlaybackStatus, else of a player that does not play, so names held by one program never keep out a player
+// that plays. Main thread only.
 class MprisMusicEventSource final : public MusicEventSource
 {
     Q_OBJECT
@@ -38,6 +40,7 @@ private:
     {
         QString name;
         QString owner;
+        // The last valid PlaybackStatus ("Playing", "Paused", "Stopped"); empty until one came.
         QString status;
         QString title;
         QString artist;
@@ -45,10 +48,14 @@ private:
         QString reportedStatus;
         QString reportedTitle;
         QString reportedArtist;
+        // When it was found, for choosing who gives way.
+        quint64 arrival = 0;
     };
 
     void addPlayer(const QString& name, const QString& owner);
     void removePlayer(const QString& name);
+    // Frees a place for a newcomer; false when every player plays.
+    bool makeRoom();
     void readAll(const QString& name);
     void merge(Player& player, const QVariantMap& changed);
     void reportIfChanged(Player& player);
@@ -57,4 +64,5 @@ private:
     // By bus name; and the unique owner of each, to find the player a signal came from.
     QHash<QString, Player> m_players;
     QHash<QString, QString> m_nameByOwner;
+    quint64 m_arrivals = 0;
 };

@@ -3,6 +3,7 @@
 #include <QDBusAbstractInterface>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 
@@ -15,7 +16,7 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
-constexpr int kTimeoutMs = 1000;
+constexpr int kReadTimeoutMs = 30000;
 
 // Older portals wrap the value in one more variant than newer ones.
 QVariant unwrap(QVariant value)
@@ -61,18 +62,27 @@ std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& 
         if (!activatable.isValid() || !activatable.value().contains(kService))
             return nullptr;
     }
+
+    // No preference (the fallback decides) until the portal has answered.
+    std::unique_ptr<PortalAppearance> appearance(new PortalAppearance(noPreference, std::move(fallback)));
+    PortalAppearance* self = appearance.get();
+    // The first read is not waited for: a portal started on demand may take seconds. Its answer and the
+    // change signals come from the same sender, in the order it sent them, so whichever comes last holds.
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kNamespace << kKey;
-    const QDBusMessage reply = bus.call(read, QDBus::Block, kTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return nullptr;
-    const std::optional<uint> scheme = schemeFrom(reply.arguments().first());
-    if (!scheme)
-        return nullptr;
-
-    std::unique_ptr<PortalAppearance> appearance(new PortalAppearance(*scheme, std::move(fallback)));
-    auto* settings = new PortalSettings(bus, appearance.get());
-    PortalAppearance* self = appearance.get();
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeoutMs), self);
+    connect(watcher, &QDBusPendingCallWatcher::finished, self, [self](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        const QDBusMessage reply = w->reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return;
+        if (const std::optional<uint> s = schemeFrom(reply.arguments().first()))
+            self->setScheme(*s);
+    });
+    // The change listener goes out right behind the read, before the portal can have answered it, so no
+    // change after the value read is missed. (Subscribing first makes Qt drop the portal's signals when its
+    // name is looked up while the read is pending, as seen with Qt 6.4.)
+    auto* settings = new PortalSettings(bus, self);
     connect(settings, &PortalSettings::SettingChanged, self,
             [self](const QString& settingNamespace, const QString& key, const QDBusVariant& value) {
                 if (settingNamespace != kNamespace || key != kKey)

@@ -10,7 +10,8 @@ class QDBusVariant;
 
 // Light or dark from the desktop's colour-scheme setting, read from the freedesktop settings portal
 // ("org.freedesktop.appearance" "color-scheme": 1 prefers dark, 2 light, 0 no preference) and followed
-// through its change signal. With no preference, the fallback decides. Main thread only.
+// through its change signal. With no preference, the fallback decides; so it does until the portal's first
+// answer, which is read without waiting for it. Main thread only.
 class PortalAppearance final : public Appearance
 {
 public:
@@ -21,7 +22,7 @@ public:
         preferLight = 2
     };
 
-    // Nothing when no settings portal answers on `bus` (not running or not reachable within a short wait).
+    // Nothing when `bus` has no settings portal, running or to be started on demand. Returns at once.
     static std::unique_ptr<PortalAppearance> open(const QDBusConnection& bus, std::unique_ptr<Appearance> fallback);
     ~PortalAppearance() override;
 

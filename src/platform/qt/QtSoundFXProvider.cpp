@@ -1,5 +1,7 @@
 #include "QtSoundFXProvider.h"
 
+#include "core/util/DataFolders.h"
+
 #include <QAudioDevice>
 #include <QDir>
 #include <QFileInfo>
@@ -11,8 +13,7 @@
 
 QStringList QtSoundFXProvider::defaultSearchFolders()
 {
-    return {QStringLiteral(NOOK_INSTALL_DATADIR "/sounds"), QStringLiteral(NOOK_SOURCE_DIR "/assets/sounds"),
-            QDir::currentPath() + QStringLiteral("/assets/sounds")};
+    return DataFolders::candidates(QStringLiteral("sounds"));
 }
 
 bool QtSoundFXProvider::systemHasAudioOutput()

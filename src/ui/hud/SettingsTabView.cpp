@@ -63,6 +63,8 @@ SettingsSwitch::SettingsSwitch(const ColorScheme* scheme, QWidget* parent)
     m_knob->jumpTo(0.0);
     connect(m_knob, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     setLabelPainter([this](QPainter& p, const QRectF& r) {
+        if (!isEnabled())
+            p.setOpacity(0.4);
         const double k = std::clamp(m_knob->value().toDouble(), 0.0, 1.0);
         const QColor off = withOpacity(ThemeTokens::primary(*m_scheme), 0.16);
         const QColor on = ThemeTokens::accent();
@@ -144,6 +146,18 @@ SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
     applyColors();
     updateTexts();
     sync();
+}
+
+bool SettingsTabView::hasTray() const
+{
+    return !m_sources.hasTray || m_sources.hasTray();
+}
+
+void SettingsTabView::showEvent(QShowEvent* event)
+{
+    // A tray may have come or gone since the last look.
+    sync();
+    QWidget::showEvent(event);
 }
 
 QString SettingsTabView::trimmedName(const QString& text)
@@ -350,7 +364,8 @@ void SettingsTabView::flip(SwitchRow row)
     PetState& pet = m_sources.pet;
     switch (row) {
     case ghost:
-        pet.setIsGhostMode(!pet.isGhostMode());
+        if (pet.isGhostMode() || hasTray())
+            pet.setIsGhostMode(!pet.isGhostMode());
         break;
     case calendarAlerts:
         m_sources.calendar.setMonitoringEnabled(!m_sources.calendar.isMonitoringEnabled());
@@ -387,6 +402,8 @@ void SettingsTabView::sync()
 {
     const PetState& pet = m_sources.pet;
     m_switches[ghost]->setOn(pet.isGhostMode());
+    // As the menu's item: a click-through pet without a tray could not be reached again.
+    m_switches[ghost]->setEnabled(pet.isGhostMode() || hasTray());
     m_switches[calendarAlerts]->setOn(m_sources.calendar.isMonitoringEnabled());
     m_switches[launchAtLogin]->setOn(m_sources.launchAtLogin.isEnabled());
     m_switches[sound]->setOn(pet.isSoundEnabled());

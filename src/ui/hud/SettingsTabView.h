@@ -36,6 +36,9 @@ struct SettingsTabSources
     Appearance& appearance;
     // Opens the adoption window again.
     std::function<void()> onAdoptAgain;
+    // Whether the desktop has a tray (none given: it has). Without one the menu opens from the pet, so
+    // click-through can be turned off here but not on.
+    std::function<bool()> hasTray = {};
 };
 
 // An on/off switch drawn as a capsule with a sliding knob. It shows what its owner sets with `setOn`;
@@ -71,6 +74,9 @@ public:
     // The name as saved: spaces and tabs cut from both ends (line breaks kept).
     static QString trimmedName(const QString& text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     enum SwitchRow
     {
@@ -89,6 +95,7 @@ private:
     QWidget* buildAdoptButton();
     QWidget* divider();
     void flip(SwitchRow row);
+    bool hasTray() const;
     void saveName();
     void sync();
     void updateTexts();

@@ -1,15 +1,34 @@
 #include "ParticleOverlayView.h"
 
+#include "platform/Appearance.h"
+
 #include <QApplication>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QStaticText>
 
 #include <cmath>
 
-ParticleOverlayView::ParticleOverlayView(ParticleManager& manager, QWidget* parent)
-    : QWidget(parent), m_manager(manager), m_font(particleFont())
+namespace {
+
+// "♩", "♪", "♫", "♬".
+bool isMusicNote(const QString& text)
 {
+    return text.size() == 1 && text[0].unicode() >= 0x2669 && text[0].unicode() <= 0x266C;
+}
+
+} // namespace
+
+ParticleOverlayView::ParticleOverlayView(ParticleManager& manager, QWidget* parent, const Appearance* appearance)
+    : QWidget(parent), m_manager(manager), m_appearance(appearance), m_font(particleFont())
+{
+    if (m_appearance) {
+        connect(m_appearance, &Appearance::isDarkChanged, this, [this] {
+            m_glyphs.clear();
+            update();
+        });
+    }
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     connect(&manager, &ParticleManager::changed, this, qOverload<>(&QWidget::update));
@@ -50,9 +69,23 @@ const ParticleOverlayView::Glyph& ParticleOverlayView::glyph(const QString& text
     image.setDevicePixelRatio(imageRatio);
     image.fill(Qt::transparent);
     {
+        const bool dark = m_appearance && m_appearance->isDark();
         QPainter painter(&image);
-        painter.setFont(m_font);
-        painter.drawStaticText(QPointF(0, 0), laidOut);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // Music notes have no colour of their own: drawn from their outlines, filled over a ring. Everything
+        // else (colour emoji) draws as it is.
+        QPainterPath outline;
+        if (isMusicNote(text))
+            outline.addText(QPointF(0, 0), m_font, text);
+        if (outline.isEmpty()) {
+            painter.setFont(m_font);
+            painter.drawStaticText(QPointF(0, 0), laidOut);
+        } else {
+            outline.translate(QRectF(QPointF(0, 0), points).center() - outline.boundingRect().center());
+            painter.strokePath(outline, QPen(dark ? Qt::black : Qt::white, 2.4, Qt::SolidLine, Qt::RoundCap,
+                                             Qt::RoundJoin));
+            painter.fillPath(outline, dark ? Qt::white : Qt::black);
+        }
     }
     return *m_glyphs.insert(text, Glyph{image, points});
 }

@@ -7,14 +7,20 @@
 #include <QImage>
 #include <QWidget>
 
-// The transparent layer that draws the live particles over the pet. Pointer events pass through it.
+class Appearance;
+
+// The transparent layer that draws the live particles over the pet. Pointer events pass through it. The
+// music notes, glyphs without colours of their own, take the text colour of the appearance, black when light
+// and white when dark, ringed in the other so they show on any desktop.
 // Each glyph is laid out and rasterised once per pixel ratio into an image that every frame then only
 // places, scales and fades.
 class ParticleOverlayView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ParticleOverlayView(ParticleManager& manager, QWidget* parent = nullptr);
+    // `appearance` (none: light) must outlive the view.
+    explicit ParticleOverlayView(ParticleManager& manager, QWidget* parent = nullptr,
+                                 const Appearance* appearance = nullptr);
 
     // The glyph font: the colour-emoji font at 14 points, the interface font for what it lacks.
     static QFont particleFont();
@@ -46,6 +52,7 @@ protected:
 
 private:
     ParticleManager& m_manager;
+    const Appearance* m_appearance;
     QFont m_font;
     // Glyphs by text for `m_glyphRatio`: emitters use a handful, so this stays small.
     QHash<QString, Glyph> m_glyphs;

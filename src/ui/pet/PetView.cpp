@@ -70,7 +70,7 @@ PetView::PetView(PetState& petState, const PetViewSources& sources, QWidget* par
     : QWidget(parent), m_petState(&petState), m_movement(sources.puppet.movement), m_uiModel(sources.uiModel),
       m_sprites(sources.sprites), m_clock(sources.puppet.clock), m_stack(new QWidget(this)),
       m_puppet(new PuppetPetView(petState, sources.puppet, m_stack, PuppetPetView::FrameClock::owner)),
-      m_particles(new ParticleOverlayView(sources.particles, m_stack))
+      m_particles(new ParticleOverlayView(sources.particles, m_stack, &sources.puppet.appearance))
 {
     setObjectName(QStringLiteral("petView"));
     setFixedSize(viewSize, viewSize);

@@ -1,5 +1,7 @@
 #include "Symbols.h"
 
+#include "core/util/DataFolders.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -44,8 +46,7 @@ QImage shapeImage(const QString& name, QSize pixels)
 
 QStringList searchRoots()
 {
-    return {QStringLiteral(NOOK_INSTALL_DATADIR "/icons"), QStringLiteral(NOOK_SOURCE_DIR "/assets/icons"),
-            QDir::currentPath() + QStringLiteral("/assets/icons")};
+    return DataFolders::candidates(QStringLiteral("icons"));
 }
 
 QString filePath(const QString& name)
