@@ -21,7 +21,10 @@
 # first drawn frame (bench/first_frame).
 #
 #   scripts/bench-desktop.sh [--baseline PATH/TO/nookling] [--seconds 20] [--reps 3] [--warmup 10]
-#                            [--asleep] [--compositor none|picom|both] [--launches 15]
+#                            [--asleep] [--compositor none|picom|both] [--launches 15] [--build DIR]
+#
+# --build takes Nookling and the helpers from a build made beforehand (with -DNOOK_BUILD_BENCH=ON) instead
+# of building build-bench/ first.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=20
@@ -31,6 +34,7 @@ launches=15
 asleep=0
 compositor=both
 baseline=""
+prebuilt=""
 args=("$@")
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -41,6 +45,7 @@ while [ $# -gt 0 ]; do
     --launches) launches="$2"; shift 2 ;;
     --asleep) asleep=1; shift ;;
     --compositor) compositor="$2"; shift 2 ;;
+    --build) prebuilt="$(realpath "$2")"; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -51,8 +56,12 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/n
     exec dbus-run-session -- "$0" "${args[@]}"
 fi
 
-export NOOK_BUILD_DIR="${NOOK_BENCH_DIR:-$root/build-bench}" NOOK_BUILD_TYPE=Release
-"$root/scripts/build.sh" -DNOOK_BUILD_BENCH=ON -DNOOK_BUILD_TESTS=OFF >/dev/null
+if [ -n "$prebuilt" ]; then
+    NOOK_BUILD_DIR="$prebuilt"
+else
+    export NOOK_BUILD_DIR="${NOOK_BENCH_DIR:-$root/build-bench}" NOOK_BUILD_TYPE=Release
+    "$root/scripts/build.sh" -DNOOK_BUILD_BENCH=ON -DNOOK_BUILD_TESTS=OFF >/dev/null
+fi
 nookling="$NOOK_BUILD_DIR/app/nookling"
 bare="$NOOK_BUILD_DIR/bench/bare_window"
 watcher="$NOOK_BUILD_DIR/bench/first_frame"

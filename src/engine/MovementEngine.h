@@ -20,9 +20,9 @@ class Timers;
 // The pet's body and the app's main loop: where the pet panel stands (screen points, origin bottom-left,
 // y up), how it moves, what the pet does, where it faces and looks. One repeating timer drives it: the
 // physics step every 0.033 s while the pet moves, and more slowly while it rests on the floor (standing or
-// sitting: every 0.066 s; asleep: every 0.099 s), each slow step counting as the nominal steps it stands
-// for. The sprite frame counter advances with them, once for every 0.09 s. The pet is measured as a 120-point box at
-// `windowOrigin`. Main thread only.
+// sitting: every 0.066 s; asleep: every 0.099 s), each slow step counting as the nominal ticks it stands
+// for. The sprite frame counter advances on the same timer, once for every 0.09 s of steps. The pet is
+// measured as a 120-point box at `windowOrigin`. Main thread only.
 //
 // Published fields announce every assignment, also of an equal value (core/util/Observable.h). ticked()
 // follows every physics step that ran: views that draw the pet redraw on it.
@@ -40,8 +40,8 @@ public:
 
     // One physics step standing for `nominalTicks` ticks of 0.033 s: screen limits, drag, work mode, gaze,
     // sleep and waking, falling or walking, clamp, report. Called by the physics timer. The decision
-    // countdown, the frame counter and the chances of particles follow the ticks it stands for; the
-    // motion itself (walking, falling) is one tick's, as it only runs at the full rate.
+    // countdown and the chances of particles follow the ticks it stands for; the motion itself (walking,
+    // falling) is one tick's, as it only runs at the full rate.
     void stepPhysics(int nominalTicks = 1);
 
     // The timer's interval now: the full rate unless the pet rests on the floor (idle, sitting or asleep,
