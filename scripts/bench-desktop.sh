@@ -278,7 +278,8 @@ open_hud() {
     DISPLAY="${displays[$i]}" xdotool getwindowgeometry --shell "$hud" | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }'
 }
 
-# Starts a breathing session in each pet's HUD: the Focus tab, then Begin.
+# Starts a breathing session in each pet's HUD: the Focus tab, then the box-breathing entry, which opens
+# the card with the session running (a minute of it).
 start_breathing() {
     local i
     for i in "${!names[@]}"; do
@@ -289,11 +290,9 @@ start_breathing() {
         # The Focus tab: second of the four on the dock.
         DISPLAY="${displays[$i]}" xdotool mousemove $((hx + 26 + 312 * 3 / 8)) $((hy + 26 + 48 + 12 + 16)) sleep 0.3 click 1
         sleep 1
-        # Begin, at the foot of the breathing card.
-        DISPLAY="${displays[$i]}" xdotool mousemove $((hx + 182)) $((hy + breathing_begin_y)) sleep 0.3 click 1
+        DISPLAY="${displays[$i]}" xdotool mousemove $((hx + 182)) $((hy + 346)) sleep 0.3 click 1
     done
 }
-breathing_begin_y="${NOOK_BENCH_BEGIN_Y:-508}"
 
 send_link() {
     local i="$1" link="$2" program="$nookling"
@@ -375,8 +374,12 @@ run_pass() {
 
     start_breathing
     sleep 2
+    # The session lasts a minute: the windows share it.
+    local whole=$seconds
+    seconds=$(( 54 / reps < seconds ? 54 / reps : seconds ))
     for r in $(seq "$reps"); do measure_window breathing; done
     report breathing "breathing card running (HUD open on the Focus tab)"
+    seconds=$whole
     if [ -n "${NOOK_BENCH_SHOT:-}" ]; then
         for i in "${!names[@]}"; do DISPLAY="${displays[$i]}" import -window root "$NOOK_BENCH_SHOT-$mode-$i.png"; done
     fi

@@ -25,8 +25,9 @@ constexpr double kEarTwitchSoon = 0.92;
 
 bool puppetPoseIsCalm(double t, const PuppetFlags& f)
 {
-    const bool onlyRests = !f.isWalking && !f.isEating && !f.isCheering && !f.isWorking && !f.isPetted &&
-                           !f.isDancing && !f.isStretching && !f.isToasting;
+    // A stretch holds each step's pose; everything else it moves, it moves as standing does.
+    const bool onlyRests =
+        !f.isWalking && !f.isEating && !f.isCheering && !f.isWorking && !f.isPetted && !f.isDancing && !f.isToasting;
     return onlyRests && std::sin(0.4 * t) <= kEarTwitchSoon;
 }
 
