@@ -91,8 +91,8 @@ void MovementEngine::startLoops()
 
 int MovementEngine::tickIntervalMs() const
 {
+    // A speed left over on the floor is never applied; a pet lifted off the floor falls from its next step.
     const bool resting = !m_isBeingDragged && !m_isWorkMode && m_landingSquashX == 1 && m_landingSquashY == 1 &&
-                         m_velocity.isNull() &&
                          (m_currentAction == PetAction::idle || m_currentAction == PetAction::sit ||
                           m_currentAction == PetAction::sleep);
     if (!resting || (holdsFullRate && holdsFullRate()))

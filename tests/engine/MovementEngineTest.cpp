@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"Cheering", [](MovementEngine& e) { e.triggerAction(PetAction::cheer, 5); }, 33},
         RateCase{"Falling", [](MovementEngine& e) { e.setCurrentAction(PetAction::fall); }, 33},
         RateCase{"Dragged", [](MovementEngine& e) { e.setIsBeingDragged(true); }, 33},
-        RateCase{"Tossed", [](MovementEngine& e) { e.setVelocity(QPointF(4, 0)); }, 33},
+        RateCase{"StandingWithASpeedLeftOver", [](MovementEngine& e) { e.setVelocity(QPointF(4, -3.2)); }, 66},
         RateCase{"Working", [](MovementEngine& e) { e.setWorkMode(true); }, 33},
         RateCase{"Squashed", [](MovementEngine& e) { e.setLandingSquashY(1.06); }, 33},
         RateCase{"HeldByTheView",
