@@ -178,9 +178,11 @@ measure_window() {
     done
     local t
     for t in $(seq "$seconds"); do
-        local c0=() w0=()
+        local c0=() w0=() t0=()
         if [ -n "$split" ]; then
-            for i in $(seq 0 $((n - 1))); do c0[$i]=$(cpu_ticks "${apps[$i]}"); w0[$i]=$(switches "${apps[$i]}"); done
+            for i in $(seq 0 $((n - 1))); do
+                t0[$i]=$(date +%s.%N); c0[$i]=$(cpu_ticks "${apps[$i]}"); w0[$i]=$(switches "${apps[$i]}")
+            done
         fi
         sleep 1
         if [ -n "$split" ]; then
@@ -190,8 +192,9 @@ measure_window() {
                 x=$(window_x "$i" "${win[$i]}")
                 [ "$x" != "${last_x[$i]}" ] && kind=walking
                 last_x[$i]=$x
+                # Each sample with the time it covers: reading the others takes time of its own.
                 echo "$(( $(cpu_ticks "${apps[$i]}") - c0[$i] )) $(( $(switches "${apps[$i]}") - w0[$i] ))" \
-                    >>"$work/s-$scenario-$kind-$i"
+                    "$(awk -v a="${t0[$i]}" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')" >>"$work/s-$scenario-$kind-$i"
             done
         fi
     done
@@ -209,7 +212,7 @@ measure_window() {
 split_figure() {
     local file="$1"
     [ -s "$file" ] || { echo "- - 0"; return; }
-    awk -v hz="$ticks" '{ c += $1; w += $2 } END { printf "%.2f %.0f %d\n", c / hz / NR * 100, w / NR, NR }' "$file"
+    awk -v hz="$ticks" '{ c += $1; w += $2; s += $3 } END { printf "%.2f %.0f %d\n", c / hz / s * 100, w / s, NR }' "$file"
 }
 
 bare_index() { local i; for i in "${!names[@]}"; do [ "${names[$i]}" = "bare window" ] && echo "$i"; done; }
