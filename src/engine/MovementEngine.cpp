@@ -16,7 +16,11 @@
 namespace {
 
 constexpr double kPetBox = 120;         // the pet view's square, in points
-constexpr double kTickSeconds = 0.033;  // nominal physics tick
+constexpr int kTickMs = 33;             // nominal physics tick
+constexpr double kTickSeconds = kTickMs / 1000.0;
+constexpr int kRestTicks = 2;           // nominal ticks per step while standing or sitting still
+constexpr int kSleepTicks = 3;          // and while asleep
+constexpr int kFrameMs = 90;            // sprite frame
 constexpr double kAirborneHeight = 2;   // above the floor by more than this: falling
 constexpr double kSleepAfterIdle = 600; // seconds without input before the pet dozes off
 constexpr double kWakeWithinIdle = 3;   // input this recent wakes it
@@ -71,13 +75,44 @@ void MovementEngine::startLoops()
 {
     if (m_physicsTimer)
         return;
-    m_animationTimer = m_timers.createTimer();
-    m_animationTimer->onTimeout = [this] { stepAnimationFrame(); };
-    m_animationTimer->start(90);
-
     m_physicsTimer = m_timers.createTimer();
-    m_physicsTimer->onTimeout = [this] { stepPhysics(); };
-    m_physicsTimer->start(33);
+    m_physicsTimer->onTimeout = [this] {
+        const int nominalTicks = m_physicsTimer->interval() / kTickMs;
+        // The sprite frame counter runs on the physics timer.
+        m_frameElapsedMs += nominalTicks * kTickMs;
+        if (m_frameElapsedMs >= kFrameMs) {
+            setCurrentFrameIndex(m_currentFrameIndex + m_frameElapsedMs / kFrameMs);
+            m_frameElapsedMs %= kFrameMs;
+        }
+        stepPhysics(nominalTicks);
+    };
+    m_physicsTimer->start(tickIntervalMs());
+}
+
+int MovementEngine::tickIntervalMs() const
+{
+    // A speed left over on the floor is never applied; a pet lifted off the floor falls from its next step.
+    const bool resting = !m_isBeingDragged && !m_isWorkMode && m_landingSquashX == 1 && m_landingSquashY == 1 &&
+                         (m_currentAction == PetAction::idle || m_currentAction == PetAction::sit ||
+                          m_currentAction == PetAction::sleep);
+    if (!resting || (holdsFullRate && holdsFullRate()))
+        return kTickMs;
+    return (m_currentAction == PetAction::sleep ? kSleepTicks : kRestTicks) * kTickMs;
+}
+
+void MovementEngine::retime()
+{
+    if (!m_physicsTimer)
+        return;
+    const int interval = tickIntervalMs();
+    if (interval != m_physicsTimer->interval() || !m_physicsTimer->isActive())
+        m_physicsTimer->start(interval);
+}
+
+void MovementEngine::setIsBeingDragged(bool value)
+{
+    m_isBeingDragged = value;
+    retime();
 }
 
 template <typename T, typename Arg>
@@ -131,11 +166,6 @@ void MovementEngine::setIsToastingHydration(bool value)
     assign(m_isToastingHydration, value, &MovementEngine::isToastingHydrationChanged);
 }
 
-void MovementEngine::stepAnimationFrame()
-{
-    setCurrentFrameIndex(m_currentFrameIndex + 1);
-}
-
 void MovementEngine::triggerAction(PetAction action, double duration)
 {
     if (m_isBeingDragged)
@@ -144,6 +174,7 @@ void MovementEngine::triggerAction(PetAction action, double duration)
         setCurrentFrameIndex(0);
     setCurrentAction(action);
     m_aiDecisionCountdown = duration;
+    retime();
 }
 
 void MovementEngine::setWorkMode(bool enabled)
@@ -155,6 +186,7 @@ void MovementEngine::setWorkMode(bool enabled)
     } else if (m_currentAction == PetAction::work) {
         setCurrentAction(PetAction::idle);
     }
+    retime();
 }
 
 void MovementEngine::setHoldsWandering(bool held)
@@ -165,10 +197,12 @@ void MovementEngine::setHoldsWandering(bool held)
         setCurrentFrameIndex(0);
         m_aiDecisionCountdown = kChoices[0].minSeconds;
     }
+    retime();
 }
 
-void MovementEngine::stepPhysics()
+void MovementEngine::stepPhysics(int nominalTicks)
 {
+    nominalTicks = std::max(1, nominalTicks);
     // The pet stands on the screen that holds its centre.
     const std::optional<QRectF> frame =
         m_screen.visibleFrameAt(m_windowOrigin + QPointF(kPetBox / 2, kPetBox / 2));
@@ -184,6 +218,7 @@ void MovementEngine::stepPhysics()
         setCurrentAction(m_isBeingDragged ? PetAction::dragged : PetAction::work);
         setTumbleAngle(0);
         Q_EMIT ticked();
+        retime();
         return;
     }
 
@@ -214,7 +249,7 @@ void MovementEngine::stepPhysics()
         if (m_windowOrigin.y() <= floorY)
             land(floorY);
     } else {
-        m_aiDecisionCountdown -= kTickSeconds;
+        m_aiDecisionCountdown -= nominalTicks * kTickSeconds;
         if (m_aiDecisionCountdown <= 0)
             decideNextAction(minX, maxX, floorY);
 
@@ -242,15 +277,17 @@ void MovementEngine::stepPhysics()
             setCurrentAction(PetAction::idle);
             break;
         case PetAction::sleep:
-            if (m_random.uniformInt(0, 50) == 0)
-                m_particles.emitZzz(kSleepMarkPoint);
+            for (int i = 0; i < nominalTicks; ++i)
+                if (m_random.uniformInt(0, 50) == 0)
+                    m_particles.emitZzz(kSleepMarkPoint);
             break;
         case PetAction::idle:
         case PetAction::sit:
             // The reaction switch is asked only while music plays.
-            if (m_music.isMusicPlaying() && m_pet.isMusicReactionEnabled() && !m_isIdleSleeping &&
-                m_random.uniformInt(0, 45) == 0)
-                m_particles.emitMusicNotes(kMusicNotePoint, 1);
+            if (m_music.isMusicPlaying() && m_pet.isMusicReactionEnabled() && !m_isIdleSleeping)
+                for (int i = 0; i < nominalTicks; ++i)
+                    if (m_random.uniformInt(0, 45) == 0)
+                        m_particles.emitMusicNotes(kMusicNotePoint, 1);
             break;
         default:
             break; // the other actions last until the countdown runs out
@@ -261,6 +298,7 @@ void MovementEngine::stepPhysics()
     if (onWindowPositionUpdate)
         onWindowPositionUpdate(m_windowOrigin);
     Q_EMIT ticked();
+    retime();
 }
 
 void MovementEngine::land(double floorY)

@@ -18,9 +18,11 @@ class Timer;
 class Timers;
 
 // The pet's body and the app's main loop: where the pet panel stands (screen points, origin bottom-left,
-// y up), how it moves, what the pet does, where it faces and looks. Two repeating timers drive it: the
-// physics step every 0.033 s and the frame counter every 0.09 s. The pet is measured as a 120-point box at
-// `windowOrigin`. Main thread only.
+// y up), how it moves, what the pet does, where it faces and looks. One repeating timer drives it: the
+// physics step every 0.033 s while the pet moves, and more slowly while it rests on the floor (standing or
+// sitting: every 0.066 s; asleep: every 0.099 s), each slow step counting as the nominal ticks it stands
+// for. The sprite frame counter advances on the same timer, once for every 0.09 s of steps. The pet is
+// measured as a 120-point box at `windowOrigin`. Main thread only.
 //
 // Published fields announce every assignment, also of an equal value (core/util/Observable.h). ticked()
 // follows every physics step that ran: views that draw the pet redraw on it.
@@ -33,14 +35,20 @@ public:
                    Timers& timers, const MusicMonitor& music, const PetState& pet, QObject* parent = nullptr);
     ~MovementEngine() override;
 
-    // Starts the two repeating timers; they run until the engine is destroyed.
+    // Starts the physics timer; it runs until the engine is destroyed.
     void startLoops();
 
-    // One physics tick: screen limits, drag, work mode, gaze, sleep and waking, falling or walking, clamp,
-    // report. Called by the physics timer.
-    void stepPhysics();
-    // One sprite frame. Called by the frame timer.
-    void stepAnimationFrame();
+    // One physics step standing for `nominalTicks` ticks of 0.033 s: screen limits, drag, work mode, gaze,
+    // sleep and waking, falling or walking, clamp, report. Called by the physics timer. The decision
+    // countdown and the chances of particles follow the ticks it stands for; the motion itself (walking,
+    // falling) is one tick's, as it only runs at the full rate.
+    void stepPhysics(int nominalTicks = 1);
+
+    // The timer's interval now: the full rate unless the pet rests on the floor (idle, sitting or asleep,
+    // not dragged, no focus period, no landing squash) and `holdsFullRate` does not ask for it.
+    int tickIntervalMs() const;
+    // Asked after each step while the pet rests: whether what is drawn over it still moves quickly.
+    std::function<bool()> holdsFullRate;
 
     // Makes the pet show `action` for `duration` seconds; ignored while the pet is dragged.
     void triggerAction(PetAction action, double duration);
@@ -87,7 +95,7 @@ public:
     QPointF velocity() const { return m_velocity; }
     void setVelocity(QPointF value) { m_velocity = value; }
     bool isBeingDragged() const { return m_isBeingDragged; }
-    void setIsBeingDragged(bool value) { m_isBeingDragged = value; }
+    void setIsBeingDragged(bool value);
     bool isWorkMode() const { return m_isWorkMode; }
     // Seconds of grounded ticks left until the pet chooses its next action.
     double aiDecisionCountdown() const { return m_aiDecisionCountdown; }
@@ -116,6 +124,8 @@ Q_SIGNALS:
 private:
     template <typename T, typename Arg> void assign(T& field, T value, void (MovementEngine::*signal)(Arg));
     void squashTowardRest();
+    // Restarts the timer at tickIntervalMs() when that changed.
+    void retime();
 
     void decideNextAction(double minX, double maxX, double floorY);
     void updateCursorGaze();
@@ -146,7 +156,7 @@ private:
     bool m_isBeingPet = false;
     bool m_isIdleSleeping = false;
     bool m_isToastingHydration = false;
-    std::unique_ptr<Timer> m_animationTimer;
     std::unique_ptr<Timer> m_physicsTimer;
+    int m_frameElapsedMs = 0; // towards the next sprite frame
     double m_aiDecisionCountdown = 3.0;
 };

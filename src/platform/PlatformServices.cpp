@@ -7,6 +7,7 @@
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
 #include "platform/LaunchAtLoginProviding.h"
+#include "platform/ModuleSoundFXProvider.h"
 #include "platform/MotionGatedScreenGeometry.h"
 #include "platform/MusicEventSource.h"
 #include "platform/Notifier.h"
@@ -20,7 +21,6 @@
 #include "platform/eds/EdsCalendarProvider.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
-#include "platform/qt/QtSoundFXProvider.h"
 #include "platform/x11/X11ActiveApplicationWatcher.h"
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11PanelWindowHints.h"
@@ -86,8 +86,8 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_music = std::make_unique<MprisMusicEventSource>(QDBusConnection::sessionBus());
     else
         m_music = std::make_unique<NoMusicEventSource>();
-    // Loads nothing until the first sound is asked for.
-    m_sound = std::make_unique<QtSoundFXProvider>();
+    // Loads nothing, not even the audio libraries, until the first sound is asked for.
+    m_sound = std::make_unique<ModuleSoundFXProvider>();
     // The desktop's colour-scheme setting when a settings portal answers; the palette decides otherwise
     // (and where the portal has no preference).
     m_appearance = PortalAppearance::open(QDBusConnection::sessionBus(), std::make_unique<PaletteAppearance>());

@@ -100,6 +100,8 @@ void WindowController::setup(PetState& petState)
 
     m_movement.setWindowOrigin(origin);
     m_movement.onWindowPositionUpdate = [this](QPointF o) { updatePosition(o); };
+    // The resting pet is stepped and drawn more slowly unless what the view shows moves quickly.
+    m_movement.holdsFullRate = [view = QPointer<PetView>(view)] { return view && view->wantsFullRate(); };
     // Built hidden with the pet, shown when the pet first speaks.
     createBubblePanel();
 

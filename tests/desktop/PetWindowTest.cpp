@@ -75,3 +75,34 @@ TEST_F(PetWindowTest, ThePetLivesBottomRightOnEveryDesktopWalksAndFallsBackAfter
     run("import", {"-window", "root", shot});
     EXPECT_TRUE(QFile::exists(shot));
 }
+
+namespace {
+
+QByteArray mappedFiles(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? maps.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Audio is loaded when the first sound plays (a click pops), not at launch; the module is found next to the
+// executable in the build tree.
+TEST_F(PetWindowTest, TheAudioLibrariesAreMappedOnlyOnceTheFirstSoundPlays)
+{
+    QString window;
+    ASSERT_TRUE(waitFor([&] { return !(window = petWindow()).isEmpty(); })) << "no pet window appeared";
+    std::optional<Geometry> g;
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }, 5000));
+    QThread::msleep(500);
+    const QByteArray atLaunch = mappedFiles(m_app.processId());
+    ASSERT_FALSE(atLaunch.isEmpty());
+    EXPECT_FALSE(atLaunch.contains("libQt6Multimedia")) << "Qt Multimedia is mapped at launch";
+    EXPECT_FALSE(atLaunch.contains("libnookling-sound")) << "the sound module is loaded at launch";
+
+    g = geometry(window);
+    ASSERT_TRUE(g);
+    run("xdotool", {"mousemove", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2), "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return mappedFiles(m_app.processId()).contains("libnookling-sound.so"); }, 5000))
+        << "the click's sound did not load the sound module";
+}

@@ -1,5 +1,7 @@
 #include "MovementEngineFixture.h"
 
+#include <functional>
+
 
 TEST_F(MovementEngineTest, FreshEngineWaitsThreeSecondsOfGroundedTicksBeforeItsFirstChoice)
 {
@@ -102,12 +104,85 @@ TEST_F(MovementEngineTest, PublishedFieldsAnnounceEveryAssignmentEvenOfAnEqualVa
     EXPECT_EQ(anyChange, 2);
 }
 
-TEST_F(MovementEngineTest, LoopsCountFramesAndTickPhysicsOnTheirOwn)
+struct RateCase
 {
+    const char* name;
+    std::function<void(MovementEngine&)> setUp;
+    int intervalMs;
+};
+
+using TickRateTest = MovementEngineTableTest<RateCase>;
+
+TEST_P(TickRateTest, OnlyAPetRestingOnTheFloorIsSteppedMoreSlowly)
+{
+    const RateCase& c = GetParam();
+    engine.setWindowOrigin(QPointF(700, 0));
+    c.setUp(engine);
+    EXPECT_EQ(engine.tickIntervalMs(), c.intervalMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, TickRateTest,
+    ::testing::Values(
+        RateCase{"Standing", [](MovementEngine&) {}, 66},
+        RateCase{"Sitting", [](MovementEngine& e) { e.triggerAction(PetAction::sit, 5); }, 66},
+        RateCase{"Asleep", [](MovementEngine& e) { e.triggerAction(PetAction::sleep, 5); }, 99},
+        RateCase{"Walking", [](MovementEngine& e) { e.triggerAction(PetAction::walk, 5); }, 33},
+        RateCase{"Running", [](MovementEngine& e) { e.triggerAction(PetAction::run, 5); }, 33},
+        RateCase{"Cheering", [](MovementEngine& e) { e.triggerAction(PetAction::cheer, 5); }, 33},
+        RateCase{"Falling", [](MovementEngine& e) { e.setCurrentAction(PetAction::fall); }, 33},
+        RateCase{"Dragged", [](MovementEngine& e) { e.setIsBeingDragged(true); }, 33},
+        RateCase{"StandingWithASpeedLeftOver", [](MovementEngine& e) { e.setVelocity(QPointF(4, -3.2)); }, 66},
+        RateCase{"Working", [](MovementEngine& e) { e.setWorkMode(true); }, 33},
+        RateCase{"Squashed", [](MovementEngine& e) { e.setLandingSquashY(1.06); }, 33},
+        RateCase{"HeldByTheView",
+                 [](MovementEngine& e) {
+                     e.triggerAction(PetAction::sleep, 5);
+                     e.holdsFullRate = [] { return true; };
+                 },
+                 33},
+        RateCase{"NotHeldByTheView", [](MovementEngine& e) { e.holdsFullRate = [] { return false; }; }, 66}),
+    caseName);
+
+TEST_F(MovementEngineTest, TheLoopFollowsTheRateAndCountsFramesOnItsSteps)
+{
+    engine.setWindowOrigin(QPointF(700, 0));
     engine.startLoops();
-    timers.advanceMs(269);
-    EXPECT_EQ(engine.currentFrameIndex(), 2);
-    EXPECT_EQ(reports.size(), 8u);
-    timers.advanceMs(1);
-    EXPECT_EQ(engine.currentFrameIndex(), 3);
+    // Standing: a step every 66 ms, each worth two ticks of the countdown.
+    timers.advanceMs(660);
+    EXPECT_EQ(reports.size(), 10u);
+    EXPECT_NEAR(engine.aiDecisionCountdown(), 3.0 - 20 * 0.033, 1e-9);
+    EXPECT_EQ(engine.currentFrameIndex(), 7); // 660 ms of steps, 90 ms a frame
+
+    // A walk steps at the full rate from the moment it starts.
+    engine.triggerAction(PetAction::walk, 5);
+    reports.clear();
+    timers.advanceMs(99);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_DOUBLE_EQ(reports[2].x(), 700 - 3 * 1.35);
+    EXPECT_EQ(engine.currentFrameIndex(), 1); // restarted by the new action: 30 + 99 ms of steps
+
+    // Asleep: a step every 99 ms, each rolling the sleep mark's chance three times.
+    engine.triggerAction(PetAction::sleep, 60);
+    reports.clear();
+    for (int draw : {1, 0, 1, 1, 1, 1})
+        random.push(drawInt(draw, 0, 50));
+    timers.advanceMs(198);
+    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(random.remaining(), 0u);
+    EXPECT_EQ(particles.emitted, std::vector<std::string>{"zzz @60,30"});
+
+    // The view asking for the full rate is heard on the next step.
+    engine.holdsFullRate = [] { return true; };
+    random.push(drawInt(1, 0, 50));
+    random.push(drawInt(1, 0, 50));
+    random.push(drawInt(1, 0, 50));
+    timers.advanceMs(99);
+    EXPECT_EQ(engine.tickIntervalMs(), 33);
+    reports.clear();
+    for (int i = 0; i < 3; ++i)
+        random.push(drawInt(1, 0, 50));
+    timers.advanceMs(99);
+    EXPECT_EQ(reports.size(), 3u);
+    EXPECT_EQ(random.remaining(), 0u);
 }

@@ -161,6 +161,32 @@ TEST(PuppetPose, EarsTwitchOnlyInsideTheirWindow)
     EXPECT_EQ(puppetPose(peak - 1.0, {}, {}).earAngle, 0);
 }
 
+TEST(PuppetPose, OnlyRestingPosesAwayFromTheEarTwitchAreCalm)
+{
+    const double quiet = 0.0; // sin(0.4 t) = 0: far from the twitch
+    EXPECT_TRUE(puppetPoseIsCalm(quiet, {}));
+    EXPECT_TRUE(puppetPoseIsCalm(quiet, flags([](PuppetFlags& f) { f.isSleeping = true; })));
+    EXPECT_TRUE(puppetPoseIsCalm(quiet, flags([](PuppetFlags& f) { f.isStretching = true; })));
+    const std::function<void(PuppetFlags&)> quick[] = {
+        [](PuppetFlags& f) { f.isWalking = true; },  [](PuppetFlags& f) { f.isEating = true; },
+        [](PuppetFlags& f) { f.isCheering = true; }, [](PuppetFlags& f) { f.isWorking = true; },
+        [](PuppetFlags& f) { f.isPetted = true; },   [](PuppetFlags& f) { f.isDancing = true; },
+        [](PuppetFlags& f) { f.isToasting = true; },
+    };
+    for (const auto& set : quick)
+        EXPECT_FALSE(puppetPoseIsCalm(quiet, flags([&](PuppetFlags& f) {
+            f.isSleeping = true;
+            set(f);
+        })));
+
+    // The twitch, and a tenth of a second before it opens: sin(0.4 t) = 0.94 at t = asin(0.94) / 0.4.
+    const double opens = std::asin(0.94) / 0.4;
+    EXPECT_FALSE(puppetPoseIsCalm(M_PI / 0.8, {}));
+    EXPECT_FALSE(puppetPoseIsCalm(opens - 0.1, {}));
+    EXPECT_NE(puppetPose(opens + 0.01, {}, {}).earAngle, 0);
+    EXPECT_TRUE(puppetPoseIsCalm(opens - 0.5, {}));
+}
+
 TEST(PuppetPose, PhasesRunOnAbsoluteTime)
 {
     // About 25 years after the reference date, the walk still follows sin(8.5 t).

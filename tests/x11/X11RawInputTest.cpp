@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -72,4 +75,24 @@ TEST_F(X11RawInputTest, ScrollingClicksDragsAndModifierKeysAreNotInput)
     xdotool({"mousemove_relative", "--", "-20", "-10"});
     ASSERT_TRUE(waitUntil([&] { return times.secondsSincePointerMove() == 0.0; }));
     EXPECT_EQ(times.secondsSinceKeyDown(), keyIdle + 20);
+}
+
+// Typing elsewhere must not wake the pet once per key: a quick burst arrives in a few batches, every key
+// still counted.
+TEST_F(X11RawInputTest, AQuickBurstOfKeysIsReadInBatchesAndEveryKeyCounts)
+{
+    QElapsedTimer wall;
+    wall.start();
+    std::vector<qint64> arrivals;
+    QObject::connect(source.get(), &X11RawInput::keyPressed, source.get(),
+                     [&] { arrivals.push_back(wall.elapsed()); });
+    xdotool({"key", "--delay", "25", "a", "b", "c", "d", "e", "f", "g", "h"});
+    ASSERT_TRUE(waitUntil([&] { return arrivals.size() >= 8; }));
+    // Keys read in the same turn of the event loop share their arrival time.
+    qsizetype batches = 1;
+    for (std::size_t i = 1; i < arrivals.size(); ++i)
+        if (arrivals[i] - arrivals[i - 1] > 5)
+            ++batches;
+    EXPECT_EQ(arrivals.size(), 8u);
+    EXPECT_LE(batches, 4) << "8 keys 25 ms apart";
 }

@@ -14,6 +14,23 @@ double puppetLookTilt(const PuppetFlags& f, const PuppetPoseInputs& in)
     return 0;
 }
 
+namespace {
+
+// The ear twitches while sin(0.4 t) is above this.
+constexpr double kEarTwitchFrom = 0.94;
+// A little earlier, so that a slow step never lands in the twitch.
+constexpr double kEarTwitchSoon = 0.92;
+
+} // namespace
+
+bool puppetPoseIsCalm(double t, const PuppetFlags& f)
+{
+    // A stretch holds each step's pose; everything else it moves, it moves as standing does.
+    const bool onlyRests =
+        !f.isWalking && !f.isEating && !f.isCheering && !f.isWorking && !f.isPetted && !f.isDancing && !f.isToasting;
+    return onlyRests && std::sin(0.4 * t) <= kEarTwitchSoon;
+}
+
 PuppetPose puppetPose(double t, const PuppetFlags& f, const PuppetPoseInputs& in)
 {
     using std::abs;
@@ -99,7 +116,7 @@ PuppetPose puppetPose(double t, const PuppetFlags& f, const PuppetPoseInputs& in
     else if (f.isDancing)
         p.earAngle = 3.5 * sin(c);
     else
-        p.earAngle = sin(0.4 * t) > 0.94 ? 7 * sin(28 * t) : 0;
+        p.earAngle = sin(0.4 * t) > kEarTwitchFrom ? 7 * sin(28 * t) : 0;
 
     return p;
 }

@@ -44,3 +44,8 @@ double puppetLookTilt(const PuppetFlags& flags, const PuppetPoseInputs& inputs);
 
 // The pose at `t` seconds since 2001-01-01 UTC. Pure: no memory, no randomness.
 PuppetPose puppetPose(double t, const PuppetFlags& flags, const PuppetPoseInputs& inputs);
+
+// Whether the pose at `t` changes slowly enough to be drawn a few times a second: standing, sitting,
+// asleep or stretching with no other flag, and the ear not twitching (nor about to within a tenth of a
+// second).
+bool puppetPoseIsCalm(double t, const PuppetFlags& flags);

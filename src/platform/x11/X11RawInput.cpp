@@ -1,6 +1,7 @@
 #include "X11RawInput.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -11,6 +12,8 @@ namespace {
 
 constexpr xcb_keycode_t kAltLeft = 64;
 constexpr xcb_keycode_t kAltRight = 108;
+// How long a batch of raw events gathers before it is read.
+constexpr int kBatchMs = 100;
 
 // Legacy wheel buttons: scrolling, not clicks.
 bool isWheelButton(quint32 button)
@@ -66,8 +69,13 @@ X11RawInput::X11RawInput(xcb_connection_t* connection, quint8 xinputOpcode, QObj
     : QObject(parent), m_connection(connection), m_xinputOpcode(xinputOpcode)
 {
     readModifierKeycodes();
+    m_batch = new QTimer(this);
+    m_batch->setSingleShot(true);
+    m_batch->setTimerType(Qt::CoarseTimer);
+    m_batch->setInterval(kBatchMs);
+    connect(m_batch, &QTimer::timeout, this, &X11RawInput::readEvents);
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &X11RawInput::readEvents);
+    connect(m_notifier, &QSocketNotifier::activated, this, &X11RawInput::startBatch);
     // Replies read so far may have queued events that the notifier will not announce.
     readEvents();
 }
@@ -77,14 +85,20 @@ X11RawInput::~X11RawInput()
     xcb_disconnect(m_connection);
 }
 
+void X11RawInput::startBatch()
+{
+    // Quiet until the batch is read: the events wait in the socket.
+    m_notifier->setEnabled(false);
+    m_batch->start();
+}
+
 void X11RawInput::readEvents()
 {
     while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
         handleEvent(event);
         std::free(event);
     }
-    if (xcb_connection_has_error(m_connection))
-        m_notifier->setEnabled(false);
+    m_notifier->setEnabled(!xcb_connection_has_error(m_connection));
 }
 
 void X11RawInput::handleEvent(const void* raw)

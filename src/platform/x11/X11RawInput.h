@@ -8,12 +8,16 @@
 
 struct xcb_connection_t;
 class QSocketNotifier;
+class QTimer;
 
 // Raw pointer motion and key presses from every device, through XInput2 raw events on the root window of
 // its own X connection, so they arrive whichever window has the focus. Reports only that something
 // happened, never which key, except for the few watched keys pressed with Alt held (see watchAltKeys).
 // As input, scrolling, clicks, motion with a button held and modifier keys are left out; every motion still
-// says that the pointer's position changed. Main thread only.
+// says that the pointer's position changed. Events are read in batches: the first to arrive after a quiet
+// spell opens a batch, and the batch is read 0.1 s later, so typing and pointer motion wake the
+// application a few times a second rather than once per event; the signals then come in the events' order.
+// Main thread only.
 class X11RawInput : public QObject
 {
     Q_OBJECT
@@ -37,6 +41,8 @@ Q_SIGNALS:
 
 private:
     X11RawInput(xcb_connection_t* connection, quint8 xinputOpcode, QObject* parent);
+    // The socket has data: read it once the batch is full.
+    void startBatch();
     void readEvents();
     void handleEvent(const void* event);
     void readModifierKeycodes();
@@ -45,6 +51,7 @@ private:
     xcb_connection_t* m_connection;
     quint8 m_xinputOpcode;
     QSocketNotifier* m_notifier = nullptr;
+    QTimer* m_batch = nullptr;
     // Which keycodes are modifiers (from the server's modifier map), and which buttons are held.
     std::bitset<256> m_modifierKeycodes;
     std::bitset<256> m_heldButtons;

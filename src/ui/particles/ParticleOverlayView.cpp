@@ -49,6 +49,19 @@ QPointF ParticleOverlayView::drawnCentre(const ParticleItem& particle, QSizeF ov
     return c + particle.scale * (QPointF(particle.x, particle.y) - c);
 }
 
+bool ParticleOverlayView::showsAnyParticle() const
+{
+    const QSizeF size = QSizeF(this->size());
+    const QRectF box(QPointF(), size);
+    for (const ParticleItem& p : m_manager.particles()) {
+        // Half a glyph's box around the centre, with room to spare for wide glyphs.
+        const double reach = m_font.pixelSize() * p.scale * 1.5;
+        if (p.opacity > 0 && box.adjusted(-reach, -reach, reach, reach).contains(drawnCentre(p, size)))
+            return true;
+    }
+    return false;
+}
+
 const ParticleOverlayView::Glyph& ParticleOverlayView::glyph(const QString& text, qreal ratio)
 {
     if (ratio != m_glyphRatio) {

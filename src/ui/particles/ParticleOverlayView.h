@@ -28,6 +28,8 @@ public:
     // Where a particle's glyph centre lands: each particle is scaled about the overlay's centre, so a
     // growing particle also drifts away from it.
     static QPointF drawnCentre(const ParticleItem& particle, QSizeF overlaySize);
+    // Whether any particle is drawn inside the overlay now; one that has risen out of it is not.
+    bool showsAnyParticle() const;
 
     // How many times finer than the target's pixels a glyph image is drawn, so a particle grown to its
     // largest is still drawn from more pixels than it covers.

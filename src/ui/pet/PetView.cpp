@@ -115,6 +115,11 @@ QRectF PetView::accessoryRect(QSizeF size)
             size.height()};
 }
 
+bool PetView::wantsFullRate() const
+{
+    return !m_puppet->isCalm() || m_particles->showsAnyParticle();
+}
+
 const PixelCanvasView* PetView::accessoryLayer() const
 {
     return m_accessory && !m_accessory->isHidden() ? m_accessory : nullptr;

@@ -31,8 +31,9 @@ struct PetViewSources
 // centred in a 120-point square that the motion engine's tumble turns and its landing squash scales.
 // It draws what the engines publish and reports what the pointer does: a click, a drag (translations in
 // screen orientation, x right and y up), strokes over the head. Its frame clock is the motion engine's
-// physics step: it is redrawn whole after every step, about 30 times a second, and only then; whatever its
-// sources changed in between shows on that frame. Main thread only.
+// physics step: it is redrawn whole after every step (about 30 times a second while the pet moves, fewer
+// while it rests), and only then; whatever its sources changed in between shows on that frame. Main thread
+// only.
 class PetView : public QWidget
 {
     Q_OBJECT
@@ -59,6 +60,10 @@ public:
     void setCompositingProbe(std::function<bool()> probe) { m_isCompositing = std::move(probe); }
 
     QSize sizeHint() const override { return {viewSize, viewSize}; }
+
+    // Whether what the view shows now moves too quickly to be drawn at the resting pet's slower rate:
+    // a pose other than a calm one, or particles in sight.
+    bool wantsFullRate() const;
 
 Q_SIGNALS:
     // A press and release that never became a drag.

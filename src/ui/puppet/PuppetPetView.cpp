@@ -71,6 +71,11 @@ PuppetFrame PuppetPetView::frameAt(double t)
     return assemblePuppet(in);
 }
 
+bool PuppetPetView::isCalm() const
+{
+    return puppetPoseIsCalm(referenceSeconds(m_sources.clock.now()), puppetFlags(engineReadings()));
+}
+
 void PuppetPetView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -66,6 +66,8 @@ public:
     // The frame at `t` (seconds since 2001-01-01 UTC) from the engines' current values. Advances the props'
     // appearance transitions, as painting does.
     PuppetFrame frameAt(double t);
+    // Whether the frame of this moment moves slowly (see puppetPoseIsCalm).
+    bool isCalm() const;
     // Draws the frame of this moment into `painter`, in the view's coordinates: what a paint event draws,
     // for an owner that paints the view as part of its own picture.
     void paintFrame(QPainter& painter);
