@@ -2,6 +2,7 @@
 
 #include "ui/bubble/BubbleModes.h"
 #include "ui/bubble/BubbleText.h"
+#include "ui/bubble/FlowRowLayout.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
@@ -59,7 +60,8 @@ DialogueCardView::DialogueCardView(QWidget* parent) : BubbleModeView(220, 300, p
 
     m_actionRow = new QWidget(this);
     m_actionRow->setObjectName(QStringLiteral("dialogueActions"));
-    m_actionLayout = new QHBoxLayout(m_actionRow);
+    // The row wraps rather than cut a title: the buttons of a long-worded prompt take a second line.
+    m_actionLayout = new FlowRowLayout(m_actionRow);
     m_actionLayout->setContentsMargins(0, 2, 0, 0);
     m_actionLayout->setSpacing(6);
     column->addWidget(m_actionRow);
@@ -130,7 +132,6 @@ void DialogueCardView::rebuildActions(const QList<DialogueAction>& actions)
         button->show();
         m_buttons.append(button);
     }
-    m_actionLayout->addStretch(0);
     // No row (and no gap above it) without actions.
     m_actionRow->setVisible(!m_buttons.isEmpty());
     applyLook();

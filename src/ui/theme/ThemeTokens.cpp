@@ -166,6 +166,9 @@ QFont font(FontDesign design, double points, Weight weight)
         f.setStyleHint(QFont::Monospace);
         break;
     case FontDesign::standard:
+        // Inter's widths are close to those the design's sizes were made for; the desktop's own face (often
+        // the much wider DejaVu Sans) cuts texts in the bubble's and the HUD's fixed widths.
+        f.setFamilies({QStringLiteral("Inter"), standard});
         break;
     }
     // Qt's points follow the screen's dots per inch; ours are device-independent pixels.

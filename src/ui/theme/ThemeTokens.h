@@ -62,7 +62,7 @@ enum class Weight
     heavy = 800
 };
 
-// Design faces: the rounded one is Quicksand, the default one the application font, the monospaced one
+// Design faces: the rounded one is Quicksand, the default one Inter (else the application font), the monospaced one
 // DejaVu Sans Mono. Sizes are points as views lay them out (one point is one device-independent pixel),
 // fractional sizes included.
 enum class FontDesign
