@@ -305,6 +305,7 @@ TEST_F(DailySummaryTest, TheWrapUpShowsTodaysNumbersInThePetsLanguageWithClaimAn
 TEST_F(DailySummaryTest, AClaimFromTheCardMarksAWrapUpThatIsUp)
 {
     DailyStats today = storedDay("2026-06-10", 3, 6);
+    today.isBonusClaimed = false;
     startAt(today, localTime(2026, 6, 10, 11, 0));
     scene.summary->triggerWrapUpDialogue();
     ASSERT_TRUE(scene.dialogue.activeDialogue()->actions()[0].isEnabled);
