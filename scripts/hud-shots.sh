@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tools and photographs the HUD under Xvfb with openbox, once with the picom compositor and once
-# without: every tab, light and dark. Writes docs/hud-composited.png and docs/hud-no-compositor.png (or into
-# the folder given). Set NOOK_SKIP_BUILD=1 to use the tools already built.
+# without: every tab, light and dark, in English and in Bahasa Indonesia. Writes docs/hud-composited.png and
+# docs/hud-no-compositor.png (or into the folder given). Set NOOK_SKIP_BUILD=1 to use the tools already built.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${NOOK_BUILD_DIR:-$root/build}"

@@ -8,8 +8,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${NOOK_BUILD_DIR:-$root/build}"
 out="$(realpath -m "${1:-$root/docs}")"
 mkdir -p "$out"
-"$root/scripts/install-deps.sh"
-NOOK_BUILD_DIR="$build" "$root/scripts/build.sh" -DNOOK_BUILD_TOOLS=ON >/dev/null
+if [ -z "${NOOK_SKIP_BUILD:-}" ]; then
+    "$root/scripts/install-deps.sh"
+    NOOK_BUILD_DIR="$build" "$root/scripts/build.sh" -DNOOK_BUILD_TOOLS=ON >/dev/null
+fi
 home="$(mktemp -d)"
 trap 'rm -rf "$home"' EXIT
 mkdir -m 700 "$home/run"

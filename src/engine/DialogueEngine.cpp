@@ -65,6 +65,12 @@ void DialogueEngine::dismiss()
     setFeedbackPraiseMessage(std::nullopt);
 }
 
+void DialogueEngine::replaceActive(const DialogueMessage& message)
+{
+    if (m_activeDialogue && m_activeDialogue->id() == message.id())
+        setActiveDialogue(message);
+}
+
 void DialogueEngine::snooze(DialogueCategory category, qint64 minutes)
 {
     m_snoozedUntil.insert(category, m_clock.now().addSecs(minutes * 60));

@@ -44,6 +44,9 @@ public:
     void present(const DialogueMessage& message);
     // Ends the prompt, the countdown and the praise.
     void dismiss();
+    // Shows `message` in place of the active prompt with the same id (no chime, same time-out); nothing
+    // when another prompt, or none, is up.
+    void replaceActive(const DialogueMessage& message);
     // Holds the category's automatic prompts back for `minutes` from now, then dismisses.
     void snooze(DialogueCategory category, qint64 minutes);
     // Shows the praise line over the prompt (optionally with a cheer, sparkles, hearts and the coin sound)

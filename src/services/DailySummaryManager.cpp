@@ -113,6 +113,9 @@ std::optional<DailySummaryManager::Bonus> DailySummaryManager::claimDailyBonus()
     updateStats(stats);
     m_sound.playCoinReward();
     m_particles.emitSparkles(kSparklesPoint);
+    // A wrap-up prompt still up shows the bonus claimed, wherever it was claimed.
+    if (!m_wrapUpId.isEmpty())
+        m_dialogue.replaceActive(wrapUpPrompt(m_wrapUpId));
     return bonus;
 }
 
@@ -132,6 +135,12 @@ void DailySummaryManager::triggerWrapUpDialogue()
 {
     // Opened after midnight, it shows the new day's numbers, not yesterday's.
     checkDayReset();
+    m_wrapUpId = newDialogueIdentifier();
+    m_dialogue.present(wrapUpPrompt(m_wrapUpId));
+}
+
+DialogueMessage DailySummaryManager::wrapUpPrompt(const QString& id)
+{
     const bool english = m_pet.language() == AppLanguage::en;
     const QString badge =
         english ? QStringLiteral("🌟 Daily Workday Wrap-Up!") : QStringLiteral("🌟 Rangkuman Hari Kerja!");
@@ -141,9 +150,13 @@ void DailySummaryManager::triggerWrapUpDialogue()
 
     QPointer<DailySummaryManager> manager(this);
     QPointer<DialogueEngine> dialogue(&m_dialogue);
+    // Once today's bonus is claimed the button says so and takes no more presses.
+    const bool claimed = m_stats.isBonusClaimed;
+    const QString claimTitle = claimed ? (english ? QStringLiteral("✓ Bonus Claimed") : QStringLiteral("✓ Bonus Diklaim"))
+                                       : (english ? QStringLiteral("🎁 Claim Bonus") : QStringLiteral("🎁 Klaim Bonus"));
     const QList<DialogueAction> actions{
         DialogueAction{
-            .title = english ? QStringLiteral("🎁 Claim Bonus") : QStringLiteral("🎁 Klaim Bonus"),
+            .title = claimTitle,
             .style = DialogueActionStyle::primary,
             .rewardXP = 50,
             .rewardCoins = 30,
@@ -153,6 +166,7 @@ void DailySummaryManager::triggerWrapUpDialogue()
                         manager->claimDailyBonus();
                     return DialogueResolution::dismiss();
                 },
+            .isEnabled = !claimed,
         },
         DialogueAction{
             .title = english ? QStringLiteral("Done") : QStringLiteral("Selesai"),
@@ -165,10 +179,9 @@ void DailySummaryManager::triggerWrapUpDialogue()
                 },
         },
     };
-    m_dialogue.present(
-        DialogueMessage(DialogueCategory::dailyRitual, badge, QStringLiteral("star.fill"),
-                        text.arg(m_stats.pomodoroSessions).arg(m_stats.hydrationCount).arg(m_stats.currentStreak),
-                        actions, std::nullopt));
+    return DialogueMessage(id, DialogueCategory::dailyRitual, badge, QStringLiteral("star.fill"),
+                           text.arg(m_stats.pomodoroSessions).arg(m_stats.hydrationCount).arg(m_stats.currentStreak),
+                           actions, std::nullopt);
 }
 
 void DailySummaryManager::setStats(DailyStats value)

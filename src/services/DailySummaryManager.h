@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/models/DailyStats.h"
+#include "core/models/DialogueMessage.h"
 #include "core/util/Saturating.h"
 
 #include <QObject>
@@ -74,6 +75,8 @@ Q_SIGNALS:
     void statsChanged(const DailyStats& value);
 
 private:
+    // The wrap-up prompt for today's numbers, with the given id.
+    DialogueMessage wrapUpPrompt(const QString& id);
     void setStats(DailyStats value);
     void updateStats(const DailyStats& value);
     template <typename Change> void record(Change&& change);
@@ -87,5 +90,7 @@ private:
     const Clock& m_clock;
 
     DailyStats m_stats;
+    // The id of the last wrap-up prompt presented.
+    QString m_wrapUpId;
     std::unique_ptr<Timer> m_evaluateTimer;
 };

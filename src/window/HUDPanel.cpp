@@ -1,6 +1,7 @@
 #include "HUDPanel.h"
 
 #include "platform/PanelWindowHints.h"
+#include "ui/hud/MiniGameView.h"
 #include "ui/hud/PetHUDView.h"
 
 #include <QEvent>
@@ -66,6 +67,17 @@ void HUDPanel::watchTextFields()
     // Any text field of any page, wherever it was built: installing twice keeps one filter.
     for (QLineEdit* field : findChildren<QLineEdit*>())
         field->installEventFilter(this);
+    // A running snack game takes the keys for its basket, and gives them back when it ends.
+    for (MiniGameField* game : findChildren<MiniGameField*>()) {
+        if (game->property("keysWatched").toBool())
+            continue;
+        game->setProperty("keysWatched", true);
+        connect(game, &MiniGameField::keyboardWanted, this, [this, game] { takeFocus(game); });
+        connect(game, &MiniGameField::keyboardDone, this, [this] {
+            if (m_focusTaken)
+                giveFocusBack();
+        });
+    }
 }
 
 bool HUDPanel::eventFilter(QObject* watched, QEvent* event)
@@ -79,7 +91,7 @@ bool HUDPanel::eventFilter(QObject* watched, QEvent* event)
     return PetPanel::eventFilter(watched, event);
 }
 
-void HUDPanel::takeFocus(QLineEdit* field)
+void HUDPanel::takeFocus(QWidget* field)
 {
     m_focusTaken = true;
     setAcceptsFocus(true);

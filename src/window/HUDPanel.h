@@ -10,7 +10,8 @@ class QLineEdit;
 // The floating panel that carries the HUD: a PetPanel that takes pointer events only over the card (clicks
 // on the transparent margin reach the window below) and, without a compositor, is cut to the card. It
 // never takes the keyboard focus on its own: pressing a text field inside it activates the panel for that
-// field, and the panel gives the focus up again when the field loses it or the panel hides. Main thread
+// field, and the panel gives the focus up again when the field loses it or the panel hides; a snack game
+// has the keys from its start to its end. Main thread
 // only.
 class HUDPanel : public PetPanel
 {
@@ -34,7 +35,7 @@ protected:
 private:
     void followCard(const QRect& card);
     void watchTextFields();
-    void takeFocus(QLineEdit* field);
+    void takeFocus(QWidget* field);
     void giveFocusBack();
     void setAcceptsFocus(bool accepts);
 

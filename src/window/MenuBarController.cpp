@@ -154,12 +154,9 @@ void MenuBarController::setup(PetState& petState)
     // value is stored. Bursts (the decay changes three fields at once) give one rebuild.
     connect(&petState, &PetState::willChange, this, &MenuBarController::scheduleRebuild);
     connect(&m_sources.calendar, &CalendarManager::nextEventChanged, this, &MenuBarController::scheduleRebuild);
-    // Without a tray, the pet's right-click is the way to the menu.
-    connect(&m_sources.window, &WindowController::contextMenuRequested, this, [this](QPoint globalPos) {
-        m_hasTray = m_sources.isTrayAvailable();
-        if (!m_hasTray)
-            popUp(globalPos);
-    });
+    // The pet's right-click opens the same menu, with or without a tray (without one it is the only way).
+    connect(&m_sources.window, &WindowController::contextMenuRequested, this,
+            [this](QPoint globalPos) { popUp(globalPos); });
 }
 
 void MenuBarController::popUp(QPoint globalPos)

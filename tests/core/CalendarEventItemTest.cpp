@@ -91,11 +91,34 @@ TEST(CalendarEventItemTest, TimesInTheUserLocaleAndLocalZone)
     const QDateTime start(QDate(2026, 3, 2), QTime(16, 45), QTimeZone::utc());
     const CalendarEventItem item = event(start, start.addSecs(3600));
     const QLocale locale = QLocale::system();
-    EXPECT_EQ(item.formattedStartTime(), locale.toString(QTime(23, 45), QLocale::ShortFormat));
-    EXPECT_EQ(item.formattedTimeRange(), locale.toString(QTime(23, 45), QLocale::ShortFormat) +
-                                             QString::fromUtf16(u" \u2013 ") +
-                                             locale.toString(QTime(0, 45), QLocale::ShortFormat));
+    EXPECT_EQ(item.formattedStartTime(), hoursAndMinutes(QTime(23, 45), locale));
+    EXPECT_EQ(item.formattedTimeRange(), hoursAndMinutes(QTime(23, 45), locale) + QString::fromUtf16(u" \u2013 ") +
+                                             hoursAndMinutes(QTime(0, 45), locale));
+    // Whatever the test's locale (C.UTF-8 by default), no seconds.
+    EXPECT_FALSE(item.formattedStartTime().contains(QStringLiteral("45:00"))) << item.formattedStartTime().toStdString();
     EXPECT_EQ(event(start, start.addDays(1), true).formattedTimeRange(), QStringLiteral("All Day"));
+}
+
+TEST(CalendarEventItemTest, HoursAndMinutesInEveryLocale)
+{
+    const QTime time(18, 5, 3);
+    const struct
+    {
+        QLocale locale;
+        const char* text;
+    } cases[] = {
+        // C and C.UTF-8 have seconds in their short format.
+        {QLocale::c(), "18:05"},
+        {QLocale(QLocale::Indonesian, QLocale::Indonesia), "18.05"},
+        {QLocale(QLocale::German, QLocale::Germany), "18:05"},
+        {QLocale(QLocale::Finnish, QLocale::Finland), "18.05"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hoursAndMinutes(time, c.locale), QString::fromUtf8(c.text)) << c.locale.name().toStdString();
+    // A twelve-hour locale keeps its day period.
+    const QString us = hoursAndMinutes(time, QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_TRUE(us.startsWith(QStringLiteral("6:05"))) << us.toStdString();
+    EXPECT_TRUE(us.endsWith(QStringLiteral("PM"))) << us.toStdString();
 }
 
 TEST(CalendarEventItemTest, EqualityAndHashCoverEveryField)

@@ -282,18 +282,38 @@ TEST_F(DailySummaryTest, TheWrapUpShowsTodaysNumbersInThePetsLanguageWithClaimAn
     EXPECT_EQ(done.title, QStringLiteral("Selesai"));
     EXPECT_EQ(done.style, DialogueActionStyle::secondary);
 
-    // Claiming pays the streak's bonus and leaves the prompt up; Done closes it.
+    EXPECT_TRUE(claim.isEnabled);
+
+    // Claiming pays the streak's bonus and leaves the same prompt up, its claim shown done and disabled;
+    // Done closes it.
     EXPECT_EQ(claim.onExecute(), DialogueResolution::dismiss());
     EXPECT_DOUBLE_EQ(scene.pet.experience(), 80);
-    EXPECT_TRUE(scene.dialogue.activeDialogue());
+    ASSERT_TRUE(scene.dialogue.activeDialogue());
+    EXPECT_EQ(scene.dialogue.activeDialogue()->id(), prompt->id());
+    EXPECT_EQ(scene.dialogue.activeDialogue()->actions()[0].title, QStringLiteral("✓ Bonus Diklaim"));
+    EXPECT_FALSE(scene.dialogue.activeDialogue()->actions()[0].isEnabled);
     EXPECT_EQ(done.onExecute(), DialogueResolution::dismiss());
     EXPECT_FALSE(scene.dialogue.activeDialogue());
 
+    // Opened again the same day, it shows the claim already done.
     scene.pet.setLanguage(AppLanguage::en);
     scene.summary->triggerWrapUpDialogue();
     EXPECT_EQ(scene.dialogue.activeDialogue()->text(),
               QStringLiteral("You completed 2 focus sessions and 3 water breaks today! Streak: 6 days."));
-    EXPECT_EQ(scene.dialogue.activeDialogue()->actions()[0].title, QStringLiteral("🎁 Claim Bonus"));
+    EXPECT_EQ(scene.dialogue.activeDialogue()->actions()[0].title, QStringLiteral("✓ Bonus Claimed"));
+    EXPECT_FALSE(scene.dialogue.activeDialogue()->actions()[0].isEnabled);
+}
+
+TEST_F(DailySummaryTest, AClaimFromTheCardMarksAWrapUpThatIsUp)
+{
+    DailyStats today = storedDay("2026-06-10", 3, 6);
+    today.isBonusClaimed = false;
+    startAt(today, localTime(2026, 6, 10, 11, 0));
+    scene.summary->triggerWrapUpDialogue();
+    ASSERT_TRUE(scene.dialogue.activeDialogue()->actions()[0].isEnabled);
+    ASSERT_TRUE(scene.summary->claimDailyBonus());
+    EXPECT_EQ(scene.dialogue.activeDialogue()->actions()[0].title, QStringLiteral("✓ Bonus Claimed"));
+    EXPECT_FALSE(scene.dialogue.activeDialogue()->actions()[0].isEnabled);
 }
 
 TEST_F(DailySummaryTest, TheWrapUpOpenedAfterMidnightShowsTheNewDay)

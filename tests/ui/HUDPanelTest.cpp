@@ -166,9 +166,14 @@ TEST_F(HUDPanelTest, HidingTheHudStopsARunningGame)
     scene.hudModel.setSelectedTab(HUDTab::custom);
     scene.hudModel.setCollectionSubTab(CollectionSubTab::game);
     controller.showHUD();
+    // The game starts with the first press in its field.
+    QTest::mousePress(panel()->findChild<QWidget*>(QStringLiteral("gameField")), Qt::LeftButton);
     EXPECT_EQ(scene.timers.pendingCount(), before + 1);
+    // While it runs the panel has the keyboard for the arrows.
+    EXPECT_TRUE(panel()->acceptsFocusOnDemand());
     controller.hideHUD();
     EXPECT_EQ(scene.timers.pendingCount(), before);
+    EXPECT_FALSE(panel()->acceptsFocusOnDemand());
 }
 
 TEST_F(HUDPanelTest, APressedTextFieldTakesTheFocusAndGivesItBackOnHide)

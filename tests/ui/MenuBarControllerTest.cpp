@@ -663,13 +663,15 @@ TEST_F(MenuBarControllerTest, AdoptOpensTheOnboardingWindow)
     onboarding.closeOnboarding();
 }
 
-// Without a tray the pet's right-click opens the menu; with one it is left to the paw.
-TEST_F(MenuBarControllerTest, RightClickOnThePetOpensTheMenuOnlyWithoutATray)
+// The pet's right-click opens the menu whether or not the paw sits in a tray.
+TEST_F(MenuBarControllerTest, RightClickOnThePetOpensTheMenuWithAndWithoutATray)
 {
     setUpMenu();
     trayAvailable = true;
     Q_EMIT window.contextMenuRequested(QPoint(200, 200));
-    EXPECT_FALSE(menu().isVisible());
+    EXPECT_TRUE(menu().isVisible());
+    menu().hide();
+    settle();
 
     trayAvailable = false;
     Q_EMIT window.contextMenuRequested(QPoint(200, 200));

@@ -17,6 +17,7 @@
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
 #include "ui/hud/HUDViewModel.h"
+#include "ui/hud/MiniGameView.h"
 #include "ui/hud/PetHUDView.h"
 #include "window/HUDPanel.h"
 #include "window/WindowController.h"
@@ -216,7 +217,9 @@ int shoot(AppDelegate& app, QWidget& wallpaper, const QString& out, const QStrin
     constexpr int rowLabel = 28;
     const QSize cell(PetHUDView::panelWidth + 2 * margin, PetHUDView::panelHeight + 2 * margin + rowLabel);
     const int columns = int(std::size(kPages));
-    QImage sheet(QSize(columns * cell.width(), header + 2 * cell.height()), QImage::Format_RGB32);
+    // Light and dark, in English and then in Bahasa Indonesia.
+    constexpr int rows = 4;
+    QImage sheet(QSize(columns * cell.width(), header + rows * cell.height()), QImage::Format_RGB32);
     sheet.fill(QColor(0x22, 0x24, 0x28));
     QPainter painter(&sheet);
     QFont font = painter.font();
@@ -228,12 +231,20 @@ int shoot(AppDelegate& app, QWidget& wallpaper, const QString& out, const QStrin
     painter.setFont(font);
 
     const QPalette light = QGuiApplication::palette();
-    for (int row = 0; row < 2; ++row) {
-        QApplication::setPalette(row == 0 ? light : darkPalette());
+    PetState& pet = *app.petState();
+    for (int row = 0; row < rows; ++row) {
+        const bool dark = row % 2 == 1;
+        const bool indonesian = row >= 2;
+        pet.setLanguage(indonesian ? AppLanguage::id : AppLanguage::en);
+        QApplication::setPalette(dark ? darkPalette() : light);
         for (int c = 0; c < columns; ++c) {
             const Page& page = kPages[c];
             model.setCollectionSubTab(page.sub);
             model.setSelectedTab(page.tab);
+            // The game waits for a first press: start it so that snacks fall.
+            if (page.sub == CollectionSubTab::game && page.tab == HUDTab::custom)
+                if (auto* field = panel->findChild<MiniGameField*>())
+                    field->play();
             pause(900); // springs settle, a game drops its first snacks
             // Qt's record of the position lags the panel's own moves: take the panel's origin (y up).
             const QPointF origin = panel->origin();
@@ -244,8 +255,8 @@ int shoot(AppDelegate& app, QWidget& wallpaper, const QString& out, const QStrin
             const int top = header + row * cell.height();
             painter.setPen(QColor(220, 220, 220));
             painter.drawText(QRect(c * cell.width() + 12, top, cell.width(), rowLabel), Qt::AlignVCenter,
-                             QString::fromUtf8(page.label) +
-                                 (row == 0 ? QStringLiteral(", light") : QStringLiteral(", dark")));
+                             QString::fromUtf8(page.label) + (dark ? QStringLiteral(", dark") : QStringLiteral(", light")) +
+                                 (indonesian ? QStringLiteral(", Bahasa Indonesia") : QString()));
             painter.drawPixmap(c * cell.width(), top + rowLabel, shot);
         }
     }
@@ -327,6 +338,8 @@ int measure(AppDelegate& app, CountingTimers& timers, double seconds)
     cpuOver("pet + HUD open, idle (Care):");
     model.setSelectedTab(HUDTab::custom);
     model.setCollectionSubTab(CollectionSubTab::game);
+    if (auto* field = windows.hudPanel()->findChild<MiniGameField*>())
+        field->play();
     pause(300);
     cpuOver("pet + HUD open, game running:");
     windows.hideHUD();

@@ -2,6 +2,7 @@
 
 #include <QHashFunctions>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -15,7 +16,7 @@ bool isWithin(const QDateTime& target, qint64 minutes, const QDateTime& from)
 
 QString shortTime(const QDateTime& date)
 {
-    return QLocale::system().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    return hoursAndMinutes(date.toLocalTime().time(), QLocale::system());
 }
 
 template <typename T> size_t hashOptional(const std::optional<T>& value, size_t seed)
@@ -24,6 +25,15 @@ template <typename T> size_t hashOptional(const std::optional<T>& value, size_t 
 }
 
 } // namespace
+
+QString hoursAndMinutes(const QTime& time, const QLocale& locale)
+{
+    // Some locales' short format (C, C.UTF-8) carries seconds: drop them with the separator before them.
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(QStringLiteral("[:.\\x{2236}]?s+"));
+    format.remove(seconds);
+    return locale.toString(time, format.trimmed());
+}
 
 qint64 CalendarEventItem::minutesUntilStart(const QDateTime& from) const
 {

@@ -3,6 +3,7 @@
 #include "core/util/Clock.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QUrl>
 
@@ -28,7 +29,7 @@ struct CalendarEventItem
     bool isHappeningNow(const QDateTime& at) const;
     // The start lies between `from` and `withinMinutes` ahead, both ends included.
     bool isStartingSoon(qint64 withinMinutes, const QDateTime& from) const;
-    // The start time in the short time format of the user's locale, in local time.
+    // The start time in the short time format of the user's locale (hours and minutes), in local time.
     QString formattedStartTime() const;
     // "All Day", or start and end times joined by an en dash; never the date.
     QString formattedTimeRange() const;
@@ -38,6 +39,9 @@ struct CalendarEventItem
 };
 
 size_t qHash(const CalendarEventItem& item, size_t seed = 0) noexcept;
+
+// `time` in the locale's short time format, without seconds even where that format has them.
+QString hoursAndMinutes(const QTime& time, const QLocale& locale);
 
 // A snapshot of one reminder task. Equal and hashed over every field.
 struct ReminderTaskItem

@@ -78,4 +78,6 @@ struct DialogueAction
     qint64 rewardXP = 0;    // informational; the handler grants the rewards
     qint64 rewardCoins = 0; // informational
     std::function<DialogueResolution()> onExecute;
+    // False for a button shown for what it did (drawn faded, takes no press).
+    bool isEnabled = true;
 };

@@ -1,5 +1,7 @@
 #include "BubbleText.h"
 
+#include "ui/theme/TextFit.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -113,6 +115,7 @@ QStringList BubbleText::lines(double width, double height) const
     QString rest = all.mid(limit - 1).join(u' ');
     const QString elided = QFontMetricsF(m_font).elidedText(rest + kEllipsis, Qt::ElideRight, width);
     shown.last() = elided.endsWith(kEllipsis) ? elided : elided + kEllipsis;
+    TextFit::reportCut(m_text, shown.join(u' '));
     return shown;
 }
 

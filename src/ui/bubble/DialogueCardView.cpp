@@ -2,9 +2,11 @@
 
 #include "ui/bubble/BubbleModes.h"
 #include "ui/bubble/BubbleText.h"
+#include "ui/bubble/FlowRowLayout.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -59,7 +61,8 @@ DialogueCardView::DialogueCardView(QWidget* parent) : BubbleModeView(220, 300, p
 
     m_actionRow = new QWidget(this);
     m_actionRow->setObjectName(QStringLiteral("dialogueActions"));
-    m_actionLayout = new QHBoxLayout(m_actionRow);
+    // The row wraps rather than cut a title: the buttons of a long-worded prompt take a second line.
+    m_actionLayout = new FlowRowLayout(m_actionRow);
     m_actionLayout->setContentsMargins(0, 2, 0, 0);
     m_actionLayout->setSpacing(6);
     column->addWidget(m_actionRow);
@@ -97,7 +100,8 @@ void DialogueCardView::rebuildActions(const QList<DialogueAction>& actions)
     QStringList keys;
     QList<DialogueActionStyle> styles;
     for (const DialogueAction& a : actions) {
-        keys.append(a.id + u'\n' + a.title + u'\n' + a.icon + u'\n' + QString::number(int(a.style)));
+        keys.append(a.id + u'\n' + a.title + u'\n' + a.icon + u'\n' + QString::number(int(a.style)) +
+                    (a.isEnabled ? QString() : QStringLiteral("\noff")));
         styles.append(a.style);
     }
     if (keys == m_actionKeys)
@@ -116,6 +120,7 @@ void DialogueCardView::rebuildActions(const QList<DialogueAction>& actions)
         button->setLabelText(a.title);
         button->setProperty("actionId", a.id);
         button->setProperty("actionIcon", a.icon);
+        button->setEnabled(a.isEnabled);
         const QFontMetricsF metrics(actionFont(a.style));
         const double icon = a.icon.isEmpty() ? 0 : kActionIcon + 4;
         const int height = int(std::ceil(metrics.height() + 2 * kActionPadY));
@@ -130,7 +135,6 @@ void DialogueCardView::rebuildActions(const QList<DialogueAction>& actions)
         button->show();
         m_buttons.append(button);
     }
-    m_actionLayout->addStretch(0);
     // No row (and no gap above it) without actions.
     m_actionRow->setVisible(!m_buttons.isEmpty());
     applyLook();
@@ -158,6 +162,9 @@ void DialogueCardView::applyLook()
         const QFont font = actionFont(m_styles.value(i));
         const QString icon = button->property("actionIcon").toString();
         button->setLabelPainter([button, fill, border, ink, font, icon](QPainter& p, const QRectF& r) {
+            // A button kept for what it did is faded.
+            if (!button->isEnabled())
+                p.setOpacity(0.6);
             const QPainterPath shape = glassShape(r, 8);
             p.fillPath(shape, fill);
             strokeInside(p, r, 8, border, 0.75);
@@ -165,7 +172,7 @@ void DialogueCardView::applyLook()
             const QFontMetricsF metrics(font);
             const double iconWidth = icon.isEmpty() ? 0 : kActionIcon + 4;
             const QString title =
-                metrics.elidedText(button->labelText(), Qt::ElideRight, std::max(0.0, content.width() - iconWidth));
+                TextFit::elided(metrics, button->labelText(), std::max(0.0, content.width() - iconWidth));
             const double used = iconWidth + metrics.horizontalAdvance(title);
             double x = content.left() + std::max(0.0, (content.width() - used) / 2);
             if (!icon.isEmpty()) {

@@ -7,13 +7,15 @@
 #include <QList>
 
 class BubbleText;
+class FlowRowLayout;
 class PaintedButton;
 class QHBoxLayout;
 class SymbolView;
 
-// A prompt in the bubble: the category badge and ✕, the message, and one row of its actions. Texts are
-// shown as they are (plain, "&" kept); a long badge shortens and a long message gives way, so the header
-// and the buttons always show. It reports presses by the action's place; the bubble runs the actions.
+// A prompt in the bubble: the category badge and ✕, the message, and its actions (on a second row when one
+// does not hold them). Texts are shown as they are (plain, "&" kept); a long badge shortens and a long
+// message gives way, so the header and the buttons always show. It reports presses by the action's place;
+// the bubble runs the actions.
 class DialogueCardView : public BubbleModeView
 {
     Q_OBJECT
@@ -39,7 +41,7 @@ private:
     PaintedButton* m_close;
     BubbleText* m_message;
     QWidget* m_actionRow;
-    QHBoxLayout* m_actionLayout;
+    FlowRowLayout* m_actionLayout;
     QList<PaintedButton*> m_buttons;
     // What the buttons show: (id, title, icon, style), to keep them while the prompt is the same.
     QStringList m_actionKeys;

@@ -44,7 +44,8 @@ StretchStripView::StretchStripView(QWidget* parent) : BubbleModeView(235, 310, p
     heading->addStretch(1);
     column->addLayout(heading);
     m_instruction = BubbleParts::text("stretchInstruction", ThemeTokens::bodyFont(10.5, Weight::medium), this);
-    m_instruction->setMaxLines(2);
+    // As many lines as it takes: a two-line cap cut the longer steps mid-sentence.
+    m_instruction->setMaxLines(0);
     column->addWidget(m_instruction);
     row->addLayout(column, 1);
     row->addSpacing(4);

@@ -11,6 +11,7 @@
 #include "ui/widgets/PaintedButton.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -369,7 +370,7 @@ TactileButton* BreathingOverlay::controlButton(const char* objectName, const QSt
         p.setFont(font);
         p.setPen(ink);
         p.drawText(QRectF(left + side + 5, r.top(), textWidth + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   metrics.elidedText(text, Qt::ElideRight, textWidth + 1));
+                   TextFit::elided(metrics, text, textWidth + 1));
     });
     return button;
 }

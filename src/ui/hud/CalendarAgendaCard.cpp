@@ -16,6 +16,7 @@
 #include "ui/widgets/PaintedButton.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -278,7 +279,7 @@ void CalendarAgendaCard::refresh()
     m_connectLarge->setFixedSize(large.width() + 14, large.height());
 
     m_prompt->setVisible(!authorized);
-    const QString name = QFontMetricsF(m_promptText->font()).elidedText(m_pet.name(), Qt::ElideRight, kPromptNameWidth);
+    const QString name = TextFit::elided(QFontMetricsF(m_promptText->font()), m_pet.name(), kPromptNameWidth);
     m_promptText->setText(AgendaRules::accessPrompt(name, language));
 
     m_emptyRow->setVisible(authorized && events.isEmpty());

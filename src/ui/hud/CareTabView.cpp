@@ -250,17 +250,24 @@ QWidget* CareTabView::buildFeed()
             const QFont priceFont = ThemeTokens::monoFont(10, Weight::bold);
             const QString price = QString::number(food.cost);
             const double priceWidth = 5 + 8 + 2 + QFontMetricsF(priceFont).horizontalAdvance(price) + 5;
-            const QRectF tag(inner.right() - priceWidth, inner.center().y() - 8, priceWidth, 16);
+            QRectF tag(inner.right() - priceWidth, inner.center().y() - 8, priceWidth, 16);
+            const double textX = inner.x() + 28;
+            const QRectF text(textX, inner.y(), tag.x() - 4 - textX, inner.height());
+            const QFont nameFont = ThemeTokens::bodyFont(11, Weight::medium);
+            const QString name = food.displayName(m_look.language);
+            // A name too long to sit beside the price takes the whole width; the price then goes down
+            // beside the bonus.
+            const bool stacked = QFontMetricsF(nameFont).horizontalAdvance(name) > text.width();
+            if (stacked)
+                tag = QRectF(tag.x(), text.center().y() + 1 + (text.height() / 2 - 14) / 2, tag.width(), 14);
             fillCapsule(p, tag, HUDKit::thinMaterial(m_look));
             strokeCapsule(p, tag, withOpacity(ThemeTokens::amber(), 0.4), 0.8);
             Symbols::paint(p, QStringLiteral("circle.circle.fill"), QRectF(tag.x() + 5, tag.center().y() - 4, 8, 8),
                            ThemeTokens::amber());
             HUDKit::drawText(p, tag.adjusted(15, 0, -4, 0), price, priceFont, ThemeTokens::amber());
-            const double textX = inner.x() + 28;
-            const QRectF text(textX, inner.y(), tag.x() - 4 - textX, inner.height());
-            HUDKit::drawText(p, QRectF(text.x(), text.y() - 1, text.width(), text.height() / 2 + 2),
-                             food.displayName(m_look.language), ThemeTokens::bodyFont(11, Weight::medium),
-                             m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
+            const QRectF nameBox(text.x(), text.y() - 1, (stacked ? inner.right() - textX : text.width()),
+                                 text.height() / 2 + 2);
+            HUDKit::drawText(p, nameBox, name, nameFont, m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
             HUDKit::drawText(p, QRectF(text.x(), text.center().y() + 1, text.width(), text.height() / 2),
                              QStringLiteral("+") + whole(food.hungerBonus), ThemeTokens::monoFont(9),
                              m_look.secondary(), Qt::AlignLeft | Qt::AlignTop);
@@ -319,15 +326,13 @@ QWidget* CareTabView::buildWellness()
         HUDKit::drawText(p, r.adjusted(18, 0, -4, 0), m_standCapsule->labelText(), ThemeTokens::badgeFont(8.5),
                          kSystemCyan);
     });
-    connect(m_standCapsule, &QAbstractButton::clicked, this,
-            [this] { m_sources.wellnessPrompts.triggerStandUpReminder(true); });
+    connect(m_standCapsule, &QAbstractButton::clicked, this, [this] { showStandPrompt(); });
     header->addWidget(m_standCapsule);
     column->addLayout(header);
 
     auto* cards = new QHBoxLayout;
     cards->setSpacing(5);
-    cards->addWidget(makeMiniCard(section, "miniCardStand", "figure.stand", kSystemCyan,
-                                  [this] { m_sources.wellnessPrompts.triggerStandUpReminder(true); }));
+    cards->addWidget(makeMiniCard(section, "miniCardStand", "figure.stand", kSystemCyan, [this] { showStandPrompt(); }));
     cards->addWidget(makeMiniCard(section, "miniCardWater", "drop.fill", kSystemBlue,
                                   [this] { m_sources.wellnessPrompts.triggerHydrationToast(); }));
     cards->addWidget(makeMiniCard(section, "miniCardEyes", "eye.fill", kSystemIndigo, [this] {
@@ -342,6 +347,14 @@ QWidget* CareTabView::buildWellness()
     }));
     column->addLayout(cards);
     return section;
+}
+
+void CareTabView::showStandPrompt()
+{
+    // The bubble does not show over an open HUD: it closes first, so the prompt is seen.
+    if (m_onClose)
+        m_onClose();
+    m_sources.wellnessPrompts.triggerStandUpReminder(true);
 }
 
 void CareTabView::refresh()

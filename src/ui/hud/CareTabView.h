@@ -40,8 +40,8 @@ struct CareTabSources
 };
 
 // The Care tab: mood, the three needs, patting, the snack grid and today's desk-wellness counters with
-// their four shortcuts. Built once; refresh() updates it in place. `onClose` hides the HUD (the eyes and
-// stretch cards call it before starting their prompt). Main thread only.
+// their four shortcuts. Built once; refresh() updates it in place. `onClose` hides the HUD (the stand
+// capsule and the stand, eyes and stretch cards call it before starting their prompt). Main thread only.
 class CareTabView : public QWidget
 {
     Q_OBJECT
@@ -55,6 +55,8 @@ public:
     static QString percentText(double value);
 
 private:
+    void showStandPrompt();
+
     struct NeedRow
     {
         QLabel* label;

@@ -10,6 +10,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -98,7 +99,7 @@ DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, 
         p.setFont(claimFont);
         p.setPen(Qt::white);
         p.drawText(QRectF(left + symbol + 6, r.top(), textWidth + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   metrics.elidedText(text, Qt::ElideRight, textWidth + 1));
+                   TextFit::elided(metrics, text, textWidth + 1));
     });
     connect(m_claim, &QAbstractButton::clicked, this, [this] { m_summary.claimDailyBonus(); });
     column->addWidget(m_claim);

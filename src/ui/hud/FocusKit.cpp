@@ -1,6 +1,7 @@
 #include "FocusKit.h"
 
 #include "ui/theme/SpringAnimation.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -95,6 +96,8 @@ void FocusElidedLabel::setFullText(const QString& text)
         return;
     m_fullText = text;
     setToolTip(text);
+    // The natural width follows the text even when what shows of it stays the same.
+    updateGeometry();
     applyElision();
 }
 
@@ -120,5 +123,5 @@ void FocusElidedLabel::applyElision()
     // Line breaks in outside text would make a second line; they show as spaces.
     QString line = m_fullText;
     line.replace(QChar::LineFeed, QChar::Space).replace(QChar::CarriageReturn, QChar::Space);
-    setText(QFontMetricsF(font()).elidedText(line, Qt::ElideRight, std::max(0, width())));
+    setText(TextFit::elided(QFontMetricsF(font()), line, std::max(0, width())));
 }

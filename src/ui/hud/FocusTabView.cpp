@@ -15,6 +15,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ void paintSymbolAndText(QPainter& p, const QRectF& r, const QString& symbol, con
     p.setFont(font);
     p.setPen(ink);
     p.drawText(QRectF(left + side + spacing, r.top(), textWidth + 1, r.height()), Qt::AlignVCenter | Qt::AlignLeft,
-               metrics.elidedText(text, Qt::ElideRight, textWidth + 1));
+               TextFit::elided(metrics, text, textWidth + 1));
 }
 
 } // namespace
@@ -299,7 +300,7 @@ TactileButton* FocusTabView::buildBreathingEntry()
         p.setPen(ThemeTokens::primary(m_scheme));
         const QRectF text(r.left() + 27, r.top(), r.width() - 27 - 24, r.height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
-                   QFontMetricsF(font).elidedText(entry->labelText(), Qt::ElideRight, text.width()));
+                   TextFit::elided(QFontMetricsF(font), entry->labelText(), text.width()));
         Symbols::paint(p, QStringLiteral("chevron.right"), QRectF(r.right() - 19, mid - 4.5, 9, 9),
                        ThemeTokens::secondary(m_scheme));
     });

@@ -4,6 +4,7 @@
 #include "core/models/EvolutionStage.h"
 #include "core/models/PetState.h"
 #include "graphics/puppet/PuppetRegistry.h"
+#include "ui/hud/FocusKit.h"
 #include "ui/hud/HUDKit.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
@@ -103,8 +104,13 @@ HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLo
     identity->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
-    m_name = HUDKit::label("hudName", ThemeTokens::titleFont(15, Weight::bold), this);
-    m_name->setMaximumWidth(120);
+    // Shortened with "…" to the width the row leaves it, not to a fixed width.
+    m_name = new FocusElidedLabel(this);
+    m_name->setObjectName(QStringLiteral("hudName"));
+    m_name->setTextFormat(Qt::PlainText);
+    m_name->setFont(ThemeTokens::titleFont(15, Weight::bold));
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     first->addWidget(m_name);
     m_levelBadge =
         badge(m_level, "hudLevel", ThemeTokens::monoFont(10, Weight::bold), ThemeTokens::amber(), m_look, this);
@@ -197,7 +203,7 @@ void HUDHeaderView::refresh()
     HUDKit::setTextColor(m_xpText, secondary);
     HUDKit::setTextColor(m_coins, primary);
 
-    HUDKit::setText(m_name, m_name->fontMetrics().elidedText(m_pet.name(), Qt::ElideRight, 120));
+    m_name->setFullText(m_pet.name());
     m_name->setToolTip(QString());
     HUDKit::setText(m_level, QStringLiteral("Lv. %1").arg(m_pet.level()));
     HUDKit::setText(m_stage, title(m_pet.stage(), m_look.language));

@@ -12,6 +12,7 @@ class PaintedButton;
 class PaintedWidget;
 class PetState;
 class PuppetRegistry;
+class FocusElidedLabel;
 class QLabel;
 class SpringAnimation;
 class TactileButton;
@@ -40,7 +41,7 @@ private:
     const HUDLook& m_look;
     PaintedWidget* m_avatar;
     QLabel* m_avatarPicture;
-    QLabel* m_name;
+    FocusElidedLabel* m_name;
     QLabel* m_level;
     QLabel* m_stage;
     PaintedWidget* m_levelBadge;

@@ -1,4 +1,5 @@
 #include "HUDKit.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -86,7 +87,7 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text, const 
     const QFont f = ThemeTokens::fontForText(text, font);
     painter.setFont(f);
     painter.setPen(color);
-    const QString shown = QFontMetricsF(f).elidedText(text, Qt::ElideRight, rect.width());
+    const QString shown = TextFit::elided(QFontMetricsF(f), text, rect.width());
     painter.drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
 }
 

@@ -11,6 +11,8 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,11 +28,46 @@ MiniGameField::MiniGameField(const PetState& pet, const HUDLook& look, QWidget* 
 {
     setObjectName(QStringLiteral("gameField"));
     setFixedSize(int(MiniGameViewModel::gameWidth), int(MiniGameViewModel::gameHeight));
+    // The panel hands it the keyboard when a game starts here (see keyboardWanted()).
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void MiniGameField::setGame(MiniGameViewModel* game)
 {
+    if (m_game)
+        disconnect(m_game, nullptr, this, nullptr);
     m_game = game;
+    m_started = false;
+    if (m_game)
+        connect(m_game, &MiniGameViewModel::changed, this, [this] {
+            if (m_game && m_game->isGameOver() && m_hasKeyboard) {
+                m_hasKeyboard = false;
+                Q_EMIT keyboardDone();
+            }
+        });
+    else if (m_hasKeyboard) {
+        m_hasKeyboard = false;
+        Q_EMIT keyboardDone();
+    }
+    update();
+}
+
+bool MiniGameField::isWaiting() const
+{
+    return m_game && !m_started;
+}
+
+void MiniGameField::play()
+{
+    if (!m_game)
+        return;
+    if (!m_game->isRunning())
+        m_game->startGame();
+    m_started = true;
+    if (!m_hasKeyboard) {
+        m_hasKeyboard = true;
+        Q_EMIT keyboardWanted();
+    }
     update();
 }
 
@@ -44,6 +81,18 @@ void MiniGameField::paintEvent(QPaintEvent*)
     paintGlassRim(p, r, bezel);
     if (!m_game || m_game->isGameOver())
         return;
+    if (!m_started) {
+        // Waiting for the first press or key: what to do, over the dark screen.
+        const QFont title = ThemeTokens::titleFont(14, Weight::bold);
+        const QFont body = ThemeTokens::bodyFont(11, Weight::medium);
+        p.setFont(title);
+        p.setPen(Qt::white);
+        p.drawText(QRectF(20, 62, r.width() - 40, 24), Qt::AlignCenter, L10n::playNow(m_look.language));
+        p.setFont(body);
+        p.setPen(withOpacity(Qt::white, 0.85));
+        p.drawText(QRectF(28, 92, r.width() - 56, 60), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                   L10n::snackCatchSubtitle(m_look.language));
+    }
     const auto drawCentred = [&p](const QPixmap& pixmap, QPointF centre) {
         const QSizeF size = QSizeF(pixmap.size()) / pixmap.devicePixelRatio();
         p.drawPixmap(centre - QPointF(size.width() / 2, size.height() / 2), pixmap);
@@ -74,8 +123,25 @@ const QPixmap& MiniGameField::emoji(const QString& text, double points)
 
 void MiniGameField::mousePressEvent(QMouseEvent* event)
 {
-    if (m_game)
-        m_game->moveBasket(event->position().x());
+    if (!m_game)
+        return;
+    if (!m_game->isGameOver())
+        play();
+    m_game->moveBasket(event->position().x());
+}
+
+void MiniGameField::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_game || m_game->isGameOver()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    play();
+    if (event->key() == Qt::Key_Left)
+        m_game->moveBasket(m_game->basketX() - keyStep);
+    else if (event->key() == Qt::Key_Right)
+        m_game->moveBasket(m_game->basketX() + keyStep);
+    event->accept();
 }
 
 void MiniGameField::mouseMoveEvent(QMouseEvent* event)
@@ -150,20 +216,16 @@ MiniGameView::MiniGameView(PetState& pet, Timers& timers, RandomSource& random, 
     m_overTitle = HUDKit::label("gameOverTitle", ThemeTokens::titleFont(18, Weight::heavy), m_overCard);
     m_overTitle->setText(QStringLiteral("GAME OVER"));
     m_overTitle->setAlignment(Qt::AlignCenter);
-    HUDKit::setTextColor(m_overTitle, ThemeTokens::crimson());
     card->addWidget(m_overTitle);
     m_finalScore = HUDKit::label("finalScore", ThemeTokens::monoFont(13, Weight::bold), m_overCard);
     m_finalScore->setAlignment(Qt::AlignCenter);
-    HUDKit::setTextColor(m_finalScore, Qt::white);
     card->addWidget(m_finalScore);
     auto* coinsRow = new QHBoxLayout;
     coinsRow->setSpacing(4);
     coinsRow->addStretch(1);
-    auto* coin = new SymbolView(QStringLiteral("circle.circle.fill"), 11, m_overCard);
-    coin->setColor(ThemeTokens::amber());
-    coinsRow->addWidget(coin);
+    m_coin = new SymbolView(QStringLiteral("circle.circle.fill"), 11, m_overCard);
+    coinsRow->addWidget(m_coin);
     m_coinsEarned = HUDKit::label("coinsEarned", ThemeTokens::bodyFont(11, Weight::semibold), m_overCard);
-    HUDKit::setTextColor(m_coinsEarned, ThemeTokens::amber());
     coinsRow->addWidget(m_coinsEarned);
     coinsRow->addStretch(1);
     card->addLayout(coinsRow);
@@ -189,10 +251,7 @@ MiniGameView::MiniGameView(PetState& pet, Timers& timers, RandomSource& random, 
         Symbols::paint(p, QStringLiteral("arrow.clockwise"), QRectF(x, body.center().y() - 5.5, 11, 11), Qt::black);
         HUDKit::drawText(p, QRectF(x + 16, body.y(), w - 15, body.height()), text, font, Qt::black);
     });
-    connect(m_playAgain, &QAbstractButton::clicked, this, [this] {
-        if (m_game)
-            m_game->startGame();
-    });
+    connect(m_playAgain, &QAbstractButton::clicked, m_field, &MiniGameField::play);
     card->addWidget(m_playAgain, 0, Qt::AlignHCenter);
     m_overCard->hide();
     refresh();
@@ -225,8 +284,8 @@ void MiniGameView::startNewGame()
         pet->addCoins(saturatingMul(2, score));
     };
     connect(m_game, &MiniGameViewModel::changed, this, &MiniGameView::updateFromGame);
+    // It starts on the first press or key in the field, not before the user is there.
     m_field->setGame(m_game);
-    m_game->startGame();
     updateFromGame();
 }
 
@@ -259,12 +318,33 @@ void MiniGameView::updateFromGame()
     m_field->update();
 }
 
+QColor MiniGameView::overCardBackground() const
+{
+    // The card's glass over the screen's bezel over the HUD, as painted, read at its middle.
+    QImage image(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+    image.fill(ThemeTokens::window(m_look.scheme));
+    {
+        QPainter p(&image);
+        const QRectF r(0, 0, 40, 40);
+        paintGlassBackground(p, r, GlassBezel{14}.layers());
+        HUDKit::paintCard(p, r, 14, false, m_look);
+    }
+    return image.pixelColor(20, 20);
+}
+
 void MiniGameView::refresh()
 {
     m_controller->setColor(m_look.primary());
     HUDKit::setText(m_title, L10n::snackCatchTitle(m_look.language));
     HUDKit::setTextColor(m_title, m_look.primary());
     HUDKit::setTextColor(m_score, m_look.primary());
+    // Every text of the game-over card readable on the card as it is drawn over the dark screen.
+    const QColor card = overCardBackground();
+    HUDKit::setTextColor(m_overTitle, ThemeTokens::readableOn(ThemeTokens::crimson(), card));
+    HUDKit::setTextColor(m_finalScore, ThemeTokens::readableOn(m_look.primary(), card));
+    const QColor coins = ThemeTokens::readableOn(ThemeTokens::amber(), card);
+    HUDKit::setTextColor(m_coinsEarned, coins);
+    m_coin->setColor(coins);
     const qint64 score = m_game ? m_game->score() : 0;
     HUDKit::setText(m_finalScore, m_look.pick("Final Score: ", "Skor Akhir: ") + QString::number(score));
     HUDKit::setText(m_coinsEarned,

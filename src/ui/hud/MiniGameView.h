@@ -16,18 +16,34 @@ class Timers;
 struct HUDLook;
 
 // The snack-catch game's play field: the bezel, the snacks and the basket, or the game-over card in their
-// place. A press or drag moves the basket to the pointer's x. Main thread only.
+// place. A game waits for the first press or key in the field; a press or drag moves the basket to the
+// pointer's x, the arrow keys move it a step. While a game runs the field wants the keyboard, and gives it
+// back when the game ends. Main thread only.
 class MiniGameField : public QWidget
 {
     Q_OBJECT
 public:
+    // How far one press of an arrow key moves the basket.
+    static constexpr double keyStep = 18;
+
     MiniGameField(const PetState& pet, const HUDLook& look, QWidget* parent = nullptr);
     void setGame(MiniGameViewModel* game);
+    // Starts the game (when it is not running) and asks for the keyboard.
+    void play();
+    // True while the game has not had its first press or key.
+    bool isWaiting() const;
+
+Q_SIGNALS:
+    // A game started here and wants the keys until it ends.
+    void keyboardWanted();
+    // The game that wanted the keys ended (or left).
+    void keyboardDone();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The emoji drawn once per text and size, so a frame only copies pixmaps.
@@ -36,6 +52,8 @@ private:
     const PetState& m_pet;
     const HUDLook& m_look;
     QPointer<MiniGameViewModel> m_game;
+    bool m_started = false;
+    bool m_hasKeyboard = false;
     QHash<QString, QPixmap> m_emoji;
 };
 
@@ -53,6 +71,7 @@ public:
     void refresh();
     // The game on screen; null while the view is hidden.
     MiniGameViewModel* game() const { return m_game; }
+    MiniGameField* field() const { return m_field; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -62,6 +81,8 @@ private:
     void startNewGame();
     void endGame();
     void updateFromGame();
+    // The colour the game-over card's texts stand on.
+    QColor overCardBackground() const;
 
     PetState& m_pet;
     Timers& m_timers;
@@ -78,5 +99,6 @@ private:
     QLabel* m_overTitle;
     QLabel* m_finalScore;
     QLabel* m_coinsEarned;
+    SymbolView* m_coin;
     TactileButton* m_playAgain;
 };

@@ -17,6 +17,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -233,7 +234,7 @@ QWidget* SettingsTabView::buildLanguageRow()
             p.setPen(mix(primary, Qt::white, amount));
             p.drawText(QRectF(left + flagWidth + 5, r.top(), nameWidth + 1, r.height()),
                        Qt::AlignVCenter | Qt::AlignLeft,
-                       nameMetrics.elidedText(button->labelText(), Qt::ElideRight, nameWidth + 1));
+                       TextFit::elided(nameMetrics, button->labelText(), nameWidth + 1));
         });
         connect(button, &QAbstractButton::clicked, this, [this, language] {
             m_sources.pet.setLanguage(language);
@@ -391,6 +392,8 @@ void SettingsTabView::flip(SwitchRow row)
 
 void SettingsTabView::saveName()
 {
+    // Saving ends the typing: the keyboard goes back to the user's work at once.
+    m_nameField->clearFocus();
     const QString name = trimmedName(m_sources.hud.petNameInput());
     if (name.isEmpty())
         return;

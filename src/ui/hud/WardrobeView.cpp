@@ -8,6 +8,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
+#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QGridLayout>
@@ -191,7 +192,7 @@ void WardrobeView::refresh()
         const WardrobeCardState state = wardrobeCardState(m_pet, item);
         card.equipped = state == WardrobeCardState::equipped;
         const QString name = item.displayName(m_look.language);
-        HUDKit::setText(card.name, card.name->fontMetrics().elidedText(name, Qt::ElideRight, 120));
+        HUDKit::setText(card.name, TextFit::elided(QFontMetricsF(card.name->font()), name, 120));
         HUDKit::setTextColor(card.name, m_look.primary());
         HUDKit::setText(card.badgeText, L10n::equipped(m_look.language));
         card.badge->setVisible(state == WardrobeCardState::equipped);

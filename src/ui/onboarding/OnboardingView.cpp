@@ -13,6 +13,7 @@
 #include "ui/widgets/PaintedButton.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
+#include "ui/theme/TextFit.h"
 
 #include <QBitmap>
 #include <QFontMetricsF>
@@ -59,7 +60,7 @@ void setTextColor(QWidget* widget, const QColor& color)
 // `text` in one line within `width`, shortened in the middle when it does not fit.
 QString fitted(const QString& text, const QFont& font, double width)
 {
-    return QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, width);
+    return TextFit::elided(QFontMetricsF(font), text, width, Qt::ElideMiddle);
 }
 
 GlassLayers cardLayers(ColorScheme scheme)
@@ -332,7 +333,11 @@ QWidget* OnboardingView::buildGrid()
             const QFont taglineFont = ThemeTokens::bodyFont(9.5);
             const QFontMetricsF nameMetrics(nameFont);
             const QFontMetricsF taglineMetrics(taglineFont);
-            const double textHeight = nameMetrics.height() + 1.5 + taglineMetrics.height();
+            const double taglineWidth = r.right() - 10 - left;
+            const QString tagline = L10n::speciesTagline(species, m_language);
+            // A tagline wider than the card takes a second line rather than being cut.
+            const int taglineLines = taglineMetrics.horizontalAdvance(tagline) <= taglineWidth ? 1 : 2;
+            const double textHeight = nameMetrics.height() + 1.5 + taglineLines * taglineMetrics.height();
             const double top = r.center().y() - textHeight / 2;
             const QString name = L10n::speciesShortName(species, m_language);
             p.setFont(nameFont);
@@ -345,11 +350,12 @@ QWidget* OnboardingView::buildGrid()
             }
             p.setFont(taglineFont);
             p.setPen(ThemeTokens::secondary(m_scheme));
-            const double taglineWidth = r.right() - 10 - left;
-            p.drawText(
-                QRectF(left, top + nameMetrics.height() + 1.5, taglineWidth, taglineMetrics.height()),
-                Qt::AlignLeft | Qt::AlignVCenter,
-                taglineMetrics.elidedText(L10n::speciesTagline(species, m_language), Qt::ElideRight, taglineWidth));
+            const QRectF taglineBox(left, top + nameMetrics.height() + 1.5, taglineWidth,
+                                    taglineLines * taglineMetrics.height());
+            if (taglineLines == 1)
+                p.drawText(taglineBox, Qt::AlignLeft | Qt::AlignVCenter, tagline);
+            else
+                p.drawText(taglineBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, tagline);
         });
         connect(card, &QAbstractButton::clicked, m_viewModel, [this, species] { m_viewModel->selectSpecies(species); });
         layout->addWidget(card, int(i / 2), int(i % 2));

@@ -6,6 +6,9 @@
 #include <QPalette>
 #include <QScreen>
 
+#include <algorithm>
+#include <cmath>
+
 namespace ThemeTokens {
 
 namespace {
@@ -153,6 +156,31 @@ QLinearGradient specularGradient(const QRectF& rect, ColorScheme scheme, bool is
     return gradient;
 }
 
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        const QColor rgb = c.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& ink, const QColor& background, double ratio)
+{
+    QColor color = ink.toHsl();
+    color.setAlphaF(1);
+    const bool darken = contrastRatio(background, Qt::black) >= contrastRatio(background, Qt::white);
+    for (int step = 0; step < 100 && contrastRatio(color, background) < ratio; ++step) {
+        const double next = std::clamp(color.lightnessF() + (darken ? -0.02 : 0.02), 0.0, 1.0);
+        color.setHslF(color.hslHueF(), color.hslSaturationF(), next);
+    }
+    color.setAlphaF(ink.alphaF());
+    return color.toRgb();
+}
+
 QFont font(FontDesign design, double points, Weight weight)
 {
     QFont f = QGuiApplication::font();
@@ -166,6 +194,9 @@ QFont font(FontDesign design, double points, Weight weight)
         f.setStyleHint(QFont::Monospace);
         break;
     case FontDesign::standard:
+        // Inter's widths are close to those the design's sizes were made for; the desktop's own face (often
+        // the much wider DejaVu Sans) cuts texts in the bubble's and the HUD's fixed widths.
+        f.setFamilies({QStringLiteral("Inter"), standard});
         break;
     }
     // Qt's points follow the screen's dots per inch; ours are device-independent pixels.

@@ -44,6 +44,12 @@ QColor accent();
 // The window colour glass is made of in this scheme.
 QColor window(ColorScheme scheme);
 
+// The contrast ratio of two opaque colours (1 to 21), from their relative luminance.
+double contrastRatio(const QColor& a, const QColor& b);
+// `ink`, darkened on a light background or lightened on a dark one, step by step keeping its hue, until it
+// reaches `ratio` against `background`; unchanged when it already does.
+QColor readableOn(const QColor& ink, const QColor& background, double ratio = 4.5);
+
 // `color` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
 
@@ -62,7 +68,7 @@ enum class Weight
     heavy = 800
 };
 
-// Design faces: the rounded one is Quicksand, the default one the application font, the monospaced one
+// Design faces: the rounded one is Quicksand, the default one Inter (else the application font), the monospaced one
 // DejaVu Sans Mono. Sizes are points as views lay them out (one point is one device-independent pixel),
 // fractional sizes included.
 enum class FontDesign

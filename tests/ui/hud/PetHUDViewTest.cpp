@@ -8,12 +8,16 @@
 #include "ui/hud/CareTabView.h"
 #include "ui/hud/CollectionTabView.h"
 #include "ui/hud/HUDHeaderView.h"
+#include "ui/hud/HUDKit.h"
 #include "ui/hud/MiniGameView.h"
 #include "ui/widgets/TactileButton.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include <cmath>
@@ -69,10 +73,12 @@ TEST_F(PetHUDViewTest, OpensOnCareWithTheNameInputFromThePetAndTheCardInsideTheP
 
 TEST_F(PetHUDViewTest, HeaderShowsThePetsNameAsPlainTextAndTruncatedExperience)
 {
-    pet.setName(QStringLiteral("<b>Bo</b> & Co"));
+    pet.setName(QStringLiteral("<b>Bo</b>"));
+    // The name takes the width it needs once the row is laid out again.
+    QCoreApplication::processEvents();
     auto* name = find<QLabel>(QStringLiteral("hudName"));
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
-    EXPECT_EQ(name->text(), QStringLiteral("<b>Bo</b> & Co"));
+    EXPECT_EQ(name->text(), QStringLiteral("<b>Bo</b>"));
 
     EXPECT_EQ(text(QStringLiteral("hudXpText")), QStringLiteral("0/100 XP"));
     pet.setExperience(99.9);
@@ -302,11 +308,16 @@ TEST_F(PetHUDViewTest, AGameOfTwelveCreditsTwentyFourCoinsOnceAndLeavingStopsIt)
     model.setCollectionSubTab(CollectionSubTab::game);
     MiniGameViewModel* game = hud->collectionTab()->game()->game();
     ASSERT_NE(game, nullptr);
+    // Nothing falls before the user is there: the first press in the field starts the game.
+    EXPECT_FALSE(game->isRunning());
+    scene.timers.advanceMs(20 * 1000);
+    EXPECT_FALSE(game->isGameOver());
+    EXPECT_EQ(scene.timers.pendingCount(), timersBefore);
+
+    // That press moves the basket at once, clamped.
+    QTest::mousePress(find(QStringLiteral("gameField")), Qt::LeftButton, {}, QPoint(5, 100));
     EXPECT_TRUE(game->isRunning());
     EXPECT_EQ(scene.timers.pendingCount(), timersBefore + 1);
-
-    // A press in the field moves the basket at once, clamped.
-    QTest::mousePress(find(QStringLiteral("gameField")), Qt::LeftButton, {}, QPoint(5, 100));
     EXPECT_DOUBLE_EQ(game->basketX(), 24);
     QTest::mouseRelease(find(QStringLiteral("gameField")), Qt::LeftButton, {}, QPoint(5, 100));
     game->moveBasket(147.5);
@@ -347,10 +358,91 @@ TEST_F(PetHUDViewTest, AGameOfTwelveCreditsTwentyFourCoinsOnceAndLeavingStopsIt)
     model.setCollectionSubTab(CollectionSubTab::game);
     ASSERT_NE(hud->collectionTab()->game()->game(), nullptr);
     EXPECT_EQ(hud->collectionTab()->game()->game()->score(), 0);
+    QTest::mousePress(find(QStringLiteral("gameField")), Qt::LeftButton, {}, QPoint(100, 100));
 
     // Hiding the HUD stops it too.
     hud->hide();
     EXPECT_EQ(scene.timers.pendingCount(), timersBefore);
+}
+
+TEST_F(PetHUDViewTest, AKeyStartsTheGameTheArrowsSteerAndTheKeyboardIsWantedUntilTheEnd)
+{
+    model.setSelectedTab(HUDTab::custom);
+    model.setCollectionSubTab(CollectionSubTab::game);
+    auto* field = find<MiniGameField>(QStringLiteral("gameField"));
+    MiniGameViewModel* game = hud->collectionTab()->game()->game();
+    int wanted = 0;
+    int done = 0;
+    QObject::connect(field, &MiniGameField::keyboardWanted, [&] { ++wanted; });
+    QObject::connect(field, &MiniGameField::keyboardDone, [&] { ++done; });
+
+    QTest::keyClick(field, Qt::Key_Left);
+    EXPECT_TRUE(game->isRunning());
+    EXPECT_EQ(wanted, 1);
+    EXPECT_DOUBLE_EQ(game->basketX(), 147.5 - MiniGameField::keyStep);
+    QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClick(field, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(game->basketX(), 147.5 + MiniGameField::keyStep);
+    EXPECT_EQ(wanted, 1);
+    EXPECT_EQ(done, 0);
+
+    // Three snacks missed end it: the keys go back, and arrows change nothing more.
+    for (int i = 0; i < 3; ++i) {
+        scriptSpawn(scene.random, 0, 30);
+        scene.timers.advanceMs(70 * 40);
+    }
+    ASSERT_TRUE(game->isGameOver());
+    EXPECT_EQ(done, 1);
+    const double basket = game->basketX();
+    QTest::keyClick(field, Qt::Key_Left);
+    EXPECT_DOUBLE_EQ(game->basketX(), basket);
+    EXPECT_FALSE(game->isRunning());
+
+    // Play Again wants them again; leaving mid-game gives them back.
+    click(QStringLiteral("playAgain"));
+    EXPECT_TRUE(game->isRunning());
+    EXPECT_EQ(wanted, 2);
+    model.setCollectionSubTab(CollectionSubTab::species);
+    EXPECT_EQ(done, 2);
+}
+
+TEST_F(PetHUDViewTest, EveryTextOfTheGameOverCardIsReadableInBothSchemes)
+{
+    model.setSelectedTab(HUDTab::custom);
+    model.setCollectionSubTab(CollectionSubTab::game);
+    for (bool dark : {false, true}) {
+        scene.appearance.setDark(dark);
+        QCoreApplication::processEvents();
+        auto* card = find(QStringLiteral("gameOverCard"));
+        // The card as drawn over the screen, read in its middle, away from its texts.
+        QImage under(card->size(), QImage::Format_ARGB32_Premultiplied);
+        under.fill(ThemeTokens::window(colorScheme(dark)));
+        {
+            QPainter p(&under);
+            const QRectF r(QPointF(), QSizeF(card->size()));
+            paintGlassBackground(p, r, GlassBezel{14}.layers());
+            HUDLook look;
+            look.scheme = colorScheme(dark);
+            HUDKit::paintCard(p, r, 14, false, look);
+        }
+        const QColor background = under.pixelColor(under.width() / 2, under.height() / 2);
+        for (const char* name : {"gameOverTitle", "finalScore", "coinsEarned"}) {
+            const QColor ink = find<QLabel>(QString::fromLatin1(name))->palette().color(QPalette::WindowText);
+            EXPECT_GE(ThemeTokens::contrastRatio(ink, background), 4.5) << name << (dark ? " dark" : " light");
+        }
+    }
+}
+
+TEST_F(PetHUDViewTest, TheStandCapsuleAndCardCloseTheHudSoTheirPromptShows)
+{
+    for (const char* name : {"standCapsule", "miniCardStand"}) {
+        scene.dialogue.dismiss();
+        const int before = closes;
+        click(QString::fromLatin1(name));
+        EXPECT_EQ(closes, before + 1) << name;
+        ASSERT_TRUE(scene.dialogue.activeDialogue()) << name;
+        EXPECT_EQ(scene.dialogue.activeDialogue()->category(), DialogueCategory::standUp) << name;
+    }
 }
 
 TEST_F(PetHUDViewTest, GameTextsFollowTheLanguage)

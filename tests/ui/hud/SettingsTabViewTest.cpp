@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -70,6 +71,25 @@ TEST_F(SettingsTabViewTest, SaveAndReturnStoreTheTrimmedNameAndKeepTheFieldAsTyp
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(scene.pet.name(), "Kopi");
     EXPECT_EQ(scene.storage.load()->name(), "Kopi");
+}
+
+TEST_F(SettingsTabViewTest, SaveAndReturnGiveTheKeyboardBackAtOnce)
+{
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    for (const bool byReturn : {false, true}) {
+        type(QStringLiteral("Mochi"));
+        ASSERT_TRUE(field()->hasFocus());
+        if (byReturn)
+            QTest::keyClick(field(), Qt::Key_Return);
+        else
+            QTest::mouseClick(childNamed<QWidget>(*view, "settingsNameSave"), Qt::LeftButton);
+        EXPECT_FALSE(field()->hasFocus()) << (byReturn ? "Return" : "Save");
+        // A blank name is not saved, and the typing ends all the same.
+        type(QStringLiteral(" "));
+        QTest::keyClick(field(), Qt::Key_Return);
+        EXPECT_FALSE(field()->hasFocus());
+    }
 }
 
 TEST_F(SettingsTabViewTest, ABlankNameChangesAndSavesNothing)

@@ -249,7 +249,8 @@ TEST(ThemeFonts, DesignFacesAndEmojiFirst)
     EXPECT_EQ(title.weight(), QFont::Bold);
     EXPECT_EQ(monoFont(9.5).families().value(0), QStringLiteral("DejaVu Sans Mono"));
     EXPECT_EQ(monoFont(9.5).weight(), QFont::Medium);
-    EXPECT_EQ(bodyFont(11.5).family(), QGuiApplication::font().family());
+    // Inter, whose widths the design's sizes fit, before the desktop's own face.
+    EXPECT_EQ(bodyFont(11.5).families(), QStringList({QStringLiteral("Inter"), QGuiApplication::font().family()}));
     EXPECT_EQ(badgeFont(9).weight(), QFont::Bold);
     // Fractional points keep their fraction, and scale with the point size asked for.
     EXPECT_NEAR(bodyFont(11.5).pointSizeF() / bodyFont(10).pointSizeF(), 1.15, 1e-6);
