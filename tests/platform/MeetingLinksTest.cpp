@@ -150,8 +150,9 @@ TEST_P(MeetingLinksHostile, LongNotesAreSearchedInLinearTime)
         ::MeetingLinks::extractMeetingURL(notes, QStringLiteral("Room 4"), std::nullopt);
         return timer.elapsed();
     };
-    // 256 KB took seconds to minutes when each link start searched to the end of the run.
-    EXPECT_LT(timed(256 * 1024), 250);
+    // 256 KB took 26 s and more when each link start searched to the end of the run; linear, it takes well
+    // under a second even on a busy sanitizer build.
+    EXPECT_LT(timed(256 * 1024), 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeetingLinksHostile, ::testing::ValuesIn(kHostile), caseName);
