@@ -113,6 +113,6 @@ QList<CalendarEventItem> CombinedCalendarProvider::withoutDuplicates(const QList
 
 QList<ReminderTaskItem> CombinedCalendarProvider::withoutDuplicates(const QList<ReminderTaskItem>& reminders)
 {
-    return firstOfEach(reminders,
-                       [](const ReminderTaskItem& r) { return r.dueDate ? r.dueDate->toMSecsSinceEpoch() : qint64(-1); });
+    return firstOfEach(
+        reminders, [](const ReminderTaskItem& r) { return r.dueDate ? r.dueDate->toMSecsSinceEpoch() : qint64(-1); });
 }

@@ -37,9 +37,9 @@ void onMainThread(const QPointer<EdsCalendarProvider>& provider, std::function<v
 bool askBus(const QDBusConnection& bus, const QString& method, const QVariantList& args, int timeoutMs,
             const std::function<bool(const QVariant&)>& check)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-        QStringLiteral("org.freedesktop.DBus"), method);
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), method);
     call.setArguments(args);
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
@@ -171,8 +171,7 @@ void EdsCalendarProvider::fetch(qint64 lookBackSeconds, qint64 lookaheadHours,
 {
     if (!isAuthorized()) {
         // A store that was not reached is tried again now and then; its arrival is announced.
-        if (hasConsent() && m_state == State::failed &&
-            m_lastAttempt.msecsTo(m_clock.now()) >= m_options.retryAfterMs)
+        if (hasConsent() && m_state == State::failed && m_lastAttempt.msecsTo(m_clock.now()) >= m_options.retryAfterMs)
             connectStore();
         completion({});
         return;

@@ -53,7 +53,13 @@ public:
     bool isConnected() const { return m_state == State::connected; }
 
 private:
-    enum class State { closed, connecting, connected, failed };
+    enum class State
+    {
+        closed,
+        connecting,
+        connected,
+        failed
+    };
 
     bool hasConsent() const;
     void connectStore();

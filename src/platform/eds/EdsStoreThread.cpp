@@ -151,8 +151,8 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
     if (!item.endDate.isValid() || item.endDate < item.startDate)
         item.endDate = item.startDate;
     // Taken when it overlaps the window; a zero-length one when it lies inside it.
-    const bool overlaps = item.endDate > col.windowStart ||
-                          (item.endDate == item.startDate && item.startDate >= col.windowStart);
+    const bool overlaps =
+        item.endDate > col.windowStart || (item.endDate == item.startDate && item.startDate >= col.windowStart);
     if (!overlaps || item.startDate > col.windowEnd)
         return TRUE;
     item.id = identity(uid, item.startDate);
@@ -220,10 +220,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     }
 
-    static void onSourceChanged(ESourceRegistry*, ESource*, gpointer self)
-    {
-        static_cast<Session*>(self)->changed();
-    }
+    static void onSourceChanged(ESourceRegistry*, ESource*, gpointer self) { static_cast<Session*>(self)->changed(); }
 
     static void onSourceGone(ESourceRegistry*, ESource* source, gpointer self)
     {
@@ -231,10 +228,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         static_cast<Session*>(self)->changed();
     }
 
-    static void onObjects(ECalClientView*, const GSList*, gpointer self)
-    {
-        static_cast<Session*>(self)->changed();
-    }
+    static void onObjects(ECalClientView*, const GSList*, gpointer self) { static_cast<Session*>(self)->changed(); }
 
     void adopt(ESourceRegistry* opened)
     {
@@ -474,8 +468,9 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
                                      .arg(isoTime(start.addDays(-1)), isoTime(end.addDays(1)))
                                      .toUtf8();
         for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_TASK_LIST)) {
-            ECalClient* client =
-                g_cancellable_is_cancelled(cancellable) ? nullptr : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+            ECalClient* client = g_cancellable_is_cancelled(cancellable)
+                                     ? nullptr
+                                     : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
             GSList* comps = nullptr;
             GError* error = nullptr;
             if (client &&
