@@ -73,12 +73,12 @@ TEST_F(PetHUDViewTest, OpensOnCareWithTheNameInputFromThePetAndTheCardInsideTheP
 
 TEST_F(PetHUDViewTest, HeaderShowsThePetsNameAsPlainTextAndTruncatedExperience)
 {
-    pet.setName(QStringLiteral("<b>Bo</b>"));
+    pet.setName(QStringLiteral("<i>Bo"));
     // The name takes the width it needs once the row is laid out again.
     QCoreApplication::processEvents();
     auto* name = find<QLabel>(QStringLiteral("hudName"));
     EXPECT_EQ(name->textFormat(), Qt::PlainText);
-    EXPECT_EQ(name->text(), QStringLiteral("<b>Bo</b>"));
+    EXPECT_EQ(name->text(), QStringLiteral("<i>Bo"));
 
     EXPECT_EQ(text(QStringLiteral("hudXpText")), QStringLiteral("0/100 XP"));
     pet.setExperience(99.9);
