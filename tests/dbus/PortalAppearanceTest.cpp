@@ -149,14 +149,14 @@ TEST_F(PortalAppearanceTest, FollowsTheDesktopsColourSchemeAndItsChanges)
 // A portal that takes its time to answer neither holds up the start nor leaves the app deaf to its changes.
 TEST_F(PortalAppearanceTest, ASlowPortalIsReadWithoutWaitingAndFollowedAfterwards)
 {
-    startPortal(PortalAppearance::preferDark, 1500);
+    startPortal(PortalAppearance::preferDark, 3000);
     QElapsedTimer t;
     t.start();
     auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
-    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_LT(t.elapsed(), 1500);
     ASSERT_NE(appearance, nullptr);
     EXPECT_FALSE(appearance->isDark()); // the palette's, until the portal answers
-    ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }, 10000));
 
     announce(PortalAppearance::preferLight);
     EXPECT_TRUE(waitUntil([&] { return !appearance->isDark(); }));

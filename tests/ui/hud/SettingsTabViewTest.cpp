@@ -266,3 +266,31 @@ TEST_F(SettingsTabViewTest, APastedNameIsBounded)
     QTest::keyClick(field(), Qt::Key_Return);
     EXPECT_EQ(scene.pet.name(), expected);
 }
+
+// Without a tray the menu opens from the pet, so click-through is only ever turned off here, as in the menu.
+TEST(SettingsTabViewWithoutTray, TheClickThroughSwitchCanTurnItOffButNotOn)
+{
+    FocusPagesScene scene;
+    bool tray = false;
+    SettingsTabSources sources = scene.settingsSources();
+    sources.hasTray = [&tray] { return tray; };
+    SettingsTabView view(sources);
+    view.show();
+    auto* ghost = childNamed<SettingsSwitch>(view, "settingsGhostSwitch");
+
+    EXPECT_FALSE(ghost->isEnabled());
+    QTest::mouseClick(ghost, Qt::LeftButton);
+    EXPECT_FALSE(scene.pet.isGhostMode());
+
+    scene.pet.setIsGhostMode(true); // left on by a desktop with a tray
+    EXPECT_TRUE(ghost->isEnabled());
+    QTest::mouseClick(ghost, Qt::LeftButton);
+    EXPECT_FALSE(scene.pet.isGhostMode());
+    EXPECT_FALSE(ghost->isEnabled());
+
+    // A tray that comes later is seen when the page shows again.
+    tray = true;
+    view.hide();
+    view.show();
+    EXPECT_TRUE(ghost->isEnabled());
+}
