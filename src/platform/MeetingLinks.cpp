@@ -65,6 +65,10 @@ const QRegularExpression& regexFor(Pattern pattern)
 #undef NOOK_LABEL
 #undef NOOK_ALLOWED
 
+// Meeting links run to a few hundred characters; a longer run is never one, and parsing it as a URL would
+// cost more than the whole search.
+constexpr qsizetype kLongestMeetingLink = 8192;
+
 bool endsLink(QChar c)
 {
     return c.isSpace() || c == u'"' || c == u'\'' || c == u'<' || c == u'>';
@@ -143,6 +147,8 @@ std::optional<QUrl> firstDetectedMeetingLink(const QString& text)
         if (!match.hasMatch())
             break;
         from = runEnd(text, match.capturedEnd());
+        if (from - match.capturedStart() > kLongestMeetingLink)
+            continue;
         const QString candidate = trimLinkEnd(text.mid(match.capturedStart(), from - match.capturedStart()));
         const QUrl url(candidate, QUrl::StrictMode);
         if (url.isValid() && MeetingLinks::isVideoMeetingURL(url))
@@ -187,7 +193,7 @@ std::optional<QUrl> extractFirstMeetingURL(const QString& text)
         } else if (const QRegularExpressionMatch match = regexFor(pattern).match(text); match.hasMatch()) {
             found = match.captured();
         }
-        if (!found)
+        if (!found || found->size() > kLongestMeetingLink)
             continue;
         const QUrl url(*found, QUrl::StrictMode);
         if (url.isValid() && isVideoMeetingURL(url))

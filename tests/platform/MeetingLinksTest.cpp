@@ -98,6 +98,12 @@ const LinkCase kCases[] = {
      {},
      text(u"https://acme.webex.com/meet/x"),
      text(u"https://acme.webex.com/meet/x")},
+    // A run far longer than any meeting link is passed over; the real link after it is still found.
+    {"RunLongerThanAnyMeetingLinkIsPassedOver",
+     QStringLiteral("https://zoom.us/j/") + QString(20000, u'1') + QStringLiteral(" then https://zoom.us/j/123"),
+     {},
+     {},
+     text(u"https://zoom.us/j/123")},
 };
 
 class MeetingLinksCases : public ::testing::TestWithParam<LinkCase>
@@ -153,6 +159,8 @@ TEST_P(MeetingLinksHostile, LongNotesAreSearchedInLinearTime)
     // 256 KB took 26 s and more when each link start searched to the end of the run; linear, it takes well
     // under a second even on a busy sanitizer build.
     EXPECT_LT(timed(256 * 1024), 2000);
+    // A megabyte stays within a sanitizer build's reach too (a release build takes under 20 ms).
+    EXPECT_LT(timed(1024 * 1024), 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MeetingLinksHostile, ::testing::ValuesIn(kHostile), caseName);
