@@ -116,6 +116,18 @@ protected:
         QDBusConnection(QStringLiteral("portal")).send(signal);
     }
 
+    // Announces until `seen` holds. The reader resolves the portal's name owner on its own schedule, so
+    // under load the first announcement can go out before the reader listens for that sender.
+    template <typename Predicate> bool announceUntil(uint scheme, Predicate seen)
+    {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            announce(scheme);
+            if (waitUntil(seen, 1000))
+                return true;
+        }
+        return false;
+    }
+
     std::unique_ptr<QDBusConnection> bus;
 
 private:
@@ -140,8 +152,7 @@ TEST_F(PortalAppearanceTest, FollowsTheDesktopsColourSchemeAndItsChanges)
     ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }));
     QSignalSpy turns(appearance.get(), &Appearance::isDarkChanged);
 
-    announce(PortalAppearance::preferLight);
-    ASSERT_TRUE(waitUntil([&] { return turns.size() == 1; }));
+    ASSERT_TRUE(announceUntil(PortalAppearance::preferLight, [&] { return turns.size() == 1; }));
     EXPECT_FALSE(appearance->isDark());
     EXPECT_FALSE(turns[0][0].toBool());
 }
@@ -158,10 +169,8 @@ TEST_F(PortalAppearanceTest, ASlowPortalIsReadWithoutWaitingAndFollowedAfterward
     EXPECT_FALSE(appearance->isDark()); // the palette's, until the portal answers
     ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }, 10000));
 
-    announce(PortalAppearance::preferLight);
-    EXPECT_TRUE(waitUntil([&] { return !appearance->isDark(); }));
-    announce(PortalAppearance::preferDark);
-    EXPECT_TRUE(waitUntil([&] { return appearance->isDark(); }));
+    EXPECT_TRUE(announceUntil(PortalAppearance::preferLight, [&] { return !appearance->isDark(); }));
+    EXPECT_TRUE(announceUntil(PortalAppearance::preferDark, [&] { return appearance->isDark(); }));
 }
 
 TEST_F(PortalAppearanceTest, WithNoPreferenceThePaletteDecides)
@@ -178,8 +187,7 @@ TEST_F(PortalAppearanceTest, WithNoPreferenceThePaletteDecides)
     EXPECT_EQ(turns.size(), 1);
 
     // A preference from the desktop overrides the palette, and the palette no longer turns it.
-    announce(PortalAppearance::preferLight);
-    ASSERT_TRUE(waitUntil([&] { return turns.size() == 2; }));
+    ASSERT_TRUE(announceUntil(PortalAppearance::preferLight, [&] { return turns.size() == 2; }));
     palette->setDark(false);
     palette->setDark(true);
     EXPECT_FALSE(appearance->isDark());
