@@ -1,12 +1,12 @@
 #include "PortalAppearance.h"
 
-#include <QDBusAbstractInterface>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -37,17 +37,31 @@ std::optional<uint> schemeFrom(const QVariant& value)
 
 } // namespace
 
-// The portal's settings interface; connecting to its signal subscribes on the bus.
-class PortalSettings : public QDBusAbstractInterface
+// Hears the portal's change signal. It listens by path and interface and checks the sender itself: Qt's
+// own tracking of a well-known name's owner can miss the owner and then drop every signal for good.
+class PortalListener : public QObject
 {
     Q_OBJECT
 public:
-    PortalSettings(const QDBusConnection& bus, QObject* parent)
-        : QDBusAbstractInterface(kService, kPath, kInterface.toLatin1().constData(), bus, parent)
-    {}
+    PortalListener(std::function<void(uint)> apply, QObject* parent) : QObject(parent), m_apply(std::move(apply)) {}
 
-Q_SIGNALS:
-    void SettingChanged(const QString& settingNamespace, const QString& key, const QDBusVariant& value);
+    // The portal's unique name, from its answer to the read; until then nothing is taken.
+    QString owner;
+
+public Q_SLOTS:
+    void settingChanged(const QDBusMessage& message)
+    {
+        if (owner.isEmpty() || message.service() != owner)
+            return;
+        const QList<QVariant> args = message.arguments();
+        if (args.size() < 3 || args.at(0).toString() != kNamespace || args.at(1).toString() != kKey)
+            return;
+        if (const std::optional<uint> s = schemeFrom(args.at(2)))
+            m_apply(*s);
+    }
+
+private:
+    std::function<void(uint)> m_apply;
 };
 
 std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& bus,
@@ -66,30 +80,24 @@ std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& 
     // No preference (the fallback decides) until the portal has answered.
     std::unique_ptr<PortalAppearance> appearance(new PortalAppearance(noPreference, std::move(fallback)));
     PortalAppearance* self = appearance.get();
-    // The first read is not waited for: a portal started on demand may take seconds. Its answer and the
-    // change signals come from the same sender, in the order it sent them, so whichever comes last holds.
+    // Subscribe first, then read without waiting: a portal started on demand may take seconds. The bus
+    // takes the subscription before the read, and the portal's answer and its later signals come in the
+    // order it sent them, so whichever comes last holds.
+    auto* listener = new PortalListener([self](uint s) { self->setScheme(s); }, self);
+    QDBusConnection(bus).connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), listener,
+                                 SLOT(settingChanged(QDBusMessage)));
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kNamespace << kKey;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeoutMs), self);
-    connect(watcher, &QDBusPendingCallWatcher::finished, self, [self](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, self, [self, listener](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusMessage reply = w->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return;
+        listener->owner = reply.service();
         if (const std::optional<uint> s = schemeFrom(reply.arguments().first()))
             self->setScheme(*s);
     });
-    // The change listener goes out right behind the read, before the portal can have answered it, so no
-    // change after the value read is missed. (Subscribing first makes Qt drop the portal's signals when its
-    // name is looked up while the read is pending, as seen with Qt 6.4.)
-    auto* settings = new PortalSettings(bus, self);
-    connect(settings, &PortalSettings::SettingChanged, self,
-            [self](const QString& settingNamespace, const QString& key, const QDBusVariant& value) {
-                if (settingNamespace != kNamespace || key != kKey)
-                    return;
-                if (const std::optional<uint> s = schemeFrom(value.variant()))
-                    self->setScheme(*s);
-            });
     return appearance;
 }
 
