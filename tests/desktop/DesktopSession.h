@@ -47,6 +47,8 @@ protected:
         bool compositor = true;
         // The server keeps what clients set (the root's colour) after the last of them leaves.
         bool noReset = false;
+        int width = kScreenWidth;
+        int height = kScreenHeight;
     };
 
     // A private display with openbox (and picom when present) and a fresh HOME; skips without the tools.
@@ -61,7 +63,7 @@ protected:
         // A display of our own: Xvfb picks a free number and writes it to its standard output.
         m_xvfb.setProgram(QStringLiteral("Xvfb"));
         QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(kScreenWidth).arg(kScreenHeight),
+                         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(options.width).arg(options.height),
                          QStringLiteral("-nolisten"), QStringLiteral("tcp")};
         if (options.noReset)
             args << QStringLiteral("-noreset");

@@ -14,7 +14,7 @@ class HUDWindowTest : public DesktopSession
 protected:
     void SetUp() override
     {
-        startDesktop();
+        startDesktop(m_screen);
         if (IsSkipped() || HasFatalFailure())
             return;
         if (QStandardPaths::findExecutable(QStringLiteral("xev")).isEmpty())
@@ -25,7 +25,7 @@ protected:
         m_user.setProcessChannelMode(QProcess::MergedChannels);
         m_user.start(QStringLiteral("stdbuf"),
                      {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"), QStringLiteral("button"),
-                      QStringLiteral("-geometry"), QStringLiteral("%1x%2+0+0").arg(kScreenWidth).arg(kScreenHeight)});
+                      QStringLiteral("-geometry"), QStringLiteral("%1x%2+0+0").arg(m_screen.width).arg(m_screen.height)});
         ASSERT_TRUE(m_user.waitForStarted(5000));
         ASSERT_TRUE(waitFor([&] { return !(m_userWindow = visibleWindowNamed("Event Tester")).isEmpty(); }))
             << "the user's window did not appear: " << m_user.readAll().constData()
@@ -81,6 +81,7 @@ protected:
         return h;
     }
 
+    Options m_screen;
     QProcess m_user;
     QString m_userWindow;
     QByteArray m_userOutput;
@@ -151,4 +152,93 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
     EXPECT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); }, 3000)) << "the HUD stayed";
     EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }, 3000))
         << "the focus did not return to the user's window";
+}
+
+namespace {
+
+bool intersects(const Geometry& a, const Geometry& b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+QString joined(const QList<int>& values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts << QString::number(v);
+    return parts.join(u' ');
+}
+
+} // namespace
+
+// The seeded pet walks within seconds; while the HUD is open it stands still (and so does the HUD), and it
+// walks again once the HUD is closed.
+TEST_F(HUDWindowTest, ThePetStaysPutWhileTheHUDIsOpenAndWalksAgainOnceItCloses)
+{
+    QString pet;
+    ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
+    std::optional<Geometry> g;
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); }, 5000));
+    std::optional<Geometry> h = openHUD(pet);
+    ASSERT_TRUE(h) << "the HUD did not open";
+    // A walk under way when the HUD opened has ended by now.
+    QThread::msleep(500);
+
+    // Ten seconds of the pet's and the HUD's left edges, every quarter second.
+    QList<int> petX;
+    QList<int> hudX;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        const std::optional<Geometry> p = geometry(pet);
+        const std::optional<Geometry> hud = geometry(m_hudWindow);
+        petX << (p ? p->x : -1);
+        hudX << (hud ? hud->x : -1);
+        QThread::msleep(250);
+    }
+    ASSERT_NE(petX.first(), -1);
+    EXPECT_EQ(petX.count(petX.first()), petX.size()) << "the pet moved with the HUD open: " << joined(petX).toStdString();
+    EXPECT_EQ(hudX.count(h->x), hudX.size()) << "the HUD moved: " << joined(hudX).toStdString();
+
+    // The HUD's close button; then the pet wanders off again.
+    clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24);
+    ASSERT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); }, 3000)) << "the HUD stayed";
+    const int heldX = petX.first();
+    EXPECT_TRUE(waitFor([&] { return (g = geometry(pet)) && std::abs(g->x - heldX) >= 10; }, 30000))
+        << "the pet did not walk after the HUD closed";
+}
+
+namespace {
+
+class SmallScreenHUDTest : public HUDWindowTest
+{
+protected:
+    SmallScreenHUDTest()
+    {
+        m_screen.width = 1280;
+        m_screen.height = 720;
+    }
+};
+
+} // namespace
+
+// 720 points high leaves the HUD little room above the pet standing in its corner: it opens on the screen
+// and covers none of the pet.
+TEST_F(SmallScreenHUDTest, TheHUDOpensOnTheScreenWithoutCoveringThePet)
+{
+    QString pet;
+    ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
+    std::optional<Geometry> g;
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; },
+                        5000));
+    EXPECT_GE(g->x, 1280 - 220 - 5) << "the pet did not start in the bottom-right corner";
+    std::optional<Geometry> h = openHUD(pet);
+    ASSERT_TRUE(h) << "the HUD did not open";
+    g = geometry(pet);
+    ASSERT_TRUE(g);
+    EXPECT_FALSE(intersects(*g, *h)) << "pet " << g->x << "," << g->y << " HUD " << h->x << "," << h->y << " "
+                                     << h->width << "x" << h->height;
+    EXPECT_GE(h->x, 0);
+    EXPECT_GE(h->y, 0);
+    EXPECT_LE(h->y + h->height, 720);
 }
