@@ -106,3 +106,78 @@ TEST_F(PetWindowTest, TheAudioLibrariesAreMappedOnlyOnceTheFirstSoundPlays)
     EXPECT_TRUE(waitFor([&] { return mappedFiles(m_app.processId()).contains("libnookling-sound.so"); }, 5000))
         << "the click's sound did not load the sound module";
 }
+
+#ifdef NOOK_SPLIT_MONITORS_BINARY
+namespace {
+
+// A 2560×800 screen split into monitor A (1280×800 at 0,0, primary) and monitor B (1280×720 at 1280,0).
+class TwoMonitorsTest : public DesktopSession
+{
+protected:
+    void SetUp() override
+    {
+        startDesktop({.width = 2560, .height = 800});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // Set once openbox runs, held by the helper for the whole test.
+        start(m_monitors, QStringLiteral(NOOK_SPLIT_MONITORS_BINARY), {});
+        ASSERT_TRUE(waitFor([&] {
+            m_monitors.waitForReadyRead(100);
+            m_monitorsOutput += m_monitors.readAll();
+            return m_monitorsOutput.contains("ready");
+        })) << "the monitors were not set: " << m_monitorsOutput.constData();
+        if (!QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty()) {
+            const QByteArray monitors = run("xrandr", {"--listmonitors"});
+            ASSERT_TRUE(monitors.contains("Monitors: 2")) << monitors.constData();
+        }
+        writeAdoptedPet();
+        startApp();
+    }
+    void TearDown() override
+    {
+        if (m_monitors.state() != QProcess::NotRunning) {
+            m_monitors.kill();
+            m_monitors.waitForFinished(1000);
+        }
+        DesktopSession::TearDown();
+    }
+
+    QProcess m_monitors;
+    QByteArray m_monitorsOutput;
+};
+
+bool centreOnB(const Geometry& g)
+{
+    const int cx = g.x + g.width / 2;
+    const int cy = g.y + g.height / 2;
+    return cx >= 1280 && cx < 2560 && cy >= 0 && cy < 720;
+}
+
+} // namespace
+
+// Summoned (Alt+D) to the pointer on the second monitor, the pet stays there rather than going back to the
+// primary one, and stands on that monitor's floor.
+TEST_F(TwoMonitorsTest, APetSummonedToTheSecondMonitorStaysThere)
+{
+    QString window;
+    ASSERT_TRUE(waitFor([&] { return !(window = petWindow()).isEmpty(); })) << "no pet window appeared";
+    std::optional<Geometry> g;
+    // It starts in the primary monitor's bottom-right corner.
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 800 - kPanel - 2 && g->y <= 800 - kPanel; },
+                        5000))
+        << run("xdotool", {"getwindowgeometry", "--shell", window}).constData();
+    EXPECT_LT(g->x + kPanel, 1280 + 2);
+
+    run("xdotool", {"mousemove", "1920", "300", "sleep", "0.2", "key", "--clearmodifiers", "alt+d"});
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && centreOnB(*g); }, 5000))
+        << "the pet did not come to the pointer: " << g->x << "," << g->y;
+
+    // Several seconds later it is still on B, on B's floor.
+    QThread::msleep(4000);
+    EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; },
+                        10000))
+        << "the pet is not on the second monitor's floor: " << g->x << "," << g->y;
+    ASSERT_TRUE(g = geometry(window));
+    EXPECT_TRUE(centreOnB(*g)) << "the pet left the second monitor: " << g->x << "," << g->y;
+}
+#endif
