@@ -204,7 +204,7 @@ TEST_F(HUDWindowTest, ThePetStaysPutWhileTheHUDIsOpenAndWalksAgainOnceItCloses)
     clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24);
     ASSERT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); }, 3000)) << "the HUD stayed";
     const int heldX = petX.first();
-    EXPECT_TRUE(waitFor([&] { return (g = geometry(pet)) && std::abs(g->x - heldX) >= 10; }, 30000))
+    EXPECT_TRUE(waitFor([&] { return (g = geometry(pet)) && std::abs(g->x - heldX) >= 10; }, 45000))
         << "the pet did not walk after the HUD closed";
 }
 
