@@ -200,19 +200,22 @@ TEST_F(PetViewTest, TheAccessoryLayerShowsWornPixelArtMirroredWhileFacingLeft)
     const PixelCanvasView* layer = view.accessoryLayer();
     ASSERT_NE(layer, nullptr);
     EXPECT_FALSE(layer->isFlippedHorizontally());
-    EXPECT_EQ(layer->pixelScale(), 4);
-    EXPECT_EQ(QRectF(layer->geometry()), PetView::accessoryRect(QSizeF(layer->size())));
+    EXPECT_EQ(layer->pixelScale(), kAccessoryPixelScale);
+    // Each frame seats it on the head the puppet drew: above the head's middle, not at a fixed height.
+    QImage frame(PetView::viewSize, PetView::viewSize, QImage::Format_ARGB32_Premultiplied);
+    view.render(&frame);
+    const std::optional<QRectF> head = view.findChild<PuppetPetView*>()->lastHeadBounds();
+    ASSERT_TRUE(head);
+    const QRectF worn(layer->geometry());
+    EXPECT_LT(worn.top(), head->top());
+    EXPECT_LT(worn.bottom(), head->center().y());
+    EXPECT_NEAR(worn.center().x(), head->center().x(), worn.width() / 4);
 
     engine.setIsFlippedHorizontally(false);
     EXPECT_TRUE(view.accessoryLayer()->isFlippedHorizontally());
 
     pet.setEquippedAccessoryId(QStringLiteral("none"));
     EXPECT_EQ(view.accessoryLayer(), nullptr);
-}
-
-TEST(PetViewGeometry, AccessoryIsCentredThenRaised)
-{
-    EXPECT_EQ(PetView::accessoryRect({80, 40}), QRectF(10, 6, 80, 40));
 }
 
 TEST(PetViewGeometry, TumbleTurnsClockwiseAboutTheCentreAndSquashKeepsTheBottomCentre)

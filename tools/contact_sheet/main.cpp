@@ -1,8 +1,12 @@
 // Renders every species' rig in each main pose into one labelled PNG, with the puppet view's own pose,
-// frame rules, assembly and renderer, driven by the frame flags directly.
+// frame rules, assembly and renderer, driven by the frame flags directly. With --accessories: every species
+// wearing every accessory, placed as the pet view places it, in a few poses that move the head.
 //
-//   contact_sheet [--out FILE] [--rig-root DIR] [--dpr N]
+//   contact_sheet [--out FILE] [--rig-root DIR] [--dpr N] [--accessories]
 #include "common/PuppetSnapshot.h"
+#include "graphics/pixel/PixelCanvasPainter.h"
+#include "graphics/pixel/SpriteRegistry.h"
+#include "graphics/puppet/AccessoryPlacement.h"
 #include "graphics/puppet/PuppetPose.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "ui/puppet/PuppetFrameRules.h"
@@ -69,6 +73,44 @@ QList<SheetPose> sheetPoses()
     return poses;
 }
 
+// The accessory columns: each accessory in these poses.
+QList<SheetPose> accessoryPoses()
+{
+    QList<SheetPose> poses;
+    for (const SheetPose& pose : sheetPoses())
+        if (QByteArray(pose.label) == "idle" || QByteArray(pose.label) == "facing left" ||
+            QByteArray(pose.label) == "stretch, tilt right" || QByteArray(pose.label) == "cheer")
+            poses.append(pose);
+    return poses;
+}
+
+const char* const kAccessoryIds[] = {"wizard_hat", "crown", "beret", "sunglasses", "ribbon", "chef_hat", "flower"};
+
+// Paints `id` where the pet view puts it on the snapshot's head, cut to the pet view's 100-point stack.
+void paintAccessory(QPainter& painter, const SpriteRegistry& sprites, const QString& id, const PuppetRenderer& renderer,
+                    const PuppetSnapshot& snapshot, QPointF boxCentre)
+{
+    PuppetAssemblyInput in;
+    in.species = snapshot.species;
+    in.pose = snapshot.pose;
+    in.partSizes = renderer.partSizes();
+    in.propPresence = snapshot.propPresence;
+    in.isFacingLeft = snapshot.isFacingLeft;
+    const std::optional<QRectF> head = puppetHeadBounds(assemblePuppet(in));
+    const std::optional<PixelFrame> frame = sprites.getAccessoryFrame(id);
+    if (!head || !frame)
+        return;
+    const QRectF stack(-50, -50, 100, 100);
+    const QRectF at = accessoryFrameRect(
+        {snapshot.species, accessorySeat(id), *frame, snapshot.isFacingLeft, *head, stack});
+    painter.save();
+    painter.translate(boxCentre);
+    painter.setClipRect(stack);
+    painter.translate(at.topLeft().toPoint()); // whole points, as the pet view moves its layer
+    paintPixelFrame(painter, *frame, kAccessoryPixelScale, snapshot.isFacingLeft);
+    painter.restore();
+}
+
 PuppetSnapshot snapshotOf(PetSpecies species, const SheetPose& column)
 {
     PuppetSnapshot s;
@@ -91,16 +133,32 @@ int main(int argc, char** argv)
     parser.addOptions({{"out", "PNG to write.", "file", "contact-sheet.png"},
                        {"rig-root", "Folder holding the species' rig folders.", "dir",
                         QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet")},
-                       {"dpr", "Image pixels per point.", "ratio", "2"}});
+                       {"dpr", "Image pixels per point.", "ratio", "2"},
+                       {"accessories", "Every species wearing every accessory instead of the poses."}});
     parser.process(app);
 
     PuppetRegistry registry({parser.value("rig-root")});
     registry.loadAllPuppets();
 
-    const QList<SheetPose> poses = sheetPoses();
+    const bool accessories = parser.isSet("accessories");
+    const SpriteRegistry sprites;
+    struct Column
+    {
+        SheetPose pose;
+        QString accessory; // empty: none
+    };
+    QList<Column> columns;
+    if (accessories) {
+        for (const char* id : kAccessoryIds)
+            for (const SheetPose& pose : accessoryPoses())
+                columns.append({pose, QString::fromLatin1(id)});
+    } else {
+        for (const SheetPose& pose : sheetPoses())
+            columns.append({pose, {}});
+    }
     const double dpr = parser.value("dpr").toDouble();
     const double cell = 104, header = 22, margin = 92;
-    const QSizeF points(margin + poses.size() * cell, header + kAllPetSpecies.size() * cell);
+    const QSizeF points(margin + columns.size() * cell, header + kAllPetSpecies.size() * cell);
     QImage sheet((points * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     sheet.setDevicePixelRatio(dpr);
     sheet.fill(QColor(0xf4, 0xf5, 0xf7));
@@ -111,10 +169,12 @@ int main(int argc, char** argv)
     painter.setFont(font);
     const QColor ink(0x3c, 0x41, 0x4a);
 
-    for (int column = 0; column < poses.size(); ++column) {
+    for (int column = 0; column < columns.size(); ++column) {
+        const Column& c = columns[column];
+        const QString label = QString::fromLatin1(c.pose.label);
         painter.setPen(ink);
         painter.drawText(QRectF(margin + column * cell, 0, cell, header), Qt::AlignCenter | Qt::TextWordWrap,
-                         QString::fromLatin1(poses[column].label));
+                         c.accessory.isEmpty() ? label : c.accessory + ", " + label);
     }
 
     int missing = 0;
@@ -134,7 +194,7 @@ int main(int argc, char** argv)
         PuppetRenderer renderer;
         renderer.setBundle(found->second);
         renderer.setDevicePixelRatio(dpr);
-        for (int column = 0; column < poses.size(); ++column) {
+        for (int column = 0; column < columns.size(); ++column) {
             const QRectF box(margin + column * cell + 2, top + 2, cell - 4, cell - 4);
             painter.setPen(Qt::NoPen);
             painter.setBrush(QColor(0xe4, 0xe8, 0xee));
@@ -144,7 +204,10 @@ int main(int argc, char** argv)
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(QRectF(box.center() - QPointF(kPuppetBoxSize / 2, kPuppetBoxSize / 2),
                                     QSizeF(kPuppetBoxSize, kPuppetBoxSize)));
-            paintPuppetSnapshot(painter, renderer, snapshotOf(species, poses[column]), box.center());
+            const PuppetSnapshot snapshot = snapshotOf(species, columns[column].pose);
+            paintPuppetSnapshot(painter, renderer, snapshot, box.center());
+            if (!columns[column].accessory.isEmpty())
+                paintAccessory(painter, sprites, columns[column].accessory, renderer, snapshot, box.center());
         }
     }
     painter.end();

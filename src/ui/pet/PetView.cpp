@@ -109,12 +109,6 @@ QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double 
     return rotate * squash;
 }
 
-QRectF PetView::accessoryRect(QSizeF size)
-{
-    return {(stackSize - size.width()) / 2, (stackSize - size.height()) / 2 + accessoryOffsetY, size.width(),
-            size.height()};
-}
-
 bool PetView::wantsFullRate() const
 {
     return !m_puppet->isCalm() || m_particles->showsAnyParticle();
@@ -135,7 +129,7 @@ void PetView::showAccessory(const QString& id, bool facingLeft)
         return;
     }
     if (!m_accessory) {
-        m_accessory = new PixelCanvasView(*frame, accessoryPixelScale, facingLeft, m_stack);
+        m_accessory = new PixelCanvasView(*frame, kAccessoryPixelScale, facingLeft, m_stack);
         m_accessory->setObjectName(QStringLiteral("petAccessory"));
         // Between the puppet and the particles.
         m_accessory->stackUnder(m_particles);
@@ -144,8 +138,23 @@ void PetView::showAccessory(const QString& id, bool facingLeft)
     }
     if (m_accessory->isFlippedHorizontally() != facingLeft)
         m_accessory->setIsFlippedHorizontally(facingLeft);
-    m_accessory->move(accessoryRect(m_accessory->size()).topLeft().toPoint());
+    m_accessorySeat = accessorySeat(id);
     m_accessory->show();
+    placeAccessory();
+}
+
+void PetView::placeAccessory()
+{
+    const std::optional<QRectF> head = m_puppet->lastHeadBounds();
+    if (!m_accessory || !m_petState || !head)
+        return;
+    const QRectF at = accessoryFrameRect({.species = m_petState->species(),
+                                          .seat = m_accessorySeat,
+                                          .frame = m_accessory->frame(),
+                                          .isFlippedHorizontally = m_accessory->isFlippedHorizontally(),
+                                          .head = *head,
+                                          .canvas = QRectF(0, 0, stackSize, stackSize)});
+    m_accessory->move(at.topLeft().toPoint());
 }
 
 void PetView::paintEvent(QPaintEvent*)
@@ -218,6 +227,7 @@ void PetView::paintStack(QPainter& painter)
         painter.restore();
     };
     paintLayer(*m_puppet, [&] { m_puppet->paintFrame(painter); });
+    placeAccessory();
     if (const PixelCanvasView* accessory = accessoryLayer())
         paintLayer(*accessory, [&] {
             paintPixelFrame(painter, accessory->frame(), accessory->pixelScale(), accessory->isFlippedHorizontally());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graphics/puppet/AccessoryPlacement.h"
 #include "ui/pet/PetDragGesture.h"
 #include "ui/puppet/PuppetPetView.h"
 
@@ -40,18 +41,13 @@ class PetView : public QWidget
 public:
     static constexpr int viewSize = 120;
     static constexpr int stackSize = 100;
-    static constexpr double accessoryPixelScale = 4;
-    static constexpr double accessoryOffsetY = -24;
     // Where petting hearts rise, in the stack's coordinates.
     PetView(PetState& petState, const PetViewSources& sources, QWidget* parent = nullptr);
 
     // How the 120-point picture is drawn: turned by `tumbleAngle` degrees (clockwise on screen) about its
     // centre, then scaled about its bottom centre.
     static QTransform pictureTransform(double tumbleAngle, double squashX, double squashY);
-    // The accessory layer of a given size in the stack: centred, then raised.
-    static QRectF accessoryRect(QSizeF size);
-
-    // The accessory layer, or nothing while no pixel art is worn.
+    // The accessory layer, or nothing while no pixel art is worn. Each frame places it on the drawn head.
     const PixelCanvasView* accessoryLayer() const;
 
     // Asked on every frame whether a compositor draws the desktop; when it says no, each frame's silhouette
@@ -95,6 +91,7 @@ private:
     void paintStack(QPainter& painter);
     void reportSilhouette(QImage silhouette);
     void showAccessory(const QString& accessoryId, bool facingLeft);
+    void placeAccessory();
 
     QPointer<PetState> m_petState;
     const MovementEngine& m_movement;
@@ -108,6 +105,7 @@ private:
     QWidget* m_stack;
     PuppetPetView* m_puppet;
     PixelCanvasView* m_accessory = nullptr;
+    AccessorySeat m_accessorySeat = AccessorySeat::crown;
     ParticleOverlayView* m_particles;
     QImage m_stackImage;
 

@@ -89,7 +89,11 @@ void PuppetPetView::paintFrame(QPainter& painter)
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     m_renderer.setDevicePixelRatio(target ? target->devicePixelRatioF() : devicePixelRatioF());
     m_renderer.setDarkAppearance(m_sources.appearance.isDark());
-    m_renderer.paint(painter, frame, QRectF(rect()).center());
+    const QPointF boxCentre = QRectF(rect()).center();
+    m_renderer.paint(painter, frame, boxCentre);
+    m_lastHeadBounds = puppetHeadBounds(frame);
+    if (m_lastHeadBounds)
+        m_lastHeadBounds->translate(boxCentre);
 }
 
 PuppetPetView::~PuppetPetView()

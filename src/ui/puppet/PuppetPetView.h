@@ -71,6 +71,8 @@ public:
     // Draws the frame of this moment into `painter`, in the view's coordinates: what a paint event draws,
     // for an owner that paints the view as part of its own picture.
     void paintFrame(QPainter& painter);
+    // Where the last painted frame drew the head part, in the view's coordinates.
+    std::optional<QRectF> lastHeadBounds() const { return m_lastHeadBounds; }
 
     QSize sizeHint() const override { return {int(kPuppetBoxSize), int(kPuppetBoxSize)}; }
 
@@ -89,4 +91,5 @@ private:
     PuppetPropTransitions m_transitions;
     FrameClock m_frameClock;
     bool m_holdsTicker = false;
+    std::optional<QRectF> m_lastHeadBounds;
 };
