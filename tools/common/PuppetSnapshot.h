@@ -14,9 +14,8 @@ struct PuppetSnapshot
     bool isFacingLeft = false;
 };
 
-// Paints `snapshot` with the renderer's bundle and pixel ratio, the figure's box centred at `boxCentre`.
-inline void paintPuppetSnapshot(QPainter& painter, PuppetRenderer& renderer, const PuppetSnapshot& snapshot,
-                                QPointF boxCentre)
+// The figure `snapshot` shows, with the renderer's part sizes.
+inline PuppetFrame assembleSnapshot(const PuppetRenderer& renderer, const PuppetSnapshot& snapshot)
 {
     PuppetAssemblyInput in;
     in.species = snapshot.species;
@@ -24,5 +23,12 @@ inline void paintPuppetSnapshot(QPainter& painter, PuppetRenderer& renderer, con
     in.partSizes = renderer.partSizes();
     in.propPresence = snapshot.propPresence;
     in.isFacingLeft = snapshot.isFacingLeft;
-    renderer.paint(painter, assemblePuppet(in), boxCentre);
+    return assemblePuppet(in);
+}
+
+// Paints `snapshot` with the renderer's bundle and pixel ratio, the figure's box centred at `boxCentre`.
+inline void paintPuppetSnapshot(QPainter& painter, PuppetRenderer& renderer, const PuppetSnapshot& snapshot,
+                                QPointF boxCentre)
+{
+    renderer.paint(painter, assembleSnapshot(renderer, snapshot), boxCentre);
 }

@@ -90,13 +90,7 @@ const char* const kAccessoryIds[] = {"wizard_hat", "crown", "beret", "sunglasses
 void paintAccessory(QPainter& painter, const SpriteRegistry& sprites, const QString& id, const PuppetRenderer& renderer,
                     const PuppetSnapshot& snapshot, QPointF boxCentre)
 {
-    PuppetAssemblyInput in;
-    in.species = snapshot.species;
-    in.pose = snapshot.pose;
-    in.partSizes = renderer.partSizes();
-    in.propPresence = snapshot.propPresence;
-    in.isFacingLeft = snapshot.isFacingLeft;
-    const std::optional<QRectF> head = puppetHeadBounds(assemblePuppet(in));
+    const std::optional<QRectF> head = puppetHeadBounds(assembleSnapshot(renderer, snapshot));
     const std::optional<PixelFrame> frame = sprites.getAccessoryFrame(id);
     if (!head || !frame)
         return;
