@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "commands/HotkeyManager.h"
+#include "commands/NooklingURLHandler.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
@@ -10,11 +12,13 @@
 #include "engine/ActivityMonitor.h"
 #include "engine/ActivityPrompts.h"
 #include "engine/BreathingEngine.h"
+#include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
+#include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
 #include "engine/UrlOpening.h"
 #include "engine/WellnessPrompts.h"
@@ -25,13 +29,8 @@
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/PlatformServices.h"
 #include "services/CalendarManager.h"
-#include "services/CalendarSnoozing.h"
-#include "services/DailySummaryManager.h"
-#include "services/HotkeyManager.h"
 #include "services/LaunchAtLoginManager.h"
 #include "services/MusicMonitor.h"
-#include "services/NooklingURLHandler.h"
-#include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 #include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDViewModel.h"
@@ -59,26 +58,6 @@ public:
     void openUrl(const QUrl& url) override { QDesktopServices::openUrl(url); }
 };
 
-// Prompt snoozes go to the calendar manager's per-item table. The manager is made after the prompts (it
-// shows its alerts through them), so until it exists a snooze goes nowhere.
-class CalendarManagerSnoozes final : public CalendarSnoozing
-{
-public:
-    CalendarManager* manager = nullptr;
-    void snoozeEvent(const QString& id, qint64 minutes) override
-    {
-        if (manager)
-            manager->snoozeEvent(id, minutes);
-    }
-    void snoozeReminder(const QString& id, qint64 minutes) override
-    {
-        if (manager)
-            manager->snoozeReminder(id, minutes);
-    }
-};
-
-// Stand-ins for the Focus and Settings pages until they are built; the settings one has a text field, the
-// kind of control the HUD gives the keyboard focus to on demand.
 } // namespace
 
 AppDelegate::AppDelegate()
@@ -97,7 +76,6 @@ AppDelegate::~AppDelegate()
     m_saveTimer.reset();
     m_decayTimer.reset();
     m_menuBar.reset();
-    m_calendar.reset();
     m_onboarding.reset();
     // Its window actions reach the window controller.
     m_hotkeys.reset();
@@ -106,7 +84,7 @@ AppDelegate::~AppDelegate()
     m_pomodoro.reset();
     m_launchAtLogin.reset();
     m_eventPrompts.reset();
-    m_calendarSnoozes.reset();
+    m_calendar.reset();
     m_urlOpener.reset();
     m_activity.reset();
     m_activityPrompts.reset();
@@ -137,8 +115,8 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // 1. Accessory policy: every window of ours is a tool window, kept out of the taskbar.
-    // 2-4. The one pet state, and the interface language from it.
+    // Tool windows: every window of ours is a tool window, kept out of the taskbar.
+    // Pet state: the one pet, and the interface language from it.
     LocalizationManager& localization = LocalizationManager::shared();
     m_atlas = std::make_unique<TesseloAtlasEngine>();
     m_storage = std::make_unique<StorageService>(PetStateEnvironment{
@@ -149,17 +127,15 @@ void AppDelegate::applicationDidFinishLaunching()
     m_petState = m_storage->load();
     PetState::setCurrent(m_petState.get());
     localization.setCurrentLanguage(m_petState->language());
-    // 5.
+    // Atlas.
     m_atlas->loadSpeciesAtlas(m_petState->species());
-    // 6.
+    // Engines.
     buildEngines();
     m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
-    // 7-9. The status-bar menu's setup is where the calendar monitor comes to life: it starts watching
-    // the calendar files and its 30-second alert check. Its alerts show as the pet's prompts.
+    // Windows and menu. The tray menu's setup is where the calendar monitor comes to life: it starts
+    // following the calendar and its 30-second alert check.
     m_windowController->setup(*m_petState);
-    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), *m_eventPrompts, m_clock, m_timers,
-                                                   UserDefaults::settings());
-    static_cast<CalendarManagerSnoozes&>(*m_calendarSnoozes).manager = m_calendar.get();
+    m_calendar->start();
     m_menuBar = std::make_unique<MenuBarController>(MenuBarSources{
         .window = *m_windowController,
         .hud = *m_hudModel,
@@ -178,15 +154,16 @@ void AppDelegate::applicationDidFinishLaunching()
     });
     m_menuBar->setup(*m_petState);
     m_onboarding->setup(*m_petState);
-    // 10. A first run adopts a pet first; the pet appears, cheering, once it is adopted.
+    // Onboarding: a first run adopts a pet first; the pet appears, cheering, once it is adopted.
     if (!m_petState->hasCompletedOnboarding())
         m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
-    // 11-14.
+    // Background: decay and save timers, hotkeys, music and activity watching.
     startBackgroundTimers();
     m_hotkeys->start();
     m_music->startMonitoring();
     m_activity->startMonitoringAppSwitching();
-    // 15. URLs from later launches arrive through the single-instance socket, wired by main().
+    // Waiting commands: URLs and a reopen that came before the launch. URLs from later launches arrive
+    // through the single-instance socket, wired by main().
     for (const QString& text : std::exchange(m_pendingUrls, {}))
         m_urlHandler->execute(text);
     if (std::exchange(m_pendingReopen, false))
@@ -247,10 +224,16 @@ void AppDelegate::buildEngines()
                                                    *m_movement, *m_particles, *m_activityPrompts, *m_petState,
                                                    LocalizationManager::shared(), m_random, m_timers);
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
-    m_calendarSnoozes = std::make_unique<CalendarManagerSnoozes>();
+    // The calendar monitor's alerts show as the pet's prompts; the prompts' snoozes go back to it. It starts
+    // with the menu.
+    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), m_clock, m_timers,
+                                                   UserDefaults::settings());
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
-                                                    *m_particles, *m_sound, *m_calendarSnoozes, *m_urlOpener,
+                                                    *m_particles, *m_sound, *m_calendar, *m_urlOpener,
                                                     LocalizationManager::shared());
+    connect(m_calendar.get(), &CalendarManager::alertDue, m_eventPrompts.get(),
+            &EventPrompts::triggerCalendarEventReminder);
+    connect(m_calendar.get(), &CalendarManager::reminderDue, m_eventPrompts.get(), &EventPrompts::triggerReminderAlert);
     m_launchAtLogin = std::make_unique<LaunchAtLoginManager>(m_platform->launchAtLogin());
     m_pomodoro = std::make_unique<PomodoroManager>(*m_movement, *m_dailySummary, *m_sound, *m_eventPrompts,
                                                    m_platform->notifier(), m_timers);
@@ -285,7 +268,7 @@ void AppDelegate::buildEngines()
         .particles = *m_particles,
         .timers = m_timers,
         .random = m_random,
-        // The pages are built with the HUD, after launch, when the calendar exists.
+        // The pages are built with the HUD, a moment after launch.
         .pages =
             {
                 .focus =
@@ -336,12 +319,6 @@ void AppDelegate::startBackgroundTimers()
     m_saveTimer = m_timers.createTimer();
     m_saveTimer->onTimeout = [this] { m_storage->save(*m_petState); };
     m_saveTimer->start(kSaveIntervalMs);
-}
-
-void AppDelegate::openUrls(const QList<QUrl>& urls)
-{
-    for (const QUrl& url : urls)
-        handleURLEvent(url.toString(QUrl::FullyEncoded));
 }
 
 // The raw text goes to the handler's own parser: a strict URL parser refuses forms it accepts. Before the

@@ -11,7 +11,6 @@ class ActivityMonitor;
 class ActivityPrompts;
 class BreathingEngine;
 class CalendarManager;
-class CalendarSnoozing;
 class Clock;
 class DailySummaryManager;
 class DialogueEngine;
@@ -61,8 +60,6 @@ public:
 
     // The launch sequence; runs once the event loop is up.
     void applicationDidFinishLaunching();
-    // Runs each URL command in the order given.
-    void openUrls(const QList<QUrl>& urls);
     // A URL as text from outside (command line, another launch), parsed by the URL handler as it stands;
     // texts that come before the launch run after it.
     void handleURLEvent(const QString& text);
@@ -136,12 +133,11 @@ private:
     std::unique_ptr<BreathingEngine> m_breathing;
     std::unique_ptr<WellnessPrompts> m_wellnessPrompts;
     std::unique_ptr<UrlOpening> m_urlOpener;
-    std::unique_ptr<CalendarSnoozing> m_calendarSnoozes;
+    std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<EventPrompts> m_eventPrompts;
     std::unique_ptr<WindowController> m_windowController;
     std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<OnboardingWindowController> m_onboarding;
-    std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<Timer> m_decayTimer;
     std::unique_ptr<Timer> m_saveTimer;
     QStringList m_pendingUrls;

@@ -257,8 +257,8 @@ void BM_ApplyTenThousandEvents(benchmark::State& state)
         e.meetingURL = QUrl(QStringLiteral("https://acme.zoom.us/j/%1").arg(i));
         provider.events.append(e);
     }
-    NoCalendarAlerts alerts;
-    CalendarManager manager(provider, alerts, home.clock, home.timers, home.settings);
+    CalendarManager manager(provider, home.clock, home.timers, home.settings);
+    manager.start();
     for (auto _ : state)
         manager.refreshCalendarEvents();
     state.counters["events"] = double(manager.upcomingEvents().size());
@@ -273,8 +273,8 @@ void BM_MainThreadStallDuringFetch(benchmark::State& state)
     writeCalendars(home.dir.filePath("calendars"), 1, 10'000);
     home.settings.setValue(IcsCalendarProvider::consentKey(), true);
     IcsCalendarProvider provider(home.clock, home.timers, home.settings, home.options());
-    NoCalendarAlerts alerts;
-    CalendarManager manager(provider, alerts, home.clock, home.timers, home.settings);
+    CalendarManager manager(provider, home.clock, home.timers, home.settings);
+    manager.start();
     double worstMs = 0;
     for (auto _ : state) {
         bool applied = false;

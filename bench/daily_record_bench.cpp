@@ -6,6 +6,7 @@
 #include "core/util/Clock.h"
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
+#include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
@@ -16,7 +17,6 @@
 #include "platform/MusicEventSource.h"
 #include "platform/SoundFXProviding.h"
 #include "platform/qt/QtScreenGeometry.h"
-#include "services/DailySummaryManager.h"
 #include "services/MusicMonitor.h"
 #include "services/SoundFXManager.h"
 

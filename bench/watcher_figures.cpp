@@ -6,12 +6,12 @@
 //                    idle, next to the same process without them
 //   signals N        main-thread CPU time for N PropertiesChanged signals from a player on the bus
 #include "AppDelegate.h"
+#include "commands/HotkeyManager.h"
 #include "core/util/Clock.h"
 #include "platform/MusicEventSource.h"
 #include "platform/dbus/MprisMusicEventSource.h"
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11RawInput.h"
-#include "services/HotkeyManager.h"
 #include "services/MusicMonitor.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The "nookling:" URL parser on any text: it never fails, gives the same command twice, reads back the
 // minutes it accepts, and what it would print for an unknown command is one bounded line without controls.
-#include "services/NooklingURLHandler.h"
+#include "commands/NooklingURLHandler.h"
 
 #include <QString>
 

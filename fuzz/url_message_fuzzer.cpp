@@ -1,7 +1,7 @@
 // What reaches the running nookling over the single-instance socket: the message taken apart into URLs,
 // and each URL through the command parser, which the delegate hands it to as it stands.
+#include "commands/NooklingURLHandler.h"
 #include "platform/SingleInstance.h"
-#include "services/NooklingURLHandler.h"
 
 #include <QByteArray>
 

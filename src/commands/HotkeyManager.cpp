@@ -2,8 +2,8 @@
 
 #include "core/models/PetState.h"
 #include "core/util/Observable.h"
+#include "engine/PomodoroManager.h"
 #include "platform/KeyMonitor.h"
-#include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 
 #include <QMetaObject>

@@ -3,10 +3,10 @@
 #include "core/models/PetState.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
+#include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
 #include "engine/WellnessPrompts.h"
 #include "graphics/particles/ParticleManager.h"
-#include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 
 #include <QList>

@@ -3,8 +3,8 @@
 #include "core/models/PetState.h"
 #include "core/util/Observable.h"
 #include "core/util/Timers.h"
+#include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
-#include "services/DailySummaryManager.h"
 #include "services/SoundFXManager.h"
 
 #include <algorithm>

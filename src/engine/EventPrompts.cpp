@@ -5,14 +5,13 @@
 #include "core/models/CalendarEventItem.h"
 #include "core/models/DialogueMessage.h"
 #include "core/models/PetState.h"
+#include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
 #include "engine/UrlOpening.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "platform/MeetingLinks.h"
-#include "services/CalendarSnoozing.h"
-#include "services/DailySummaryManager.h"
 #include "services/SoundFXManager.h"
 
 #include <QPointer>
@@ -28,14 +27,9 @@ const QString kCalendarIcon = QStringLiteral("calendar.badge.clock");
 
 } // namespace
 
-bool isSafeMeetingLink(const QUrl& url)
-{
-    return MeetingLinks::isVideoMeetingURL(url);
-}
-
 EventPrompts::EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary,
                            PetState& pet, MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound,
-                           CalendarSnoozing& calendar, UrlOpening& urls, const LocalizationManager& localization,
+                           CalendarManager& calendar, UrlOpening& urls, const LocalizationManager& localization,
                            QObject* parent)
     : QObject(parent), m_dialogue(dialogue), m_wellness(wellness), m_summary(summary), m_pet(pet), m_movement(movement),
       m_particles(particles), m_sound(sound), m_calendar(calendar), m_urls(urls), m_localization(localization)
@@ -99,7 +93,7 @@ void EventPrompts::triggerCalendarEventReminder(const CalendarEventItem& event, 
             .onExecute =
                 [attend, link, &urls] {
                     // The link comes from a calendar file: only a known meeting site over the web is opened.
-                    if (isSafeMeetingLink(link))
+                    if (MeetingLinks::isVideoMeetingURL(link))
                         urls.openUrl(link);
                     attend();
                     return DialogueResolution::dismiss();
@@ -119,7 +113,7 @@ void EventPrompts::triggerCalendarEventReminder(const CalendarEventItem& event, 
             },
     });
     if (advance) {
-        CalendarSnoozing& calendar = m_calendar;
+        CalendarManager& calendar = m_calendar;
         const QString id = event.id;
         actions.append({
             .title = L10n::calendarActionSnooze(language),
@@ -145,7 +139,7 @@ void EventPrompts::triggerReminderAlert(const ReminderTaskItem& reminder)
     DailySummaryManager& summary = m_summary;
     PetState& pet = m_pet;
     const LocalizationManager& localization = m_localization;
-    CalendarSnoozing& calendar = m_calendar;
+    CalendarManager& calendar = m_calendar;
     const QString id = reminder.id;
     QList<DialogueAction> actions{
         {

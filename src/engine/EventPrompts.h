@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/CalendarAlertPresenting.h"
+#include "services/CalendarManager.h"
 
 #include <QObject>
 #include <QString>
@@ -10,7 +10,6 @@
 
 class DailySummaryManager;
 class DialogueEngine;
-class CalendarSnoozing;
 class LocalizationManager;
 class MovementEngine;
 class ParticleManager;
@@ -19,15 +18,11 @@ class SoundFXManager;
 class UrlOpening;
 class WellnessTracker;
 
-// Whether a meeting link may be opened: http or https, no user info, and a host that is one of the known
-// meeting hosts or a subdomain of one.
-bool isSafeMeetingLink(const QUrl& url);
-
 // The prompts other services raise at a moment of their own (a finished focus session, a coming or
 // starting meeting, a due reminder) and the cheer on request. None asks the dialogue engine's gate: each
-// replaces what shows and restarts the cool-down. Item titles reach the bubble as plain text. Main thread
-// only.
-class EventPrompts : public QObject, public CalendarAlertPresenting
+// replaces what shows and restarts the cool-down. Item titles reach the bubble as plain text; snoozes go
+// to the calendar monitor. Main thread only.
+class EventPrompts : public QObject
 {
     Q_OBJECT
 public:
@@ -39,14 +34,13 @@ public:
     // Every collaborator must outlive the prompts and their action handlers, except the dialogue engine,
     // which handlers hold weakly.
     EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary, PetState& pet,
-                 MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound,
-                 CalendarSnoozing& calendar, UrlOpening& urls, const LocalizationManager& localization,
-                 QObject* parent = nullptr);
+                 MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound, CalendarManager& calendar,
+                 UrlOpening& urls, const LocalizationManager& localization, QObject* parent = nullptr);
 
     void triggerPomodoroCompleted(qint64 minutes);
-    void triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase,
-                                      qint64 minutes) override;
-    void triggerReminderAlert(const ReminderTaskItem& reminder) override;
+    // `minutes` is the whole minutes left for an advance alert, 0 for an immediate one.
+    void triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase, qint64 minutes);
+    void triggerReminderAlert(const ReminderTaskItem& reminder);
     // A cheer with the custom message (even an empty one) or the default line.
     void triggerGitCheer(const std::optional<QString>& customMessage = std::nullopt);
 
@@ -58,7 +52,7 @@ private:
     MovementEngine& m_movement;
     ParticleManager& m_particles;
     SoundFXManager& m_sound;
-    CalendarSnoozing& m_calendar;
+    CalendarManager& m_calendar;
     UrlOpening& m_urls;
     const LocalizationManager& m_localization;
 };

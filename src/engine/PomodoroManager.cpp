@@ -2,10 +2,10 @@
 
 #include "core/util/Observable.h"
 #include "core/util/Timers.h"
+#include "engine/DailySummaryManager.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "platform/Notifier.h"
-#include "services/DailySummaryManager.h"
 #include "services/SoundFXManager.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "core/models/PetState.h"
 #include "core/util/Clock.h"
 #include "core/util/Observable.h"
-#include "services/DailySummaryManager.h"
+#include "engine/DailySummaryManager.h"
 #include "services/SoundFXManager.h"
 
 #include <QSettings>

@@ -79,14 +79,20 @@ size_t qHash(CalendarAlertPhase phase, size_t seed) noexcept
     return qHash(rawValue(phase), seed);
 }
 
-CalendarManager::CalendarManager(CalendarProviding& provider, CalendarAlertPresenting& alerts, const Clock& clock,
-                                 Timers& timers, QSettings& settings, QObject* parent)
-    : QObject(parent), m_provider(&provider), m_alerts(alerts), m_clock(clock), m_settings(settings)
+CalendarManager::CalendarManager(CalendarProviding& provider, const Clock& clock, Timers& timers, QSettings& settings,
+                                 QObject* parent)
+    : QObject(parent), m_provider(&provider), m_clock(clock), m_timers(timers), m_settings(settings)
 {
     setMonitoringEnabled(storedBoolean(m_settings.value(monitoringKey())).value_or(true));
     setIsAuthorized(m_provider->isAuthorized());
+}
+
+void CalendarManager::start()
+{
+    if (m_periodicCheckTimer)
+        return;
     connectProvider();
-    m_periodicCheckTimer = timers.createTimer();
+    m_periodicCheckTimer = m_timers.createTimer();
     m_periodicCheckTimer->onTimeout = [this] { evaluateUpcomingAlerts(m_clock.now()); };
     m_periodicCheckTimer->start(kCheckIntervalMs);
     if (m_isAuthorized)
@@ -207,14 +213,14 @@ void CalendarManager::evaluateUpcomingAlerts(const QDateTime& now)
                 continue;
             markNotified(event.id, CalendarAlertPhase::advance);
             const qint64 minutes = std::max<qint64>(1, qint64(std::ceil(s / 60.0)));
-            m_alerts.triggerCalendarEventReminder(event, CalendarAlertPhase::advance, minutes);
+            Q_EMIT alertDue(event, CalendarAlertPhase::advance, minutes);
             return;
         }
         if (s >= -60 && s <= 120) {
             if (phases.contains(CalendarAlertPhase::immediate))
                 continue;
             markNotified(event.id, CalendarAlertPhase::immediate);
-            m_alerts.triggerCalendarEventReminder(event, CalendarAlertPhase::immediate, 0);
+            Q_EMIT alertDue(event, CalendarAlertPhase::immediate, 0);
             return;
         }
     }
@@ -234,7 +240,7 @@ void CalendarManager::evaluateUpcomingAlerts(const QDateTime& now)
         if (!m_notifiedPhases.value(key).isEmpty())
             continue;
         m_notifiedPhases.insert(key, {CalendarAlertPhase::immediate});
-        m_alerts.triggerReminderAlert(reminder);
+        Q_EMIT reminderDue(reminder);
         return;
     }
 }

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "core/models/CalendarEventItem.h"
-#include "services/CalendarAlertPresenting.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <QString>
 
+#include <array>
 #include <functional>
-
 #include <memory>
 #include <optional>
 
@@ -19,9 +19,26 @@ class QSettings;
 class Timer;
 class Timers;
 
+// Which alert of a meeting: `advance` from ten to two minutes before the start, `immediate` from two
+// minutes before to one minute after it. A reminder that has been alerted is marked `immediate`.
+enum class CalendarAlertPhase
+{
+    advance,
+    immediate
+};
+
+inline constexpr std::array<CalendarAlertPhase, 2> kAllCalendarAlertPhases{CalendarAlertPhase::advance,
+                                                                           CalendarAlertPhase::immediate};
+
+// "advance" or "immediate".
+QString rawValue(CalendarAlertPhase phase);
+// Exact match of the two raw values.
+std::optional<CalendarAlertPhase> calendarAlertPhaseFromRawValue(const QString& raw);
+size_t qHash(CalendarAlertPhase phase, size_t seed = 0) noexcept;
+
 // The calendar monitor: holds today's events (sorted by start) and due reminders from its provider,
-// publishes them with the access state and the next event, and raises meeting and reminder alerts through
-// its presenter on a 30-second check. The alerts switch lives in the settings under
+// publishes them with the access state and the next event, and raises meeting and reminder alerts
+// (alertDue, reminderDue) on a 30-second check. The alerts switch lives in the settings under
 // "Nookling_CalendarMonitoringEnabled"; it silences the alerts only. Observable: every assignment emits
 // willChange(), the field's signal with the new value, then changed(). Main thread only; provider answers
 // may arrive on any thread and are applied here.
@@ -29,11 +46,13 @@ class CalendarManager : public QObject
 {
     Q_OBJECT
 public:
-    // Reads the switch (a Boolean, else true, written back), takes access from the provider, starts the
-    // check timer and, with access, refreshes.
-    CalendarManager(CalendarProviding& provider, CalendarAlertPresenting& alerts, const Clock& clock, Timers& timers,
-                    QSettings& settings, QObject* parent = nullptr);
+    // Reads the switch (a Boolean, else true, written back) and takes access from the provider.
+    CalendarManager(CalendarProviding& provider, const Clock& clock, Timers& timers, QSettings& settings,
+                    QObject* parent = nullptr);
     ~CalendarManager() override;
+
+    // Follows the provider's changes, starts the check timer and, with access, refreshes. Once.
+    void start();
 
     bool isAuthorized() const { return m_isAuthorized; }
     const QList<CalendarEventItem>& upcomingEvents() const { return m_upcomingEvents; }
@@ -77,6 +96,9 @@ Q_SIGNALS:
     void dueRemindersChanged(const QList<ReminderTaskItem>& value);
     void nextEventChanged(const std::optional<CalendarEventItem>& value);
     void isMonitoringEnabledChanged(bool value);
+    // A meeting alert: `minutes` is the whole minutes left for an advance alert, 0 for an immediate one.
+    void alertDue(const CalendarEventItem& event, CalendarAlertPhase phase, qint64 minutes);
+    void reminderDue(const ReminderTaskItem& reminder);
 
 private:
     void setIsAuthorized(bool value);
@@ -87,8 +109,8 @@ private:
     void applyReminders(quint64 request, const QList<ReminderTaskItem>& reminders);
 
     CalendarProviding* m_provider;
-    CalendarAlertPresenting& m_alerts;
     const Clock& m_clock;
+    Timers& m_timers;
     QSettings& m_settings;
     std::unique_ptr<Timer> m_periodicCheckTimer;
     QMetaObject::Connection m_storeChanged;

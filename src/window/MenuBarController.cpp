@@ -5,15 +5,15 @@
 #include "core/persistence/StorageService.h"
 #include "core/util/Clock.h"
 #include "engine/BreathingEngine.h"
-#include "engine/EventPrompts.h"
+#include "engine/DailySummaryManager.h"
+#include "engine/PomodoroManager.h"
 #include "engine/UrlOpening.h"
 #include "engine/WellnessPrompts.h"
 #include "graphics/atlas/TesseloAtlasEngine.h"
 #include "graphics/particles/ParticleManager.h"
+#include "platform/MeetingLinks.h"
 #include "services/CalendarManager.h"
-#include "services/DailySummaryManager.h"
 #include "services/LaunchAtLoginManager.h"
-#include "services/PomodoroManager.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/TextSafety.h"
@@ -91,7 +91,7 @@ QString calendarTitle(const std::optional<CalendarEventItem>& next, const QDateT
 // Only a link that passes the meeting-link check gets a Join item; any other shows as an event without one.
 std::optional<QUrl> joinableLink(const CalendarEventItem& event)
 {
-    if (event.meetingURL && isSafeMeetingLink(*event.meetingURL))
+    if (event.meetingURL && MeetingLinks::isVideoMeetingURL(*event.meetingURL))
         return event.meetingURL;
     return std::nullopt;
 }
@@ -422,7 +422,7 @@ void MenuBarController::openMeetingURLClicked(QAction* item)
         return;
     // The link comes from a calendar file: only a known meeting site over the web is opened.
     const QUrl link = data.toUrl();
-    if (isSafeMeetingLink(link))
+    if (MeetingLinks::isVideoMeetingURL(link))
         m_sources.urls.openUrl(link);
 }
 

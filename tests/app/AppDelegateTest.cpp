@@ -1,25 +1,25 @@
 #include "AppDelegate.h"
 
+#include "commands/HotkeyManager.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
 #include "core/persistence/UserDefaults.h"
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
-#include "engine/DialogueEngine.h"
-#include "engine/WellnessTracker.h"
-#include "services/DailySummaryManager.h"
-#include "services/HotkeyManager.h"
-#include "services/MusicMonitor.h"
-#include "services/PomodoroManager.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/DailySummaryManager.h"
+#include "engine/DialogueEngine.h"
+#include "engine/MovementEngine.h"
+#include "engine/PomodoroManager.h"
+#include "engine/StretchEngine.h"
+#include "engine/WellnessTracker.h"
+#include "services/MusicMonitor.h"
 #include "support/CaptureStdout.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/widgets/PaintedButton.h"
 #include "window/OnboardingWindowController.h"
 #include "window/PetPanel.h"
-#include "engine/MovementEngine.h"
-#include "engine/StretchEngine.h"
 #include "window/WindowController.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +131,7 @@ TEST(AppDelegate, UrlTextReachesTheHandlerAsItStandsInOrderAfterTheLaunch)
     delegate.applicationDidFinishLaunching();
     // A strict URL parser calls this host invalid; the handler's own parser reads the action out of it.
     delegate.handleURLEvent(QStringLiteral("nookling://action=stretch&x=1"));
-    delegate.openUrls({QUrl(QStringLiteral("nookling://after"))});
+    delegate.handleURLEvent(QStringLiteral("nookling://after"));
     EXPECT_FALSE(delegate.stretch()->isActive());
     QCoreApplication::processEvents();
     EXPECT_TRUE(delegate.stretch()->isActive());

@@ -1,10 +1,15 @@
 #include "AppDelegate.h"
 
+#include "core/models/DialogueMessage.h"
 #include "core/persistence/UserDefaults.h"
+#include "engine/DialogueEngine.h"
 #include "services/CalendarManager.h"
+#include "support/TestFiles.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -24,5 +29,35 @@ TEST(AppDelegate, LaunchStartsTheCalendarMonitorWaitingForConnect)
     EXPECT_TRUE(calendar->isAuthorized());
     const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     EXPECT_TRUE(QDir(data + QStringLiteral("/Nookling/calendars")).exists());
+    delegate.applicationWillTerminate();
+}
+
+// A meeting in the calendar files reaches the pet as a prompt, through the root's wiring of the monitor's
+// alerts; its snooze button is there, and dismisses it.
+TEST(AppDelegate, ACalendarAlertShowsAsThePetsPromptWithItsSnooze)
+{
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    CalendarManager* calendar = delegate.calendar();
+    calendar->requestCalendarAccess();
+    ASSERT_TRUE(calendar->isAuthorized());
+
+    const QString start = QDateTime::currentDateTimeUtc().addSecs(5 * 60).toString("yyyyMMdd'T'HHmmss'Z'");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Nookling/calendars");
+    writeFile(folder + QStringLiteral("/work.ics"),
+              "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:review\r\nSUMMARY:Design review\r\nDTSTART:" +
+                  start.toLatin1() + "\r\nDURATION:PT30M\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    calendar->refreshCalendarEvents();
+
+    DialogueEngine& dialogue = *delegate.dialogue();
+    ASSERT_TRUE(waitUntil([&] { return dialogue.activeDialogue().has_value(); }));
+    const DialogueMessage shown = *dialogue.activeDialogue();
+    EXPECT_EQ(shown.category(), DialogueCategory::calendarEvent);
+    EXPECT_TRUE(calendar->hasBeenNotified(QStringLiteral("review"), CalendarAlertPhase::advance));
+    ASSERT_FALSE(shown.actions().isEmpty());
+    EXPECT_EQ(shown.actions().back().icon, QStringLiteral("clock.arrow.circlepath"));
+    shown.actions().back().onExecute();
+    EXPECT_FALSE(dialogue.activeDialogue());
     delegate.applicationWillTerminate();
 }

@@ -1,7 +1,7 @@
-#include "services/HotkeyManager.h"
+#include "commands/HotkeyManager.h"
 
+#include "engine/PomodoroManager.h"
 #include "engine/PromptScene.h"
-#include "services/PomodoroManager.h"
 #include "support/FakeKeyMonitor.h"
 #include "support/FakeNotifier.h"
 

@@ -1,7 +1,7 @@
-#include "services/NooklingURLHandler.h"
+#include "commands/NooklingURLHandler.h"
 
+#include "engine/PomodoroManager.h"
 #include "engine/PromptScene.h"
-#include "services/PomodoroManager.h"
 #include "support/CaptureStdout.h"
 #include "support/FakeNotifier.h"
 

@@ -200,8 +200,10 @@ TEST_F(EdsStoreTest, AlertsAgendaAndJoinSeeTheStoresEventsAndFollowItsChanges)
 
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    CalendarManager manager(provider, Clock::system(), timers, settings);
     RecordingCalendarAlerts alerts;
-    CalendarManager manager(provider, alerts, Clock::system(), timers, settings);
+    alerts.listenTo(manager);
+    manager.start();
     ASSERT_TRUE(waitUntil([&] { return manager.upcomingEvents().size() >= 2; }, 20000));
 
     const QList<CalendarEventItem> events = manager.upcomingEvents();
@@ -257,8 +259,8 @@ TEST_F(EdsStoreTest, NothingIsReadBeforeTheUserConnects)
     calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", Clock::system().now().addSecs(3600), 30));
 
     EdsCalendarProvider provider(Clock::system(), timers, settings, options());
-    RecordingCalendarAlerts alerts;
-    CalendarManager manager(provider, alerts, Clock::system(), timers, settings);
+    CalendarManager manager(provider, Clock::system(), timers, settings);
+    manager.start();
     bool answered = false;
     provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& events) {
         answered = true;
@@ -296,8 +298,8 @@ TEST_F(EdsStoreTest, TheStoreAndTheFilesTogetherListEachEventOnce)
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     PlatformServices platform(Clock::system(), timers, settings);
     ASSERT_NE(dynamic_cast<CombinedCalendarProvider*>(&platform.calendarProvider()), nullptr);
-    RecordingCalendarAlerts alerts;
-    CalendarManager manager(platform.calendarProvider(), alerts, Clock::system(), timers, settings);
+    CalendarManager manager(platform.calendarProvider(), Clock::system(), timers, settings);
+    manager.start();
     // The files answer first; the store's answer follows once it is reached.
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -1,4 +1,4 @@
-#include "services/DailySummaryManager.h"
+#include "engine/DailySummaryManager.h"
 
 #include "support/DailyScene.h"
 #include "support/NamedCases.h"

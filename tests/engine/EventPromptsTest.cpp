@@ -110,26 +110,47 @@ TEST_F(EventPromptsTest, JoinOpensOnlySafeMeetingLinksAndAlwaysCountsTheMeeting)
     }
 }
 
+// The calendar holds a meeting twelve minutes away and a reminder due in fifteen; each snooze holds its own
+// item back for exactly its minutes, though it is in its alert window before then.
 TEST_F(EventPromptsTest, SnoozesGoToTheCalendarAndDismissWithoutReward)
 {
+    using Call = RecordingCalendarAlerts::Call;
+    const QDateTime start = scene.daily.clock.now();
+    CalendarEventItem event = meeting(std::nullopt);
+    event.startDate = start.addSecs(12 * 60);
+    event.endDate = event.startDate.addSecs(1800);
+    ReminderTaskItem rent = reminder(QStringLiteral("rem-7"));
+    rent.dueDate = start.addSecs(15 * 60);
+    scene.calendarProvider.mockEvents = {event};
+    scene.calendarProvider.mockReminders = {rent};
+    scene.calendar.refreshCalendarEvents();
+    ASSERT_TRUE(scene.alerts.calls.empty());
+
     const qint64 coins = pet.coins();
-    scene.events->triggerCalendarEventReminder(meeting(std::nullopt), CalendarAlertPhase::advance, 5);
+    scene.events->triggerCalendarEventReminder(event, CalendarAlertPhase::advance, 12);
     scene.daily.soundFX.reset();
     scene.press(1);
     EXPECT_FALSE(dialogue.activeDialogue());
     EXPECT_FALSE(dialogue.feedbackPraiseMessage());
-    EXPECT_EQ(scene.calendar.snoozedEvents, (std::vector<std::pair<QString, qint64>>{{"evt-1", 5}}));
 
-    scene.events->triggerReminderAlert(reminder(QStringLiteral("rem-7")));
+    scene.events->triggerReminderAlert(rent);
     EXPECT_EQ(scene.shown().badgeIcon(), QStringLiteral("checklist"));
     EXPECT_EQ(scene.shown().timeoutSeconds(), 25.0);
     EXPECT_EQ(shapes(scene.shown()),
               (QList<ActionShape>{{"checkmark.circle.fill", P::primary, 15, 8}, {kSnooze, P::secondary, 0, 0}}));
     scene.press(1);
-    EXPECT_EQ(scene.calendar.snoozedReminders, (std::vector<std::pair<QString, qint64>>{{"rem-7", 15}}));
     EXPECT_FALSE(dialogue.activeDialogue());
     EXPECT_EQ(pet.coins(), coins);
     EXPECT_TRUE(dialogue.canShowAutoTrigger(DialogueCategory::calendarEvent) == false);
+
+    scene.calendar.evaluateUpcomingAlerts(start.addSecs(5 * 60 - 1));
+    EXPECT_TRUE(scene.alerts.calls.empty());
+    scene.calendar.evaluateUpcomingAlerts(start.addSecs(5 * 60));
+    EXPECT_EQ(scene.alerts.calls, (std::vector<Call>{{"evt-1", CalendarAlertPhase::advance, 7}}));
+    scene.calendar.evaluateUpcomingAlerts(start.addSecs(15 * 60 - 1));
+    EXPECT_EQ(scene.alerts.calls.size(), 1u);
+    scene.calendar.evaluateUpcomingAlerts(start.addSecs(15 * 60));
+    EXPECT_EQ(scene.alerts.calls.back(), (Call{"rem_rem-7", std::nullopt, 0}));
 }
 
 TEST_F(EventPromptsTest, ReminderDoneAndFocusDonePayAndPraise)

@@ -1,4 +1,4 @@
-#include "services/PomodoroManager.h"
+#include "engine/PomodoroManager.h"
 
 #include "engine/PromptScene.h"
 #include "support/FakeNotifier.h"

@@ -5,22 +5,25 @@
 #include "engine/StretchEngine.h"
 #include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
+#include "services/CalendarManager.h"
 #include "support/DailyScene.h"
-#include "support/FakeCalendarSnoozing.h"
+#include "support/FakeCalendarProvider.h"
 #include "support/FakeUrlOpener.h"
+#include "support/RecordingCalendarAlerts.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-// The prompt builders over the daily scene, with a real tracker and stretch coach, recorded snoozes and
-// opened links, in English.
+// The prompt builders over the daily scene, with a real tracker and stretch coach, a calendar monitor over
+// an in-memory calendar (its alerts recorded, not shown) and recorded opened links, in English.
 struct PromptScene
 {
     PromptScene()
     {
         LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
         daily.makeSummary();
+        alerts.listenTo(calendar);
         wellness = std::make_unique<WellnessTracker>(daily.pet, *daily.summary, daily.sound, UserDefaults::settings(),
                                                      daily.clock);
         stretch = std::make_unique<StretchEngine>(daily.timers, daily.sound, *wellness, daily.movement, daily.particles,
@@ -46,7 +49,9 @@ struct PromptScene
     }
 
     DailyScene daily;
-    FakeCalendarSnoozing calendar;
+    FakeCalendarProvider calendarProvider{true};
+    CalendarManager calendar{calendarProvider, daily.clock, daily.timers, UserDefaults::settings()};
+    RecordingCalendarAlerts alerts;
     FakeUrlOpener urls;
     std::unique_ptr<WellnessTracker> wellness;
     std::unique_ptr<StretchEngine> stretch;

@@ -37,11 +37,19 @@ allowed() { # LAYER FOLDER HEADER
 }
 
 forbidden engine engine ui/pet/PetView.h
-forbidden engine services window/WindowController.h
+forbidden engine engine commands/NooklingURLHandler.h
+forbidden services services engine/MovementEngine.h
+forbidden services services graphics/particles/ParticleManager.h
+forbidden services services window/WindowController.h
+forbidden commands commands ui/pet/PetView.h
+forbidden ui ui/hud commands/HotkeyManager.h
+forbidden window window commands/NooklingURLHandler.h
 forbidden ui ui/pet window/WindowController.h
 forbidden graphics graphics/puppet platform/ScreenGeometry.h
 forbidden platform platform graphics/puppet/PuppetPose.h
 forbidden core core/models engine/MovementEngine.h
+allowed engine engine services/SoundFXManager.h
+allowed commands commands engine/PomodoroManager.h
 allowed ui ui/pet engine/MovementEngine.h
 allowed window window ui/pet/PetView.h
 

@@ -41,7 +41,9 @@ protected:
         if (seam)
             options.isReadable = [this](const QString& path) { return readable && QFileInfo(path).isDir(); };
         provider = std::make_unique<IcsCalendarProvider>(clock, timers, settings, options);
-        manager = std::make_unique<CalendarManager>(*provider, alerts, clock, timers, settings);
+        manager = std::make_unique<CalendarManager>(*provider, clock, timers, settings);
+        alerts.listenTo(*manager);
+        manager->start();
     }
 
     // Connects, then waits for the first answers to be applied.

@@ -32,7 +32,9 @@ protected:
 
     CalendarManager& make()
     {
-        manager = std::make_unique<CalendarManager>(provider, alerts, clock, timers, settings);
+        manager = std::make_unique<CalendarManager>(provider, clock, timers, settings);
+        alerts.listenTo(*manager);
+        manager->start();
         return *manager;
     }
 

@@ -6,23 +6,24 @@
 #include "core/persistence/UserDefaults.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
+#include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
 #include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
+#include "services/CalendarManager.h"
 #include "services/MusicMonitor.h"
-#include "services/DailySummaryManager.h"
-#include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 #include "support/FakeActiveApplicationWatcher.h"
 #include "support/FakeAppearance.h"
-#include "support/FakeCalendarSnoozing.h"
+#include "support/FakeCalendarProvider.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputActivity.h"
 #include "support/FakeKeyMonitor.h"
@@ -88,10 +89,12 @@ struct PetScene
     WellnessTracker wellness{pet, summary, sound, UserDefaults::settings(), clock};
     LocalizationManager& localization = LocalizationManager::shared();
     StretchEngine stretch{timers, sound, wellness, movement, particles, dialogue, localization};
-    FakeCalendarSnoozing snoozes;
+    // Without access and events until a test grants them; not started.
+    FakeCalendarProvider calendarProvider{false};
+    CalendarManager calendar{calendarProvider, clock, timers, UserDefaults::settings()};
     FakeUrlOpener urls;
     FakeNotifier notifier;
-    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls, localization};
+    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, calendar, urls, localization};
     PomodoroManager pomodoro{movement, summary, sound, prompts, notifier, timers};
     HUDViewModel hudModel;
     WellnessPrompts wellnessPrompts{dialogue, wellness, pet, movement, particles, sound, stretch, localization, timers};

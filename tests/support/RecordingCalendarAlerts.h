@@ -1,11 +1,13 @@
 #pragma once
 
-#include "services/CalendarAlertPresenting.h"
+#include "services/CalendarManager.h"
+
+#include <QObject>
 
 #include <vector>
 
-// Records every alert the calendar monitor raises, in order.
-class RecordingCalendarAlerts final : public CalendarAlertPresenting
+// Records every alert the calendar monitor raises, in order, from its signals.
+class RecordingCalendarAlerts final
 {
 public:
     struct Call
@@ -17,16 +19,23 @@ public:
         bool operator==(const Call&) const = default;
     };
 
+    // Records from now on what `calendar` raises, while both live.
+    void listenTo(CalendarManager& calendar)
+    {
+        QObject::connect(&calendar, &CalendarManager::alertDue, &m_context,
+                         [this](const CalendarEventItem& event, CalendarAlertPhase phase, qint64 minutes) {
+                             calls.push_back({event.id, phase, minutes});
+                         });
+        QObject::connect(&calendar, &CalendarManager::reminderDue, &m_context,
+                         [this](const ReminderTaskItem& reminder) {
+                             calls.push_back({QStringLiteral("rem_") + reminder.id, std::nullopt, 0});
+                         });
+    }
+
     std::vector<Call> calls;
 
-    void triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase, qint64 minutes) override
-    {
-        calls.push_back({event.id, phase, minutes});
-    }
-    void triggerReminderAlert(const ReminderTaskItem& reminder) override
-    {
-        calls.push_back({QStringLiteral("rem_") + reminder.id, std::nullopt, 0});
-    }
+private:
+    QObject m_context;
 };
 
 inline void PrintTo(const RecordingCalendarAlerts::Call& call, std::ostream* os)

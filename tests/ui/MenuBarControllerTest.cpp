@@ -10,7 +10,6 @@
 #include "support/FakeCalendarProvider.h"
 #include "support/FakeLaunchAtLogin.h"
 #include "support/PetScene.h"
-#include "support/RecordingCalendarAlerts.h"
 #include "ui/hud/HUDViewModel.h"
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
@@ -61,6 +60,7 @@ public:
         scene.clock.set(kNoon);
         pet.setHasCompletedOnboarding(true);
         window.setup(pet);
+        calendar.start();
         onboarding.setup(pet);
     }
     ~MenuBarControllerTest() override { PetState::setCurrent(nullptr); }
@@ -122,8 +122,7 @@ public:
                                     scene.movement, scene.particles,    scene.sound,
                                     scene.stretch,  scene.localization, scene.timers};
     FakeCalendarProvider provider{false};
-    RecordingCalendarAlerts alerts;
-    CalendarManager calendar{provider, alerts, scene.clock, scene.timers, UserDefaults::settings()};
+    CalendarManager calendar{provider, scene.clock, scene.timers, UserDefaults::settings()};
     FakeLaunchAtLogin login{false};
     LaunchAtLoginManager launchAtLogin{login};
     OnboardingWindowController onboarding{OnboardingSources{scene.puppetSources(), scene.localization, scene.random},

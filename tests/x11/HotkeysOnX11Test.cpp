@@ -1,10 +1,10 @@
 // The hotkeys against a real X server (Xvfb), keys sent by xdotool: in another X client, which keeps
 // receiving them, and in a focused window of ours. Qt runs on that display here.
+#include "commands/HotkeyManager.h"
+#include "engine/PomodoroManager.h"
 #include "engine/PromptScene.h"
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11RawInput.h"
-#include "services/HotkeyManager.h"
-#include "services/PomodoroManager.h"
 #include "support/FakeNotifier.h"
 #include "support/WaitUntil.h"
 

@@ -13,17 +13,17 @@
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
-#include "engine/DialogueEngine.h"
-#include "ui/hud/HUDViewModel.h"
-#include "ui/hud/PetHUDView.h"
-#include "engine/WellnessPrompts.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/DailySummaryManager.h"
+#include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
+#include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
 #include "engine/UrlOpening.h"
+#include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
@@ -31,12 +31,12 @@
 #include "platform/Appearance.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScreenGeometry.h"
-#include "services/CalendarSnoozing.h"
-#include "services/DailySummaryManager.h"
+#include "services/CalendarManager.h"
 #include "services/MusicMonitor.h"
-#include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 #include "ui/bubble/SpeechBubbleView.h"
+#include "ui/hud/HUDViewModel.h"
+#include "ui/hud/PetHUDView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "window/BubblePanel.h"
@@ -78,13 +78,6 @@ class NoUrls final : public UrlOpening
 {
 public:
     void openUrl(const QUrl&) override {}
-};
-
-class NoSnoozes final : public CalendarSnoozing
-{
-public:
-    void snoozeEvent(const QString&, qint64) override {}
-    void snoozeReminder(const QString&, qint64) override {}
 };
 
 // A stand-in desktop behind the bubble, so that what shows through the glass can be judged.
@@ -173,9 +166,10 @@ struct Graph
     DailySummaryManager summary{pet, storage, dialogue, sound, particles, Clock::system(), timers};
     WellnessTracker wellness{pet, summary, sound, UserDefaults::settings(), Clock::system()};
     StretchEngine stretch{timers, sound, wellness, movement, particles, dialogue, LocalizationManager::shared()};
-    NoSnoozes snoozes;
+    // Not started: it raises no alerts here.
+    CalendarManager calendar{platform.calendarProvider(), Clock::system(), timers, UserDefaults::settings()};
     NoUrls urls;
-    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls,
+    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, calendar, urls,
                          LocalizationManager::shared()};
     PomodoroManager pomodoro{movement, summary, sound, prompts, platform.notifier(), timers};
     WellnessPrompts wellnessPrompts{dialogue, wellness,  pet, movement, particles, sound, stretch,

@@ -13,11 +13,13 @@
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
+#include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
 #include "engine/UrlOpening.h"
 #include "engine/WellnessPrompts.h"
@@ -28,10 +30,8 @@
 #include "platform/Appearance.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/PlatformServices.h"
-#include "services/CalendarSnoozing.h"
-#include "services/DailySummaryManager.h"
+#include "services/CalendarManager.h"
 #include "services/MusicMonitor.h"
-#include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -77,13 +77,6 @@ class NoUrls final : public UrlOpening
 {
 public:
     void openUrl(const QUrl&) override {}
-};
-
-class NoSnoozes final : public CalendarSnoozing
-{
-public:
-    void snoozeEvent(const QString&, qint64) override {}
-    void snoozeReminder(const QString&, qint64) override {}
 };
 
 // A stand-in desktop behind the window, so that what shows through the glass can be judged.
@@ -167,9 +160,10 @@ struct Graph
     DailySummaryManager summary{pet, storage, dialogue, sound, particles, Clock::system(), timers};
     WellnessTracker wellness{pet, summary, sound, UserDefaults::settings(), Clock::system()};
     StretchEngine stretch{timers, sound, wellness, movement, particles, dialogue, LocalizationManager::shared()};
-    NoSnoozes snoozes;
+    // Not started: it raises no alerts here.
+    CalendarManager calendar{platform.calendarProvider(), Clock::system(), timers, UserDefaults::settings()};
     NoUrls urls;
-    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, snoozes, urls,
+    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, calendar, urls,
                          LocalizationManager::shared()};
     PomodoroManager pomodoro{movement, summary, sound, prompts, platform.notifier(), timers};
     WellnessPrompts wellnessPrompts{dialogue, wellness,  pet, movement, particles, sound, stretch,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/models/DialogueCategory.h"
-#include "services/PomodoroManager.h"
+#include "engine/PomodoroManager.h"
 
 #include <QColor>
 #include <QPainterPath>

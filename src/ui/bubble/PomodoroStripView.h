@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/PomodoroManager.h"
+#include "engine/PomodoroManager.h"
 #include "ui/bubble/BubbleModeView.h"
 
 class BubbleText;

@@ -4,9 +4,9 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/util/Clock.h"
-#include "engine/EventPrompts.h"
 #include "engine/UrlOpening.h"
 #include "platform/Appearance.h"
+#include "platform/MeetingLinks.h"
 #include "services/CalendarManager.h"
 #include "ui/hud/AgendaRules.h"
 #include "ui/hud/FocusKit.h"
@@ -248,7 +248,7 @@ void CalendarAgendaCard::openLink(int index)
 {
     const std::optional<QUrl>& link = m_rows[index].link;
     // Only a video-meeting link leaves the application; anything else (a script, a file) is dropped.
-    if (link && isSafeMeetingLink(*link))
+    if (link && MeetingLinks::isVideoMeetingURL(*link))
         m_urls.openUrl(*link);
 }
 
@@ -310,7 +310,7 @@ void CalendarAgendaCard::refresh()
         }
         row.link = event.meetingURL;
         // A link that fails the meeting-link check gets no button: it would do nothing.
-        const bool joinable = row.link && isSafeMeetingLink(*row.link);
+        const bool joinable = row.link && MeetingLinks::isVideoMeetingURL(*row.link);
         row.join->setVisible(joinable);
         row.join->setLabelText(join);
         const QSize joinText = textSize(ThemeTokens::badgeFont(8.5), join, 6, 3.5);

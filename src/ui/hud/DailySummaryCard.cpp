@@ -2,15 +2,15 @@
 
 #include "core/models/PetState.h"
 #include "core/util/Saturating.h"
+#include "engine/DailySummaryManager.h"
 #include "platform/Appearance.h"
-#include "services/DailySummaryManager.h"
 #include "ui/hud/FocusKit.h"
 #include "ui/hud/HUDKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
+#include "ui/theme/TextFit.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
-#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "core/localization/L10n.h"
 #include "core/localization/LocalizationManager.h"
 #include "engine/BreathingEngine.h"
+#include "engine/PomodoroManager.h"
 #include "platform/Appearance.h"
-#include "services/PomodoroManager.h"
 #include "ui/hud/BreathingOverlay.h"
 #include "ui/hud/CalendarAgendaCard.h"
 #include "ui/hud/DailySummaryCard.h"
@@ -13,9 +13,9 @@
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
+#include "ui/theme/TextFit.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
-#include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "core/models/PetAction.h"
 #include "engine/ActivityMonitor.h"
+#include "engine/PomodoroManager.h"
 #include "graphics/puppet/PuppetAssembly.h"
 #include "graphics/puppet/PuppetPose.h"
-#include "services/PomodoroManager.h"
 
 // What the puppet reads from the engines on a tick to derive its flags.
 struct PuppetEngineReadings

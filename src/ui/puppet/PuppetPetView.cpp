@@ -4,11 +4,11 @@
 #include "core/util/Clock.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/MovementEngine.h"
+#include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
-#include "platform/Appearance.h"
 #include "graphics/puppet/PuppetRegistry.h"
+#include "platform/Appearance.h"
 #include "services/MusicMonitor.h"
-#include "services/PomodoroManager.h"
 #include "ui/puppet/DisplayTicker.h"
 
 #include <QPaintEngine>

@@ -6,15 +6,12 @@
 #include "support/FakeCalendarProvider.h"
 #include "support/FakeLaunchAtLogin.h"
 #include "support/PetScene.h"
-#include "support/RecordingCalendarAlerts.h"
 #include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/hud/SettingsTabView.h"
 
 #include <gtest/gtest.h>
 
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -26,6 +23,7 @@ struct FocusPagesScene : PetScene
     FocusPagesScene()
     {
         localization.setCurrentLanguage(AppLanguage::en);
+        calendar.start();
         // As the application's pet does: its language is the interface language.
         QObject::connect(&pet, &PetState::languageChanged, &hud,
                          [this](AppLanguage language) { localization.setCurrentLanguage(language); });
@@ -58,11 +56,6 @@ struct FocusPagesScene : PetScene
         return item;
     }
 
-    QTemporaryDir settingsDir;
-    QSettings settings{settingsDir.filePath("settings.ini"), QSettings::IniFormat};
-    FakeCalendarProvider calendarProvider{false};
-    RecordingCalendarAlerts alerts;
-    CalendarManager calendar{calendarProvider, alerts, clock, timers, settings};
     HUDViewModel hud;
     BreathingEngine breathing{timers, sound, pet, summary, dialogue};
     FakeLaunchAtLogin login{false};
