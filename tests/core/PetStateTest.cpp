@@ -62,14 +62,11 @@ TEST(PetState, AssignmentAnnouncesBeforeStoringEvenForEqualValues)
         events.push_back("coins(" + std::to_string(v) + "):" + std::to_string(pet.coins()));
     });
     QObject::connect(&pet, &PetState::changed, [&] { events.push_back("changed:" + std::to_string(pet.coins())); });
-    int onChangeCalls = 0;
-    pet.onChange = [&] { ++onChangeCalls; };
 
     pet.setCoins(70);
     pet.setCoins(70);
     EXPECT_EQ(events, (std::vector<std::string>{"will:50", "coins(70):50", "changed:70", "will:70", "coins(70):70",
                                                 "changed:70"}));
-    EXPECT_EQ(onChangeCalls, 2);
 }
 
 TEST(PetState, SpeciesAndLanguageHooks)
@@ -101,10 +98,3 @@ TEST(PetState, AdoptKeepsProgressAndLoadsTheAtlasTwice)
     EXPECT_EQ(atlas.requested, (std::vector<PetSpecies>{PetSpecies::puppetShadow, PetSpecies::puppetShadow}));
 }
 
-TEST(PetState, SharedCreatesOneFreshPetWhenNoneIsCurrent)
-{
-    PetState::setCurrent(nullptr);
-    PetState& first = PetState::shared();
-    EXPECT_EQ(&first, &PetState::shared());
-    EXPECT_EQ(PetState::current(), &first);
-}

@@ -30,11 +30,11 @@ constexpr int kMaxLevelUpsPerGrant = 1000;
 PetState::PetState(const Params& p, Environment environment, QObject* parent)
     : QObject(parent), m_environment(std::move(environment))
 {
-    // Step 1: the fields that are not all initialiser arguments.
+    // Defaults: the fields that are not all initialiser arguments.
     m_isGhostMode = false;
     m_hasCompletedOnboarding = false;
     m_lastSavedAt = clock().now();
-    // Step 2: plain stores, no hooks (construction loads no atlas).
+    // Plain stores: no hooks (construction loads no atlas).
     m_species = p.species;
     m_name = p.name;
     m_hunger = p.hunger;
@@ -48,13 +48,13 @@ PetState::PetState(const Params& p, Environment environment, QObject* parent)
     m_totalFocusMinutes = p.totalFocusMinutes;
     m_hasCompletedOnboarding = p.hasCompletedOnboarding;
     m_language = p.language;
-    // Step 3: through the fields.
+    // Through the setters.
     setIsSoundEnabled(p.isSoundEnabled);
     setSoundVolume(p.soundVolume);
     setIsGlobalHotkeysEnabled(p.isGlobalHotkeysEnabled);
     setIsMusicReactionEnabled(p.isMusicReactionEnabled);
     setDailyStats(p.dailyStats ? *p.dailyStats : DailyStats{DailyStats::todayDateString(clock().now())});
-    // Step 4: every construction sets the interface language.
+    // Language: every construction sets the interface language.
     if (m_environment.localization)
         m_environment.localization->setCurrentLanguage(p.language);
 }
@@ -74,28 +74,15 @@ void PetState::setCurrent(PetState* state)
     g_current = state;
 }
 
-PetState& PetState::shared()
-{
-    if (!g_current)
-        g_current = new PetState;
-    return *g_current;
-}
-
 template <typename T, typename Arg, typename Hook>
 void PetState::assign(T& field, const T& value, void (PetState::*signal)(Arg), Hook&& hook)
 {
     // A copy: `value` may alias the field.
-    publish(this, field, T(value), signal, [&] {
-        hook();
-        if (onChange)
-            onChange();
-    });
+    publish(this, field, T(value), signal, hook);
 }
 
 void PetState::notifyChanged()
 {
-    if (onChange)
-        onChange();
     Q_EMIT changed();
 }
 

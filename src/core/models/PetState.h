@@ -72,8 +72,6 @@ public:
     // The live instance, if one was stored (by the application at launch).
     static PetState* current();
     static void setCurrent(PetState* state);
-    // The live instance; creates and keeps a fresh pet when none is stored.
-    static PetState& shared();
 
     // JSON form. toJson throws JsonEncodeError. fromJson throws JsonDecodeError (and builds nothing) only
     // when one of the eleven keys every pet has is missing; a value of the wrong type or out of range takes
@@ -123,9 +121,6 @@ public:
     void setIsMusicReactionEnabled(bool value);
     void setDailyStats(const DailyStats& value);
     void setLastSavedAt(const QDateTime& value);
-
-    // Called by notifyChanged() when set; nothing in the app sets it.
-    std::function<void()> onChange;
 
     // --- care rules ---
     EvolutionStage stage() const { return stageForLevel(m_level); }
@@ -191,7 +186,7 @@ private:
     template <typename T, typename Arg, typename Hook>
     void assign(T& field, const T& value, void (PetState::*signal)(Arg), Hook&& hook);
     const Clock& clock() const;
-    // The hook and changed() without a field.
+    // changed() without a field.
     void notifyChanged();
     void levelUp();
 
