@@ -208,11 +208,7 @@ private:
         const QPointF axis = ring.bottomRight() - ring.topLeft();
         const QPointF along = point - ring.topLeft();
         const double t = std::clamp(QPointF::dotProduct(along, axis) / QPointF::dotProduct(axis, axis), 0.0, 1.0);
-        const QColor a = ThemeTokens::mint();
-        const QColor b = ThemeTokens::cyan();
-        return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                                float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                                float(a.blueF() + (b.blueF() - a.blueF()) * t));
+        return ThemeTokens::mix(ThemeTokens::mint(), ThemeTokens::cyan(), t);
     }
 
     static QPixmap makeLabels(const QString& countdown, const QString& phase, ColorScheme scheme, double dpr)

@@ -30,19 +30,13 @@
 
 using FocusKit::plainLabel;
 using HUDKit::setTextColor;
+using ThemeTokens::mix;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
 
 namespace {
 
 constexpr QSize kSwitchSize(32, 18);
-
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(
-        float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-        float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 
 int languageIndex(AppLanguage language)
 {
@@ -69,10 +63,7 @@ SettingsSwitch::SettingsSwitch(const ColorScheme* scheme, QWidget* parent)
         const double k = std::clamp(m_knob->value().toDouble(), 0.0, 1.0);
         const QColor off = withOpacity(ThemeTokens::primary(*m_scheme), 0.16);
         const QColor on = ThemeTokens::accent();
-        const QColor track = QColor::fromRgbF(
-            off.redF() + (on.redF() - off.redF()) * k, off.greenF() + (on.greenF() - off.greenF()) * k,
-            off.blueF() + (on.blueF() - off.blueF()) * k, off.alphaF() + (on.alphaF() - off.alphaF()) * k);
-        fillCapsule(p, r, track);
+        fillCapsule(p, r, mix(off, on, k));
         const double side = r.height() - 4;
         const QRectF knob(r.left() + 2 + (r.width() - side - 4) * k, r.top() + 2, side, side);
         p.setPen(QPen(withOpacity(Qt::black, 0.12), 0.5));

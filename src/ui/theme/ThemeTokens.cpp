@@ -83,6 +83,13 @@ QColor withOpacity(QColor color, double opacity)
     return color;
 }
 
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    const auto channel = [t](float from, float to) { return float(from + (to - from) * t); };
+    return QColor::fromRgbF(channel(a.redF(), b.redF()), channel(a.greenF(), b.greenF()), channel(a.blueF(), b.blueF()),
+                            channel(a.alphaF(), b.alphaF()));
+}
+
 QColor primary(ColorScheme scheme)
 {
     const bool dark = scheme == ColorScheme::dark;

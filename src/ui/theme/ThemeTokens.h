@@ -52,6 +52,8 @@ QColor readableOn(const QColor& ink, const QColor& background, double ratio = 4.
 
 // `color` with its opacity multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
+// The straight line from `a` (t = 0) to `b` (t = 1), channel by channel, opacity included.
+QColor mix(const QColor& a, const QColor& b, double t);
 
 // Three stops at 0, 0.5 and 1 for the rim of glass surfaces.
 QGradientStops specularStops(ColorScheme scheme, bool isHighlighted = false);

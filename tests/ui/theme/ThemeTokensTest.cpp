@@ -66,6 +66,17 @@ TEST_F(ThemeTokensTest, NamedColours)
     expectColor(screenBezelBorder(), rgbF(1, 1, 1, 0.18), "screenBezelBorder");
 }
 
+// The switch track fades from a translucent off colour to the opaque accent: opacity moves with the hue.
+TEST_F(ThemeTokensTest, MixRunsEveryChannelFromTheFirstColourToTheSecond)
+{
+    using ThemeTokens::mix;
+    const QColor off = rgbF(0.2, 0.4, 0.6, 0.2);
+    const QColor on = rgbF(0.6, 0, 0.6, 1);
+    expectColor(mix(off, on, 0), off, "t = 0");
+    expectColor(mix(off, on, 1), on, "t = 1");
+    expectColor(mix(off, on, 0.5), rgbF(0.4, 0.2, 0.6, 0.6), "t = 0.5");
+}
+
 TEST_F(ThemeTokensTest, APaletteThatDisagreesWithTheSchemeGivesWayForTextAndWindows)
 {
     // The palette is light: in the dark scheme text must still be light, and glass dark.
