@@ -1,6 +1,6 @@
-// The cost of one frame of the walking puppet with every rig layer and props, drawn at device pixel ratio 2.
-#include "common/SyntheticRig.h"
+// The cost of one frame of the walking forest dragon with its props, drawn at device pixel ratio 2.
 #include "graphics/puppet/PuppetAssembly.h"
+#include "graphics/puppet/PuppetBundle.h"
 #include "graphics/puppet/PuppetPose.h"
 #include "graphics/puppet/PuppetRenderer.h"
 
@@ -53,31 +53,34 @@ void runFrames(benchmark::State& state, std::shared_ptr<const PuppetBundle> bund
     }
 }
 
-// Every one of the thirteen rig layers (plain shapes) with the glasses and the popcorn.
-void BM_PuppetFrame(benchmark::State& state)
-{
-    runFrames(state, makeSyntheticRig(PetSpecies::puppetDragon));
-}
-BENCHMARK(BM_PuppetFrame)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
-
-// The forest dragon's own artwork from the source tree, when it is there.
-void BM_PuppetFrameSourceRig(benchmark::State& state)
+// The forest dragon's own artwork from the source tree.
+std::shared_ptr<const PuppetBundle> dragonRig(benchmark::State& state)
 {
     auto bundle = std::make_shared<const PuppetBundle>(PetSpecies::puppetDragon,
                                                        QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet/dragon_forest"));
     if (!bundle->isLoaded()) {
         state.SkipWithError("no rig under assets/puppet/dragon_forest");
-        return;
+        return nullptr;
     }
-    runFrames(state, bundle);
+    return bundle;
 }
-BENCHMARK(BM_PuppetFrameSourceRig)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+// Every layer of the rig with the glasses and the popcorn.
+void BM_PuppetFrame(benchmark::State& state)
+{
+    if (auto bundle = dragonRig(state))
+        runFrames(state, std::move(bundle));
+}
+BENCHMARK(BM_PuppetFrame)->Unit(benchmark::kMicrosecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
 // The pure part alone: flags to placed layers.
 void BM_PuppetPoseAndPlacement(benchmark::State& state)
 {
+    auto bundle = dragonRig(state);
+    if (!bundle)
+        return;
     PuppetRenderer renderer;
-    renderer.setBundle(makeSyntheticRig(PetSpecies::puppetDragon));
+    renderer.setBundle(std::move(bundle));
     double t = 7.9e8;
     for (auto _ : state) {
         t += 1.0 / 60;

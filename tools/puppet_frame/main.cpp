@@ -4,26 +4,28 @@
 //                [--category standard|coding|design|media|writing] [--toast] [--pet] [--dpr 2] [--zoom 4]
 //                [--time SECONDS] [--rig-root DIR]
 //   puppet_frame --cpu SECONDS [--action walk] ...     (needs a display, e.g. under xvfb-run)
-#include "common/SyntheticRig.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
+#include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
 #include "core/util/Clock.h"
 #include "core/util/RandomSource.h"
 #include "core/util/Timers.h"
-#include "core/localization/LocalizationManager.h"
-#include "core/persistence/StorageService.h"
-#include "core/persistence/UserDefaults.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
+#include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
 #include "engine/UrlOpening.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/ActiveApplicationWatcher.h"
+#include "platform/CalendarProviding.h"
 #include "platform/InputActivity.h"
 #include "platform/KeyMonitor.h"
 #include "platform/MusicEventSource.h"
@@ -31,10 +33,8 @@
 #include "platform/SoundFXProviding.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
-#include "services/CalendarSnoozing.h"
-#include "services/DailySummaryManager.h"
+#include "services/CalendarManager.h"
 #include "services/MusicMonitor.h"
-#include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "ui/puppet/PuppetPetView.h"
@@ -86,13 +86,6 @@ public:
     void openUrl(const QUrl&) override {}
 };
 
-class NoSnoozes final : public CalendarSnoozing
-{
-public:
-    void snoozeEvent(const QString&, qint64) override {}
-    void snoozeReminder(const QString&, qint64) override {}
-};
-
 // An application name that the activity monitor sorts into the category.
 std::optional<QString> applicationFor(const QString& category)
 {
@@ -134,7 +127,7 @@ int main(int argc, char** argv)
                        {"dpr", "Device pixel ratio of the image.", "ratio", "2"},
                        {"zoom", "Extra magnification for looking at it.", "factor", "3"},
                        {"time", "Seconds since 2001-01-01 UTC.", "seconds"},
-                       {"rig-root", "Folder holding the species' rig folders (default: a synthetic rig).", "dir"},
+                       {"rig-root", "Folder holding the species' rig folders (default: where the app looks).", "dir"},
                        {"cpu", "Show the view for this many seconds and report CPU use.", "seconds"},
                        {"props", "Draw the five props side by side instead (light, then dark below)."}});
     parser.process(app);
@@ -158,9 +151,10 @@ int main(int argc, char** argv)
     DailySummaryManager summary(state, storage, dialogue, sound, particles, Clock::system(), timers);
     WellnessTracker wellness(state, summary, sound, UserDefaults::settings(), Clock::system());
     StretchEngine stretch(timers, sound, wellness, movement, particles, dialogue, localization);
-    NoSnoozes snoozes;
+    NoCalendarProvider noCalendar;
+    CalendarManager calendar(noCalendar, Clock::system(), timers, UserDefaults::settings());
     NoUrls urls;
-    EventPrompts prompts(dialogue, wellness, summary, state, movement, particles, sound, snoozes, urls, localization);
+    EventPrompts prompts(dialogue, wellness, summary, state, movement, particles, sound, calendar, urls, localization);
     NoNotifier notifier;
     PomodoroManager pomodoro(movement, summary, sound, prompts, notifier, timers);
     NoKeyMonitor keys;
@@ -184,14 +178,9 @@ int main(int argc, char** argv)
     movement.setIsToastingHydration(parser.isSet("toast"));
     movement.setIsBeingPet(parser.isSet("pet"));
 
-    QStringList roots;
-    if (parser.isSet("rig-root"))
-        roots << parser.value("rig-root");
-    PuppetRegistry registry(roots);
-    if (roots.isEmpty())
-        registry.setBundles({{state.species(), makeSyntheticRig(state.species())}});
-    else
-        registry.loadAllPuppets();
+    PuppetRegistry registry(parser.isSet("rig-root") ? QStringList{parser.value("rig-root")}
+                                                     : PuppetRegistry::defaultSearchRoots());
+    registry.loadAllPuppets();
 
     std::unique_ptr<FixedClock> fixedClock;
     if (parser.isSet("time"))
