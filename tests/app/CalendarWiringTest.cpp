@@ -43,17 +43,18 @@ TEST(AppDelegate, ACalendarAlertShowsAsThePetsPromptWithItsSnooze)
     ASSERT_TRUE(calendar->isAuthorized());
 
     const QString start = QDateTime::currentDateTimeUtc().addSecs(5 * 60).toString("yyyyMMdd'T'HHmmss'Z'");
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/Nookling/calendars");
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Nookling/calendars");
     writeFile(folder + QStringLiteral("/work.ics"),
               "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:review\r\nSUMMARY:Design review\r\nDTSTART:" +
                   start.toLatin1() + "\r\nDURATION:PT30M\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     calendar->refreshCalendarEvents();
 
     DialogueEngine& dialogue = *delegate.dialogue();
-    ASSERT_TRUE(waitUntil([&] { return dialogue.activeDialogue().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return dialogue.activeDialogue() && dialogue.activeDialogue()->category() == DialogueCategory::calendarEvent;
+    }));
     const DialogueMessage shown = *dialogue.activeDialogue();
-    EXPECT_EQ(shown.category(), DialogueCategory::calendarEvent);
     EXPECT_TRUE(calendar->hasBeenNotified(QStringLiteral("review"), CalendarAlertPhase::advance));
     ASSERT_FALSE(shown.actions().isEmpty());
     EXPECT_EQ(shown.actions().back().icon, QStringLiteral("clock.arrow.circlepath"));

@@ -1,6 +1,7 @@
 #include "ui/hud/SettingsTabView.h"
 
 #include "core/models/SoundEffect.h"
+#include "core/persistence/UserDefaults.h"
 #include "ui/hud/FocusPagesScene.h"
 #include "ui/widgets/TactileButton.h"
 
@@ -156,7 +157,7 @@ TEST_F(SettingsTabViewTest, TheCalendarSwitchStoresAndAsksForAccessOnceWhenItTur
     ASSERT_TRUE(scene.calendar.isMonitoringEnabled());
     flip("settingsCalendarSwitch");
     EXPECT_FALSE(scene.calendar.isMonitoringEnabled());
-    EXPECT_EQ(scene.settings.value(CalendarManager::monitoringKey()).toBool(), false);
+    EXPECT_EQ(UserDefaults::settings().value(CalendarManager::monitoringKey()).toBool(), false);
     EXPECT_EQ(scene.calendarProvider.accessRequests, 0);
 
     flip("settingsCalendarSwitch");
@@ -168,7 +169,7 @@ TEST_F(SettingsTabViewTest, TheCalendarSwitchStoresAndAsksForAccessOnceWhenItTur
     flip("settingsCalendarSwitch");
     flip("settingsCalendarSwitch");
     EXPECT_EQ(scene.calendarProvider.accessRequests, 1);
-    EXPECT_EQ(scene.settings.value(CalendarManager::monitoringKey()).toBool(), true);
+    EXPECT_EQ(UserDefaults::settings().value(CalendarManager::monitoringKey()).toBool(), true);
 }
 
 // A login item the system keeps off whatever is asked (awaiting the user's approval).
