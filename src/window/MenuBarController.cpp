@@ -150,9 +150,8 @@ void MenuBarController::setup(PetState& petState)
         m_sources.window.setGhostMode(false);
     buildMenu();
 
-    // Both only schedule a rebuild: a build never runs inside the pet state's announcement, before the new
-    // value is stored. Bursts (the decay changes three fields at once) give one rebuild.
-    connect(&petState, &PetState::willChange, this, &MenuBarController::scheduleRebuild);
+    // Both only schedule a rebuild, so bursts (the decay changes three fields at once) give one rebuild.
+    connect(&petState, &PetState::changed, this, &MenuBarController::scheduleRebuild);
     connect(&m_sources.calendar, &CalendarManager::nextEventChanged, this, &MenuBarController::scheduleRebuild);
     // The pet's right-click opens the same menu, with or without a tray (without one it is the only way).
     connect(&m_sources.window, &WindowController::contextMenuRequested, this,
