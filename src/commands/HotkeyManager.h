@@ -75,7 +75,6 @@ public:
     std::function<void(NooklingHotkey)> onHotkeyTriggered;
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void isMonitoringChanged(bool value);
 

@@ -98,7 +98,6 @@ public:
     QString frontmostAppName() const { return m_frontmostAppName; }
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void reminderMessageChanged(const std::optional<QString>& value);
     void keystrokeCountChanged(qint64 value);

@@ -80,7 +80,6 @@ public:
     double puppetScale() const { return m_puppetScale; }
 
 Q_SIGNALS:
-    void willChange();
     void changed();
 
     void isActiveChanged(bool value);

@@ -70,7 +70,6 @@ public:
     static qint64 streakForNewDay(const DailyStats& stored, const QDate& today);
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void statsChanged(const DailyStats& value);
 

@@ -68,7 +68,6 @@ public:
     std::optional<QString> feedbackPraiseMessage() const { return m_feedbackPraiseMessage; }
 
 Q_SIGNALS:
-    void willChange();
     void changed();
 
     void activeDialogueChanged(const std::optional<DialogueMessage>& value);

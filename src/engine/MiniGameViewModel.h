@@ -75,7 +75,6 @@ public:
     std::function<void(qint64)> onGameOver;
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void basketXChanged(double value);
     void treatsChanged(const std::vector<FallingTreat>& value);

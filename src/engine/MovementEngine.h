@@ -104,7 +104,6 @@ public:
     std::function<void(QPointF)> onWindowPositionUpdate;
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     // After each physics step that ran.
     void ticked();

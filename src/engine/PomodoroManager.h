@@ -68,7 +68,6 @@ public:
     std::function<void(qint64)> onSessionCompleted;
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void stateChanged(PomodoroState value);
     void secondsRemainingChanged(qint64 value);

@@ -93,7 +93,6 @@ public:
     double targetArmRRot() const { return m_targetArmRRot; }
 
 Q_SIGNALS:
-    void willChange();
     void changed();
 
     void isActiveChanged(bool value);

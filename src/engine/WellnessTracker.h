@@ -54,7 +54,6 @@ public:
     void setStretchesCompleted(qint64 value);
 
 Q_SIGNALS:
-    void willChange();
     void changed();
 
     void standHoursCountChanged(qint64 value);

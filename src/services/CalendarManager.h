@@ -39,8 +39,8 @@ size_t qHash(CalendarAlertPhase phase, size_t seed = 0) noexcept;
 // The calendar monitor: holds today's events (sorted by start) and due reminders from its provider,
 // publishes them with the access state and the next event, and raises meeting and reminder alerts
 // (alertDue, reminderDue) on a 30-second check. The alerts switch lives in the settings under
-// "Nookling_CalendarMonitoringEnabled"; it silences the alerts only. Observable: every assignment emits
-// willChange(), the field's signal with the new value, then changed(). Main thread only; provider answers
+// "Nookling_CalendarMonitoringEnabled"; it silences the alerts only. Observable: every assignment stores,
+// then emits the field's signal with the new value, then changed(). Main thread only; provider answers
 // may arrive on any thread and are applied here.
 class CalendarManager : public QObject
 {
@@ -89,7 +89,6 @@ public:
     static QString monitoringKey();
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void isAuthorizedChanged(bool value);
     void upcomingEventsChanged(const QList<CalendarEventItem>& value);

@@ -21,7 +21,6 @@ public:
     bool setLaunchAtLogin(bool enabled);
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void isEnabledChanged(bool value);
 

@@ -52,7 +52,6 @@ public:
                           const QString& playerId = {});
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void isMusicPlayingChanged(bool value);
     void currentTrackChanged(const QString& value);

@@ -39,11 +39,6 @@ const QPointF kSparklesPoint(60, 30);
 constexpr qint64 kFocusMinutes = 25;
 constexpr qsizetype kListedEvents = 5;
 
-QString pick(AppLanguage language, const QString& en, const QString& id)
-{
-    return language == AppLanguage::id ? id : en;
-}
-
 QKeySequence ctrl(Qt::Key key)
 {
     return QKeySequence(Qt::CTRL | key);
@@ -58,34 +53,26 @@ QString headerTitle(const PetState& pet, AppLanguage l)
 // Shown whole numbers are truncated toward zero (73.9 shows as 73).
 QString needsLine(const PetState& pet, AppLanguage l)
 {
-    const QString hunger = QString::number(PetState::shownNeed(pet.hunger()));
-    const QString happiness = QString::number(PetState::shownNeed(pet.happiness()));
-    const QString coins = QString::number(pet.coins());
-    if (l == AppLanguage::id)
-        return QStringLiteral("Kenyang: %1%  •  Bahagia: %2%  •  %3 Koin").arg(hunger, happiness, coins);
-    return QStringLiteral("Fullness: %1%  •  Happiness: %2%  •  %3 Coins").arg(hunger, happiness, coins);
+    return L10n::menuNeeds(PetState::shownNeed(pet.hunger()), PetState::shownNeed(pet.happiness()), pet.coins(), l);
 }
 
 QString focusTitle(const PomodoroManager& pomodoro, AppLanguage l)
 {
     if (pomodoro.state() == PomodoroState::focusing)
-        return pick(l, QStringLiteral("Focus Active (%1) — Stop"), QStringLiteral("Fokus Berlangsung (%1) — Hentikan"))
-            .arg(pomodoro.formattedTime());
-    return pick(l, QStringLiteral("Start 25m Focus Session"), QStringLiteral("Mulai Sesi Fokus (25m)"));
+        return L10n::menuFocusRunning(pomodoro.formattedTime(), l);
+    return L10n::startFocus(l);
 }
 
 QString calendarTitle(const std::optional<CalendarEventItem>& next, const QDateTime& now, AppLanguage l)
 {
     if (!next)
-        return pick(l, QStringLiteral("Calendar & Meetings"), QStringLiteral("Kalender & Agenda"));
+        return L10n::menuCalendar(l);
     if (next->isHappeningNow(now))
-        return pick(l, QStringLiteral("📅 Now: "), QStringLiteral("📅 Sekarang: ")) + next->title;
+        return L10n::menuCalendarNow(next->title, l);
     const qint64 minutes = next->minutesUntilStart(now);
     if (minutes >= 0 && minutes <= 60)
-        return pick(l, QStringLiteral("📅 Next: %1 (in %2m)"), QStringLiteral("📅 Berikutnya: %1 (%2m)"))
-            .arg(next->title, QString::number(minutes));
-    return pick(l, QStringLiteral("📅 Next: %1 (%2)"), QStringLiteral("📅 Berikutnya: %1 (%2)"))
-        .arg(next->title, next->formattedStartTime());
+        return L10n::menuCalendarNextIn(next->title, minutes, l);
+    return L10n::menuCalendarNextAt(next->title, next->formattedStartTime(), l);
 }
 
 // Only a link that passes the meeting-link check gets a Join item; any other shows as an event without one.
@@ -150,9 +137,8 @@ void MenuBarController::setup(PetState& petState)
         m_sources.window.setGhostMode(false);
     buildMenu();
 
-    // Both only schedule a rebuild: a build never runs inside the pet state's announcement, before the new
-    // value is stored. Bursts (the decay changes three fields at once) give one rebuild.
-    connect(&petState, &PetState::willChange, this, &MenuBarController::scheduleRebuild);
+    // Both only schedule a rebuild, so bursts (the decay changes three fields at once) give one rebuild.
+    connect(&petState, &PetState::changed, this, &MenuBarController::scheduleRebuild);
     connect(&m_sources.calendar, &CalendarManager::nextEventChanged, this, &MenuBarController::scheduleRebuild);
     // The pet's right-click opens the same menu, with or without a tray (without one it is the only way).
     connect(&m_sources.window, &WindowController::contextMenuRequested, this,
@@ -261,29 +247,60 @@ QMenu* MenuBarController::addSubmenu(QMenu& menu, const QString& title, const QS
 
 void MenuBarController::fillMenu()
 {
-    const PetState& pet = *m_petState;
-    const AppLanguage l = pet.language();
+    const AppLanguage l = m_petState->language();
     QMenu& menu = *m_menu;
+    addHeaderSection(menu, l);
+    menu.addSeparator();
+    addWindowSection(menu, l);
+    menu.addSeparator();
+    addActivitySection(menu, l);
+    menu.addSeparator();
+    addPuppetSection(menu, l);
+    menu.addSeparator();
+    addSettingsSection(menu, l);
+    menu.addSeparator();
+    addItem(menu, L10n::menuQuit(l), QStringLiteral("quitApp"), &MenuBarController::quitApp, QStringLiteral("power"),
+            ctrl(Qt::Key_Q));
+}
 
+// The pet's name, level and needs.
+void MenuBarController::addHeaderSection(QMenu& menu, AppLanguage l)
+{
+    const PetState& pet = *m_petState;
     addInfo(menu, headerTitle(pet, l))->setObjectName(QStringLiteral("header"));
     addInfo(menu, needsLine(pet, l))->setObjectName(QStringLiteral("needs"));
-    menu.addSeparator();
+}
 
+// Summoning the pet and click-through.
+void MenuBarController::addWindowSection(QMenu& menu, AppLanguage l)
+{
+    const bool ghost = m_petState->isGhostMode();
     addItem(menu, L10n::menuSummon(l), QStringLiteral("summonClicked"), &MenuBarController::summonClicked,
             QStringLiteral("location.fill"), ctrl(Qt::Key_S));
-    QAction* ghost = addItem(menu, L10n::menuGhostToggle(pet.isGhostMode(), l), QStringLiteral("toggleGhostMode"),
-                             &MenuBarController::toggleGhostMode,
-                             QStringLiteral("cursorarrow.and.square.on.square.dashed"), ctrl(Qt::Key_G));
-    ghost->setCheckable(true);
-    ghost->setChecked(pet.isGhostMode());
+    QAction* item = addItem(menu, L10n::menuGhostToggle(ghost, l), QStringLiteral("toggleGhostMode"),
+                            &MenuBarController::toggleGhostMode,
+                            QStringLiteral("cursorarrow.and.square.on.square.dashed"), ctrl(Qt::Key_G));
+    item->setCheckable(true);
+    item->setChecked(ghost);
     // Without a tray the menu opens from the pet itself, which click-through would put out of reach.
-    ghost->setEnabled(pet.isGhostMode() || m_hasTray);
-    menu.addSeparator();
+    item->setEnabled(ghost || m_hasTray);
+}
 
+// The focus timer, the calendar, the wellness prompts, the wrap-up and adoption.
+void MenuBarController::addActivitySection(QMenu& menu, AppLanguage l)
+{
     addItem(menu, focusTitle(m_sources.pomodoro, l), QStringLiteral("togglePomodoro"),
             &MenuBarController::togglePomodoro, QStringLiteral("timer"), ctrl(Qt::Key_F));
+    addCalendarMenu(menu, l);
+    addWellnessMenu(menu, l);
+    addItem(menu, L10n::menuWrapUp(l), QStringLiteral("triggerWrapUpClicked"), &MenuBarController::triggerWrapUpClicked,
+            QStringLiteral("chart.bar.doc.horizontal.fill"), ctrl(Qt::Key_W));
+    addItem(menu, L10n::adoptNewPetMenu(l), QStringLiteral("showOnboardingClicked"),
+            &MenuBarController::showOnboardingClicked, QStringLiteral("pawprint.fill"), ctrl(Qt::Key_N));
+}
 
-    // Calendar.
+void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
+{
     const CalendarManager& calendar = m_sources.calendar;
     QMenu* calendarMenu = addSubmenu(menu, calendarTitle(calendar.nextEvent(), m_sources.clock.now(), l),
                                      QStringLiteral("calendar.badge.clock"));
@@ -291,8 +308,7 @@ void MenuBarController::fillMenu()
     if (calendar.isAuthorized()) {
         const QList<CalendarEventItem>& events = calendar.upcomingEvents();
         if (events.isEmpty())
-            addInfo(*calendarMenu,
-                    pick(l, QStringLiteral("No upcoming events today"), QStringLiteral("Tidak ada agenda hari ini")));
+            addInfo(*calendarMenu, L10n::menuNoEventsToday(l));
         for (const CalendarEventItem& event : events.first(std::min(events.size(), kListedEvents))) {
             const QString text = event.formattedStartTime() + QStringLiteral(" — ") + event.title;
             if (const std::optional<QUrl> link = joinableLink(event)) {
@@ -305,48 +321,37 @@ void MenuBarController::fillMenu()
             }
         }
     } else {
-        addItem(*calendarMenu, pick(l, QStringLiteral("Connect Calendar..."), QStringLiteral("Hubungkan Kalender...")),
-                QStringLiteral("connectCalendarClicked"), &MenuBarController::connectCalendarClicked);
+        addItem(*calendarMenu, L10n::menuConnectCalendar(l), QStringLiteral("connectCalendarClicked"),
+                &MenuBarController::connectCalendarClicked);
     }
     calendarMenu->addSeparator();
-    addItem(*calendarMenu, pick(l, QStringLiteral("Refresh Calendar"), QStringLiteral("Perbarui Kalender")),
-            QStringLiteral("refreshCalendarClicked"), &MenuBarController::refreshCalendarClicked);
+    addItem(*calendarMenu, L10n::menuRefreshCalendar(l), QStringLiteral("refreshCalendarClicked"),
+            &MenuBarController::refreshCalendarClicked);
     menu.addMenu(calendarMenu);
+}
 
-    // Wellness.
-    QMenu* wellness = addSubmenu(
-        menu, pick(l, QStringLiteral("Desk Wellness & Ergonomics"), QStringLiteral("Kesehatan Meja & Ergonomi")),
-        QStringLiteral("heart.text.square.fill"));
+void MenuBarController::addWellnessMenu(QMenu& menu, AppLanguage l)
+{
+    QMenu* wellness = addSubmenu(menu, L10n::menuWellness(l), QStringLiteral("heart.text.square.fill"));
     wellness->setObjectName(QStringLiteral("wellnessMenu"));
-    addItem(*wellness, pick(l, QStringLiteral("Stand & Move Reminder"), QStringLiteral("Pengingat Berdiri & Gerak")),
-            QStringLiteral("triggerStandUpClicked"), &MenuBarController::triggerStandUpClicked,
-            QStringLiteral("figure.stand"));
-    addItem(*wellness, pick(l, QStringLiteral("20-20-20 Eye Rest"), QStringLiteral("Istirahat Mata (20-20-20)")),
-            QStringLiteral("triggerEyeRestClicked"), &MenuBarController::triggerEyeRestClicked,
-            QStringLiteral("eye.fill"));
-    addItem(*wellness, pick(l, QStringLiteral("Posture & Chin Tuck"), QStringLiteral("Koreksi Postur & Leher")),
-            QStringLiteral("triggerPostureClicked"), &MenuBarController::triggerPostureClicked,
-            QStringLiteral("figure.walk"));
-    addItem(*wellness,
-            pick(l, QStringLiteral("Wrist & Carpal Stretch"), QStringLiteral("Relaksasi Pergelangan Tangan")),
-            QStringLiteral("triggerWristClicked"), &MenuBarController::triggerWristClicked,
-            QStringLiteral("hand.raised.fill"));
-    addItem(*wellness, pick(l, QStringLiteral("Hydration Check"), QStringLiteral("Pengingat Minum Air")),
-            QStringLiteral("triggerHydrationClicked"), &MenuBarController::triggerHydrationClicked,
-            QStringLiteral("drop.fill"), ctrl(Qt::Key_R));
-    addItem(*wellness, pick(l, QStringLiteral("Box Breathing (4-4-4-4)"), QStringLiteral("Pernapasan Kotak (4-4-4-4)")),
-            QStringLiteral("triggerBreathingClicked"), &MenuBarController::triggerBreathingClicked,
-            QStringLiteral("wind"), ctrl(Qt::Key_B));
+    addItem(*wellness, L10n::menuStandUp(l), QStringLiteral("triggerStandUpClicked"),
+            &MenuBarController::triggerStandUpClicked, QStringLiteral("figure.stand"));
+    addItem(*wellness, L10n::menuEyeRest(l), QStringLiteral("triggerEyeRestClicked"),
+            &MenuBarController::triggerEyeRestClicked, QStringLiteral("eye.fill"));
+    addItem(*wellness, L10n::menuPosture(l), QStringLiteral("triggerPostureClicked"),
+            &MenuBarController::triggerPostureClicked, QStringLiteral("figure.walk"));
+    addItem(*wellness, L10n::menuWristRelief(l), QStringLiteral("triggerWristClicked"),
+            &MenuBarController::triggerWristClicked, QStringLiteral("hand.raised.fill"));
+    addItem(*wellness, L10n::menuHydration(l), QStringLiteral("triggerHydrationClicked"),
+            &MenuBarController::triggerHydrationClicked, QStringLiteral("drop.fill"), ctrl(Qt::Key_R));
+    addItem(*wellness, L10n::menuBoxBreathing(l), QStringLiteral("triggerBreathingClicked"),
+            &MenuBarController::triggerBreathingClicked, QStringLiteral("wind"), ctrl(Qt::Key_B));
     menu.addMenu(wellness);
+}
 
-    addItem(menu, pick(l, QStringLiteral("Daily Workday Wrap-Up"), QStringLiteral("Rangkuman Hari Kerja")),
-            QStringLiteral("triggerWrapUpClicked"), &MenuBarController::triggerWrapUpClicked,
-            QStringLiteral("chart.bar.doc.horizontal.fill"), ctrl(Qt::Key_W));
-    addItem(menu, L10n::adoptNewPetMenu(l), QStringLiteral("showOnboardingClicked"),
-            &MenuBarController::showOnboardingClicked, QStringLiteral("pawprint.fill"), ctrl(Qt::Key_N));
-    menu.addSeparator();
-
-    // Puppets: no check mark, the current species included.
+// The puppet species, with no check mark (the current one included), and image import.
+void MenuBarController::addPuppetSection(QMenu& menu, AppLanguage l)
+{
     QMenu* puppets = addSubmenu(menu, L10n::menuPuppetSubmenu(l), QStringLiteral("sparkles"));
     puppets->setObjectName(QStringLiteral("puppetMenu"));
     int digit = 0;
@@ -357,13 +362,14 @@ void MenuBarController::fillMenu()
         item->setData(rawValue(species));
     }
     puppets->addSeparator();
-    addItem(*puppets,
-            pick(l, QStringLiteral("Import External Spritesheet..."), QStringLiteral("Import Spritesheet Luar...")),
-            QStringLiteral("importCustomPetClicked"), &MenuBarController::importCustomPetClicked,
-            QStringLiteral("plus.square.fill"), ctrl(Qt::Key_I));
+    addItem(*puppets, L10n::menuImportSheet(l), QStringLiteral("importCustomPetClicked"),
+            &MenuBarController::importCustomPetClicked, QStringLiteral("plus.square.fill"), ctrl(Qt::Key_I));
     menu.addMenu(puppets);
-    menu.addSeparator();
+}
 
+// The language and the two preferences.
+void MenuBarController::addSettingsSection(QMenu& menu, AppLanguage l)
+{
     QMenu* languages = addSubmenu(menu, L10n::languageSettingTitle(l), QStringLiteral("globe"));
     languages->setObjectName(QStringLiteral("languageMenu"));
     for (AppLanguage language : kAllAppLanguages) {
@@ -375,23 +381,17 @@ void MenuBarController::fillMenu()
     }
     menu.addMenu(languages);
 
-    QMenu* preferences = addSubmenu(menu, pick(l, QStringLiteral("Preferences"), QStringLiteral("Pengaturan")),
-                                    QStringLiteral("gearshape"));
+    QMenu* preferences = addSubmenu(menu, L10n::menuPreferences(l), QStringLiteral("gearshape"));
     preferences->setObjectName(QStringLiteral("preferencesMenu"));
-    QAction* login =
-        addItem(*preferences, pick(l, QStringLiteral("Launch at Login"), QStringLiteral("Buka Otomatis saat Login")),
-                QStringLiteral("toggleLaunchAtLogin"), &MenuBarController::toggleLaunchAtLogin);
+    QAction* login = addItem(*preferences, L10n::launchAtLoginTitle(l), QStringLiteral("toggleLaunchAtLogin"),
+                             &MenuBarController::toggleLaunchAtLogin);
     login->setCheckable(true);
     login->setChecked(m_sources.launchAtLogin.isEnabled());
-    QAction* sound = addItem(*preferences, pick(l, QStringLiteral("Sound Effects"), QStringLiteral("Efek Suara")),
-                             QStringLiteral("toggleSound"), &MenuBarController::toggleSound);
+    QAction* sound = addItem(*preferences, L10n::menuSoundEffects(l), QStringLiteral("toggleSound"),
+                             &MenuBarController::toggleSound);
     sound->setCheckable(true);
-    sound->setChecked(pet.isSoundEnabled());
+    sound->setChecked(m_petState->isSoundEnabled());
     menu.addMenu(preferences);
-    menu.addSeparator();
-
-    addItem(menu, L10n::menuQuit(l), QStringLiteral("quitApp"), &MenuBarController::quitApp, QStringLiteral("power"),
-            ctrl(Qt::Key_Q));
 }
 
 // --- commands ---

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/localization/AppLanguage.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QKeySequence>
@@ -97,7 +99,15 @@ public:
 private:
     void scheduleRebuild();
     void clearMenu();
+    // One function per section of the menu, in menu order; separators go between sections.
     void fillMenu();
+    void addHeaderSection(QMenu& menu, AppLanguage l);
+    void addWindowSection(QMenu& menu, AppLanguage l);
+    void addActivitySection(QMenu& menu, AppLanguage l);
+    void addCalendarMenu(QMenu& menu, AppLanguage l);
+    void addWellnessMenu(QMenu& menu, AppLanguage l);
+    void addPuppetSection(QMenu& menu, AppLanguage l);
+    void addSettingsSection(QMenu& menu, AppLanguage l);
     using Command = void (MenuBarController::*)(QAction* item);
     // An item titled with `title` shown literally, named after its command (objectName) and running it.
     QAction* addItem(QMenu& menu, const QString& title, const QString& name, Command command,

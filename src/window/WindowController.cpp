@@ -112,7 +112,9 @@ void WindowController::setup(PetState& petState)
     });
     panel->setIgnoresMouseEvents(petState.isGhostMode());
 
-    // The prompt, countdown and praise: evaluated once the new value is stored, reading the engine then.
+    // The prompt, countdown and praise: evaluated once the engine's step is over. A step changes several
+    // fields (a countdown's end clears the timer, then sets the praise); evaluating between them would hide
+    // the panel and show it again.
     const auto evaluateLater = [this] { evaluateFloatingBubbleState(); };
     connect(&m_dialogue, &DialogueEngine::activeDialogueChanged, this, evaluateLater, Qt::QueuedConnection);
     connect(&m_dialogue, &DialogueEngine::activeTimerSecondsRemainingChanged, this, evaluateLater,

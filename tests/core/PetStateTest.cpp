@@ -53,11 +53,10 @@ TEST(PetState, FreshPetDefaults)
     EXPECT_TRUE(atlas.requested.empty());
 }
 
-TEST(PetState, AssignmentAnnouncesBeforeStoringEvenForEqualValues)
+TEST(PetState, AssignmentStoresThenAnnouncesEvenForEqualValues)
 {
     PetState pet;
     std::vector<std::string> events;
-    QObject::connect(&pet, &PetState::willChange, [&] { events.push_back("will:" + std::to_string(pet.coins())); });
     QObject::connect(&pet, &PetState::coinsChanged, [&](qint64 v) {
         events.push_back("coins(" + std::to_string(v) + "):" + std::to_string(pet.coins()));
     });
@@ -65,8 +64,10 @@ TEST(PetState, AssignmentAnnouncesBeforeStoringEvenForEqualValues)
 
     pet.setCoins(70);
     pet.setCoins(70);
-    EXPECT_EQ(events, (std::vector<std::string>{"will:50", "coins(70):50", "changed:70", "will:70", "coins(70):70",
-                                                "changed:70"}));
+    pet.setCoins(90);
+    // The getter already reads the announced value inside the field's signal; changed() comes last.
+    EXPECT_EQ(events, (std::vector<std::string>{"coins(70):70", "changed:70", "coins(70):70", "changed:70",
+                                                "coins(90):90", "changed:90"}));
 }
 
 TEST(PetState, SpeciesAndLanguageHooks)
@@ -78,8 +79,15 @@ TEST(PetState, SpeciesAndLanguageHooks)
     EXPECT_EQ(atlas.requested, std::vector<PetSpecies>{PetSpecies::puppetCat});
     EXPECT_EQ(changed.count(), 1);
 
+    // The hook has run by the time the field announces: the interface language is already the new one.
+    std::vector<AppLanguage> seenByLanguageHandler;
+    QObject::connect(&pet, &PetState::languageChanged, [&] {
+        seenByLanguageHandler.push_back(LocalizationManager::shared().currentLanguage());
+    });
     pet.setLanguage(AppLanguage::id);
     EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::id);
+    EXPECT_EQ(seenByLanguageHandler, std::vector<AppLanguage>{AppLanguage::id});
+    pet.setLanguage(AppLanguage::en);
 }
 
 TEST(PetState, AdoptKeepsProgressAndLoadsTheAtlasTwice)

@@ -126,13 +126,20 @@ TEST(AppLanguage, RawValuesAreExact)
     EXPECT_EQ(displayName(AppLanguage::id), QStringLiteral("Bahasa Indonesia"));
 }
 
-TEST(LocalizationManager, AssigningTheSameLanguageStillAnnounces)
+TEST(LocalizationManager, AnnouncesEveryAssignmentAfterStoringIt)
 {
     auto& manager = LocalizationManager::shared();
     manager.setCurrentLanguage(AppLanguage::en);
-    QSignalSpy will(&manager, &LocalizationManager::willChange);
-    QSignalSpy changed(&manager, &LocalizationManager::currentLanguageChanged);
+    QObject context;
+    std::vector<std::pair<AppLanguage, AppLanguage>> seen; // (announced, current() and the default inside)
+    QObject::connect(&manager, &LocalizationManager::currentLanguageChanged, &context, [&](AppLanguage language) {
+        EXPECT_EQ(currentLanguage(), manager.currentLanguage());
+        seen.emplace_back(language, manager.currentLanguage());
+    });
+    manager.setCurrentLanguage(AppLanguage::en); // the same language still announces
+    manager.setCurrentLanguage(AppLanguage::id);
     manager.setCurrentLanguage(AppLanguage::en);
-    EXPECT_EQ(will.count(), 1);
-    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(seen, (std::vector<std::pair<AppLanguage, AppLanguage>>{{AppLanguage::en, AppLanguage::en},
+                                                                      {AppLanguage::id, AppLanguage::id},
+                                                                      {AppLanguage::en, AppLanguage::en}}));
 }

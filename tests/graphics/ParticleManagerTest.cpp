@@ -57,7 +57,7 @@ TEST(ParticleManager, AnUpdateOfNothingAnnouncesNothing)
     FakeTimers timers(clock);
     ParticleManager manager(random, timers);
     int announcements = 0;
-    QObject::connect(&manager, &ParticleManager::willChange, [&] { ++announcements; });
+    QObject::connect(&manager, &ParticleManager::changed, [&] { ++announcements; });
     QObject::connect(&manager, &ParticleManager::particlesChanged, [&] { ++announcements; });
     manager.update();
     EXPECT_EQ(announcements, 0);

@@ -162,13 +162,16 @@ TEST_F(PuppetRegistryTest, ReloadingReplacesWhatItFindsKeepsTheRestAndAnnouncesE
     rigs.writeRig("resources", "cat", kHeadAndTorso, {10, 10});
     rigs.writeRig("resources", "capybara", kHeadAndTorso, {10, 10});
     PuppetRegistry registry = makeRegistry();
-    int willChange = 0;
+    int changed = 0;
     std::vector<std::size_t> announcedSizes;
-    QObject::connect(&registry, &PuppetRegistry::willChange, [&] { ++willChange; });
-    QObject::connect(&registry, &PuppetRegistry::bundlesChanged,
-                     [&](const PuppetBundles& value) { announcedSizes.push_back(value.size()); });
+    QObject::connect(&registry, &PuppetRegistry::changed, [&] { ++changed; });
+    QObject::connect(&registry, &PuppetRegistry::bundlesChanged, [&](const PuppetBundles& value) {
+        // Stored before it is announced.
+        EXPECT_EQ(registry.bundles().size(), value.size());
+        announcedSizes.push_back(value.size());
+    });
     load(registry);
-    EXPECT_EQ(willChange, 2);
+    EXPECT_EQ(changed, 2);
     EXPECT_EQ(announcedSizes, (std::vector<std::size_t>{1, 2}));
 
     const auto oldCapybara = registry.bundle(PetSpecies::puppetCapybara);

@@ -60,7 +60,7 @@ QString playNow(AppLanguage language = currentLanguage());
 QString playAgain(AppLanguage language = currentLanguage());
 QString score(AppLanguage language = currentLanguage());
 
-// Settings tab, status-bar menu and the HUD calendar card.
+// Settings tab and the HUD calendar card.
 QString languageSettingTitle(AppLanguage language = currentLanguage());
 QString ghostModeTitle(AppLanguage language = currentLanguage());
 QString ghostModeSubtitle(AppLanguage language = currentLanguage());
@@ -74,11 +74,6 @@ QString globalShortcutsSubtitle(AppLanguage language = currentLanguage());
 QString musicReactionTitle(AppLanguage language = currentLanguage());
 QString musicReactionSubtitle(AppLanguage language = currentLanguage());
 QString summonToCursor(AppLanguage language = currentLanguage());
-QString menuSummon(AppLanguage language = currentLanguage());
-QString menuGhostToggle(bool isOn, AppLanguage language = currentLanguage());
-QString menuRemind(AppLanguage language = currentLanguage());
-QString menuPuppetSubmenu(AppLanguage language = currentLanguage());
-QString menuQuit(AppLanguage language = currentLanguage());
 QString hudCalendarTitle(AppLanguage language = currentLanguage());
 QString hudCalendarConnect(AppLanguage language = currentLanguage());
 QString hudCalendarConnected(AppLanguage language = currentLanguage());
@@ -86,6 +81,34 @@ QString hudCalendarNoEvents(AppLanguage language = currentLanguage());
 QString hudCalendarJoin(AppLanguage language = currentLanguage());
 QString hudCalendarIn(qint64 minutes, AppLanguage language = currentLanguage());
 QString hudCalendarNow(AppLanguage language = currentLanguage());
+
+// The tray menu.
+QString menuSummon(AppLanguage language = currentLanguage());
+QString menuGhostToggle(bool isOn, AppLanguage language = currentLanguage());
+QString menuRemind(AppLanguage language = currentLanguage());
+QString menuPuppetSubmenu(AppLanguage language = currentLanguage());
+QString menuQuit(AppLanguage language = currentLanguage());
+QString menuNeeds(qint64 fullnessShown, qint64 happinessShown, qint64 coinsHeld,
+                  AppLanguage language = currentLanguage());
+QString menuFocusRunning(const QString& time, AppLanguage language = currentLanguage());
+QString menuCalendar(AppLanguage language = currentLanguage());
+QString menuCalendarNow(const QString& title, AppLanguage language = currentLanguage());
+QString menuCalendarNextIn(const QString& title, qint64 minutes, AppLanguage language = currentLanguage());
+QString menuCalendarNextAt(const QString& title, const QString& time, AppLanguage language = currentLanguage());
+QString menuNoEventsToday(AppLanguage language = currentLanguage());
+QString menuConnectCalendar(AppLanguage language = currentLanguage());
+QString menuRefreshCalendar(AppLanguage language = currentLanguage());
+QString menuWellness(AppLanguage language = currentLanguage());
+QString menuStandUp(AppLanguage language = currentLanguage());
+QString menuEyeRest(AppLanguage language = currentLanguage());
+QString menuPosture(AppLanguage language = currentLanguage());
+QString menuWristRelief(AppLanguage language = currentLanguage());
+QString menuHydration(AppLanguage language = currentLanguage());
+QString menuBoxBreathing(AppLanguage language = currentLanguage());
+QString menuWrapUp(AppLanguage language = currentLanguage());
+QString menuImportSheet(AppLanguage language = currentLanguage());
+QString menuPreferences(AppLanguage language = currentLanguage());
+QString menuSoundEffects(AppLanguage language = currentLanguage());
 
 // Wellness prompts: stand up, eye rest, posture, wrist relief, hydration.
 QString standUpTitle(qint64 streak, qint64 target, AppLanguage language = currentLanguage());

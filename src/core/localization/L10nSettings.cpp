@@ -76,33 +76,6 @@ QString summonToCursor(AppLanguage language)
     return menuSummon(language);
 }
 
-QString menuSummon(AppLanguage language)
-{
-    return pick(language, QStringLiteral("Summon Pet to Cursor"), QStringLiteral("Panggil Pet ke Kursor"));
-}
-
-QString menuGhostToggle(bool isOn, AppLanguage language)
-{
-    if (isOn)
-        return pick(language, QStringLiteral("Disable Click-Through Mode"), QStringLiteral("Matikan Mode Tembus Klik"));
-    return pick(language, QStringLiteral("Enable Click-Through Mode"), QStringLiteral("Aktifkan Mode Tembus Klik"));
-}
-
-QString menuRemind(AppLanguage language)
-{
-    return pick(language, QStringLiteral("Remind Water & Stretching"), QStringLiteral("Ingatkan Minum & Peregangan"));
-}
-
-QString menuPuppetSubmenu(AppLanguage language)
-{
-    return pick(language, QStringLiteral("2D Puppet Characters"), QStringLiteral("Karakter 2D Puppet"));
-}
-
-QString menuQuit(AppLanguage language)
-{
-    return pick(language, QStringLiteral("Quit Nookling"), QStringLiteral("Keluar dari Nookling"));
-}
-
 QString hudCalendarTitle(AppLanguage language)
 {
     return pick(language, QStringLiteral("Today's Schedule:"), QStringLiteral("Jadwal Hari Ini:"));

@@ -8,7 +8,6 @@ LocalizationManager& LocalizationManager::shared()
 
 void LocalizationManager::setCurrentLanguage(AppLanguage language)
 {
-    Q_EMIT willChange();
-    Q_EMIT currentLanguageChanged(language);
     m_currentLanguage = language;
+    Q_EMIT currentLanguageChanged(m_currentLanguage);
 }

@@ -5,7 +5,8 @@
 #include <QObject>
 
 // Holder of the current interface language. Main thread only.
-// Every assignment announces itself (willChange, then currentLanguageChanged), even of an equal value.
+// Every assignment stores the language, then announces it (currentLanguageChanged), even an equal one:
+// inside the signal, currentLanguage() and the text functions' default already give the new language.
 class LocalizationManager : public QObject
 {
     Q_OBJECT
@@ -17,8 +18,6 @@ public:
     void setLanguage(AppLanguage language) { setCurrentLanguage(language); }
 
 Q_SIGNALS:
-    void willChange();
-    // Delivered before the value is stored, like the other observable fields.
     void currentLanguageChanged(AppLanguage language);
 
 private:

@@ -58,7 +58,7 @@ struct PetStateEnvironment
 // The one persistent pet model. Main thread only.
 //
 // Every assignment of a published field announces itself, even of an equal value, in the order of
-// `publish` (core/util/Observable.h): willChange(), <field>Changed(value), store, the field's hook, changed().
+// `publish` (core/util/Observable.h): store, the field's hook, <field>Changed(value), changed().
 class PetState : public QObject
 {
     Q_OBJECT
@@ -157,7 +157,6 @@ public:
     void adopt(PetSpecies species, const QString& name);
 
 Q_SIGNALS:
-    void willChange();
     void changed();
 
     void speciesChanged(PetSpecies value);

@@ -3,18 +3,17 @@
 #include <utility>
 
 // Publishing one field of an observable object. Every assignment announces itself, also of an equal
-// value, in this order: willChange(), then the field's own <field>Changed(value) while the field still
-// reads the old value, then the value is stored, then `hook` runs, then changed().
+// value, in this order: the value is stored, `hook` runs, then the field's own <field>Changed(value), then
+// changed(). Inside either signal the getters, and whatever the hook updated, already read the new value.
 //
-// `Owner` is a QObject with the signals willChange() and changed(). Handlers take the new value from the
-// signal argument; code that needs the stored value after a change listens to changed().
+// `Owner` is a QObject with the signal changed(). A handler that needs the value before the change keeps
+// it itself.
 template <typename Owner, typename T, typename Arg, typename Hook>
 void publish(Owner* owner, T& field, T value, void (Owner::*fieldChanged)(Arg), Hook&& hook)
 {
-    Q_EMIT owner->willChange();
-    Q_EMIT(owner->*fieldChanged)(value);
     field = std::move(value);
     std::forward<Hook>(hook)();
+    Q_EMIT(owner->*fieldChanged)(field);
     Q_EMIT owner->changed();
 }
 

@@ -15,8 +15,7 @@
 // Main thread only.
 //
 // Every assignment of a published field announces itself, even of an equal value, in this order:
-// willChange(), then the field's own <field>Changed(value) (the field still reads the old value), then the
-// value is stored, then changed().
+// the value is stored, then the field's own <field>Changed(value), then changed().
 class TesseloAtlasEngine : public QObject
 {
     Q_OBJECT
@@ -74,7 +73,6 @@ public:
     qsizetype cachedFrameCount() const { return m_frameCache.size(); }
 
 Q_SIGNALS:
-    void willChange();
     void changed();
 
     void loadedAtlasChanged(const std::optional<QImage>& value);

@@ -59,7 +59,6 @@ public:
     void update();
 
 Q_SIGNALS:
-    void willChange();
     void particlesChanged(const QList<ParticleItem>& value);
     void changed();
 

@@ -62,9 +62,8 @@ void PuppetRegistry::loadPuppet(PetSpecies species)
 
 void PuppetRegistry::setBundles(const PuppetBundles& bundles)
 {
-    Q_EMIT willChange();
-    Q_EMIT bundlesChanged(bundles);
     m_bundles = bundles;
+    Q_EMIT bundlesChanged(m_bundles);
     Q_EMIT changed();
 }
 

@@ -17,7 +17,7 @@ using PuppetBundles = std::map<PetSpecies, std::shared_ptr<const PuppetBundle>>;
 // once by loadAllPuppets(). Main thread only.
 //
 // A species' folder is the first of `searchRoots()` + "/" + its folder name that holds a "head.png".
-// Every assignment of `bundles` announces itself: willChange(), bundlesChanged(value), the store, changed().
+// Every assignment of `bundles` announces itself: the store, bundlesChanged(value), changed().
 class PuppetRegistry : public QObject
 {
     Q_OBJECT
@@ -58,7 +58,6 @@ public:
     QImage earRightImage() const { return catImage(PuppetPart::earRight); }
 
 Q_SIGNALS:
-    void willChange();
     void bundlesChanged(const PuppetBundles& value);
     void changed();
 

@@ -126,14 +126,15 @@ SpeechBubbleView::SpeechBubbleView(const BubbleSources& sources, PetState* petSt
     layout->setContentsMargins(marginX, marginTop, marginX, marginBottom + int(tailHeight) - 1);
     layout->setSpacing(0);
 
-    // Every change of what the bubble reads shows at the next turn, once however many came together.
+    // The engines change several fields in one step: their changes show at the next turn, once however
+    // many came together.
     const auto later = [this] { scheduleRefresh(); };
     connect(&sources.dialogue, &DialogueEngine::changed, this, later);
     connect(&sources.pomodoro, &PomodoroManager::changed, this, later);
     connect(&sources.stretch, &StretchEngine::changed, this, later);
-    connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, later);
+    connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, &SpeechBubbleView::refresh);
     if (petState)
-        connect(petState, &PetState::nameChanged, this, later);
+        connect(petState, &PetState::nameChanged, this, &SpeechBubbleView::refresh);
     connect(&sources.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
         m_scheme = colorScheme(dark);
         if (m_modeView)

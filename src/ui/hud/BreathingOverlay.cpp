@@ -247,7 +247,7 @@ private:
 };
 
 BreathingOverlay::BreathingOverlay(BreathingEngine& engine, PetState& pet, Appearance& appearance, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_language(pet.language()), m_scheme(colorScheme(appearance.isDark())),
+    : QWidget(parent), m_engine(engine), m_pet(pet), m_scheme(colorScheme(appearance.isDark())),
       m_cycle(new SpringAnimation(0.3, 0.7, this))
 {
     setObjectName(QStringLiteral("breathingOverlay"));
@@ -277,11 +277,7 @@ BreathingOverlay::BreathingOverlay(BreathingEngine& engine, PetState& pet, Appea
             [this](int cycle) { m_cycle->animateTo(double(cycle)); });
     connect(&engine, &BreathingEngine::totalCyclesChanged, m_dots, qOverload<>(&QWidget::update));
     connect(&engine, &BreathingEngine::isActiveChanged, this, &BreathingOverlay::updateControls);
-    // The pet announces before it stores: the texts take the language from the announcement.
-    connect(&pet, &PetState::languageChanged, this, [this](AppLanguage language) {
-        m_language = language;
-        updateTexts();
-    });
+    connect(&pet, &PetState::languageChanged, this, &BreathingOverlay::updateTexts);
     connect(&appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
         m_scheme = colorScheme(dark);
         setTextColor(m_title, ThemeTokens::primary(m_scheme));
@@ -312,7 +308,7 @@ QWidget* BreathingOverlay::circle() const
 
 QString BreathingOverlay::phaseTitle() const
 {
-    return title(m_engine.currentPhase(), m_language);
+    return title(m_engine.currentPhase(), m_pet.language());
 }
 
 QWidget* BreathingOverlay::buildHeader()
@@ -398,7 +394,7 @@ QWidget* BreathingOverlay::buildControls()
 
 void BreathingOverlay::updateTexts()
 {
-    const AppLanguage language = m_language;
+    const AppLanguage language = m_pet.language();
     m_title->setText(pick(language, "Box Breathing (4-4-4-4)", "Pernapasan Kotak (4-4-4-4)"));
     m_begin->setLabelText(pick(language, "Begin 1-Min Exercise", "Mulai Latihan (1 Menit)"));
     m_pause->setLabelText(pick(language, "Pause", "Jeda"));

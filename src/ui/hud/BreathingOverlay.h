@@ -54,7 +54,7 @@ private:
     void paintDots(QPainter& painter, const QRectF& rect) const;
 
     BreathingEngine& m_engine;
-    AppLanguage m_language;
+    const PetState& m_pet;
     ColorScheme m_scheme;
 
     QLabel* m_title = nullptr;

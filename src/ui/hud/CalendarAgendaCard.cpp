@@ -48,7 +48,7 @@ QSize textSize(const QFont& font, const QString& text, double padX, double padY)
 CalendarAgendaCard::CalendarAgendaCard(CalendarManager& calendar, PetState& pet, LocalizationManager& localization,
                                        UrlOpening& urls, const Clock& clock, Appearance& appearance, QWidget* parent)
     : QWidget(parent), m_calendar(calendar), m_pet(pet), m_urls(urls), m_clock(clock),
-      m_language(localization.currentLanguage()), m_scheme(colorScheme(appearance.isDark()))
+      m_localization(localization), m_scheme(colorScheme(appearance.isDark()))
 {
     setObjectName(QStringLiteral("calendarAgendaCard"));
     auto* column = new QVBoxLayout(this);
@@ -68,11 +68,7 @@ CalendarAgendaCard::CalendarAgendaCard(CalendarManager& calendar, PetState& pet,
 
     connect(&calendar, &CalendarManager::changed, this, &CalendarAgendaCard::refresh);
     connect(&pet, &PetState::changed, this, &CalendarAgendaCard::refresh);
-    // The manager announces before it stores: the texts take the language from the announcement.
-    connect(&localization, &LocalizationManager::currentLanguageChanged, this, [this](AppLanguage language) {
-        m_language = language;
-        refresh();
-    });
+    connect(&localization, &LocalizationManager::currentLanguageChanged, this, &CalendarAgendaCard::refresh);
     connect(&appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
         m_scheme = colorScheme(dark);
         applyColors();
@@ -260,7 +256,7 @@ void CalendarAgendaCard::showEvent(QShowEvent* event)
 
 void CalendarAgendaCard::refresh()
 {
-    const AppLanguage language = m_language;
+    const AppLanguage language = m_localization.currentLanguage();
     const bool authorized = m_calendar.isAuthorized();
     const QList<CalendarEventItem>& events = m_calendar.upcomingEvents();
 

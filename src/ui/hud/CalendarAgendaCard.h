@@ -67,7 +67,7 @@ private:
     PetState& m_pet;
     UrlOpening& m_urls;
     const Clock& m_clock;
-    AppLanguage m_language;
+    const LocalizationManager& m_localization;
     ColorScheme m_scheme;
 
     SymbolView* m_titleSymbol = nullptr;

@@ -37,7 +37,7 @@ QString pick(AppLanguage language, const char* english, const char* indonesian)
 } // namespace
 
 DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, Appearance& appearance, QWidget* parent)
-    : QWidget(parent), m_summary(summary), m_language(pet.language()), m_scheme(colorScheme(appearance.isDark()))
+    : QWidget(parent), m_summary(summary), m_pet(pet), m_scheme(colorScheme(appearance.isDark()))
 {
     setObjectName(QStringLiteral("dailySummaryCard"));
     auto* column = new QVBoxLayout(this);
@@ -105,11 +105,7 @@ DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, 
     column->addWidget(m_claim);
 
     connect(&summary, &DailySummaryManager::changed, this, &DailySummaryCard::refresh);
-    // The pet announces before it stores: the texts take the language from the announcement.
-    connect(&pet, &PetState::languageChanged, this, [this](AppLanguage language) {
-        m_language = language;
-        refresh();
-    });
+    connect(&pet, &PetState::languageChanged, this, &DailySummaryCard::refresh);
     connect(&appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
         m_scheme = colorScheme(dark);
         applyColors();
@@ -203,7 +199,7 @@ void DailySummaryCard::refresh()
 {
     // One copy and one language for every text of this update.
     const DailyStats stats = m_summary.stats();
-    const AppLanguage language = m_language;
+    const AppLanguage language = m_pet.language();
 
     m_title->setText(pick(language, "Daily Workday Wrap-Up", "Rangkuman Hari Kerja"));
     m_streak->setText(QString::number(stats.currentStreak) + QChar::Space + pick(language, "d streak", "hari"));

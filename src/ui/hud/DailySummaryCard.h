@@ -44,7 +44,7 @@ private:
     void applyColors();
 
     DailySummaryManager& m_summary;
-    AppLanguage m_language;
+    const PetState& m_pet;
     ColorScheme m_scheme;
     bool m_wasClaimed = false;
 

@@ -104,8 +104,7 @@ private:
 };
 
 FocusTabView::FocusTabView(const FocusTabSources& sources, QWidget* parent)
-    : QWidget(parent), m_sources(sources), m_language(sources.localization.currentLanguage()),
-      m_scheme(colorScheme(sources.appearance.isDark()))
+    : QWidget(parent), m_sources(sources), m_scheme(colorScheme(sources.appearance.isDark()))
 {
     setObjectName(QStringLiteral("focusTab"));
     setFixedWidth(contentWidth);
@@ -129,11 +128,7 @@ FocusTabView::FocusTabView(const FocusTabSources& sources, QWidget* parent)
     connect(&sources.pomodoro, &PomodoroManager::changed, this, &FocusTabView::updateTimer);
     connect(&sources.hud, &HUDViewModel::isShowingBreathingOverlayChanged, this,
             [this](bool shown) { showBreathingOverlay(shown, true); });
-    // The manager announces before it stores: the texts take the language from the announcement.
-    connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, [this](AppLanguage language) {
-        m_language = language;
-        updateTexts();
-    });
+    connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, &FocusTabView::updateTexts);
     connect(&sources.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
         m_scheme = colorScheme(dark);
         applyColors();
@@ -326,14 +321,14 @@ void FocusTabView::updateTimer()
 {
     const PomodoroManager& pomodoro = m_sources.pomodoro;
     const PomodoroState state = pomodoro.state();
+    const AppLanguage language = m_sources.localization.currentLanguage();
     m_countdown->set(pomodoro.formattedTime(), countdownColor(state, m_scheme));
-    m_status->setText(statusText(state, m_language));
+    m_status->setText(statusText(state, language));
     const bool idle = state == PomodoroState::idle;
     m_start->setVisible(idle);
     m_pause->setVisible(!idle);
     m_stop->setVisible(!idle);
-    m_pause->setLabelText(pomodoro.isPaused() ? pick(m_language, "Resume", "Lanjutkan")
-                                              : pick(m_language, "Pause", "Jeda"));
+    m_pause->setLabelText(pomodoro.isPaused() ? pick(language, "Resume", "Lanjutkan") : pick(language, "Pause", "Jeda"));
     m_pause->update();
     m_sprintCount->setText(QString::number(pomodoro.totalSessionsCompleted()));
     m_controls->update();
@@ -341,7 +336,7 @@ void FocusTabView::updateTimer()
 
 void FocusTabView::updateTexts()
 {
-    const AppLanguage language = m_language;
+    const AppLanguage language = m_sources.localization.currentLanguage();
     m_start->setLabelText(L10n::startFocus(language));
     m_stop->setLabelText(L10n::stopFocus(language));
     m_sprintLabel->setText(pick(language, "Completed Sprints:", "Sesi Terselesaikan:"));

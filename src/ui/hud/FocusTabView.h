@@ -76,7 +76,6 @@ private:
     void applyColors();
 
     FocusTabSources m_sources;
-    AppLanguage m_language;
     ColorScheme m_scheme;
 
     Countdown* m_countdown = nullptr;

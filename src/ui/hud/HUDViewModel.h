@@ -60,7 +60,6 @@ public:
     void setIsShowingBreathingOverlay(bool value);
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void selectedTabChanged(HUDTab value);
     void collectionSubTabChanged(CollectionSubTab value);

@@ -103,7 +103,6 @@ PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<v
         m_collection->refresh();
     });
     connect(&sources.wellness, &WellnessTracker::changed, m_care, &CareTabView::refresh);
-    // Announced before the language is stored: the texts take the new one from the signal.
     connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, [this](AppLanguage language) {
         m_look.language = language;
         refreshAll();

@@ -85,8 +85,7 @@ void SettingsSwitch::setOn(bool on)
 }
 
 SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
-    : QWidget(parent), m_sources(std::move(sources)), m_language(m_sources.localization.currentLanguage()),
-      m_scheme(colorScheme(m_sources.appearance.isDark())), m_monitoringSeen(m_sources.calendar.isMonitoringEnabled()),
+    : QWidget(parent), m_sources(std::move(sources)), m_scheme(colorScheme(m_sources.appearance.isDark())), m_monitoringSeen(m_sources.calendar.isMonitoringEnabled()),
       m_languageSelection(new SpringAnimation(0.25, 0.75, this))
 {
     m_selectedLanguage = languageIndex(m_sources.pet.language());
@@ -124,11 +123,7 @@ SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
         if (m_nameField->text() != text)
             m_nameField->setText(text);
     });
-    // The manager announces before it stores: the texts take the language from the announcement.
-    connect(&m_sources.localization, &LocalizationManager::currentLanguageChanged, this, [this](AppLanguage language) {
-        m_language = language;
-        updateTexts();
-    });
+    connect(&m_sources.localization, &LocalizationManager::currentLanguageChanged, this, &SettingsTabView::updateTexts);
     connect(&m_sources.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
         m_scheme = colorScheme(dark);
         applyColors();
@@ -421,7 +416,7 @@ void SettingsTabView::sync()
 
 void SettingsTabView::updateTexts()
 {
-    const AppLanguage language = m_language;
+    const AppLanguage language = m_sources.localization.currentLanguage();
     m_languageTitle->setText(L10n::languageSettingTitle(language));
     m_nameTitle->setText(L10n::settingsNameTitle(language));
     m_nameField->setPlaceholderText(L10n::settingsNamePlaceholder(language));

@@ -102,7 +102,6 @@ private:
     void applyColors();
 
     SettingsTabSources m_sources;
-    AppLanguage m_language;
     ColorScheme m_scheme;
     bool m_monitoringSeen = false;
     // Where the selected look of the language buttons is: the index of the selected language, springing.

@@ -118,7 +118,7 @@ OnboardingView::OnboardingView(const OnboardingSources& sources, QWidget* parent
     OnboardingViewModel& model = *m_viewModel;
     connect(&model, &OnboardingViewModel::selectedSpeciesChanged, this,
             [this](PetSpecies species) { m_theme->animateTo(OnboardingViewModel::themeColor(species)); });
-    // The model announces before it stores; the screen redraws once the change is complete.
+    // One redraw per change of the model, whichever field it was.
     connect(&model, &OnboardingViewModel::changed, this, [this] {
         if (m_nameField->text() != m_viewModel->petName())
             m_nameField->setText(m_viewModel->petName());

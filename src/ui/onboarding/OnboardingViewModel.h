@@ -17,7 +17,7 @@ class RandomSource;
 // The onboarding screen's model: the chosen species, the name in the field, and a preview pet that the
 // live preview draws. It never touches the application's pet state. Main thread only.
 //
-// Fields publish every assignment (willChange, <field>Changed(value) before the store, changed()).
+// Fields publish every assignment (core/util/Observable.h).
 class OnboardingViewModel : public QObject
 {
     Q_OBJECT
@@ -57,7 +57,6 @@ public:
     QString nameToAdopt() const;
 
 Q_SIGNALS:
-    void willChange();
     void changed();
     void selectedSpeciesChanged(PetSpecies value);
     void petNameChanged(const QString& value);

@@ -41,7 +41,6 @@ public:
     void setLastHoverX(double value);
 
 Q_SIGNALS:
-    void willChange();
     void changed();
 
     void isShowingHUDChanged(bool value);

@@ -281,6 +281,21 @@ TEST_F(SpeechBubbleViewTest, TheStretchStripCountsStepsNamesThemInTheLanguageAnd
     scene.localization.setCurrentLanguage(AppLanguage::en);
 }
 
+// The language and the pet's name show in the same turn as their change, read from the stored values.
+TEST_F(SpeechBubbleViewTest, ALanguageOrNameChangeShowsAtOnceInTheOpenBubble)
+{
+    scene.localization.setCurrentLanguage(AppLanguage::en);
+    scene.stretch.startSession();
+    refresh();
+
+    scene.localization.setCurrentLanguage(AppLanguage::id);
+    EXPECT_EQ(find<BubbleText>(QStringLiteral("stretchTitle"))->text(), title(StretchPhase::tiltLeft, AppLanguage::id));
+    pet.setName(QStringLiteral("Kiko"));
+    EXPECT_EQ(find<BubbleText>(QStringLiteral("stretchInstruction"))->text(),
+              instruction(StretchPhase::tiltLeft, QStringLiteral("Kiko"), AppLanguage::id));
+    scene.localization.setCurrentLanguage(AppLanguage::en);
+}
+
 TEST_F(SpeechBubbleViewTest, ThePomodoroBarFillsAsTheFocusRunsAndTurnsAmberWhenPaused)
 {
     scene.pomodoro.startFocus(25);
