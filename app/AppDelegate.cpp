@@ -33,9 +33,7 @@
 #include "services/NooklingURLHandler.h"
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
-#include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDViewModel.h"
-#include "ui/hud/SettingsTabView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "window/MenuBarController.h"
@@ -157,9 +155,6 @@ void AppDelegate::applicationDidFinishLaunching()
     // 7-9. The status-bar menu's setup is where the calendar monitor comes to life: it starts watching
     // the calendar files and its 30-second alert check. Its alerts show as the pet's prompts.
     m_windowController->setup(*m_petState);
-    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), *m_eventPrompts, m_clock, m_timers,
-                                                   UserDefaults::settings());
-    static_cast<CalendarManagerSnoozes&>(*m_calendarSnoozes).manager = m_calendar.get();
     m_menuBar = std::make_unique<MenuBarController>(MenuBarSources{
         .window = *m_windowController,
         .hud = *m_hudModel,
@@ -273,6 +268,10 @@ void AppDelegate::buildEngines()
         .particles = *m_particles,
         .sprites = *m_sprites,
     };
+    // The HUD's pages read the calendar: it is built before them.
+    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), *m_eventPrompts, m_clock, m_timers,
+                                                   UserDefaults::settings());
+    static_cast<CalendarManagerSnoozes&>(*m_calendarSnoozes).manager = m_calendar.get();
     const HUDSources hudSources{
         .model = *m_hudModel,
         .localization = LocalizationManager::shared(),
@@ -285,31 +284,20 @@ void AppDelegate::buildEngines()
         .particles = *m_particles,
         .timers = m_timers,
         .random = m_random,
-        // The pages are built with the HUD, after launch, when the calendar exists.
-        .pages =
-            {
-                .focus =
-                    [this](QWidget* parent) {
-                        return new FocusTabView(
-                            FocusTabSources{*m_pomodoro, *m_hudModel, *m_breathing, *m_calendar, *m_dailySummary,
-                                            *m_petState, LocalizationManager::shared(), *m_urlOpener, m_clock,
-                                            m_platform->appearance()},
-                            parent);
-                    },
-                .settings =
-                    [this](QWidget* parent) {
-                        return new SettingsTabView(
-                            SettingsTabSources{
-                                *m_petState, *m_hudModel, *m_storage, *m_calendar, *m_launchAtLogin, *m_sound,
-                                LocalizationManager::shared(), m_platform->appearance(),
-                                [this] {
-                                    m_onboarding->showOnboarding(
-                                        [controller = m_windowController.get()] { controller->showPet(); });
-                                },
-                                [this] { return !m_menuBar || m_menuBar->hasTray(); }},
-                            parent);
-                    },
+        .pomodoro = *m_pomodoro,
+        .breathing = *m_breathing,
+        .calendar = *m_calendar,
+        .summary = *m_dailySummary,
+        .urls = *m_urlOpener,
+        .clock = m_clock,
+        .storage = *m_storage,
+        .launchAtLogin = *m_launchAtLogin,
+        .sound = *m_sound,
+        .onAdoptAgain =
+            [this] {
+                m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
             },
+        .hasTray = [this] { return !m_menuBar || m_menuBar->hasTray(); },
     };
     m_windowController =
         std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(),

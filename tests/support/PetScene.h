@@ -6,6 +6,7 @@
 #include "core/persistence/UserDefaults.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/BreathingEngine.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
@@ -16,22 +17,27 @@
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
-#include "services/MusicMonitor.h"
+#include "services/CalendarManager.h"
 #include "services/DailySummaryManager.h"
+#include "services/LaunchAtLoginManager.h"
+#include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
 #include "support/FakeActiveApplicationWatcher.h"
 #include "support/FakeAppearance.h"
+#include "support/FakeCalendarProvider.h"
 #include "support/FakeCalendarSnoozing.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputActivity.h"
 #include "support/FakeKeyMonitor.h"
+#include "support/FakeLaunchAtLogin.h"
 #include "support/FakeMusicEventSource.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeScreenGeometry.h"
 #include "support/FakeSoundFX.h"
 #include "support/FakeTimers.h"
 #include "support/FakeUrlOpener.h"
+#include "support/RecordingCalendarAlerts.h"
 #include "support/RecordingParticles.h"
 #include "support/ScriptedRandom.h"
 #include "ui/bubble/BubbleSources.h"
@@ -41,6 +47,9 @@
 #include "ui/pet/PetView.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "ui/puppet/PuppetPetView.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
 
 // The pet window's object graph over fakes: virtual time, scripted chance, a 1600 x 1000 screen, input
 // idle for 10 s, the motion engine's emissions and the sounds played recorded. The engine's loops do not run; tests
@@ -55,10 +64,11 @@ struct PetScene
     }
     PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites}; }
     BubbleSources bubbleSources() { return {dialogue, pomodoro, stretch, activity, localization, appearance}; }
-    HUDSources hudSources(HUDTabPages pages = {})
+    HUDSources hudSources()
     {
-        return {hudModel, localization, appearance, puppets, wellness, wellnessPrompts, stretch, movement,
-                particles, timers, random, std::move(pages)};
+        return {hudModel,  localization, appearance,    puppets,  wellness,  wellnessPrompts, stretch, movement,
+                particles, timers,       random,        pomodoro, breathing, calendar,        summary, urls,
+                clock,     storage,      launchAtLogin, sound};
     }
 
     FakeClock clock;
@@ -98,4 +108,13 @@ struct PetScene
     WellnessActivityPrompts activityPrompts{wellnessPrompts, dialogue};
     ActivityMonitor activity{keys,         applications, movement, particles, activityPrompts,
                              pet,          localization, random,   timers};
+    // The calendar, without access and without events; its switch lives in a settings file of the scene's.
+    QTemporaryDir settingsDir;
+    QSettings settings{settingsDir.filePath("settings.ini"), QSettings::IniFormat};
+    FakeCalendarProvider calendarProvider{false};
+    RecordingCalendarAlerts alerts;
+    CalendarManager calendar{calendarProvider, alerts, clock, timers, settings};
+    BreathingEngine breathing{timers, sound, pet, summary, dialogue};
+    FakeLaunchAtLogin login{false};
+    LaunchAtLoginManager launchAtLogin{login};
 };
