@@ -32,9 +32,7 @@
 #include "services/LaunchAtLoginManager.h"
 #include "services/MusicMonitor.h"
 #include "services/SoundFXManager.h"
-#include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDViewModel.h"
-#include "ui/hud/SettingsTabView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/puppet/DisplayTicker.h"
 #include "window/MenuBarController.h"
@@ -268,31 +266,20 @@ void AppDelegate::buildEngines()
         .particles = *m_particles,
         .timers = m_timers,
         .random = m_random,
-        // The pages are built with the HUD, a moment after launch.
-        .pages =
-            {
-                .focus =
-                    [this](QWidget* parent) {
-                        return new FocusTabView(
-                            FocusTabSources{*m_pomodoro, *m_hudModel, *m_breathing, *m_calendar, *m_dailySummary,
-                                            *m_petState, LocalizationManager::shared(), *m_urlOpener, m_clock,
-                                            m_platform->appearance()},
-                            parent);
-                    },
-                .settings =
-                    [this](QWidget* parent) {
-                        return new SettingsTabView(
-                            SettingsTabSources{
-                                *m_petState, *m_hudModel, *m_storage, *m_calendar, *m_launchAtLogin, *m_sound,
-                                LocalizationManager::shared(), m_platform->appearance(),
-                                [this] {
-                                    m_onboarding->showOnboarding(
-                                        [controller = m_windowController.get()] { controller->showPet(); });
-                                },
-                                [this] { return !m_menuBar || m_menuBar->hasTray(); }},
-                            parent);
-                    },
+        .pomodoro = *m_pomodoro,
+        .breathing = *m_breathing,
+        .calendar = *m_calendar,
+        .summary = *m_dailySummary,
+        .urls = *m_urlOpener,
+        .clock = m_clock,
+        .storage = *m_storage,
+        .launchAtLogin = *m_launchAtLogin,
+        .sound = *m_sound,
+        .onAdoptAgain =
+            [this] {
+                m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
             },
+        .hasTray = [this] { return !m_menuBar || m_menuBar->hasTray(); },
     };
     m_windowController =
         std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(),

@@ -6,6 +6,7 @@
 #include "core/persistence/UserDefaults.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/BreathingEngine.h"
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
@@ -19,6 +20,7 @@
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "services/CalendarManager.h"
+#include "services/LaunchAtLoginManager.h"
 #include "services/MusicMonitor.h"
 #include "services/SoundFXManager.h"
 #include "support/FakeActiveApplicationWatcher.h"
@@ -27,6 +29,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeInputActivity.h"
 #include "support/FakeKeyMonitor.h"
+#include "support/FakeLaunchAtLogin.h"
 #include "support/FakeMusicEventSource.h"
 #include "support/FakeNotifier.h"
 #include "support/FakeScreenGeometry.h"
@@ -56,10 +59,11 @@ struct PetScene
     }
     PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites}; }
     BubbleSources bubbleSources() { return {dialogue, pomodoro, stretch, activity, localization, appearance}; }
-    HUDSources hudSources(HUDTabPages pages = {})
+    HUDSources hudSources()
     {
-        return {hudModel, localization, appearance, puppets, wellness, wellnessPrompts, stretch, movement,
-                particles, timers, random, std::move(pages)};
+        return {hudModel,  localization, appearance,    puppets,  wellness,  wellnessPrompts, stretch, movement,
+                particles, timers,       random,        pomodoro, breathing, calendar,        summary, urls,
+                clock,     storage,      launchAtLogin, sound};
     }
 
     FakeClock clock;
@@ -101,4 +105,7 @@ struct PetScene
     WellnessActivityPrompts activityPrompts{wellnessPrompts, dialogue};
     ActivityMonitor activity{keys,         applications, movement, particles, activityPrompts,
                              pet,          localization, random,   timers};
+    BreathingEngine breathing{timers, sound, pet, summary, dialogue};
+    FakeLaunchAtLogin login{false};
+    LaunchAtLoginManager launchAtLogin{login};
 };

@@ -61,7 +61,7 @@ public:
     bool isCompositing() override { return true; }
 };
 
-// The controller over a 1440 x 875 usable area at (0, 25) with a settings page that has a text field.
+// The controller over a 1440 x 875 usable area at (0, 25).
 class HUDPanelTest : public ::testing::Test
 {
 protected:
@@ -75,23 +75,14 @@ protected:
     }
     ~HUDPanelTest() override { PetState::setCurrent(nullptr); }
 
-    static HUDTabPages pages()
-    {
-        HUDTabPages p;
-        p.settings = [](QWidget* parent) {
-            auto* field = new QLineEdit(parent);
-            field->setObjectName(QStringLiteral("petNameField"));
-            return field;
-        };
-        return p;
-    }
     HUDPanel* panel() const { return controller.hudPanel(); }
 
     PetScene scene;
     CountingHints hints;
     NoPanelWindowSystem windowSystem;
     WindowController controller{scene.screen,       hints,          windowSystem,        scene.movement,
-                                scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(), scene.hudSources(pages())};
+                                scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(),
+                                scene.hudSources()};
 };
 
 TEST_F(HUDPanelTest, ShowPlacesTheHudOverThePetAndItFollowsADrag)
@@ -142,14 +133,14 @@ TEST_F(HUDPanelTest, TheViewIsBuiltOnceAndKeepsTheSettingsTabAcrossHideAndShow)
 {
     controller.showHUD();
     PetHUDView* view = controller.hudView();
-    auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("petNameField"));
+    auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("settingsNameField"));
     ASSERT_NE(field, nullptr);
     scene.hudModel.setSelectedTab(HUDTab::settings);
     scene.hudModel.setPetNameInput(QStringLiteral("typed, not saved"));
     controller.hideHUD();
     controller.showHUD();
     EXPECT_EQ(controller.hudView(), view);
-    EXPECT_EQ(panel()->findChild<QLineEdit*>(QStringLiteral("petNameField")), field);
+    EXPECT_EQ(panel()->findChild<QLineEdit*>(QStringLiteral("settingsNameField")), field);
     EXPECT_TRUE(field->isVisible());
     EXPECT_EQ(scene.hudModel.selectedTab(), HUDTab::settings);
     EXPECT_EQ(scene.hudModel.petNameInput(), QStringLiteral("Mochi"));
@@ -180,7 +171,7 @@ TEST_F(HUDPanelTest, APressedTextFieldTakesTheFocusAndGivesItBackOnHide)
 {
     scene.hudModel.setSelectedTab(HUDTab::settings);
     controller.showHUD();
-    auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("petNameField"));
+    auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("settingsNameField"));
     QTest::mouseClick(panel()->findChild<QWidget*>(QStringLiteral("hudTab_care")), Qt::LeftButton);
     EXPECT_FALSE(panel()->acceptsFocusOnDemand());
     scene.hudModel.setSelectedTab(HUDTab::settings);

@@ -9,7 +9,7 @@
 #include "ui/bubble/BubbleText.h"
 #include "ui/bubble/SpeechBubbleView.h"
 #include "ui/hud/CareTabView.h"
-#include "ui/hud/FocusKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/hud/PetHUDView.h"
 #include "ui/onboarding/OnboardingView.h"
@@ -67,9 +67,9 @@ private:
 std::string overflowingLabels(const QWidget& root)
 {
     QStringList out;
-    // (FocusElidedLabel has no meta-object of its own: found among the labels.)
+    // (ElidedLabel has no meta-object of its own: found among the labels.)
     for (const QLabel* found : root.findChildren<QLabel*>())
-        if (const auto* label = dynamic_cast<const FocusElidedLabel*>(found);
+        if (const auto* label = dynamic_cast<const ElidedLabel*>(found);
             label && label->isVisibleTo(&root) && label->text() != label->fullText())
             out << label->objectName() + QStringLiteral(": ") + label->text();
     for (const QLabel* label : root.findChildren<QLabel*>()) {

@@ -132,8 +132,10 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
                                        pet,      localization, urls,      Clock::system(), appearance};
     const SettingsTabSources settingsSources{
         pet, hud, app.storage(), *app.calendar(), *app.launchAtLogin(), *app.sound(), localization, appearance, [] {}};
-    FocusTabView focus(focusSources);
-    SettingsTabView settings(settingsSources);
+    // The look the HUD view would keep for its pages, set below as the appearance and language change.
+    HUDLook look;
+    FocusTabView focus(focusSources, look);
+    SettingsTabView settings(settingsSources, look);
     focus.setAttribute(Qt::WA_DontShowOnScreen);
     settings.setAttribute(Qt::WA_DontShowOnScreen);
     focus.show();
@@ -145,6 +147,10 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
         appearance.setDark(dark);
         for (const AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
             pet.setLanguage(language);
+            look.scheme = colorScheme(dark);
+            look.language = language;
+            focus.refresh();
+            settings.refresh();
             const QString suffix = QStringLiteral("-%1-%2").arg(rawValue(language), dark ? QStringLiteral("dark")
                                                                                          : QStringLiteral("light"));
             const ColorScheme scheme = colorScheme(dark);

@@ -1,6 +1,5 @@
 #include "BubbleModeView.h"
 
-#include "ui/bubble/BubbleText.h"
 #include "ui/theme/Symbols.h"
 
 #include <QLayout>
@@ -38,14 +37,6 @@ int BubbleModeView::heightForWidth(int width) const
 }
 
 namespace BubbleParts {
-
-BubbleText* text(const char* objectName, const QFont& font, QWidget* parent)
-{
-    auto* label = new BubbleText(parent);
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setTextFont(font);
-    return label;
-}
 
 PaintedButton* roundButton(const char* objectName, QWidget* parent)
 {

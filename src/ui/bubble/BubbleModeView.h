@@ -5,8 +5,6 @@
 
 #include <QWidget>
 
-class BubbleText;
-
 // One mode of the speech bubble: a layout of texts and controls whose natural width (its texts unwrapped)
 // is kept between the mode's bounds, and whose height is then what that width needs. Main thread only.
 class BubbleModeView : public QWidget
@@ -31,7 +29,6 @@ protected:
 // Shared pieces of the modes.
 namespace BubbleParts {
 
-BubbleText* text(const char* objectName, const QFont& font, QWidget* parent);
 // A round 20-point button showing one symbol on a disc; its colours come from `look`.
 PaintedButton* roundButton(const char* objectName, QWidget* parent);
 void setRoundButtonLook(PaintedButton* button, const QString& symbol, double symbolPoints, const QColor& symbolColor,

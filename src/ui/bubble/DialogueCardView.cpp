@@ -7,6 +7,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/theme/TextFit.h"
+#include "ui/widgets/WidgetKit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -41,7 +42,7 @@ DialogueCardView::DialogueCardView(QWidget* parent) : BubbleModeView(220, 300, p
 
     m_header = new QHBoxLayout;
     m_header->setSpacing(4);
-    m_badgeText = BubbleParts::text("dialogueBadge", ThemeTokens::badgeFont(8.5), this);
+    m_badgeText = WidgetKit::label<BubbleText>("dialogueBadge", ThemeTokens::badgeFont(8.5), this);
     m_badgeText->setMaxLines(1);
     m_header->addWidget(m_badgeText, 1, Qt::AlignVCenter);
     m_header->addSpacing(6);
@@ -54,7 +55,7 @@ DialogueCardView::DialogueCardView(QWidget* parent) : BubbleModeView(220, 300, p
     m_header->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addLayout(m_header);
 
-    m_message = BubbleParts::text("dialogueMessage", ThemeTokens::bodyFont(11.5, Weight::medium), this);
+    m_message = WidgetKit::label<BubbleText>("dialogueMessage", ThemeTokens::bodyFont(11.5, Weight::medium), this);
     m_message->setLineSpacing(2.5);
     // The message gives way first when the bubble is bounded, down to one line.
     column->addWidget(m_message, 1);

@@ -4,6 +4,7 @@
 #include "ui/bubble/BubbleText.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/widgets/PaintedWidget.h"
+#include "ui/widgets/WidgetKit.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -30,7 +31,7 @@ PomodoroStripView::PomodoroStripView(QWidget* parent) : BubbleModeView(205, 235,
     column->setSpacing(2);
     auto* line = new QHBoxLayout;
     line->setSpacing(5);
-    m_time = BubbleParts::text("pomodoroTime", ThemeTokens::monoFont(13, Weight::bold), this);
+    m_time = WidgetKit::label<BubbleText>("pomodoroTime", ThemeTokens::monoFont(13, Weight::bold), this);
     m_time->setMaxLines(1);
     // The time and its state never shorten; the strip is wide enough for both.
     m_time->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
@@ -39,7 +40,7 @@ PomodoroStripView::PomodoroStripView(QWidget* parent) : BubbleModeView(205, 235,
     m_capsule->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* capsuleRow = new QHBoxLayout(m_capsule);
     capsuleRow->setContentsMargins(5, 2, 5, 2);
-    m_stateLabel = BubbleParts::text("pomodoroState", ThemeTokens::badgeFont(7.5), m_capsule);
+    m_stateLabel = WidgetKit::label<BubbleText>("pomodoroState", ThemeTokens::badgeFont(7.5), m_capsule);
     m_stateLabel->setMaxLines(1);
     m_stateLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     capsuleRow->addWidget(m_stateLabel);

@@ -14,6 +14,7 @@
 #include "ui/bubble/TimerCardView.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/widgets/PaintedWidget.h"
+#include "ui/widgets/WidgetKit.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -43,14 +44,14 @@ public:
         m_symbol = new SymbolView(QStringLiteral("sparkles"), 11, this);
         m_symbol->setColor(QColor::fromRgbF(1.0f, 0.8f, 0.0f));
         heading->addWidget(m_symbol, 0, Qt::AlignVCenter);
-        m_title = BubbleParts::text("praiseTitle", ThemeTokens::badgeFont(9), this);
+        m_title = WidgetKit::label<BubbleText>("praiseTitle", ThemeTokens::badgeFont(9), this);
         m_title->setText(QStringLiteral("GOOD JOB!"));
         heading->addWidget(m_title, 0, Qt::AlignVCenter);
         heading->addStretch(1);
         column->addLayout(heading);
         auto* body = new QHBoxLayout;
         body->setContentsMargins(8, 0, 8, 0);
-        m_message = BubbleParts::text("praiseMessage", ThemeTokens::bodyFont(11.5, Weight::semibold), this);
+        m_message = WidgetKit::label<BubbleText>("praiseMessage", ThemeTokens::bodyFont(11.5, Weight::semibold), this);
         m_message->setAlignment(Qt::AlignHCenter);
         m_message->setLineSpacing(2);
         body->addWidget(m_message);
@@ -78,7 +79,7 @@ public:
         setObjectName(bubbleModeName(BubbleMode::plainText));
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(14, 9, 14, 9);
-        m_text = BubbleParts::text("plainText", ThemeTokens::bodyFont(11.5, Weight::medium), this);
+        m_text = WidgetKit::label<BubbleText>("plainText", ThemeTokens::bodyFont(11.5, Weight::medium), this);
         m_text->setAlignment(Qt::AlignHCenter);
         m_text->setLineSpacing(2);
         row->addWidget(m_text);

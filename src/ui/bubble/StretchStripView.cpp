@@ -5,6 +5,7 @@
 #include "ui/bubble/ProgressRing.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/widgets/PaintedWidget.h"
+#include "ui/widgets/WidgetKit.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -33,17 +34,18 @@ StretchStripView::StretchStripView(QWidget* parent) : BubbleModeView(235, 310, p
         [](QPainter& p, const QRectF& r) { fillCapsule(p, r, withOpacity(ThemeTokens::mint(), 0.2)); }, this);
     auto* badgeRow = new QHBoxLayout(m_badge);
     badgeRow->setContentsMargins(5, 1, 5, 2);
-    m_title = BubbleParts::text("stretchTitle", ThemeTokens::badgeFont(8), m_badge);
+    m_title = WidgetKit::label<BubbleText>("stretchTitle", ThemeTokens::badgeFont(8), m_badge);
     m_title->setMaxLines(1);
     m_title->setColor(ThemeTokens::mint());
     badgeRow->addWidget(m_title);
-    m_counter = BubbleParts::text("stretchStep", ThemeTokens::monoFont(8, Weight::bold), this);
+    m_counter = WidgetKit::label<BubbleText>("stretchStep", ThemeTokens::monoFont(8, Weight::bold), this);
     m_counter->setMaxLines(1);
     heading->addWidget(m_badge, 0, Qt::AlignVCenter);
     heading->addWidget(m_counter, 0, Qt::AlignVCenter);
     heading->addStretch(1);
     column->addLayout(heading);
-    m_instruction = BubbleParts::text("stretchInstruction", ThemeTokens::bodyFont(10.5, Weight::medium), this);
+    m_instruction =
+        WidgetKit::label<BubbleText>("stretchInstruction", ThemeTokens::bodyFont(10.5, Weight::medium), this);
     // As many lines as it takes: a two-line cap cut the longer steps mid-sentence.
     m_instruction->setMaxLines(0);
     column->addWidget(m_instruction);

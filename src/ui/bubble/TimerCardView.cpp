@@ -4,6 +4,7 @@
 #include "ui/bubble/BubbleText.h"
 #include "ui/bubble/ProgressRing.h"
 #include "ui/theme/GlassStyles.h"
+#include "ui/widgets/WidgetKit.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -22,7 +23,7 @@ TimerCardView::TimerCardView(QWidget* parent) : BubbleModeView(200, 280, parent)
     column->setContentsMargins(14, 9, 14, 9);
     column->setSpacing(8);
 
-    m_label = BubbleParts::text("timerLabel", ThemeTokens::badgeFont(9), this);
+    m_label = WidgetKit::label<BubbleText>("timerLabel", ThemeTokens::badgeFont(9), this);
     m_label->setMaxLines(1);
     m_label->setAlignment(Qt::AlignHCenter);
     column->addWidget(m_label);
@@ -37,7 +38,7 @@ TimerCardView::TimerCardView(QWidget* parent) : BubbleModeView(200, 280, parent)
     row->addWidget(m_ring, 0, Qt::AlignVCenter);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    m_status = BubbleParts::text("timerStatus", ThemeTokens::bodyFont(11, Weight::medium), this);
+    m_status = WidgetKit::label<BubbleText>("timerStatus", ThemeTokens::bodyFont(11, Weight::medium), this);
     m_status->setMaxLines(1);
     right->addWidget(m_status);
     m_complete = new PaintedButton(this);

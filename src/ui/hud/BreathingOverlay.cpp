@@ -3,8 +3,7 @@
 #include "core/models/PetState.h"
 #include "engine/BreathingEngine.h"
 #include "platform/Appearance.h"
-#include "ui/hud/FocusKit.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
@@ -26,10 +25,10 @@
 #include <cmath>
 #include <optional>
 
-using FocusKit::plainLabel;
-using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
+using WidgetKit::label;
+using WidgetKit::setTextColor;
 
 namespace {
 
@@ -225,7 +224,7 @@ private:
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(countdownFont);
         p.setPen(ThemeTokens::primary(scheme));
-        FocusKit::drawFixedDigits(p, QRectF(0, 0, width, countdownMetrics.height()), countdown);
+        WidgetKit::drawFixedDigits(p, QRectF(0, 0, width, countdownMetrics.height()), countdown);
         p.setFont(phaseFont);
         p.setPen(ThemeTokens::secondary(scheme));
         p.drawText(QRectF((width - 85) / 2, countdownMetrics.height() + 2, 85, phaseBox.height()),
@@ -319,7 +318,7 @@ QWidget* BreathingOverlay::buildHeader()
     row->setSpacing(6);
     auto* wind = new SymbolView(QStringLiteral("wind"), 13, header);
     wind->setColor(ThemeTokens::mint());
-    m_title = plainLabel(QStringLiteral("breathingTitle"), ThemeTokens::titleFont(12.5, Weight::bold), header);
+    m_title = label(QStringLiteral("breathingTitle"), ThemeTokens::titleFont(12.5, Weight::bold), header);
     row->addWidget(wind);
     row->addWidget(m_title);
     row->addStretch(1);

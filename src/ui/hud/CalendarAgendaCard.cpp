@@ -9,8 +9,7 @@
 #include "platform/MeetingLinks.h"
 #include "services/CalendarManager.h"
 #include "ui/hud/AgendaRules.h"
-#include "ui/hud/FocusKit.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedButton.h"
@@ -26,10 +25,10 @@
 
 #include <cmath>
 
-using FocusKit::plainLabel;
-using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
+using WidgetKit::label;
+using WidgetKit::setTextColor;
 
 namespace {
 
@@ -85,7 +84,7 @@ QWidget* CalendarAgendaCard::buildHeader()
     row->setSpacing(5);
     m_titleSymbol = new SymbolView(QStringLiteral("calendar.badge.clock"), 11, header);
     m_titleSymbol->setColor(AgendaRules::coral());
-    m_title = plainLabel(QStringLiteral("agendaTitle"), ThemeTokens::titleFont(11, Weight::semibold), header);
+    m_title = label(QStringLiteral("agendaTitle"), ThemeTokens::titleFont(11, Weight::semibold), header);
     row->addWidget(m_titleSymbol);
     row->addWidget(m_title);
     row->addStretch(1);
@@ -125,13 +124,13 @@ QWidget* CalendarAgendaCard::buildHeader()
 
 QWidget* CalendarAgendaCard::buildPrompt()
 {
-    auto* box = new PaintedWidget(FocusKit::glassCardPainter(8, &m_scheme, GlassMaterial::thin), this);
+    auto* box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_scheme, GlassMaterial::thin), this);
     box->setObjectName(QStringLiteral("agendaPromptBox"));
     m_prompt = box;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(4, 8, 4, 8);
     column->setSpacing(6);
-    m_promptText = plainLabel(QStringLiteral("agendaPrompt"), ThemeTokens::bodyFont(9.5), box);
+    m_promptText = label(QStringLiteral("agendaPrompt"), ThemeTokens::bodyFont(9.5), box);
     m_promptText->setWordWrap(true);
     m_promptText->setAlignment(Qt::AlignCenter);
     column->addWidget(m_promptText);
@@ -159,7 +158,7 @@ QWidget* CalendarAgendaCard::buildPrompt()
 
 QWidget* CalendarAgendaCard::buildEmptyRow()
 {
-    auto* box = new PaintedWidget(FocusKit::glassCardPainter(8, &m_scheme), this);
+    auto* box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_scheme), this);
     box->setObjectName(QStringLiteral("agendaEmptyRow"));
     m_emptyRow = box;
     auto* row = new QHBoxLayout(box);
@@ -167,7 +166,7 @@ QWidget* CalendarAgendaCard::buildEmptyRow()
     row->setSpacing(6);
     m_emptySymbol = new SymbolView(QStringLiteral("sun.max.fill"), 12, box);
     m_emptySymbol->setColor(QColor(255, 204, 0));
-    m_emptyText = plainLabel(QStringLiteral("agendaEmptyText"), ThemeTokens::bodyFont(10), box);
+    m_emptyText = label(QStringLiteral("agendaEmptyText"), ThemeTokens::bodyFont(10), box);
     m_emptyText->setWordWrap(true);
     row->addStretch(1);
     row->addWidget(m_emptySymbol);
@@ -179,7 +178,7 @@ QWidget* CalendarAgendaCard::buildEmptyRow()
 QWidget* CalendarAgendaCard::buildRow(int index)
 {
     Row& r = m_rows[index];
-    r.box = new PaintedWidget(FocusKit::glassCardPainter(8, &m_scheme), this);
+    r.box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_scheme), this);
     r.box->setObjectName(QStringLiteral("agendaRow%1").arg(index));
     auto* row = new QHBoxLayout(r.box);
     row->setContentsMargins(6, 6, 6, 6);
@@ -197,13 +196,13 @@ QWidget* CalendarAgendaCard::buildRow(int index)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    r.title = new FocusElidedLabel(r.box);
+    r.title = new ElidedLabel(r.box);
     r.title->setObjectName(QStringLiteral("agendaRowTitle"));
     r.title->setFont(ThemeTokens::bodyFont(10.5, Weight::semibold));
     texts->addWidget(r.title);
     auto* timeLine = new QHBoxLayout;
     timeLine->setSpacing(4);
-    r.time = plainLabel(QStringLiteral("agendaRowTime"), ThemeTokens::monoFont(9), r.box);
+    r.time = label(QStringLiteral("agendaRowTime"), ThemeTokens::monoFont(9), r.box);
     timeLine->addWidget(r.time);
     r.badgeBox = new PaintedWidget(r.box);
     r.badgeBox->setObjectName(QStringLiteral("agendaRowBadgeBox"));
@@ -212,7 +211,7 @@ QWidget* CalendarAgendaCard::buildRow(int index)
     });
     auto* badgeLayout = new QHBoxLayout(r.badgeBox);
     badgeLayout->setContentsMargins(4, 1, 4, 1);
-    r.badge = plainLabel(QStringLiteral("agendaRowBadge"), ThemeTokens::badgeFont(7.5), r.badgeBox);
+    r.badge = label(QStringLiteral("agendaRowBadge"), ThemeTokens::badgeFont(7.5), r.badgeBox);
     badgeLayout->addWidget(r.badge);
     timeLine->addWidget(r.badgeBox);
     timeLine->addStretch(1);

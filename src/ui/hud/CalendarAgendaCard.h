@@ -12,7 +12,7 @@
 class Appearance;
 class CalendarManager;
 class Clock;
-class FocusElidedLabel;
+class ElidedLabel;
 class LocalizationManager;
 class PaintedButton;
 class PaintedWidget;
@@ -47,7 +47,7 @@ private:
         PaintedWidget* box = nullptr;
         PaintedWidget* bar = nullptr;
         QColor barColor;
-        FocusElidedLabel* title = nullptr;
+        ElidedLabel* title = nullptr;
         QLabel* time = nullptr;
         PaintedWidget* badgeBox = nullptr;
         QLabel* badge = nullptr;

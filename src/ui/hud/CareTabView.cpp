@@ -8,7 +8,8 @@
 #include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/hud/HUDPage.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
@@ -82,7 +83,7 @@ QString CareTabView::percentText(double value)
 
 CareTabView::CareTabView(PetState& pet, const CareTabSources& sources, const HUDLook& look,
                          std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), m_pet(pet), m_sources(sources), m_look(look), m_onClose(std::move(onClose))
+    : HUDPage(look, parent), m_pet(pet), m_sources(sources), m_onClose(std::move(onClose))
 {
     setObjectName(QStringLiteral("careTab"));
     auto* column = new QVBoxLayout(this);
@@ -100,8 +101,8 @@ QWidget* CareTabView::buildMoodRow()
 {
     m_moodRow = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
-            HUDKit::paintCard(p, r, 10, false, m_look);
-            HUDKit::paintCardRim(p, r, 10, false, m_look);
+            WidgetKit::paintCard(p, r, 10, false, m_look.scheme);
+            WidgetKit::paintCardRim(p, r, 10, false, m_look.scheme);
         },
         this);
     m_moodRow->setObjectName(QStringLiteral("moodRow"));
@@ -117,10 +118,10 @@ QWidget* CareTabView::buildMoodRow()
         m_moodSymbols[std::size_t(mood)] = symbol;
         row->addWidget(symbol);
     }
-    m_moodText = HUDKit::label("moodText", ThemeTokens::bodyFont(11, Weight::medium), m_moodRow);
+    m_moodText = WidgetKit::label("moodText", ThemeTokens::bodyFont(11, Weight::medium), m_moodRow);
     row->addWidget(m_moodText);
     row->addStretch(1);
-    m_moodCaption = HUDKit::label("moodCaption", ThemeTokens::bodyFont(10, Weight::regular), m_moodRow);
+    m_moodCaption = WidgetKit::label("moodCaption", ThemeTokens::bodyFont(10, Weight::regular), m_moodRow);
     row->addWidget(m_moodCaption);
     return m_moodRow;
 }
@@ -135,7 +136,7 @@ CareTabView::NeedRow CareTabView::makeNeedRow(QWidget* parent, const char* name,
     row->addWidget(icon);
     NeedRow need{};
     need.label =
-        HUDKit::label((std::string(name) + "Label").c_str(), ThemeTokens::bodyFont(11, Weight::medium), parent);
+        WidgetKit::label((std::string(name) + "Label").c_str(), ThemeTokens::bodyFont(11, Weight::medium), parent);
     // 55 in the design; "Happiness" needs a little more in this face to show whole.
     need.label->setFixedWidth(58);
     row->addWidget(need.label);
@@ -167,7 +168,7 @@ CareTabView::NeedRow CareTabView::makeNeedRow(QWidget* parent, const char* name,
     need.bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     row->addWidget(need.bar, 1);
     need.percent =
-        HUDKit::label((std::string(name) + "Percent").c_str(), ThemeTokens::monoFont(10, Weight::bold), parent);
+        WidgetKit::label((std::string(name) + "Percent").c_str(), ThemeTokens::monoFont(10, Weight::bold), parent);
     need.percent->setFixedWidth(34);
     need.percent->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(need.percent);
@@ -179,8 +180,8 @@ QWidget* CareTabView::buildNeeds()
 {
     auto* card = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
-            HUDKit::paintCard(p, r, 12, false, m_look);
-            HUDKit::paintCardRim(p, r, 12, false, m_look);
+            WidgetKit::paintCard(p, r, 12, false, m_look.scheme);
+            WidgetKit::paintCardRim(p, r, 12, false, m_look.scheme);
         },
         this);
     card->setObjectName(QStringLiteral("needsCard"));
@@ -210,7 +211,7 @@ QWidget* CareTabView::buildPat()
         const double w = QFontMetricsF(font).horizontalAdvance(text);
         const double x = r.center().x() - (13 + 6 + w) / 2;
         Symbols::paint(p, QStringLiteral("hand.tap.fill"), QRectF(x, r.center().y() - 6.5, 13, 13), crimson);
-        HUDKit::drawText(p, QRectF(x + 19, r.y(), w + 2, r.height()), text, font, crimson);
+        WidgetKit::drawText(p, QRectF(x + 19, r.y(), w + 2, r.height()), text, font, crimson);
     });
     connect(m_pat, &QAbstractButton::clicked, this, [this] {
         m_pet.pet();
@@ -226,7 +227,7 @@ QWidget* CareTabView::buildFeed()
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_feedTitle = HUDKit::label("feedTitle", ThemeTokens::titleFont(11, Weight::semibold), section);
+    m_feedTitle = WidgetKit::label("feedTitle", ThemeTokens::titleFont(11, Weight::semibold), section);
     column->addWidget(m_feedTitle);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -241,11 +242,11 @@ QWidget* CareTabView::buildFeed()
         cell->setLabelPainter([this, cell, food](QPainter& p, const QRectF& r) {
             // A cell the coins don't reach is dimmed and cannot be pressed.
             p.setOpacity(p.opacity() * (cell->isEnabled() ? 1.0 : 0.45));
-            HUDKit::paintCard(p, r, 8, false, m_look);
-            HUDKit::paintCardRim(p, r, 8, false, m_look);
+            WidgetKit::paintCard(p, r, 8, false, m_look.scheme);
+            WidgetKit::paintCardRim(p, r, 8, false, m_look.scheme);
             const QRectF inner = r.adjusted(7, 7, -7, -7);
-            HUDKit::drawText(p, QRectF(inner.x(), inner.y(), 22, inner.height()), food.icon, ThemeTokens::bodyFont(16),
-                             m_look.primary(), Qt::AlignCenter);
+            WidgetKit::drawText(p, QRectF(inner.x(), inner.y(), 22, inner.height()), food.icon,
+                                ThemeTokens::bodyFont(16), m_look.primary(), Qt::AlignCenter);
             // The price tag on the right.
             const QFont priceFont = ThemeTokens::monoFont(10, Weight::bold);
             const QString price = QString::number(food.cost);
@@ -260,17 +261,17 @@ QWidget* CareTabView::buildFeed()
             const bool stacked = QFontMetricsF(nameFont).horizontalAdvance(name) > text.width();
             if (stacked)
                 tag = QRectF(tag.x(), text.center().y() + 1 + (text.height() / 2 - 14) / 2, tag.width(), 14);
-            fillCapsule(p, tag, HUDKit::thinMaterial(m_look));
+            fillCapsule(p, tag, WidgetKit::thinMaterial(m_look.scheme));
             strokeCapsule(p, tag, withOpacity(ThemeTokens::amber(), 0.4), 0.8);
             Symbols::paint(p, QStringLiteral("circle.circle.fill"), QRectF(tag.x() + 5, tag.center().y() - 4, 8, 8),
                            ThemeTokens::amber());
-            HUDKit::drawText(p, tag.adjusted(15, 0, -4, 0), price, priceFont, ThemeTokens::amber());
+            WidgetKit::drawText(p, tag.adjusted(15, 0, -4, 0), price, priceFont, ThemeTokens::amber());
             const QRectF nameBox(text.x(), text.y() - 1, (stacked ? inner.right() - textX : text.width()),
                                  text.height() / 2 + 2);
-            HUDKit::drawText(p, nameBox, name, nameFont, m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
-            HUDKit::drawText(p, QRectF(text.x(), text.center().y() + 1, text.width(), text.height() / 2),
-                             QStringLiteral("+") + whole(food.hungerBonus), ThemeTokens::monoFont(9),
-                             m_look.secondary(), Qt::AlignLeft | Qt::AlignTop);
+            WidgetKit::drawText(p, nameBox, name, nameFont, m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
+            WidgetKit::drawText(p, QRectF(text.x(), text.center().y() + 1, text.width(), text.height() / 2),
+                                QStringLiteral("+") + whole(food.hungerBonus), ThemeTokens::monoFont(9),
+                                m_look.secondary(), Qt::AlignLeft | Qt::AlignTop);
         });
         connect(cell, &QAbstractButton::clicked, this, [this, food] {
             if (!m_pet.feed(food))
@@ -296,13 +297,13 @@ TactileButton* CareTabView::makeMiniCard(QWidget* parent, const char* name, cons
     m_cards.push_back({button, QString::fromLatin1(symbol), tint, {}, {}});
     button->setLabelPainter([this, index](QPainter& p, const QRectF& r) {
         const MiniCard& card = m_cards[index];
-        HUDKit::paintCard(p, r, 8, false, m_look);
-        HUDKit::paintCardRim(p, r, 8, false, m_look);
+        WidgetKit::paintCard(p, r, 8, false, m_look.scheme);
+        WidgetKit::paintCardRim(p, r, 8, false, m_look.scheme);
         Symbols::paint(p, card.symbol, QRectF(r.center().x() - 5, r.y() + 6, 10, 10), card.tint);
-        HUDKit::drawText(p, QRectF(r.x() + 2, r.y() + 18, r.width() - 4, 14), card.title,
-                         ThemeTokens::monoFont(10, Weight::bold), m_look.primary(), Qt::AlignCenter);
-        HUDKit::drawText(p, QRectF(r.x() + 2, r.y() + 32, r.width() - 4, 11), card.subtitle,
-                         ThemeTokens::badgeFont(7.5), m_look.secondary(), Qt::AlignCenter);
+        WidgetKit::drawText(p, QRectF(r.x() + 2, r.y() + 18, r.width() - 4, 14), card.title,
+                            ThemeTokens::monoFont(10, Weight::bold), m_look.primary(), Qt::AlignCenter);
+        WidgetKit::drawText(p, QRectF(r.x() + 2, r.y() + 32, r.width() - 4, 11), card.subtitle,
+                            ThemeTokens::badgeFont(7.5), m_look.secondary(), Qt::AlignCenter);
     });
     connect(button, &QAbstractButton::clicked, this, std::move(action));
     return button;
@@ -315,7 +316,7 @@ QWidget* CareTabView::buildWellness()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* header = new QHBoxLayout;
-    m_wellnessTitle = HUDKit::label("wellnessTitle", ThemeTokens::titleFont(11, Weight::semibold), section);
+    m_wellnessTitle = WidgetKit::label("wellnessTitle", ThemeTokens::titleFont(11, Weight::semibold), section);
     header->addWidget(m_wellnessTitle);
     header->addStretch(1);
     m_standCapsule = new TactileButton(section);
@@ -323,8 +324,8 @@ QWidget* CareTabView::buildWellness()
     m_standCapsule->setLabelPainter([this](QPainter& p, const QRectF& r) {
         fillCapsule(p, r, withOpacity(kSystemCyan, 0.18));
         Symbols::paint(p, QStringLiteral("figure.stand"), QRectF(r.x() + 6, r.center().y() - 4.5, 9, 9), kSystemCyan);
-        HUDKit::drawText(p, r.adjusted(18, 0, -4, 0), m_standCapsule->labelText(), ThemeTokens::badgeFont(8.5),
-                         kSystemCyan);
+        WidgetKit::drawText(p, r.adjusted(18, 0, -4, 0), m_standCapsule->labelText(), ThemeTokens::badgeFont(8.5),
+                            kSystemCyan);
     });
     connect(m_standCapsule, &QAbstractButton::clicked, this, [this] { showStandPrompt(); });
     header->addWidget(m_standCapsule);
@@ -367,19 +368,19 @@ void CareTabView::refresh()
     const MoodLook look = moodLook(mood);
     for (std::size_t i = 0; i < m_moodSymbols.size(); ++i)
         m_moodSymbols[i]->setVisible(i == std::size_t(mood));
-    HUDKit::setText(m_moodText, m_look.pick(look.en, look.id));
-    HUDKit::setTextColor(m_moodText, look.color);
-    HUDKit::setText(m_moodCaption, m_look.pick("Mood", "Kondisi"));
-    HUDKit::setTextColor(m_moodCaption, secondary);
+    WidgetKit::setText(m_moodText, m_look.pick(look.en, look.id));
+    WidgetKit::setTextColor(m_moodText, look.color);
+    WidgetKit::setText(m_moodCaption, m_look.pick("Mood", "Kondisi"));
+    WidgetKit::setTextColor(m_moodCaption, secondary);
 
     const std::array<QString, 3> labels{L10n::fullness(language), L10n::happiness(language), L10n::energy(language)};
     const std::array<double, 3> values{m_pet.hunger(), m_pet.happiness(), m_pet.energy()};
     for (std::size_t i = 0; i < m_needs.size(); ++i) {
         NeedRow& need = m_needs[i];
-        HUDKit::setText(need.label, labels[i]);
-        HUDKit::setTextColor(need.label, primary);
-        HUDKit::setText(need.percent, percentText(values[i]));
-        HUDKit::setTextColor(need.percent, secondary);
+        WidgetKit::setText(need.label, labels[i]);
+        WidgetKit::setTextColor(need.label, primary);
+        WidgetKit::setText(need.percent, percentText(values[i]));
+        WidgetKit::setTextColor(need.percent, secondary);
         if (need.value != values[i]) {
             need.value = values[i];
             need.bar->update();
@@ -387,8 +388,8 @@ void CareTabView::refresh()
     }
 
     m_pat->setLabelText(L10n::patButton(language));
-    HUDKit::setText(m_feedTitle, L10n::feedSectionTitle(language) + QLatin1Char(':'));
-    HUDKit::setTextColor(m_feedTitle, secondary);
+    WidgetKit::setText(m_feedTitle, L10n::feedSectionTitle(language) + QLatin1Char(':'));
+    WidgetKit::setTextColor(m_feedTitle, secondary);
     const auto& foods = FoodItem::catalog();
     for (std::size_t i = 0; i < m_foods.size(); ++i) {
         m_foods[i]->setEnabled(m_pet.coins() >= foods[i].cost);
@@ -396,8 +397,8 @@ void CareTabView::refresh()
         m_foods[i]->update();
     }
 
-    HUDKit::setText(m_wellnessTitle, m_look.pick("Desk Wellness (Today):", "Kesehatan Meja (Hari Ini):"));
-    HUDKit::setTextColor(m_wellnessTitle, secondary);
+    WidgetKit::setText(m_wellnessTitle, m_look.pick("Desk Wellness (Today):", "Kesehatan Meja (Hari Ini):"));
+    WidgetKit::setTextColor(m_wellnessTitle, secondary);
     const QString stand = m_look.pick("Stand", "Berdiri");
     m_standCapsule->setLabelText(stand);
     const QFontMetricsF badge(ThemeTokens::badgeFont(8.5));

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/hud/HUDPage.h"
+
 #include <QColor>
 #include <QString>
-#include <QWidget>
 
 #include <array>
 #include <functional>
@@ -18,7 +19,6 @@ class SymbolView;
 class TactileButton;
 class WellnessPrompts;
 class WellnessTracker;
-struct HUDLook;
 
 // The pet's mood as the Care tab names it; the first that holds wins.
 enum class CareMood
@@ -42,14 +42,14 @@ struct CareTabSources
 // The Care tab: mood, the three needs, patting, the snack grid and today's desk-wellness counters with
 // their four shortcuts. Built once; refresh() updates it in place. `onClose` hides the HUD (the stand
 // capsule and the stand, eyes and stretch cards call it before starting their prompt). Main thread only.
-class CareTabView : public QWidget
+class CareTabView : public HUDPage
 {
     Q_OBJECT
 public:
     CareTabView(PetState& pet, const CareTabSources& sources, const HUDLook& look, std::function<void()> onClose,
                 QWidget* parent = nullptr);
 
-    void refresh();
+    void refresh() override;
 
     // A need as its row shows it: truncated toward zero, then "%".
     static QString percentText(double value);
@@ -84,7 +84,6 @@ private:
 
     PetState& m_pet;
     CareTabSources m_sources;
-    const HUDLook& m_look;
     std::function<void()> m_onClose;
 
     PaintedWidget* m_moodRow = nullptr;

@@ -4,7 +4,8 @@
 #include "core/models/PetState.h"
 #include "graphics/particles/ParticleManager.h"
 #include "ui/hud/HUDHeaderView.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/hud/HUDPage.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/hud/MiniGameView.h"
 #include "ui/hud/WardrobeView.h"
 #include "ui/theme/SpringAnimation.h"
@@ -29,7 +30,7 @@ const QPointF kParticlesPoint(60, 30);
 
 CollectionTabView::CollectionTabView(PetState& pet, const CollectionTabSources& sources, const HUDLook& look,
                                      QWidget* parent)
-    : QWidget(parent), m_pet(pet), m_sources(sources), m_look(look), m_selected(sources.model.collectionSubTab()),
+    : HUDPage(look, parent), m_pet(pet), m_sources(sources), m_selected(sources.model.collectionSubTab()),
       m_slide(new SpringAnimation(0.22, 0.78, this))
 {
     setObjectName(QStringLiteral("collectionTab"));
@@ -40,7 +41,7 @@ CollectionTabView::CollectionTabView(PetState& pet, const CollectionTabSources& 
     m_bar = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
             p.setPen(Qt::NoPen);
-            p.setBrush(HUDKit::thinMaterial(m_look));
+            p.setBrush(WidgetKit::thinMaterial(m_look.scheme));
             p.drawPath(glassShape(r, 9));
             strokeInside(p, r, 9, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
             // The settled highlight sits on the selected button wherever the layout has put it.
@@ -64,9 +65,9 @@ CollectionTabView::CollectionTabView(PetState& pet, const CollectionTabSources& 
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setLabelPainter([this, tab, button](QPainter& p, const QRectF& r) {
             const bool selected = m_selected == tab;
-            HUDKit::drawText(p, r, button->labelText(),
-                             ThemeTokens::titleFont(10, selected ? Weight::bold : Weight::medium),
-                             selected ? m_look.primary() : m_look.secondary(), Qt::AlignCenter);
+            WidgetKit::drawText(p, r, button->labelText(),
+                                ThemeTokens::titleFont(10, selected ? Weight::bold : Weight::medium),
+                                selected ? m_look.primary() : m_look.secondary(), Qt::AlignCenter);
         });
         connect(button, &QAbstractButton::clicked, this, [this, tab] { m_sources.model.setCollectionSubTab(tab); });
         m_subTabs[std::size_t(tab)] = button;
@@ -97,22 +98,22 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
 
     auto* current = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
-            HUDKit::paintCard(p, r, 9, true, m_look);
-            HUDKit::paintCardRim(p, r, 9, true, m_look);
+            WidgetKit::paintCard(p, r, 9, true, m_look.scheme);
+            WidgetKit::paintCardRim(p, r, 9, true, m_look.scheme);
         },
         browser);
     current->setObjectName(QStringLiteral("currentSpeciesCard"));
     auto* currentColumn = new QVBoxLayout(current);
     currentColumn->setContentsMargins(8, 8, 8, 8);
     currentColumn->setSpacing(2);
-    m_currentName = HUDKit::label("currentSpeciesName", ThemeTokens::titleFont(11, Weight::bold), current);
-    HUDKit::setTextColor(m_currentName, ThemeTokens::mint());
+    m_currentName = WidgetKit::label("currentSpeciesName", ThemeTokens::titleFont(11, Weight::bold), current);
+    WidgetKit::setTextColor(m_currentName, ThemeTokens::mint());
     currentColumn->addWidget(m_currentName);
-    m_currentSubtitle = HUDKit::label("currentSpeciesSubtitle", ThemeTokens::bodyFont(9), current);
+    m_currentSubtitle = WidgetKit::label("currentSpeciesSubtitle", ThemeTokens::bodyFont(9), current);
     currentColumn->addWidget(m_currentSubtitle);
     column->addWidget(current);
 
-    m_listHeading = HUDKit::label("speciesHeading", ThemeTokens::titleFont(10, Weight::semibold), browser);
+    m_listHeading = WidgetKit::label("speciesHeading", ThemeTokens::titleFont(10, Weight::semibold), browser);
     m_listHeading->setContentsMargins(0, 2, 0, 0);
     column->addWidget(m_listHeading);
 
@@ -129,11 +130,11 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->setLabelPainter([this, species](QPainter& p, const QRectF& r) {
             const bool active = m_pet.species() == species;
-            HUDKit::paintCard(p, r, 8, active, m_look);
-            HUDKit::paintCardRim(p, r, 8, active, m_look);
+            WidgetKit::paintCard(p, r, 8, active, m_look.scheme);
+            WidgetKit::paintCardRim(p, r, 8, active, m_look.scheme);
             const QRectF inner = r.adjusted(7, 7, -7, -7);
-            HUDKit::drawText(p, QRectF(inner.x(), inner.y(), 24, inner.height()), icon(species),
-                             ThemeTokens::bodyFont(18), m_look.primary(), Qt::AlignCenter);
+            WidgetKit::drawText(p, QRectF(inner.x(), inner.y(), 24, inner.height()), icon(species),
+                                ThemeTokens::bodyFont(18), m_look.primary(), Qt::AlignCenter);
             const QString badge = active ? m_look.pick("Active", "Aktif") : m_look.pick("Select", "Pilih");
             const QFont badgeFont = ThemeTokens::titleFont(9, Weight::bold);
             const double bw = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 14;
@@ -143,15 +144,15 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
             p.setBrush(withOpacity(tint, active ? 0.2 : 0.12));
             p.drawPath(glassShape(badgeRect, 5));
             strokeInside(p, badgeRect, 5, withOpacity(tint, active ? 0.4 : 0.3), 0.8);
-            HUDKit::drawText(p, badgeRect, badge, badgeFont, tint, Qt::AlignCenter);
+            WidgetKit::drawText(p, badgeRect, badge, badgeFont, tint, Qt::AlignCenter);
             const double textX = inner.x() + 32;
             const double textW = badgeRect.x() - 8 - textX;
-            HUDKit::drawText(p, QRectF(textX, inner.y() - 1, textW, inner.height() / 2 + 1),
-                             displayName(species, m_look.language), ThemeTokens::titleFont(11, Weight::semibold),
-                             m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
-            HUDKit::drawText(p, QRectF(textX, inner.center().y() + 1, textW, inner.height() / 2),
-                             description(species, m_look.language), ThemeTokens::bodyFont(8), m_look.secondary(),
-                             Qt::AlignLeft | Qt::AlignTop);
+            WidgetKit::drawText(p, QRectF(textX, inner.y() - 1, textW, inner.height() / 2 + 1),
+                                displayName(species, m_look.language), ThemeTokens::titleFont(11, Weight::semibold),
+                                m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
+            WidgetKit::drawText(p, QRectF(textX, inner.center().y() + 1, textW, inner.height() / 2),
+                                description(species, m_look.language), ThemeTokens::bodyFont(8), m_look.secondary(),
+                                Qt::AlignLeft | Qt::AlignTop);
         });
         connect(row, &QAbstractButton::clicked, this, [this, species] {
             m_pet.setSpecies(species);
@@ -161,7 +162,7 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
         rows->addWidget(row);
     }
     rows->addStretch(1);
-    HUDKit::setTransparentScroll(scroll, list);
+    WidgetKit::setTransparentScroll(scroll, list);
     column->addWidget(scroll);
     return browser;
 }
@@ -195,12 +196,12 @@ void CollectionTabView::refresh()
     m_bar->update();
 
     const PetSpecies species = m_pet.species();
-    HUDKit::setText(m_currentName, icon(species) + QLatin1Char(' ') + displayName(species, m_look.language));
-    HUDKit::setText(m_currentSubtitle,
-                    m_look.pick("Procedural 60 FPS 2D Puppet Animation", "Animasi 2D Puppet 60 FPS Prosedural"));
-    HUDKit::setTextColor(m_currentSubtitle, m_look.secondary());
-    HUDKit::setText(m_listHeading, m_look.pick("Puppet Mascots:", "Pilihan Karakter Puppet:"));
-    HUDKit::setTextColor(m_listHeading, m_look.secondary());
+    WidgetKit::setText(m_currentName, icon(species) + QLatin1Char(' ') + displayName(species, m_look.language));
+    WidgetKit::setText(m_currentSubtitle,
+                       m_look.pick("Procedural 60 FPS 2D Puppet Animation", "Animasi 2D Puppet 60 FPS Prosedural"));
+    WidgetKit::setTextColor(m_currentSubtitle, m_look.secondary());
+    WidgetKit::setText(m_listHeading, m_look.pick("Puppet Mascots:", "Pilihan Karakter Puppet:"));
+    WidgetKit::setTextColor(m_listHeading, m_look.secondary());
     for (PetSpecies s : kAllPetSpecies) {
         m_rows[std::size_t(s)]->setLabelText(displayName(s, m_look.language));
         m_rows[std::size_t(s)]->update();

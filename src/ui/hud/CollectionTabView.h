@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ui/hud/HUDPage.h"
 #include "ui/hud/HUDViewModel.h"
-
-#include <QWidget>
 
 #include <array>
 
@@ -16,7 +15,6 @@ class SpringAnimation;
 class TactileButton;
 class Timers;
 class WardrobeView;
-struct HUDLook;
 
 // What the Collection tab acts on. All must outlive the tab.
 struct CollectionTabSources
@@ -30,14 +28,14 @@ struct CollectionTabSources
 // The Collection tab: a bar of three sub-tabs over the species browser, the wardrobe or the snack-catch game,
 // as the view model's sub-tab says. Built once; only the selected sub-view is shown, so leaving the game
 // stops it. Main thread only.
-class CollectionTabView : public QWidget
+class CollectionTabView : public HUDPage
 {
     Q_OBJECT
 public:
     CollectionTabView(PetState& pet, const CollectionTabSources& sources, const HUDLook& look,
                       QWidget* parent = nullptr);
 
-    void refresh();
+    void refresh() override;
     WardrobeView* wardrobe() const { return m_wardrobe; }
     MiniGameView* game() const { return m_game; }
 
@@ -47,7 +45,6 @@ private:
 
     PetState& m_pet;
     CollectionTabSources m_sources;
-    const HUDLook& m_look;
     PaintedWidget* m_bar;
     std::array<TactileButton*, 3> m_subTabs{};
     CollectionSubTab m_selected;

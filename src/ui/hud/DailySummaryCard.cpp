@@ -4,8 +4,7 @@
 #include "core/util/Saturating.h"
 #include "engine/DailySummaryManager.h"
 #include "platform/Appearance.h"
-#include "ui/hud/FocusKit.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextFit.h"
@@ -20,10 +19,10 @@
 
 #include <cmath>
 
-using FocusKit::plainLabel;
-using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
+using WidgetKit::label;
+using WidgetKit::setTextColor;
 
 namespace {
 
@@ -68,8 +67,7 @@ DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, 
     claimed->setSpacing(5);
     auto* seal = new SymbolView(QStringLiteral("checkmark.seal.fill"), 12, m_claimedLine);
     seal->setColor(ThemeTokens::mint());
-    m_claimedText =
-        plainLabel(QStringLiteral("dailyClaimedText"), ThemeTokens::bodyFont(10, Weight::medium), m_claimedLine);
+    m_claimedText = label(QStringLiteral("dailyClaimedText"), ThemeTokens::bodyFont(10, Weight::medium), m_claimedLine);
     claimed->addStretch(1);
     claimed->addWidget(seal);
     claimed->addWidget(m_claimedText);
@@ -131,9 +129,9 @@ QWidget* DailySummaryCard::buildHeader()
     row->setSpacing(6);
     const QString star = QStringLiteral("🌟");
     auto* starLabel =
-        plainLabel(QStringLiteral("dailyStar"), ThemeTokens::fontForText(star, ThemeTokens::bodyFont(13)), header);
+        label(QStringLiteral("dailyStar"), ThemeTokens::fontForText(star, ThemeTokens::bodyFont(13)), header);
     starLabel->setText(star);
-    m_title = plainLabel(QStringLiteral("dailyTitle"), ThemeTokens::titleFont(11.5, Weight::bold), header);
+    m_title = label(QStringLiteral("dailyTitle"), ThemeTokens::titleFont(11.5, Weight::bold), header);
     row->addWidget(starLabel);
     row->addWidget(m_title);
     row->addStretch(1);
@@ -146,7 +144,7 @@ QWidget* DailySummaryCard::buildHeader()
     badgeRow->setSpacing(3);
     auto* flame = new SymbolView(QStringLiteral("flame.fill"), 10, badge);
     flame->setColor(ThemeTokens::amber());
-    m_streak = plainLabel(QStringLiteral("dailyStreak"), ThemeTokens::monoFont(10, Weight::bold), badge);
+    m_streak = label(QStringLiteral("dailyStreak"), ThemeTokens::monoFont(10, Weight::bold), badge);
     setTextColor(m_streak, ThemeTokens::amber());
     badgeRow->addWidget(flame);
     badgeRow->addWidget(m_streak);
@@ -183,13 +181,13 @@ QWidget* DailySummaryCard::buildTile(int index, const QString& icon, const QColo
     texts->setSpacing(1);
     auto* numbers = new QHBoxLayout;
     numbers->setSpacing(3);
-    tile.value = plainLabel(QStringLiteral("dailyTileValue"), ThemeTokens::monoFont(12, Weight::bold), box);
-    tile.subtext = plainLabel(QStringLiteral("dailyTileSubtext"), ThemeTokens::bodyFont(9), box);
+    tile.value = label(QStringLiteral("dailyTileValue"), ThemeTokens::monoFont(12, Weight::bold), box);
+    tile.subtext = label(QStringLiteral("dailyTileSubtext"), ThemeTokens::bodyFont(9), box);
     numbers->addWidget(tile.value);
     numbers->addWidget(tile.subtext);
     numbers->addStretch(1);
     texts->addLayout(numbers);
-    tile.label = plainLabel(QStringLiteral("dailyTileLabel"), ThemeTokens::bodyFont(9, Weight::medium), box);
+    tile.label = label(QStringLiteral("dailyTileLabel"), ThemeTokens::bodyFont(9, Weight::medium), box);
     texts->addWidget(tile.label);
     row->addLayout(texts, 1);
     return box;
@@ -225,7 +223,7 @@ void DailySummaryCard::refresh()
     m_claimedLine->setVisible(stats.isBonusClaimed);
     m_claim->setVisible(!stats.isBonusClaimed);
     if (stats.isBonusClaimed && !m_wasClaimed)
-        FocusKit::springReveal(m_claimedLine, 0.3, 0.75);
+        WidgetKit::springReveal(m_claimedLine, 0.3, 0.75);
     m_wasClaimed = stats.isBonusClaimed;
 }
 

@@ -8,8 +8,7 @@
 #include "ui/hud/BreathingOverlay.h"
 #include "ui/hud/CalendarAgendaCard.h"
 #include "ui/hud/DailySummaryCard.h"
-#include "ui/hud/FocusKit.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
@@ -25,10 +24,10 @@
 
 #include <cmath>
 
-using FocusKit::plainLabel;
-using HUDKit::setTextColor;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
+using WidgetKit::label;
+using WidgetKit::setTextColor;
 
 namespace {
 
@@ -95,7 +94,7 @@ protected:
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setFont(font());
         p.setPen(m_color);
-        FocusKit::drawFixedDigits(p, QRectF(rect()), m_text);
+        WidgetKit::drawFixedDigits(p, QRectF(rect()), m_text);
     }
 
 private:
@@ -103,8 +102,8 @@ private:
     QColor m_color;
 };
 
-FocusTabView::FocusTabView(const FocusTabSources& sources, QWidget* parent)
-    : QWidget(parent), m_sources(sources), m_scheme(colorScheme(sources.appearance.isDark()))
+FocusTabView::FocusTabView(const FocusTabSources& sources, const HUDLook& look, QWidget* parent)
+    : HUDPage(look, parent), m_sources(sources)
 {
     setObjectName(QStringLiteral("focusTab"));
     setFixedWidth(contentWidth);
@@ -128,13 +127,13 @@ FocusTabView::FocusTabView(const FocusTabSources& sources, QWidget* parent)
     connect(&sources.pomodoro, &PomodoroManager::changed, this, &FocusTabView::updateTimer);
     connect(&sources.hud, &HUDViewModel::isShowingBreathingOverlayChanged, this,
             [this](bool shown) { showBreathingOverlay(shown, true); });
-    connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, &FocusTabView::updateTexts);
-    connect(&sources.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
-        m_scheme = colorScheme(dark);
-        applyColors();
-    });
 
     showBreathingOverlay(sources.hud.isShowingBreathingOverlay(), false);
+    refresh();
+}
+
+void FocusTabView::refresh()
+{
     applyColors();
     updateTexts();
 }
@@ -178,14 +177,14 @@ QColor FocusTabView::countdownColorNow() const
 
 QWidget* FocusTabView::buildTimerCard()
 {
-    auto* card = new PaintedWidget(FocusKit::glassCardPainter(14, &m_scheme), this);
+    auto* card = new PaintedWidget(WidgetKit::glassCardPainter(14, &m_look.scheme), this);
     card->setObjectName(QStringLiteral("focusTimerCard"));
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(8, 12, 8, 12);
     column->setSpacing(6);
     m_countdown = new Countdown(card);
     column->addWidget(m_countdown);
-    m_status = plainLabel(QStringLiteral("focusStatus"), ThemeTokens::bodyFont(11), card);
+    m_status = label(QStringLiteral("focusStatus"), ThemeTokens::bodyFont(11), card);
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     column->addWidget(m_status);
@@ -262,15 +261,15 @@ QWidget* FocusTabView::buildControls()
 
 QWidget* FocusTabView::buildSprintRow()
 {
-    auto* box = new PaintedWidget(FocusKit::glassCardPainter(9, &m_scheme), this);
+    auto* box = new PaintedWidget(WidgetKit::glassCardPainter(9, &m_look.scheme), this);
     box->setObjectName(QStringLiteral("focusSprintRow"));
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 7, 10, 7);
     row->setSpacing(6);
     auto* check = new SymbolView(QStringLiteral("checkmark.circle.fill"), 11, box);
     check->setObjectName(QStringLiteral("focusSprintSymbol"));
-    m_sprintLabel = plainLabel(QStringLiteral("focusSprintLabel"), ThemeTokens::bodyFont(11), box);
-    m_sprintCount = plainLabel(QStringLiteral("focusSprintCount"), ThemeTokens::monoFont(12, Weight::bold), box);
+    m_sprintLabel = label(QStringLiteral("focusSprintLabel"), ThemeTokens::bodyFont(11), box);
+    m_sprintCount = label(QStringLiteral("focusSprintCount"), ThemeTokens::monoFont(12, Weight::bold), box);
     row->addWidget(check);
     row->addWidget(m_sprintLabel);
     row->addStretch(1);
@@ -286,18 +285,18 @@ TactileButton* FocusTabView::buildBreathingEntry()
     entry->setFixedHeight(int(std::ceil(QFontMetricsF(font).height())) + 14);
     entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     entry->setLabelPainter([this, entry, font](QPainter& p, const QRectF& r) {
-        const GlassLayers layers = GlassCard{9}.layers(m_scheme);
+        const GlassLayers layers = GlassCard{9}.layers(m_look.scheme);
         paintGlassBackground(p, r, layers);
         paintGlassRim(p, r, layers);
         const double mid = r.center().y();
         Symbols::paint(p, QStringLiteral("wind"), QRectF(r.left() + 10, mid - 5.5, 11, 11), ThemeTokens::mint());
         p.setFont(font);
-        p.setPen(ThemeTokens::primary(m_scheme));
+        p.setPen(ThemeTokens::primary(m_look.scheme));
         const QRectF text(r.left() + 27, r.top(), r.width() - 27 - 24, r.height());
         p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                    TextFit::elided(QFontMetricsF(font), entry->labelText(), text.width()));
         Symbols::paint(p, QStringLiteral("chevron.right"), QRectF(r.right() - 19, mid - 4.5, 9, 9),
-                       ThemeTokens::secondary(m_scheme));
+                       ThemeTokens::secondary(m_look.scheme));
     });
     connect(entry, &QAbstractButton::clicked, this, [this] {
         m_sources.hud.setIsShowingBreathingOverlay(true);
@@ -313,22 +312,22 @@ void FocusTabView::showBreathingOverlay(bool shown, bool animated)
     m_breathingEntry->setVisible(!shown);
     m_overlay->setVisible(shown);
     if (animated)
-        FocusKit::springReveal(shown ? static_cast<QWidget*>(m_overlay) : m_breathingEntry, kSwapResponse,
-                               kSwapDamping);
+        WidgetKit::springReveal(shown ? static_cast<QWidget*>(m_overlay) : m_breathingEntry, kSwapResponse,
+                                kSwapDamping);
 }
 
 void FocusTabView::updateTimer()
 {
     const PomodoroManager& pomodoro = m_sources.pomodoro;
     const PomodoroState state = pomodoro.state();
-    const AppLanguage language = m_sources.localization.currentLanguage();
-    m_countdown->set(pomodoro.formattedTime(), countdownColor(state, m_scheme));
-    m_status->setText(statusText(state, language));
+    m_countdown->set(pomodoro.formattedTime(), countdownColor(state, m_look.scheme));
+    m_status->setText(statusText(state, m_look.language));
     const bool idle = state == PomodoroState::idle;
     m_start->setVisible(idle);
     m_pause->setVisible(!idle);
     m_stop->setVisible(!idle);
-    m_pause->setLabelText(pomodoro.isPaused() ? pick(language, "Resume", "Lanjutkan") : pick(language, "Pause", "Jeda"));
+    m_pause->setLabelText(pomodoro.isPaused() ? pick(m_look.language, "Resume", "Lanjutkan")
+                                              : pick(m_look.language, "Pause", "Jeda"));
     m_pause->update();
     m_sprintCount->setText(QString::number(pomodoro.totalSessionsCompleted()));
     m_controls->update();
@@ -336,7 +335,7 @@ void FocusTabView::updateTimer()
 
 void FocusTabView::updateTexts()
 {
-    const AppLanguage language = m_sources.localization.currentLanguage();
+    const AppLanguage language = m_look.language;
     m_start->setLabelText(L10n::startFocus(language));
     m_stop->setLabelText(L10n::stopFocus(language));
     m_sprintLabel->setText(pick(language, "Completed Sprints:", "Sesi Terselesaikan:"));
@@ -350,10 +349,10 @@ void FocusTabView::updateTexts()
 
 void FocusTabView::applyColors()
 {
-    const QColor secondary = ThemeTokens::secondary(m_scheme);
+    const QColor secondary = ThemeTokens::secondary(m_look.scheme);
     setTextColor(m_status, secondary);
     setTextColor(m_sprintLabel, secondary);
-    setTextColor(m_sprintCount, ThemeTokens::primary(m_scheme));
+    setTextColor(m_sprintCount, ThemeTokens::primary(m_look.scheme));
     if (auto* check = findChild<SymbolView*>(QStringLiteral("focusSprintSymbol")))
         check->setColor(secondary);
     updateTimer();

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "core/localization/AppLanguage.h"
+#include "ui/hud/HUDPage.h"
 #include "ui/theme/ThemeTokens.h"
-
-#include <QWidget>
 
 class Appearance;
 class BreathingEngine;
@@ -42,13 +41,15 @@ struct FocusTabSources
 // cells) and status, start or pause/resume and stop, the count of completed sprints, the breathing entry
 // or the breathing card, the calendar agenda and the daily summary. Built once; every part updates in
 // place from the objects' announcements. Main thread only.
-class FocusTabView : public QWidget
+class FocusTabView : public HUDPage
 {
     Q_OBJECT
 public:
     static constexpr int contentWidth = 308;
 
-    explicit FocusTabView(const FocusTabSources& sources, QWidget* parent = nullptr);
+    FocusTabView(const FocusTabSources& sources, const HUDLook& look, QWidget* parent = nullptr);
+
+    void refresh() override;
 
     // The countdown's colour in each timer state (pausing keeps it).
     static QColor countdownColor(PomodoroState state, ColorScheme scheme);
@@ -76,7 +77,6 @@ private:
     void applyColors();
 
     FocusTabSources m_sources;
-    ColorScheme m_scheme;
 
     Countdown* m_countdown = nullptr;
     QLabel* m_status = nullptr;

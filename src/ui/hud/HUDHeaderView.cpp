@@ -4,8 +4,8 @@
 #include "core/models/EvolutionStage.h"
 #include "core/models/PetState.h"
 #include "graphics/puppet/PuppetRegistry.h"
-#include "ui/hud/FocusKit.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/hud/HUDPage.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedButton.h"
@@ -30,13 +30,13 @@ PaintedWidget* badge(QLabel*& label, const char* name, const QFont& font, const 
 {
     auto* widget = new PaintedWidget(
         [&look, tint](QPainter& p, const QRectF& r) {
-            HUDKit::paintTintedCapsule(p, r, tint, look.isDark() ? 0.24 : 0.16, 0.4);
+            WidgetKit::paintTintedCapsule(p, r, tint, look.isDark() ? 0.24 : 0.16, 0.4);
         },
         parent);
     auto* row = new QHBoxLayout(widget);
     row->setContentsMargins(6, 2, 6, 2);
-    label = HUDKit::label(name, font, widget);
-    HUDKit::setTextColor(label, tint);
+    label = WidgetKit::label(name, font, widget);
+    WidgetKit::setTextColor(label, tint);
     row->addWidget(label);
     return widget;
 }
@@ -71,6 +71,57 @@ QString collectionSubTabTitle(CollectionSubTab tab, AppLanguage language)
     return {};
 }
 
+// The pet's picture in a glass circle: the species' mascot picture when its bundle has one, else the
+// species' emoji.
+class HUDHeaderView::Avatar : public PaintedWidget
+{
+public:
+    Avatar(const HUDLook& look, QWidget* parent) : PaintedWidget(parent), m_look(look)
+    {
+        setPainter([this](QPainter& p, const QRectF& r) {
+            const QRectF circle = r.adjusted(2, 1, -2, -3);
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(Qt::black, 0.12));
+            p.drawEllipse(circle.translated(0, 2));
+            p.setBrush(WidgetKit::thinMaterial(m_look.scheme));
+            p.drawEllipse(circle);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QBrush(ThemeTokens::specularGradient(circle, m_look.scheme)), 1));
+            p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
+        });
+        setObjectName(QStringLiteral("hudAvatar"));
+        setFixedSize(48, 48);
+        m_picture = WidgetKit::label("hudAvatarPicture", QFont(), this);
+        m_picture->setAlignment(Qt::AlignCenter);
+        m_picture->setGeometry(6, 5, 36, 36);
+    }
+
+    void showSpecies(PetSpecies species, PuppetRegistry& puppets)
+    {
+        const qint64 key = qint64(species);
+        if (key == m_key)
+            return;
+        m_key = key;
+        const auto bundle = puppets.bundle(species);
+        const QImage mascot = bundle ? bundle->mascotFullImage() : QImage();
+        if (!mascot.isNull()) {
+            const double dpr = devicePixelRatioF();
+            QImage scaled = mascot.scaled(QSize(36, 36) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            scaled.setDevicePixelRatio(dpr);
+            m_picture->setPixmap(QPixmap::fromImage(scaled));
+        } else {
+            const QString emoji = icon(species);
+            m_picture->setFont(ThemeTokens::fontForText(emoji, ThemeTokens::bodyFont(24)));
+            m_picture->setText(emoji);
+        }
+    }
+
+private:
+    const HUDLook& m_look;
+    QLabel* m_picture;
+    qint64 m_key = -1;
+};
+
 HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLook& look, std::function<void()> onClose,
                              QWidget* parent)
     : QWidget(parent), m_pet(pet), m_puppets(puppets), m_look(look)
@@ -79,45 +130,34 @@ HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLo
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-
-    m_avatar = new PaintedWidget(
-        [this](QPainter& p, const QRectF& r) {
-            const QRectF circle = r.adjusted(2, 1, -2, -3);
-            p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(Qt::black, 0.12));
-            p.drawEllipse(circle.translated(0, 2));
-            p.setBrush(HUDKit::thinMaterial(m_look));
-            p.drawEllipse(circle);
-            p.setBrush(Qt::NoBrush);
-            p.setPen(QPen(QBrush(ThemeTokens::specularGradient(circle, m_look.scheme)), 1));
-            p.drawEllipse(circle.adjusted(0.5, 0.5, -0.5, -0.5));
-        },
-        this);
-    m_avatar->setObjectName(QStringLiteral("hudAvatar"));
-    m_avatar->setFixedSize(48, 48);
-    m_avatarPicture = HUDKit::label("hudAvatarPicture", QFont(), m_avatar);
-    m_avatarPicture->setAlignment(Qt::AlignCenter);
-    m_avatarPicture->setGeometry(6, 5, 36, 36);
+    m_avatar = new Avatar(look, this);
     row->addWidget(m_avatar);
+    row->addLayout(buildIdentity());
+    row->addStretch(1);
+    row->addWidget(buildCoinPill(), 0, Qt::AlignVCenter);
+    if (onClose)
+        row->addWidget(buildClose(std::move(onClose)));
+    refresh();
+}
 
+QLayout* HUDHeaderView::buildIdentity()
+{
     auto* identity = new QVBoxLayout;
     identity->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
     // Shortened with "…" to the width the row leaves it, not to a fixed width.
-    m_name = new FocusElidedLabel(this);
+    m_name = new ElidedLabel(this);
     m_name->setObjectName(QStringLiteral("hudName"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(ThemeTokens::titleFont(15, Weight::bold));
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     first->addWidget(m_name);
-    m_levelBadge =
-        badge(m_level, "hudLevel", ThemeTokens::monoFont(10, Weight::bold), ThemeTokens::amber(), m_look, this);
-    m_stageBadge =
-        badge(m_stage, "hudStage", ThemeTokens::bodyFont(10, Weight::semibold), ThemeTokens::indigo(), m_look, this);
-    first->addWidget(m_levelBadge);
-    first->addWidget(m_stageBadge);
+    first->addWidget(
+        badge(m_level, "hudLevel", ThemeTokens::monoFont(10, Weight::bold), ThemeTokens::amber(), m_look, this));
+    first->addWidget(
+        badge(m_stage, "hudStage", ThemeTokens::bodyFont(10, Weight::semibold), ThemeTokens::indigo(), m_look, this));
     first->addStretch(1);
     identity->addLayout(first);
 
@@ -139,43 +179,45 @@ HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLo
     m_xpBar->setObjectName(QStringLiteral("hudXpBar"));
     m_xpBar->setFixedSize(110, 8);
     second->addWidget(m_xpBar);
-    m_xpText = HUDKit::label("hudXpText", ThemeTokens::monoFont(9, Weight::medium), this);
+    m_xpText = WidgetKit::label("hudXpText", ThemeTokens::monoFont(9, Weight::medium), this);
     second->addWidget(m_xpText);
     second->addStretch(1);
     identity->addLayout(second);
-    row->addLayout(identity);
-    row->addStretch(1);
+    return identity;
+}
 
-    m_coinPill = new PaintedWidget(
+QWidget* HUDHeaderView::buildCoinPill()
+{
+    auto* coinPill = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
-            fillCapsule(p, r, HUDKit::thinMaterial(m_look));
+            fillCapsule(p, r, WidgetKit::thinMaterial(m_look.scheme));
             strokeCapsule(p, r, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
         },
         this);
-    auto* pill = new QHBoxLayout(m_coinPill);
+    auto* pill = new QHBoxLayout(coinPill);
     pill->setContentsMargins(8, 4, 8, 4);
     pill->setSpacing(4);
-    auto* coin = new SymbolView(QStringLiteral("circle.circle.fill"), 12, m_coinPill);
+    auto* coin = new SymbolView(QStringLiteral("circle.circle.fill"), 12, coinPill);
     coin->setColor(ThemeTokens::amber());
     pill->addWidget(coin);
-    m_coins = HUDKit::label("hudCoins", ThemeTokens::monoFont(13, Weight::bold), m_coinPill);
+    m_coins = WidgetKit::label("hudCoins", ThemeTokens::monoFont(13, Weight::bold), coinPill);
     pill->addWidget(m_coins);
-    m_coinPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->addWidget(m_coinPill, 0, Qt::AlignVCenter);
+    coinPill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return coinPill;
+}
 
-    if (onClose) {
-        m_close = new PaintedButton(this);
-        m_close->setObjectName(QStringLiteral("hudClose"));
-        m_close->setLabelText(QStringLiteral("Close"));
-        m_close->setFixedSize(20, 20);
-        m_close->setLabelPainter([this](QPainter& p, const QRectF& r) {
-            Symbols::paint(p, QStringLiteral("xmark.circle.fill"), r.adjusted(2, 2, -2, -2),
-                           withOpacity(m_look.secondary(), 0.8));
-        });
-        connect(m_close, &QAbstractButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
-        row->addWidget(m_close);
-    }
-    refresh();
+QWidget* HUDHeaderView::buildClose(std::function<void()> onClose)
+{
+    auto* close = new PaintedButton(this);
+    close->setObjectName(QStringLiteral("hudClose"));
+    close->setLabelText(QStringLiteral("Close"));
+    close->setFixedSize(20, 20);
+    close->setLabelPainter([this](QPainter& p, const QRectF& r) {
+        Symbols::paint(p, QStringLiteral("xmark.circle.fill"), r.adjusted(2, 2, -2, -2),
+                       withOpacity(m_look.secondary(), 0.8));
+    });
+    connect(close, &QAbstractButton::clicked, this, [onClose = std::move(onClose)] { onClose(); });
+    return close;
 }
 
 QString HUDHeaderView::experienceText(double experience, double maxExperience)
@@ -199,39 +241,23 @@ void HUDHeaderView::refresh()
 {
     const QColor primary = m_look.primary();
     const QColor secondary = m_look.secondary();
-    HUDKit::setTextColor(m_name, primary);
-    HUDKit::setTextColor(m_xpText, secondary);
-    HUDKit::setTextColor(m_coins, primary);
+    WidgetKit::setTextColor(m_name, primary);
+    WidgetKit::setTextColor(m_xpText, secondary);
+    WidgetKit::setTextColor(m_coins, primary);
 
     m_name->setFullText(m_pet.name());
     m_name->setToolTip(QString());
-    HUDKit::setText(m_level, QStringLiteral("Lv. %1").arg(m_pet.level()));
-    HUDKit::setText(m_stage, title(m_pet.stage(), m_look.language));
-    HUDKit::setText(m_xpText, experienceText(m_pet.experience(), m_pet.maxExperience()));
-    HUDKit::setText(m_coins, QString::number(m_pet.coins()));
+    WidgetKit::setText(m_level, QStringLiteral("Lv. %1").arg(m_pet.level()));
+    WidgetKit::setText(m_stage, title(m_pet.stage(), m_look.language));
+    WidgetKit::setText(m_xpText, experienceText(m_pet.experience(), m_pet.maxExperience()));
+    WidgetKit::setText(m_coins, QString::number(m_pet.coins()));
     const double fraction = experienceFraction(m_pet.experience(), m_pet.maxExperience());
     if (fraction != m_xpFraction) {
         m_xpFraction = fraction;
         m_xpBar->update();
     }
 
-    // The avatar: the species' mascot picture when its bundle has one, else the species' emoji.
-    const qint64 key = qint64(m_pet.species());
-    if (key != m_avatarKey) {
-        m_avatarKey = key;
-        const auto bundle = m_puppets.bundle(m_pet.species());
-        const QImage mascot = bundle ? bundle->mascotFullImage() : QImage();
-        if (!mascot.isNull()) {
-            const double dpr = devicePixelRatioF();
-            QImage scaled = mascot.scaled(QSize(36, 36) * dpr, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            scaled.setDevicePixelRatio(dpr);
-            m_avatarPicture->setPixmap(QPixmap::fromImage(scaled));
-        } else {
-            const QString emoji = icon(m_pet.species());
-            m_avatarPicture->setFont(ThemeTokens::fontForText(emoji, ThemeTokens::bodyFont(24)));
-            m_avatarPicture->setText(emoji);
-        }
-    }
+    m_avatar->showSpecies(m_pet.species(), m_puppets);
     update();
 }
 
@@ -257,7 +283,7 @@ HUDTabDock::HUDTabDock(HUDViewModel& model, const HUDLook& look, QWidget* parent
             const double total = 11 + 5 + textWidth;
             const double x = r.center().x() - total / 2;
             Symbols::paint(p, hudTabIcon(tab), QRectF(x, r.center().y() - 5.5, 11, 11), ink);
-            HUDKit::drawText(p, QRectF(x + 16, r.y(), textWidth + 1, r.height()), text, font, ink);
+            WidgetKit::drawText(p, QRectF(x + 16, r.y(), textWidth + 1, r.height()), text, font, ink);
         });
         connect(button, &QAbstractButton::clicked, this, [this, tab] { m_model.setSelectedTab(tab); });
         m_buttons[std::size_t(tab)] = button;
@@ -308,7 +334,7 @@ void HUDTabDock::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r = rect();
     p.setPen(Qt::NoPen);
-    p.setBrush(HUDKit::thinMaterial(m_look));
+    p.setBrush(WidgetKit::thinMaterial(m_look.scheme));
     p.drawPath(glassShape(r, 11));
     strokeInside(p, r, 11, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
     const QRectF pill = m_slide->value().toRectF();

@@ -12,8 +12,9 @@ class PaintedButton;
 class PaintedWidget;
 class PetState;
 class PuppetRegistry;
-class FocusElidedLabel;
+class ElidedLabel;
 class QLabel;
+class QLayout;
 class SpringAnimation;
 class TactileButton;
 struct HUDLook;
@@ -36,23 +37,23 @@ public:
     static double experienceFraction(double experience, double maxExperience);
 
 private:
+    class Avatar;
+
+    QLayout* buildIdentity();
+    QWidget* buildCoinPill();
+    QWidget* buildClose(std::function<void()> onClose);
+
     PetState& m_pet;
     PuppetRegistry& m_puppets;
     const HUDLook& m_look;
-    PaintedWidget* m_avatar;
-    QLabel* m_avatarPicture;
-    FocusElidedLabel* m_name;
+    Avatar* m_avatar;
+    ElidedLabel* m_name;
     QLabel* m_level;
     QLabel* m_stage;
-    PaintedWidget* m_levelBadge;
-    PaintedWidget* m_stageBadge;
     PaintedWidget* m_xpBar;
     QLabel* m_xpText;
-    PaintedWidget* m_coinPill;
     QLabel* m_coins;
-    PaintedButton* m_close = nullptr;
     double m_xpFraction = 0;
-    qint64 m_avatarKey = -1;
 };
 
 // The row of four tab buttons. Pressing one selects its tab in the view model; the highlight follows the

@@ -1,6 +1,5 @@
 #include "HUDViewModel.h"
 
-#include "core/localization/L10n.h"
 #include "core/util/Observable.h"
 
 QString hudTabRawValue(HUDTab tab)
@@ -25,21 +24,6 @@ std::optional<HUDTab> hudTabFromRawValue(const QString& raw)
             return tab;
     }
     return std::nullopt;
-}
-
-QString hudTabTitle(HUDTab tab)
-{
-    switch (tab) {
-    case HUDTab::care:
-        return L10n::tabCare();
-    case HUDTab::focus:
-        return L10n::tabFocus();
-    case HUDTab::custom:
-        return L10n::tabCollection();
-    case HUDTab::settings:
-        return L10n::tabSettings();
-    }
-    return {};
 }
 
 QString hudTabIcon(HUDTab tab)
@@ -77,19 +61,6 @@ std::optional<CollectionSubTab> collectionSubTabFromRawValue(const QString& raw)
             return tab;
     }
     return std::nullopt;
-}
-
-QString collectionSubTabTitle(CollectionSubTab tab)
-{
-    switch (tab) {
-    case CollectionSubTab::species:
-        return L10n::subTabSpecies();
-    case CollectionSubTab::wardrobe:
-        return L10n::subTabWardrobe();
-    case CollectionSubTab::game:
-        return L10n::subTabGame();
-    }
-    return {};
 }
 
 void HUDViewModel::setSelectedTab(HUDTab value)

@@ -19,8 +19,6 @@ inline constexpr std::array<HUDTab, 4> allHUDTabs{HUDTab::care, HUDTab::focus, H
 
 QString hudTabRawValue(HUDTab tab);
 std::optional<HUDTab> hudTabFromRawValue(const QString& raw);
-// In the current interface language, read at each call.
-QString hudTabTitle(HUDTab tab);
 // The symbol name of the tab's icon.
 QString hudTabIcon(HUDTab tab);
 
@@ -38,7 +36,6 @@ inline constexpr std::array<CollectionSubTab, 3> allCollectionSubTabs{Collection
 
 QString collectionSubTabRawValue(CollectionSubTab tab);
 std::optional<CollectionSubTab> collectionSubTabFromRawValue(const QString& raw);
-QString collectionSubTabTitle(CollectionSubTab tab);
 
 // What the HUD remembers between showings for as long as the process runs; nothing of it is saved.
 // Published fields announce every assignment, also of an equal value (core/util/Observable.h). Main thread

@@ -4,7 +4,8 @@
 #include "core/models/PetState.h"
 #include "core/util/Saturating.h"
 #include "engine/MiniGameViewModel.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/hud/HUDPage.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
@@ -116,7 +117,8 @@ const QPixmap& MiniGameField::emoji(const QString& text, double points)
     {
         QPainter p(&pixmap);
         p.setRenderHint(QPainter::TextAntialiasing);
-        HUDKit::drawText(p, QRectF(0, 0, side, side), text, ThemeTokens::bodyFont(points), Qt::white, Qt::AlignCenter);
+        WidgetKit::drawText(p, QRectF(0, 0, side, side), text, ThemeTokens::bodyFont(points), Qt::white,
+                            Qt::AlignCenter);
     }
     return *m_emoji.insert(key, pixmap);
 }
@@ -150,6 +152,113 @@ void MiniGameField::mouseMoveEvent(QMouseEvent* event)
         m_game->moveBasket(event->position().x());
 }
 
+// The card over the field when a game ends: GAME OVER, the final score, the coins earned and Play Again,
+// every text readable on the card as it is drawn over the dark screen.
+class MiniGameView::OverCard : public PaintedWidget
+{
+public:
+    OverCard(const HUDLook& look, QWidget* parent) : PaintedWidget(parent), m_look(look)
+    {
+        setPainter([this](QPainter& p, const QRectF& r) {
+            WidgetKit::paintCard(p, r, 14, false, m_look.scheme);
+            WidgetKit::paintCardRim(p, r, 14, false, m_look.scheme);
+        });
+        setObjectName(QStringLiteral("gameOverCard"));
+        auto* card = new QVBoxLayout(this);
+        card->setContentsMargins(16, 16, 16, 16);
+        card->setSpacing(8);
+        m_title = WidgetKit::label("gameOverTitle", ThemeTokens::titleFont(18, Weight::heavy), this);
+        m_title->setText(QStringLiteral("GAME OVER"));
+        m_title->setAlignment(Qt::AlignCenter);
+        card->addWidget(m_title);
+        m_finalScore = WidgetKit::label("finalScore", ThemeTokens::monoFont(13, Weight::bold), this);
+        m_finalScore->setAlignment(Qt::AlignCenter);
+        card->addWidget(m_finalScore);
+        auto* coinsRow = new QHBoxLayout;
+        coinsRow->setSpacing(4);
+        coinsRow->addStretch(1);
+        m_coin = new SymbolView(QStringLiteral("circle.circle.fill"), 11, this);
+        coinsRow->addWidget(m_coin);
+        m_coinsEarned = WidgetKit::label("coinsEarned", ThemeTokens::bodyFont(11, Weight::semibold), this);
+        coinsRow->addWidget(m_coinsEarned);
+        coinsRow->addStretch(1);
+        card->addLayout(coinsRow);
+        card->addSpacing(4);
+        m_playAgain = buildPlayAgain();
+        card->addWidget(m_playAgain, 0, Qt::AlignHCenter);
+    }
+
+    TactileButton* playAgain() const { return m_playAgain; }
+
+    void refresh(qint64 score)
+    {
+        const QColor card = background();
+        WidgetKit::setTextColor(m_title, ThemeTokens::readableOn(ThemeTokens::crimson(), card));
+        WidgetKit::setTextColor(m_finalScore, ThemeTokens::readableOn(m_look.primary(), card));
+        const QColor coins = ThemeTokens::readableOn(ThemeTokens::amber(), card);
+        WidgetKit::setTextColor(m_coinsEarned, coins);
+        m_coin->setColor(coins);
+        WidgetKit::setText(m_finalScore, m_look.pick("Final Score: ", "Skor Akhir: ") + QString::number(score));
+        WidgetKit::setText(m_coinsEarned, QStringLiteral("+") + QString::number(2 * score) +
+                                              m_look.pick(" Coins Earned!", " Koin didapat!"));
+        const QString again = L10n::playAgain(m_look.language);
+        m_playAgain->setLabelText(again);
+        m_playAgain->setFixedSize(
+            int(std::ceil(16 + 11 + 5 +
+                          QFontMetricsF(ThemeTokens::titleFont(11, Weight::bold)).horizontalAdvance(again) + 16)),
+            31);
+    }
+
+private:
+    TactileButton* buildPlayAgain()
+    {
+        auto* button = new TactileButton(this);
+        button->setObjectName(QStringLiteral("playAgain"));
+        button->setLabelPainter([button](QPainter& p, const QRectF& r) {
+            const QRectF body = r.adjusted(0, 0, 0, -3);
+            const QColor mint = ThemeTokens::mint();
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(mint, 0.4));
+            p.drawPath(glassShape(body.translated(0, 2), 8));
+            QLinearGradient fill(body.topLeft(), body.bottomLeft());
+            fill.setColorAt(0, mint);
+            fill.setColorAt(1, withOpacity(mint, 0.85));
+            p.setBrush(fill);
+            p.drawPath(glassShape(body, 8));
+            strokeInside(p, body, 8, withOpacity(Qt::white, 0.4), 1);
+            const QFont font = ThemeTokens::titleFont(11, Weight::bold);
+            const QString text = button->labelText();
+            const double w = 11 + 5 + QFontMetricsF(font).horizontalAdvance(text);
+            const double x = body.center().x() - w / 2;
+            Symbols::paint(p, QStringLiteral("arrow.clockwise"), QRectF(x, body.center().y() - 5.5, 11, 11), Qt::black);
+            WidgetKit::drawText(p, QRectF(x + 16, body.y(), w - 15, body.height()), text, font, Qt::black);
+        });
+        return button;
+    }
+
+    // The colour the texts stand on: the card's glass over the screen's bezel over the HUD, as painted, read
+    // at its middle.
+    QColor background() const
+    {
+        QImage image(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+        image.fill(ThemeTokens::window(m_look.scheme));
+        {
+            QPainter p(&image);
+            const QRectF r(0, 0, 40, 40);
+            paintGlassBackground(p, r, GlassBezel{14}.layers());
+            WidgetKit::paintCard(p, r, 14, false, m_look.scheme);
+        }
+        return image.pixelColor(20, 20);
+    }
+
+    const HUDLook& m_look;
+    QLabel* m_title;
+    QLabel* m_finalScore;
+    QLabel* m_coinsEarned;
+    SymbolView* m_coin;
+    TactileButton* m_playAgain;
+};
+
 MiniGameView::MiniGameView(PetState& pet, Timers& timers, RandomSource& random, const HUDLook& look, QWidget* parent)
     : QWidget(parent), m_pet(pet), m_timers(timers), m_random(random), m_look(look)
 {
@@ -157,18 +266,28 @@ MiniGameView::MiniGameView(PetState& pet, Timers& timers, RandomSource& random, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(8);
+    column->addLayout(buildHeader());
+    m_field = new MiniGameField(pet, look, this);
+    column->addWidget(m_field, 0, Qt::AlignHCenter);
+    m_overCard = new OverCard(look, m_field);
+    connect(m_overCard->playAgain(), &QAbstractButton::clicked, m_field, &MiniGameField::play);
+    m_overCard->hide();
+    refresh();
+}
 
+QLayout* MiniGameView::buildHeader()
+{
     auto* header = new QHBoxLayout;
     header->setContentsMargins(2, 0, 2, 0);
     header->setSpacing(6);
     m_controller = new SymbolView(QStringLiteral("gamecontroller.fill"), 12, this);
     header->addWidget(m_controller);
-    m_title = HUDKit::label("gameTitle", ThemeTokens::titleFont(11, Weight::bold), this);
+    m_title = WidgetKit::label("gameTitle", ThemeTokens::titleFont(11, Weight::bold), this);
     header->addWidget(m_title);
     header->addStretch(1);
     m_lives = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
-            fillCapsule(p, r, HUDKit::thinMaterial(m_look));
+            fillCapsule(p, r, WidgetKit::thinMaterial(m_look.scheme));
             strokeCapsule(p, r, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
             const qint64 lives = m_game ? m_game->lives() : 3;
             for (int i = 0; i < 3; ++i) {
@@ -185,7 +304,7 @@ MiniGameView::MiniGameView(PetState& pet, Timers& timers, RandomSource& random, 
     header->addWidget(m_lives);
     auto* scorePill = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
-            fillCapsule(p, r, HUDKit::thinMaterial(m_look));
+            fillCapsule(p, r, WidgetKit::thinMaterial(m_look.scheme));
             strokeCapsule(p, r, withOpacity(ThemeTokens::amber(), 0.4), 0.8);
         },
         this);
@@ -195,66 +314,10 @@ MiniGameView::MiniGameView(PetState& pet, Timers& timers, RandomSource& random, 
     auto* star = new SymbolView(QStringLiteral("star.fill"), 9, scorePill);
     star->setColor(ThemeTokens::amber());
     scoreRow->addWidget(star);
-    m_score = HUDKit::label("gameScore", ThemeTokens::monoFont(11, Weight::bold), scorePill);
+    m_score = WidgetKit::label("gameScore", ThemeTokens::monoFont(11, Weight::bold), scorePill);
     scoreRow->addWidget(m_score);
     header->addWidget(scorePill);
-    column->addLayout(header);
-
-    m_field = new MiniGameField(pet, look, this);
-    column->addWidget(m_field, 0, Qt::AlignHCenter);
-
-    m_overCard = new PaintedWidget(
-        [this](QPainter& p, const QRectF& r) {
-            HUDKit::paintCard(p, r, 14, false, m_look);
-            HUDKit::paintCardRim(p, r, 14, false, m_look);
-        },
-        m_field);
-    m_overCard->setObjectName(QStringLiteral("gameOverCard"));
-    auto* card = new QVBoxLayout(m_overCard);
-    card->setContentsMargins(16, 16, 16, 16);
-    card->setSpacing(8);
-    m_overTitle = HUDKit::label("gameOverTitle", ThemeTokens::titleFont(18, Weight::heavy), m_overCard);
-    m_overTitle->setText(QStringLiteral("GAME OVER"));
-    m_overTitle->setAlignment(Qt::AlignCenter);
-    card->addWidget(m_overTitle);
-    m_finalScore = HUDKit::label("finalScore", ThemeTokens::monoFont(13, Weight::bold), m_overCard);
-    m_finalScore->setAlignment(Qt::AlignCenter);
-    card->addWidget(m_finalScore);
-    auto* coinsRow = new QHBoxLayout;
-    coinsRow->setSpacing(4);
-    coinsRow->addStretch(1);
-    m_coin = new SymbolView(QStringLiteral("circle.circle.fill"), 11, m_overCard);
-    coinsRow->addWidget(m_coin);
-    m_coinsEarned = HUDKit::label("coinsEarned", ThemeTokens::bodyFont(11, Weight::semibold), m_overCard);
-    coinsRow->addWidget(m_coinsEarned);
-    coinsRow->addStretch(1);
-    card->addLayout(coinsRow);
-    card->addSpacing(4);
-    m_playAgain = new TactileButton(m_overCard);
-    m_playAgain->setObjectName(QStringLiteral("playAgain"));
-    m_playAgain->setLabelPainter([this](QPainter& p, const QRectF& r) {
-        const QRectF body = r.adjusted(0, 0, 0, -3);
-        const QColor mint = ThemeTokens::mint();
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(mint, 0.4));
-        p.drawPath(glassShape(body.translated(0, 2), 8));
-        QLinearGradient fill(body.topLeft(), body.bottomLeft());
-        fill.setColorAt(0, mint);
-        fill.setColorAt(1, withOpacity(mint, 0.85));
-        p.setBrush(fill);
-        p.drawPath(glassShape(body, 8));
-        strokeInside(p, body, 8, withOpacity(Qt::white, 0.4), 1);
-        const QFont font = ThemeTokens::titleFont(11, Weight::bold);
-        const QString text = m_playAgain->labelText();
-        const double w = 11 + 5 + QFontMetricsF(font).horizontalAdvance(text);
-        const double x = body.center().x() - w / 2;
-        Symbols::paint(p, QStringLiteral("arrow.clockwise"), QRectF(x, body.center().y() - 5.5, 11, 11), Qt::black);
-        HUDKit::drawText(p, QRectF(x + 16, body.y(), w - 15, body.height()), text, font, Qt::black);
-    });
-    connect(m_playAgain, &QAbstractButton::clicked, m_field, &MiniGameField::play);
-    card->addWidget(m_playAgain, 0, Qt::AlignHCenter);
-    m_overCard->hide();
-    refresh();
+    return header;
 }
 
 MiniGameView::~MiniGameView()
@@ -305,7 +368,7 @@ void MiniGameView::updateFromGame()
 {
     if (!m_game)
         return;
-    HUDKit::setText(m_score, QString::number(m_game->score()));
+    WidgetKit::setText(m_score, QString::number(m_game->score()));
     const bool over = m_game->isGameOver();
     if (over != m_overCard->isVisible()) {
         m_overCard->setVisible(over);
@@ -318,43 +381,13 @@ void MiniGameView::updateFromGame()
     m_field->update();
 }
 
-QColor MiniGameView::overCardBackground() const
-{
-    // The card's glass over the screen's bezel over the HUD, as painted, read at its middle.
-    QImage image(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
-    image.fill(ThemeTokens::window(m_look.scheme));
-    {
-        QPainter p(&image);
-        const QRectF r(0, 0, 40, 40);
-        paintGlassBackground(p, r, GlassBezel{14}.layers());
-        HUDKit::paintCard(p, r, 14, false, m_look);
-    }
-    return image.pixelColor(20, 20);
-}
-
 void MiniGameView::refresh()
 {
     m_controller->setColor(m_look.primary());
-    HUDKit::setText(m_title, L10n::snackCatchTitle(m_look.language));
-    HUDKit::setTextColor(m_title, m_look.primary());
-    HUDKit::setTextColor(m_score, m_look.primary());
-    // Every text of the game-over card readable on the card as it is drawn over the dark screen.
-    const QColor card = overCardBackground();
-    HUDKit::setTextColor(m_overTitle, ThemeTokens::readableOn(ThemeTokens::crimson(), card));
-    HUDKit::setTextColor(m_finalScore, ThemeTokens::readableOn(m_look.primary(), card));
-    const QColor coins = ThemeTokens::readableOn(ThemeTokens::amber(), card);
-    HUDKit::setTextColor(m_coinsEarned, coins);
-    m_coin->setColor(coins);
-    const qint64 score = m_game ? m_game->score() : 0;
-    HUDKit::setText(m_finalScore, m_look.pick("Final Score: ", "Skor Akhir: ") + QString::number(score));
-    HUDKit::setText(m_coinsEarned,
-                    QStringLiteral("+") + QString::number(2 * score) + m_look.pick(" Coins Earned!", " Koin didapat!"));
-    const QString again = L10n::playAgain(m_look.language);
-    m_playAgain->setLabelText(again);
-    m_playAgain->setFixedSize(
-        int(std::ceil(16 + 11 + 5 + QFontMetricsF(ThemeTokens::titleFont(11, Weight::bold)).horizontalAdvance(again) +
-                      16)),
-        31);
+    WidgetKit::setText(m_title, L10n::snackCatchTitle(m_look.language));
+    WidgetKit::setTextColor(m_title, m_look.primary());
+    WidgetKit::setTextColor(m_score, m_look.primary());
+    m_overCard->refresh(m_game ? m_game->score() : 0);
     m_overCard->adjustSize();
     m_overCard->move((m_field->width() - m_overCard->width()) / 2, (m_field->height() - m_overCard->height()) / 2);
     m_field->update();

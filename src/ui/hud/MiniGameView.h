@@ -9,6 +9,7 @@ class MiniGameViewModel;
 class PaintedWidget;
 class PetState;
 class QLabel;
+class QLayout;
 class RandomSource;
 class SymbolView;
 class TactileButton;
@@ -81,8 +82,9 @@ private:
     void startNewGame();
     void endGame();
     void updateFromGame();
-    // The colour the game-over card's texts stand on.
-    QColor overCardBackground() const;
+    QLayout* buildHeader();
+
+    class OverCard;
 
     PetState& m_pet;
     Timers& m_timers;
@@ -95,10 +97,5 @@ private:
     qint64 m_shownLives = -1;
     QLabel* m_score;
     MiniGameField* m_field;
-    PaintedWidget* m_overCard;
-    QLabel* m_overTitle;
-    QLabel* m_finalScore;
-    QLabel* m_coinsEarned;
-    SymbolView* m_coin;
-    TactileButton* m_playAgain;
+    OverCard* m_overCard;
 };

@@ -7,8 +7,11 @@
 #include "platform/Appearance.h"
 #include "ui/hud/CareTabView.h"
 #include "ui/hud/CollectionTabView.h"
+#include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDHeaderView.h"
+#include "ui/hud/SettingsTabView.h"
 #include "ui/widgets/PaintedWidget.h"
+#include "ui/widgets/WidgetKit.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -78,22 +81,21 @@ PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<v
         m_onClose, content);
     m_collection =
         new CollectionTabView(pet, {sources.model, sources.particles, sources.timers, sources.random}, m_look, content);
-    const auto outside = [content](const std::function<QWidget*(QWidget*)>& build, const char* name) {
-        QWidget* page = build ? build(content) : nullptr;
-        if (!page)
-            page = new QWidget(content);
-        if (page->objectName().isEmpty())
-            page->setObjectName(QString::fromLatin1(name));
-        return page;
-    };
-    m_pages = {m_care, outside(sources.pages.focus, "focusTab"), m_collection,
-               outside(sources.pages.settings, "settingsTab")};
-    for (QWidget* page : m_pages) {
+    auto* focus =
+        new FocusTabView({sources.pomodoro, sources.model, sources.breathing, sources.calendar, sources.summary, pet,
+                          sources.localization, sources.urls, sources.clock, sources.appearance},
+                         m_look, content);
+    auto* settings = new SettingsTabView({pet, sources.model, sources.storage, sources.calendar, sources.launchAtLogin,
+                                          sources.sound, sources.localization, sources.appearance, sources.onAdoptAgain,
+                                          sources.hasTray},
+                                         m_look, content);
+    m_pages = {m_care, focus, m_collection, settings};
+    for (HUDPage* page : m_pages) {
         page->setVisible(false);
         pages->addWidget(page);
     }
     pages->addStretch(1);
-    HUDKit::setTransparentScroll(m_scroll, content);
+    WidgetKit::setTransparentScroll(m_scroll, content);
     column->addWidget(m_scroll);
 
     connect(&sources.model, &HUDViewModel::selectedTabChanged, this, &PetHUDView::showTab);
@@ -175,7 +177,7 @@ void PetHUDView::refreshAll()
 {
     m_header->refresh();
     m_dock->refresh();
-    m_care->refresh();
-    m_collection->refresh();
+    for (HUDPage* page : m_pages)
+        page->refresh();
     update();
 }

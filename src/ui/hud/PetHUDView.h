@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/hud/HUDKit.h"
+#include "ui/hud/HUDPage.h"
 #include "ui/hud/HUDViewModel.h"
 
 #include <QWidget>
@@ -9,37 +9,38 @@
 #include <functional>
 
 class Appearance;
+class BreathingEngine;
+class CalendarManager;
 class CareTabView;
+class Clock;
 class CollectionTabView;
+class DailySummaryManager;
 class HUDHeaderView;
 class HUDTabDock;
+class LaunchAtLoginManager;
 class LocalizationManager;
 class MovementEngine;
 class PaintedWidget;
 class ParticleManager;
 class PetState;
+class PomodoroManager;
 class PuppetRegistry;
 class QScrollArea;
 class RandomSource;
+class SoundFXManager;
+class StorageService;
 class StretchEngine;
 class Timers;
+class UrlOpening;
 class WellnessPrompts;
 class WellnessTracker;
 
-// Builders of the Focus and Settings pages, which live elsewhere; each gets the page's parent. An unset
-// builder leaves the page empty.
-struct HUDTabPages
-{
-    std::function<QWidget*(QWidget* parent)> focus;
-    std::function<QWidget*(QWidget* parent)> settings;
-};
-
-// Everything the HUD reads and acts on besides the pet. All must outlive the view.
+// Everything the HUD's pages read and act on besides the pet. All must outlive the view.
 struct HUDSources
 {
     HUDViewModel& model;
     LocalizationManager& localization;
-    const Appearance& appearance;
+    Appearance& appearance;
     PuppetRegistry& puppets;
     WellnessTracker& wellness;
     WellnessPrompts& wellnessPrompts;
@@ -48,7 +49,19 @@ struct HUDSources
     ParticleManager& particles;
     Timers& timers;
     RandomSource& random;
-    HUDTabPages pages;
+    PomodoroManager& pomodoro;
+    BreathingEngine& breathing;
+    CalendarManager& calendar;
+    DailySummaryManager& summary;
+    UrlOpening& urls;
+    const Clock& clock;
+    StorageService& storage;
+    LaunchAtLoginManager& launchAtLogin;
+    SoundFXManager& sound;
+    // Opens the adoption window again.
+    std::function<void()> onAdoptAgain = {};
+    // Whether the desktop has a tray (none given: it has).
+    std::function<bool()> hasTray = {};
 };
 
 // The HUD: a glass card with the header, the tab dock, a divider and the selected tab in a scroll area of
@@ -77,7 +90,7 @@ public:
     // Draw the card without letting the desktop through (no compositor to blend it).
     void setOpaque(bool opaque);
 
-    QWidget* page(HUDTab tab) const { return m_pages[std::size_t(tab)]; }
+    HUDPage* page(HUDTab tab) const { return m_pages[std::size_t(tab)]; }
     HUDHeaderView* header() const { return m_header; }
     HUDTabDock* dock() const { return m_dock; }
     CareTabView* careTab() const { return m_care; }
@@ -106,5 +119,5 @@ private:
     QScrollArea* m_scroll;
     CareTabView* m_care;
     CollectionTabView* m_collection;
-    std::array<QWidget*, 4> m_pages{};
+    std::array<HUDPage*, 4> m_pages{};
 };

@@ -9,8 +9,7 @@
 #include "services/CalendarManager.h"
 #include "services/LaunchAtLoginManager.h"
 #include "services/SoundFXManager.h"
-#include "ui/hud/FocusKit.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/SpringAnimation.h"
@@ -28,11 +27,11 @@
 
 #include <cmath>
 
-using FocusKit::plainLabel;
-using HUDKit::setTextColor;
 using ThemeTokens::mix;
 using ThemeTokens::Weight;
 using ThemeTokens::withOpacity;
+using WidgetKit::label;
+using WidgetKit::setTextColor;
 
 namespace {
 
@@ -84,8 +83,8 @@ void SettingsSwitch::setOn(bool on)
         m_knob->jumpTo(on ? 1.0 : 0.0);
 }
 
-SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
-    : QWidget(parent), m_sources(std::move(sources)), m_scheme(colorScheme(m_sources.appearance.isDark())), m_monitoringSeen(m_sources.calendar.isMonitoringEnabled()),
+SettingsTabView::SettingsTabView(SettingsTabSources sources, const HUDLook& look, QWidget* parent)
+    : HUDPage(look, parent), m_sources(std::move(sources)), m_monitoringSeen(m_sources.calendar.isMonitoringEnabled()),
       m_languageSelection(new SpringAnimation(0.25, 0.75, this))
 {
     m_selectedLanguage = languageIndex(m_sources.pet.language());
@@ -123,16 +122,16 @@ SettingsTabView::SettingsTabView(SettingsTabSources sources, QWidget* parent)
         if (m_nameField->text() != text)
             m_nameField->setText(text);
     });
-    connect(&m_sources.localization, &LocalizationManager::currentLanguageChanged, this, &SettingsTabView::updateTexts);
-    connect(&m_sources.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
-        m_scheme = colorScheme(dark);
-        applyColors();
-    });
 
     m_nameField->setText(m_sources.hud.petNameInput());
+    refresh();
+    sync();
+}
+
+void SettingsTabView::refresh()
+{
     applyColors();
     updateTexts();
-    sync();
 }
 
 bool SettingsTabView::hasTray() const
@@ -163,7 +162,7 @@ QWidget* SettingsTabView::divider()
     auto* line = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
             p.fillRect(QRectF(r.left(), r.center().y() - 0.5, r.width(), 1),
-                       withOpacity(ThemeTokens::primary(m_scheme), 0.25 * 0.4));
+                       withOpacity(ThemeTokens::primary(m_look.scheme), 0.25 * 0.4));
         },
         this);
     line->setFixedHeight(1);
@@ -177,8 +176,7 @@ QWidget* SettingsTabView::buildLanguageRow()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    m_languageTitle =
-        plainLabel(QStringLiteral("settingsLanguageTitle"), ThemeTokens::titleFont(11, Weight::semibold), box);
+    m_languageTitle = label(QStringLiteral("settingsLanguageTitle"), ThemeTokens::titleFont(11, Weight::semibold), box);
     column->addWidget(m_languageTitle);
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
@@ -191,12 +189,12 @@ QWidget* SettingsTabView::buildLanguageRow()
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setLabelText(displayName(language));
         button->setLabelPainter([this, language, button, i](QPainter& p, const QRectF& r) {
-            const bool dark = m_scheme == ColorScheme::dark;
+            const bool dark = m_look.scheme == ColorScheme::dark;
             // How selected the button looks, as the selection springs from one button to the other.
             const double amount =
                 std::clamp(1 - std::abs(m_languageSelection->value().toDouble() - double(i)), 0.0, 1.0);
             const bool selected = amount > 0.5;
-            const QColor primary = ThemeTokens::primary(m_scheme);
+            const QColor primary = ThemeTokens::primary(m_look.scheme);
             p.setPen(Qt::NoPen);
             p.setBrush(mix(withOpacity(primary, dark ? 0.05 : 0.08),
                            withOpacity(ThemeTokens::accent(), dark ? 0.85 : 0.9), amount));
@@ -204,7 +202,7 @@ QWidget* SettingsTabView::buildLanguageRow()
             if (selected)
                 strokeInside(p, r, 7, withOpacity(Qt::white, 0.4), 0.8);
             else
-                strokeInside(p, r, 7, ThemeTokens::specularGradient(r, m_scheme), 0.8);
+                strokeInside(p, r, 7, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
             const QString flagText = flag(language);
             const QFont flagFont = ThemeTokens::fontForText(flagText, ThemeTokens::bodyFont(12));
             const QFont nameFont = ThemeTokens::titleFont(10.5, selected ? Weight::bold : Weight::medium);
@@ -240,7 +238,7 @@ QWidget* SettingsTabView::buildNameRow()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_nameTitle = plainLabel(QStringLiteral("settingsNameTitle"), ThemeTokens::titleFont(11, Weight::semibold), box);
+    m_nameTitle = label(QStringLiteral("settingsNameTitle"), ThemeTokens::titleFont(11, Weight::semibold), box);
     column->addWidget(m_nameTitle);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
@@ -262,9 +260,9 @@ QWidget* SettingsTabView::buildNameRow()
     m_nameSave = new TactileButton(box);
     m_nameSave->setObjectName(QStringLiteral("settingsNameSave"));
     m_nameSave->setLabelPainter([this](QPainter& p, const QRectF& r) {
-        const QColor primary = ThemeTokens::primary(m_scheme);
+        const QColor primary = ThemeTokens::primary(m_look.scheme);
         p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(primary, m_scheme == ColorScheme::dark ? 0.1 : 0.06));
+        p.setBrush(withOpacity(primary, m_look.scheme == ColorScheme::dark ? 0.1 : 0.06));
         p.drawPath(glassShape(r, 6));
         strokeInside(p, r, 6, withOpacity(primary, 0.18), 0.8);
         p.setFont(ThemeTokens::bodyFont(11, Weight::medium));
@@ -285,10 +283,10 @@ QWidget* SettingsTabView::buildSwitchRow(SwitchRow which, const char* objectName
     row->setSpacing(8);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_switchTitles[which] = plainLabel(QString::fromLatin1(objectName) + QStringLiteral("Title"),
-                                       ThemeTokens::titleFont(11, Weight::semibold), box);
+    m_switchTitles[which] = label(QString::fromLatin1(objectName) + QStringLiteral("Title"),
+                                  ThemeTokens::titleFont(11, Weight::semibold), box);
     m_switchSubtitles[which] =
-        plainLabel(QString::fromLatin1(objectName) + QStringLiteral("Subtitle"), ThemeTokens::bodyFont(9), box);
+        label(QString::fromLatin1(objectName) + QStringLiteral("Subtitle"), ThemeTokens::bodyFont(9), box);
     m_switchSubtitles[which]->setWordWrap(true);
     texts->addWidget(m_switchTitles[which]);
     texts->addWidget(m_switchSubtitles[which]);
@@ -310,7 +308,7 @@ QWidget* SettingsTabView::buildSwitchRow(SwitchRow which, const char* objectName
         m_musicNote->setColor(ThemeTokens::purple());
         row->addWidget(m_musicNote);
     }
-    auto* toggle = new SettingsSwitch(&m_scheme, box);
+    auto* toggle = new SettingsSwitch(&m_look.scheme, box);
     toggle->setObjectName(QString::fromLatin1(objectName));
     connect(toggle, &QAbstractButton::clicked, this, [this, which] { flip(which); });
     m_switches[which] = toggle;
@@ -326,10 +324,10 @@ QWidget* SettingsTabView::buildAdoptButton()
     m_adopt->setFixedHeight(int(std::ceil(QFontMetricsF(font).height())) + 14);
     m_adopt->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_adopt->setLabelPainter([this, font](QPainter& p, const QRectF& r) {
-        const GlassLayers layers = TactileCard{8}.layers(m_scheme);
+        const GlassLayers layers = TactileCard{8}.layers(m_look.scheme);
         paintGlassBackground(p, r, layers);
-        strokeInside(p, r, 8, ThemeTokens::specularGradient(r, m_scheme), 0.8);
-        const QColor primary = ThemeTokens::primary(m_scheme);
+        strokeInside(p, r, 8, ThemeTokens::specularGradient(r, m_look.scheme), 0.8);
+        const QColor primary = ThemeTokens::primary(m_look.scheme);
         const QString text = m_adopt->labelText();
         const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
         const double left = r.center().x() - (12 + 6 + textWidth) / 2;
@@ -416,7 +414,7 @@ void SettingsTabView::sync()
 
 void SettingsTabView::updateTexts()
 {
-    const AppLanguage language = m_sources.localization.currentLanguage();
+    const AppLanguage language = m_look.language;
     m_languageTitle->setText(L10n::languageSettingTitle(language));
     m_nameTitle->setText(L10n::settingsNameTitle(language));
     m_nameField->setPlaceholderText(L10n::settingsNamePlaceholder(language));
@@ -444,8 +442,8 @@ void SettingsTabView::updateTexts()
 
 void SettingsTabView::applyColors()
 {
-    const QColor primary = ThemeTokens::primary(m_scheme);
-    const QColor secondary = ThemeTokens::secondary(m_scheme);
+    const QColor primary = ThemeTokens::primary(m_look.scheme);
+    const QColor secondary = ThemeTokens::secondary(m_look.scheme);
     setTextColor(m_languageTitle, secondary);
     setTextColor(m_nameTitle, secondary);
     for (QLabel* title : m_switchTitles)
@@ -454,7 +452,7 @@ void SettingsTabView::applyColors()
         setTextColor(subtitle, secondary);
     // The field in the card's scheme, whatever the desktop palette is.
     QPalette field = m_nameField->palette();
-    field.setColor(QPalette::Base, ThemeTokens::window(m_scheme));
+    field.setColor(QPalette::Base, ThemeTokens::window(m_look.scheme));
     field.setColor(QPalette::Text, primary);
     field.setColor(QPalette::PlaceholderText, secondary);
     m_nameField->setPalette(field);

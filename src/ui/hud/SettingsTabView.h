@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/localization/AppLanguage.h"
+#include "ui/hud/HUDPage.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/widgets/PaintedButton.h"
 
@@ -63,13 +64,15 @@ private:
 // saves too), six switches (ghost mode, calendar alerts, launch at login, sound with a test button, global
 // shortcuts, music reaction with its note) and the button that opens the adoption window again. Built once;
 // every row follows its setting's announcements. Main thread only.
-class SettingsTabView : public QWidget
+class SettingsTabView : public HUDPage
 {
     Q_OBJECT
 public:
     static constexpr int contentWidth = 308;
 
-    explicit SettingsTabView(SettingsTabSources sources, QWidget* parent = nullptr);
+    SettingsTabView(SettingsTabSources sources, const HUDLook& look, QWidget* parent = nullptr);
+
+    void refresh() override;
 
     // The name as saved: spaces and tabs cut from both ends (line breaks kept).
     static QString trimmedName(const QString& text);
@@ -102,7 +105,6 @@ private:
     void applyColors();
 
     SettingsTabSources m_sources;
-    ColorScheme m_scheme;
     bool m_monitoringSeen = false;
     // Where the selected look of the language buttons is: the index of the selected language, springing.
     SpringAnimation* m_languageSelection;

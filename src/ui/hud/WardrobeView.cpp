@@ -4,7 +4,8 @@
 #include "core/models/PetState.h"
 #include "core/models/Wardrobe.h"
 #include "graphics/particles/ParticleManager.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/hud/HUDPage.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
@@ -29,121 +30,127 @@ const QPointF kParticlesPoint(60, 30);
 
 } // namespace
 
-WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDLook& look, QWidget* parent)
-    : QWidget(parent), m_pet(pet), m_particles(particles), m_look(look)
+// One accessory's card: its icon in a well and its name over the equipped badge, the wear button or the buy
+// button, whichever the pet's state calls for.
+class WardrobeView::Card : public PaintedWidget
 {
-    setObjectName(QStringLiteral("wardrobe"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 2, 0, 2);
-    column->setSpacing(8);
-
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(4, 0, 4, 0);
-    m_shirt = new SymbolView(QStringLiteral("tshirt.fill"), 12, this);
-    header->addWidget(m_shirt);
-    m_title = HUDKit::label("wardrobeTitle", ThemeTokens::titleFont(11, Weight::bold), this);
-    header->addWidget(m_title);
-    header->addStretch(1);
-    m_unequip = new TactileButton(this);
-    m_unequip->setObjectName(QStringLiteral("unequipButton"));
-    m_unequip->setLabelPainter([this](QPainter& p, const QRectF& r) {
-        const QColor crimson = ThemeTokens::crimson();
-        HUDKit::paintTintedCapsule(p, r, crimson, 0.14, 0.35);
-        Symbols::paint(p, QStringLiteral("xmark.circle.fill"), QRectF(r.x() + 7, r.center().y() - 4.5, 9, 9), crimson);
-        HUDKit::drawText(p, r.adjusted(19, 0, -4, 0), m_unequip->labelText(),
-                         ThemeTokens::bodyFont(9, Weight::semibold), crimson);
-    });
-    connect(m_unequip, &QAbstractButton::clicked, this, [this] { m_pet.unequipAccessory(); });
-    header->addWidget(m_unequip);
-    column->addLayout(header);
-
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("wardrobeScroll"));
-    scroll->setFixedHeight(230);
-    auto* gridHost = new QWidget;
-    auto* grid = new QGridLayout(gridHost);
-    grid->setContentsMargins(2, 2, 2, 2);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    const auto& catalog = AccessoryItem::catalog();
-    m_cards.reserve(catalog.size());
-    for (std::size_t i = 0; i < catalog.size(); ++i) {
-        const AccessoryItem item = catalog[i];
-        Card card{};
-        const std::size_t index = i;
-        card.frame = new PaintedWidget(
-            [this, index](QPainter& p, const QRectF& r) {
-                const bool on = m_cards[index].equipped;
-                HUDKit::paintCard(p, r, 11, on, m_look);
-                HUDKit::paintCardRim(p, r, 11, on, m_look);
-            },
-            gridHost);
-        card.frame->setObjectName(QStringLiteral("wardrobeCard_") + item.id);
-        auto* body = new QVBoxLayout(card.frame);
+public:
+    Card(const AccessoryItem& item, PetState& pet, ParticleManager& particles, const HUDLook& look, QWidget* parent)
+        : PaintedWidget(parent), m_item(item), m_pet(pet), m_look(look)
+    {
+        setPainter([this](QPainter& p, const QRectF& r) {
+            WidgetKit::paintCard(p, r, 11, m_equipped, m_look.scheme);
+            WidgetKit::paintCardRim(p, r, 11, m_equipped, m_look.scheme);
+        });
+        setObjectName(QStringLiteral("wardrobeCard_") + item.id);
+        auto* body = new QVBoxLayout(this);
         body->setContentsMargins(8, 8, 8, 8);
         body->setSpacing(6);
+        body->addWidget(buildIcon(), 0, Qt::AlignHCenter);
+        m_name = WidgetKit::label("wardrobeName", ThemeTokens::titleFont(11, Weight::semibold), this);
+        m_name->setAlignment(Qt::AlignCenter);
+        body->addWidget(m_name);
+        body->addWidget(buildBadge(), 0, Qt::AlignHCenter);
+        m_wear = buildWear();
+        connect(m_wear, &QAbstractButton::clicked, this, [this, &particles] {
+            m_pet.setEquippedAccessoryId(m_item.id);
+            particles.emitSparkles(kParticlesPoint);
+        });
+        body->addWidget(m_wear);
+        m_buy = buildBuy();
+        connect(m_buy, &QAbstractButton::clicked, this, [this, &particles] {
+            if (m_pet.buyAccessory(m_item))
+                particles.emitSparkles(kParticlesPoint);
+        });
+        body->addWidget(m_buy);
+    }
+
+    void refresh()
+    {
+        const WardrobeCardState state = wardrobeCardState(m_pet, m_item);
+        m_equipped = state == WardrobeCardState::equipped;
+        const QString name = m_item.displayName(m_look.language);
+        WidgetKit::setText(m_name, TextFit::elided(QFontMetricsF(m_name->font()), name, 120));
+        WidgetKit::setTextColor(m_name, m_look.primary());
+        WidgetKit::setText(m_badgeText, L10n::equipped(m_look.language));
+        m_badge->setVisible(state == WardrobeCardState::equipped);
+        m_wear->setVisible(state == WardrobeCardState::owned);
+        m_wear->setLabelText(L10n::wearItem(m_look.language));
+        m_buy->setVisible(state == WardrobeCardState::forSale);
+        m_buy->setEnabled(canAfford(m_pet, m_item));
+        m_buy->setLabelText(QString::number(m_item.cost) + m_look.pick(" Coins", " Koin"));
+        update();
+        m_wear->update();
+        m_buy->update();
+    }
+
+private:
+    QWidget* buildIcon()
+    {
         auto* well = new PaintedWidget(
             [this](QPainter& p, const QRectF& r) {
                 p.setPen(Qt::NoPen);
-                p.setBrush(HUDKit::thinMaterial(m_look));
+                p.setBrush(WidgetKit::thinMaterial(m_look.scheme));
                 p.drawEllipse(r);
                 p.setBrush(Qt::NoBrush);
                 p.setPen(QPen(QBrush(ThemeTokens::specularGradient(r, m_look.scheme)), 0.8));
                 p.drawEllipse(r.adjusted(0.4, 0.4, -0.4, -0.4));
             },
-            card.frame);
+            this);
         well->setFixedSize(44, 44);
         auto* emoji =
-            HUDKit::label("wardrobeIcon", ThemeTokens::fontForText(item.icon, ThemeTokens::bodyFont(26)), well);
-        emoji->setText(item.icon);
+            WidgetKit::label("wardrobeIcon", ThemeTokens::fontForText(m_item.icon, ThemeTokens::bodyFont(26)), well);
+        emoji->setText(m_item.icon);
         emoji->setAlignment(Qt::AlignCenter);
         emoji->setGeometry(0, 0, 44, 44);
-        body->addWidget(well, 0, Qt::AlignHCenter);
-        card.name = HUDKit::label("wardrobeName", ThemeTokens::titleFont(11, Weight::semibold), card.frame);
-        card.name->setAlignment(Qt::AlignCenter);
-        body->addWidget(card.name);
+        return well;
+    }
 
-        card.badge = new PaintedWidget(
+    QWidget* buildBadge()
+    {
+        m_badge = new PaintedWidget(
             [this](QPainter& p, const QRectF& r) {
-                HUDKit::paintTintedCapsule(p, r, ThemeTokens::mint(), m_look.isDark() ? 0.22 : 0.16, 0.4);
+                WidgetKit::paintTintedCapsule(p, r, ThemeTokens::mint(), m_look.isDark() ? 0.22 : 0.16, 0.4);
             },
-            card.frame);
-        card.badge->setObjectName(QStringLiteral("equippedBadge"));
-        auto* badgeRow = new QHBoxLayout(card.badge);
+            this);
+        m_badge->setObjectName(QStringLiteral("equippedBadge"));
+        auto* badgeRow = new QHBoxLayout(m_badge);
         badgeRow->setContentsMargins(8, 3, 8, 3);
         badgeRow->setSpacing(3);
-        auto* check = new SymbolView(QStringLiteral("checkmark"), 9, card.badge);
+        auto* check = new SymbolView(QStringLiteral("checkmark"), 9, m_badge);
         check->setColor(ThemeTokens::mint());
         badgeRow->addWidget(check);
-        card.badgeText = HUDKit::label("equippedText", ThemeTokens::titleFont(10, Weight::bold), card.badge);
-        HUDKit::setTextColor(card.badgeText, ThemeTokens::mint());
-        badgeRow->addWidget(card.badgeText);
-        body->addWidget(card.badge, 0, Qt::AlignHCenter);
+        m_badgeText = WidgetKit::label("equippedText", ThemeTokens::titleFont(10, Weight::bold), m_badge);
+        WidgetKit::setTextColor(m_badgeText, ThemeTokens::mint());
+        badgeRow->addWidget(m_badgeText);
+        return m_badge;
+    }
 
-        card.wear = new TactileButton(card.frame);
-        card.wear->setObjectName(QStringLiteral("wearButton"));
-        card.wear->setPreferredSize(QSize(100, 21));
-        card.wear->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        card.wear->setLabelPainter([this, wear = card.wear](QPainter& p, const QRectF& r) {
+    TactileButton* buildWear()
+    {
+        auto* wear = new TactileButton(this);
+        wear->setObjectName(QStringLiteral("wearButton"));
+        wear->setPreferredSize(QSize(100, 21));
+        wear->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        wear->setLabelPainter([this, wear](QPainter& p, const QRectF& r) {
             const QColor accent = ThemeTokens::accent();
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(accent, m_look.isDark() ? 0.25 : 0.15));
             p.drawPath(glassShape(r, 6));
             strokeInside(p, r, 6, withOpacity(accent, 0.35), 0.8);
-            HUDKit::drawText(p, r, wear->labelText(), ThemeTokens::titleFont(10, Weight::bold), accent,
-                             Qt::AlignCenter);
+            WidgetKit::drawText(p, r, wear->labelText(), ThemeTokens::titleFont(10, Weight::bold), accent,
+                                Qt::AlignCenter);
         });
-        connect(card.wear, &QAbstractButton::clicked, this, [this, id = item.id] {
-            m_pet.setEquippedAccessoryId(id);
-            m_particles.emitSparkles(kParticlesPoint);
-        });
-        body->addWidget(card.wear);
+        return wear;
+    }
 
-        card.buy = new TactileButton(card.frame);
-        card.buy->setObjectName(QStringLiteral("buyButton"));
-        card.buy->setPreferredSize(QSize(100, 21));
-        card.buy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        card.buy->setLabelPainter([this, buy = card.buy](QPainter& p, const QRectF& r) {
+    TactileButton* buildBuy()
+    {
+        auto* buy = new TactileButton(this);
+        buy->setObjectName(QStringLiteral("buyButton"));
+        buy->setPreferredSize(QSize(100, 21));
+        buy->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        buy->setLabelPainter([this, buy](QPainter& p, const QRectF& r) {
             const bool affordable = buy->isEnabled();
             const QColor amber = ThemeTokens::amber();
             p.setPen(Qt::NoPen);
@@ -156,28 +163,81 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
             const double w = 8 + 3 + QFontMetricsF(font).horizontalAdvance(text);
             const double x = r.center().x() - w / 2;
             Symbols::paint(p, QStringLiteral("circle.circle.fill"), QRectF(x, r.center().y() - 4, 8, 8), amber);
-            HUDKit::drawText(p, QRectF(x + 11, r.y(), w - 10, r.height()), text, font,
-                             affordable ? amber : m_look.secondary());
+            WidgetKit::drawText(p, QRectF(x + 11, r.y(), w - 10, r.height()), text, font,
+                                affordable ? amber : m_look.secondary());
         });
-        connect(card.buy, &QAbstractButton::clicked, this, [this, item] {
-            if (m_pet.buyAccessory(item))
-                m_particles.emitSparkles(kParticlesPoint);
-        });
-        body->addWidget(card.buy);
-        grid->addWidget(card.frame, int(i / 2), int(i % 2));
+        return buy;
+    }
+
+    const AccessoryItem m_item;
+    PetState& m_pet;
+    const HUDLook& m_look;
+    QLabel* m_name = nullptr;
+    PaintedWidget* m_badge = nullptr;
+    QLabel* m_badgeText = nullptr;
+    TactileButton* m_wear = nullptr;
+    TactileButton* m_buy = nullptr;
+    bool m_equipped = false;
+};
+
+WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDLook& look, QWidget* parent)
+    : QWidget(parent), m_pet(pet), m_look(look)
+{
+    setObjectName(QStringLiteral("wardrobe"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 2, 0, 2);
+    column->setSpacing(8);
+    column->addLayout(buildHeader());
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("wardrobeScroll"));
+    scroll->setFixedHeight(230);
+    auto* gridHost = new QWidget;
+    auto* grid = new QGridLayout(gridHost);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(8);
+    const auto& catalog = AccessoryItem::catalog();
+    m_cards.reserve(catalog.size());
+    for (std::size_t i = 0; i < catalog.size(); ++i) {
+        auto* card = new Card(catalog[i], pet, particles, look, gridHost);
+        grid->addWidget(card, int(i / 2), int(i % 2));
         m_cards.push_back(card);
     }
     grid->setRowStretch(int((catalog.size() + 1) / 2), 1);
-    HUDKit::setTransparentScroll(scroll, gridHost);
+    WidgetKit::setTransparentScroll(scroll, gridHost);
     column->addWidget(scroll);
     refresh();
+}
+
+QLayout* WardrobeView::buildHeader()
+{
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(4, 0, 4, 0);
+    m_shirt = new SymbolView(QStringLiteral("tshirt.fill"), 12, this);
+    header->addWidget(m_shirt);
+    m_title = WidgetKit::label("wardrobeTitle", ThemeTokens::titleFont(11, Weight::bold), this);
+    header->addWidget(m_title);
+    header->addStretch(1);
+    m_unequip = new TactileButton(this);
+    m_unequip->setObjectName(QStringLiteral("unequipButton"));
+    m_unequip->setLabelPainter([this](QPainter& p, const QRectF& r) {
+        const QColor crimson = ThemeTokens::crimson();
+        WidgetKit::paintTintedCapsule(p, r, crimson, 0.14, 0.35);
+        Symbols::paint(p, QStringLiteral("xmark.circle.fill"), QRectF(r.x() + 7, r.center().y() - 4.5, 9, 9), crimson);
+        WidgetKit::drawText(p, r.adjusted(19, 0, -4, 0), m_unequip->labelText(),
+                            ThemeTokens::bodyFont(9, Weight::semibold), crimson);
+    });
+    connect(m_unequip, &QAbstractButton::clicked, this, [this] { m_pet.unequipAccessory(); });
+    header->addWidget(m_unequip);
+    return header;
 }
 
 void WardrobeView::refresh()
 {
     m_shirt->setColor(m_look.primary());
-    HUDKit::setText(m_title, m_look.pick("Wardrobe & Gear", "Lemari Aksesoris"));
-    HUDKit::setTextColor(m_title, m_look.primary());
+    WidgetKit::setText(m_title, m_look.pick("Wardrobe & Gear", "Lemari Aksesoris"));
+    WidgetKit::setTextColor(m_title, m_look.primary());
     const QString unequip = m_look.pick("Unequip", "Lepas");
     m_unequip->setLabelText(unequip);
     m_unequip->setFixedSize(
@@ -185,24 +245,6 @@ void WardrobeView::refresh()
         18);
     m_unequip->setVisible(m_pet.equippedAccessoryId() != QStringLiteral("none"));
 
-    const auto& catalog = AccessoryItem::catalog();
-    for (std::size_t i = 0; i < m_cards.size(); ++i) {
-        const AccessoryItem& item = catalog[i];
-        Card& card = m_cards[i];
-        const WardrobeCardState state = wardrobeCardState(m_pet, item);
-        card.equipped = state == WardrobeCardState::equipped;
-        const QString name = item.displayName(m_look.language);
-        HUDKit::setText(card.name, TextFit::elided(QFontMetricsF(card.name->font()), name, 120));
-        HUDKit::setTextColor(card.name, m_look.primary());
-        HUDKit::setText(card.badgeText, L10n::equipped(m_look.language));
-        card.badge->setVisible(state == WardrobeCardState::equipped);
-        card.wear->setVisible(state == WardrobeCardState::owned);
-        card.wear->setLabelText(L10n::wearItem(m_look.language));
-        card.buy->setVisible(state == WardrobeCardState::forSale);
-        card.buy->setEnabled(canAfford(m_pet, item));
-        card.buy->setLabelText(QString::number(item.cost) + m_look.pick(" Coins", " Koin"));
-        card.frame->update();
-        card.wear->update();
-        card.buy->update();
-    }
+    for (Card* card : m_cards)
+        card->refresh();
 }

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-class PaintedWidget;
 class ParticleManager;
 class PetState;
 class QLabel;
+class QLayout;
 class SymbolView;
 class TactileButton;
 struct HUDLook;
@@ -24,22 +24,14 @@ public:
     void refresh();
 
 private:
-    struct Card
-    {
-        PaintedWidget* frame;
-        QLabel* name;
-        PaintedWidget* badge;
-        QLabel* badgeText;
-        TactileButton* wear;
-        TactileButton* buy;
-        bool equipped = false;
-    };
+    class Card;
+
+    QLayout* buildHeader();
 
     PetState& m_pet;
-    ParticleManager& m_particles;
     const HUDLook& m_look;
     SymbolView* m_shirt;
     QLabel* m_title;
     TactileButton* m_unequip;
-    std::vector<Card> m_cards;
+    std::vector<Card*> m_cards;
 };

@@ -13,6 +13,7 @@
 #include "ui/widgets/PaintedButton.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/TextFit.h"
 
 #include <QBitmap>
@@ -40,23 +41,6 @@ const QColor kAdoptBottom = QColor::fromRgbF(0.91f, 0.52f, 0.14f);
 constexpr int kAdoptHeight = 42;
 constexpr int kCardHeight = 50;
 
-QLabel* plainLabel(const char* objectName, const QFont& font, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(objectName));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    widget->setPalette(palette);
-}
-
 // `text` in one line within `width`, shortened in the middle when it does not fit.
 QString fitted(const QString& text, const QFont& font, double width)
 {
@@ -76,6 +60,269 @@ GlassLayers cardLayers(ColorScheme scheme)
 
 } // namespace
 
+// The top bar: the brand in the middle, and on the right the EN | ID toggle, whose selection slides with the
+// view's segment spring, and the close button.
+class OnboardingView::TopBar : public QWidget
+{
+public:
+    TopBar(OnboardingView& view, LocalizationManager& localization) : QWidget(&view), m_view(view)
+    {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 14, 16, 0);
+        row->setSpacing(0);
+
+        // Balances the controls on the right, so the brand sits in the middle.
+        auto* balance = new QWidget(this);
+        balance->setFixedSize(100, 28);
+        balance->setAttribute(Qt::WA_TransparentForMouseEvents);
+        row->addWidget(balance);
+        row->addStretch(1);
+
+        auto* brand = new PaintedWidget(
+            [this](QPainter& p, const QRectF& r) {
+                const bool dark = m_view.scheme() == ColorScheme::dark;
+                fillCapsule(p, r, withOpacity(ThemeTokens::primary(m_view.scheme()), dark ? 0.05 : 0.08));
+                strokeCapsule(p, r, ThemeTokens::specularGradient(r, m_view.scheme()), 0.8);
+            },
+            this);
+        brand->setObjectName(QStringLiteral("brand"));
+        auto* brandRow = new QHBoxLayout(brand);
+        brandRow->setContentsMargins(10, 4, 10, 4);
+        brandRow->setSpacing(6);
+        m_brandSymbol = new SymbolView(QStringLiteral("sparkles"), 10, brand);
+        m_brandText = WidgetKit::label("brandText", ThemeTokens::monoFont(10.5, Weight::bold), brand);
+        brandRow->addWidget(m_brandSymbol);
+        brandRow->addWidget(m_brandText);
+        row->addWidget(brand);
+        row->addStretch(1);
+
+        auto* controls = new QWidget(this);
+        controls->setFixedWidth(100);
+        auto* controlRow = new QHBoxLayout(controls);
+        controlRow->setContentsMargins(0, 0, 0, 0);
+        controlRow->setSpacing(8);
+        controlRow->addStretch(1);
+
+        m_languageTrack = new PaintedWidget(controls);
+        m_languageTrack->setObjectName(QStringLiteral("languageToggle"));
+        auto* segments = new QHBoxLayout(m_languageTrack);
+        segments->setContentsMargins(2, 2, 2, 2);
+        segments->setSpacing(2);
+        auto segment = [this, &localization](const char* name, const QString& text, AppLanguage language) {
+            auto* button = new PaintedButton(m_languageTrack);
+            button->setObjectName(QString::fromLatin1(name));
+            button->setLabelText(text);
+            const QFont font = ThemeTokens::monoFont(9.5, Weight::bold);
+            const QFontMetricsF metrics(font);
+            button->setFixedSize(int(std::ceil(metrics.horizontalAdvance(text) + 12)),
+                                 int(std::ceil(metrics.height() + 5)));
+            button->setLabelPainter([this, text, font, language](QPainter& p, const QRectF& r) {
+                p.setFont(font);
+                p.setPen(m_view.language() == language ? ThemeTokens::primary(m_view.scheme())
+                                                       : ThemeTokens::secondary(m_view.scheme()));
+                p.drawText(r, Qt::AlignCenter, text);
+            });
+            connect(button, &QAbstractButton::clicked, this,
+                    [&localization, language] { localization.setCurrentLanguage(language); });
+            return button;
+        };
+        m_english = segment("languageButton_en", QStringLiteral("EN"), AppLanguage::en);
+        m_indonesian = segment("languageButton_id", QStringLiteral("ID"), AppLanguage::id);
+        segments->addWidget(m_english);
+        segments->addWidget(m_indonesian);
+        m_languageTrack->setPainter([this](QPainter& p, const QRectF& r) {
+            const bool dark = m_view.scheme() == ColorScheme::dark;
+            fillCapsule(p, r, withOpacity(ThemeTokens::primary(m_view.scheme()), dark ? 0.05 : 0.08));
+            strokeCapsule(p, r, ThemeTokens::specularGradient(r, m_view.scheme()), 0.8);
+            // The selected segment's capsule slides between the two.
+            const double k = m_view.m_segment->value().toDouble();
+            const QRectF en(m_english->geometry());
+            const QRectF id(m_indonesian->geometry());
+            const QRectF at(en.topLeft() + (id.topLeft() - en.topLeft()) * k, en.size() + (id.size() - en.size()) * k);
+            fillCapsule(p, at, withOpacity(Qt::white, dark ? 0.18 : 0.7));
+        });
+        controlRow->addWidget(m_languageTrack);
+
+        m_close = new PaintedButton(controls);
+        m_close->setObjectName(QStringLiteral("closeButton"));
+        m_close->setFixedSize(24, 24);
+        m_close->setLabelPainter([this](QPainter& p, const QRectF& r) {
+            const bool dark = m_view.scheme() == ColorScheme::dark;
+            const QColor primary = ThemeTokens::primary(m_view.scheme());
+            p.setPen(Qt::NoPen);
+            p.setBrush(withOpacity(primary, dark ? 0.06 : 0.08));
+            p.drawEllipse(r);
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(withOpacity(primary, 0.08), 0.8));
+            p.drawEllipse(r.adjusted(0.4, 0.4, -0.4, -0.4));
+            Symbols::paint(p, QStringLiteral("xmark"), QRectF(r.center() - QPointF(4.5, 4.5), QSizeF(9, 9)),
+                           ThemeTokens::secondary(m_view.scheme()));
+        });
+        connect(m_close, &QAbstractButton::clicked, &view, &OnboardingView::dismissRequested);
+        controlRow->addWidget(m_close);
+        row->addWidget(controls);
+    }
+
+    void retranslate(AppLanguage language) { m_brandText->setText(L10n::onboardingBrand(language)); }
+    void applyLook(const QColor& primary, const QColor& theme)
+    {
+        WidgetKit::setTextColor(m_brandText, withOpacity(primary, 0.85));
+        m_brandSymbol->setColor(theme);
+    }
+    void updateSegment() { m_languageTrack->update(); }
+
+private:
+    OnboardingView& m_view;
+    QLabel* m_brandText = nullptr;
+    SymbolView* m_brandSymbol = nullptr;
+    PaintedWidget* m_languageTrack = nullptr;
+    PaintedButton* m_english = nullptr;
+    PaintedButton* m_indonesian = nullptr;
+    PaintedButton* m_close = nullptr;
+};
+
+// The species as cards in two columns: the mascot or the emoji, the short name and the tagline, the chosen
+// one in its colour with a check. A click chooses the species in the view model.
+class OnboardingView::SpeciesGrid : public PaintedWidget
+{
+public:
+    SpeciesGrid(OnboardingView& view, OnboardingViewModel& model, PuppetRegistry& registry)
+        : PaintedWidget(&view), m_view(view), m_model(model), m_registry(registry)
+    {
+        setObjectName(QStringLiteral("speciesGrid"));
+        auto* layout = new QGridLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setHorizontalSpacing(10);
+        layout->setVerticalSpacing(8);
+
+        for (std::size_t i = 0; i < kAllPetSpecies.size(); ++i) {
+            const PetSpecies species = kAllPetSpecies[i];
+            auto* card = new TactileButton(this);
+            card->setObjectName(QStringLiteral("speciesCard_") + rawValue(species));
+            card->setFixedHeight(kCardHeight);
+            card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            card->setLabelPainter([this, species, i](QPainter& p, const QRectF& r) {
+                const bool dark = m_view.scheme() == ColorScheme::dark;
+                const bool selected = m_model.selectedSpecies() == species;
+                const QColor theme = m_view.themeColor();
+                const QColor primary = ThemeTokens::primary(m_view.scheme());
+
+                // Card.
+                p.setPen(Qt::NoPen);
+                p.setBrush(selected ? withOpacity(theme, dark ? 0.16 : 0.10)
+                                    : withOpacity(Qt::white, dark ? 0.03 : 0.35));
+                p.drawRoundedRect(r, 12, 12);
+                if (selected) {
+                    QLinearGradient border(r.topLeft(), r.bottomRight());
+                    border.setColorAt(0, withOpacity(theme, 0.9));
+                    border.setColorAt(1, withOpacity(theme, 0.4));
+                    strokeInside(p, r, 12, border, 1.4);
+                } else {
+                    strokeInside(p, r, 12, ThemeTokens::specularGradient(r, m_view.scheme()), 0.8);
+                }
+
+                // Avatar: the mascot picture, else the species' emoji.
+                const QRectF avatar(r.left() + 10, r.center().y() - 18, 36, 36);
+                p.setPen(Qt::NoPen);
+                p.setBrush(selected ? withOpacity(theme, 0.22) : withOpacity(primary, 0.04));
+                p.drawEllipse(avatar);
+                QPixmap& picture = m_avatars[i];
+                const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+                if (picture.isNull() || !qFuzzyCompare(picture.devicePixelRatio(), dpr)) {
+                    // Each species' rig is read the first time its card is drawn; only the mascot, at its drawn size.
+                    const auto bundle = m_registry.require(species);
+                    QImage scaled =
+                        bundle ? bundle->scaledImage(PuppetPart::mascotFull, QSize(30, 30) * dpr) : QImage();
+                    if (!scaled.isNull()) {
+                        scaled.setDevicePixelRatio(dpr);
+                        picture = QPixmap::fromImage(scaled);
+                    }
+                }
+                if (!picture.isNull()) {
+                    const QSizeF size = picture.deviceIndependentSize();
+                    p.drawPixmap(
+                        QPointF(avatar.center().x() - size.width() / 2, avatar.center().y() - size.height() / 2),
+                        picture);
+                } else {
+                    const QString emoji = icon(species);
+                    p.setFont(ThemeTokens::fontForText(emoji, ThemeTokens::bodyFont(18)));
+                    p.setPen(primary);
+                    p.drawText(avatar, Qt::AlignCenter, emoji);
+                }
+                strokeInside(p, avatar, 18, selected ? withOpacity(theme, 0.6) : withOpacity(primary, 0.08), 1);
+
+                // Name row and tagline.
+                const double left = avatar.right() + 10;
+                const QFont nameFont = ThemeTokens::titleFont(12.5, selected ? Weight::bold : Weight::semibold);
+                const QFont taglineFont = ThemeTokens::bodyFont(9.5);
+                const QFontMetricsF nameMetrics(nameFont);
+                const QFontMetricsF taglineMetrics(taglineFont);
+                const double taglineWidth = r.right() - 10 - left;
+                const QString tagline = L10n::speciesTagline(species, m_view.language());
+                // A tagline wider than the card takes a second line rather than being cut.
+                const int taglineLines = taglineMetrics.horizontalAdvance(tagline) <= taglineWidth ? 1 : 2;
+                const double textHeight = nameMetrics.height() + 1.5 + taglineLines * taglineMetrics.height();
+                const double top = r.center().y() - textHeight / 2;
+                const QString name = L10n::speciesShortName(species, m_view.language());
+                p.setFont(nameFont);
+                p.setPen(primary);
+                const double nameWidth = nameMetrics.horizontalAdvance(name);
+                p.drawText(QRectF(left, top, nameWidth + 1, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                           name);
+                if (selected) {
+                    const QRectF check(left + nameWidth + 4, top + (nameMetrics.height() - 11) / 2, 11, 11);
+                    Symbols::paint(p, QStringLiteral("checkmark.circle.fill"), check, theme);
+                }
+                p.setFont(taglineFont);
+                p.setPen(ThemeTokens::secondary(m_view.scheme()));
+                const QRectF taglineBox(left, top + nameMetrics.height() + 1.5, taglineWidth,
+                                        taglineLines * taglineMetrics.height());
+                if (taglineLines == 1)
+                    p.drawText(taglineBox, Qt::AlignLeft | Qt::AlignVCenter, tagline);
+                else
+                    p.drawText(taglineBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, tagline);
+            });
+            connect(card, &QAbstractButton::clicked, &m_model, [this, species] { m_model.selectSpecies(species); });
+            layout->addWidget(card, int(i / 2), int(i % 2));
+            m_cards[i] = card;
+        }
+
+        // The cards' shadows lie outside the cards.
+        setPainter([this](QPainter& p, const QRectF&) {
+            for (std::size_t i = 0; i < m_cards.size(); ++i) {
+                const bool selected = m_model.selectedSpecies() == kAllPetSpecies[i];
+                const QRectF g(m_cards[i]->geometry());
+                const double radius = selected ? 6 : 2;
+                const QColor color = selected ? withOpacity(m_view.themeColor(), 0.25) : withOpacity(Qt::black, 0.03);
+                const QPixmap shadow = softShadow(g.size(), 12, radius, color, p.device()->devicePixelRatioF());
+                p.drawPixmap(g.topLeft() - QPointF(radius, radius) + QPointF(0, selected ? 2 : 1), shadow);
+            }
+        });
+    }
+
+    void retranslate(AppLanguage language)
+    {
+        for (std::size_t i = 0; i < m_cards.size(); ++i) {
+            m_cards[i]->setLabelText(L10n::speciesShortName(kAllPetSpecies[i], language));
+            m_cards[i]->setAccessibleDescription(L10n::speciesTagline(kAllPetSpecies[i], language));
+        }
+    }
+    // The pictures are drawn again from the rigs as they are now.
+    void forgetPictures()
+    {
+        m_avatars = {};
+        for (TactileButton* card : m_cards)
+            card->update();
+    }
+
+private:
+    const OnboardingView& m_view;
+    OnboardingViewModel& m_model;
+    PuppetRegistry& m_registry;
+    std::array<TactileButton*, 4> m_cards{};
+    std::array<QPixmap, 4> m_avatars;
+};
+
 OnboardingView::OnboardingView(const OnboardingSources& sources, QWidget* parent)
     : QWidget(parent), m_sources(sources),
       m_viewModel(new OnboardingViewModel(sources.localization, sources.random, sources.puppet.clock, this)),
@@ -91,8 +338,8 @@ OnboardingView::OnboardingView(const OnboardingSources& sources, QWidget* parent
     m_segment->jumpTo(m_language == AppLanguage::en ? 0.0 : 1.0);
     connect(m_theme, &QVariantAnimation::valueChanged, this, [this] { applyLook(); });
     connect(m_segment, &QVariantAnimation::valueChanged, this, [this] {
-        if (m_languageTrack)
-            m_languageTrack->update();
+        if (m_topBar)
+            m_topBar->updateSegment();
     });
 
     auto* column = new QVBoxLayout(this);
@@ -104,11 +351,13 @@ OnboardingView::OnboardingView(const OnboardingSources& sources, QWidget* parent
         box->addWidget(section);
         column->addLayout(box);
     };
-    column->addWidget(buildTopBar());
+    m_topBar = new TopBar(*this, sources.localization);
+    column->addWidget(m_topBar);
     inset(buildHeader(), 0, 4);
     m_stage = new OnboardingHeroStage(*this, sources.puppet, this);
     inset(m_stage, 20, 12);
-    inset(buildGrid(), 20, 12);
+    m_grid = new SpeciesGrid(*this, *m_viewModel, sources.puppet.registry);
+    inset(m_grid, 20, 12);
     inset(buildNameInput(), 20, 12);
     inset(buildFeatureStrip(), 0, 10);
     column->addStretch(1);
@@ -129,11 +378,7 @@ OnboardingView::OnboardingView(const OnboardingSources& sources, QWidget* parent
         m_scheme = colorScheme(dark);
         applyLook();
     });
-    connect(&sources.puppet.registry, &PuppetRegistry::changed, this, [this] {
-        m_avatars = {};
-        for (TactileButton* card : m_cards)
-            card->update();
-    });
+    connect(&sources.puppet.registry, &PuppetRegistry::changed, m_grid, &SpeciesGrid::forgetPictures);
 
     updateTexts();
     applyLook();
@@ -147,105 +392,6 @@ QColor OnboardingView::themeColor() const
     return m_theme->value().value<QColor>();
 }
 
-QWidget* OnboardingView::buildTopBar()
-{
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 14, 16, 0);
-    row->setSpacing(0);
-
-    // Balances the controls on the right, so the brand sits in the middle.
-    auto* balance = new QWidget(bar);
-    balance->setFixedSize(100, 28);
-    balance->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(balance);
-    row->addStretch(1);
-
-    auto* brand = new PaintedWidget(
-        [this](QPainter& p, const QRectF& r) {
-            const bool dark = m_scheme == ColorScheme::dark;
-            fillCapsule(p, r, withOpacity(ThemeTokens::primary(m_scheme), dark ? 0.05 : 0.08));
-            strokeCapsule(p, r, ThemeTokens::specularGradient(r, m_scheme), 0.8);
-        },
-        bar);
-    brand->setObjectName(QStringLiteral("brand"));
-    auto* brandRow = new QHBoxLayout(brand);
-    brandRow->setContentsMargins(10, 4, 10, 4);
-    brandRow->setSpacing(6);
-    m_brandSymbol = new SymbolView(QStringLiteral("sparkles"), 10, brand);
-    m_brandText = plainLabel("brandText", ThemeTokens::monoFont(10.5, Weight::bold), brand);
-    brandRow->addWidget(m_brandSymbol);
-    brandRow->addWidget(m_brandText);
-    row->addWidget(brand);
-    row->addStretch(1);
-
-    auto* controls = new QWidget(bar);
-    controls->setFixedWidth(100);
-    auto* controlRow = new QHBoxLayout(controls);
-    controlRow->setContentsMargins(0, 0, 0, 0);
-    controlRow->setSpacing(8);
-    controlRow->addStretch(1);
-
-    m_languageTrack = new PaintedWidget(controls);
-    m_languageTrack->setObjectName(QStringLiteral("languageToggle"));
-    auto* segments = new QHBoxLayout(m_languageTrack);
-    segments->setContentsMargins(2, 2, 2, 2);
-    segments->setSpacing(2);
-    auto segment = [this](const char* name, const QString& text, AppLanguage language) {
-        auto* button = new PaintedButton(m_languageTrack);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setLabelText(text);
-        const QFont font = ThemeTokens::monoFont(9.5, Weight::bold);
-        const QFontMetricsF metrics(font);
-        button->setFixedSize(int(std::ceil(metrics.horizontalAdvance(text) + 12)),
-                             int(std::ceil(metrics.height() + 5)));
-        button->setLabelPainter([this, text, font, language](QPainter& p, const QRectF& r) {
-            p.setFont(font);
-            p.setPen(m_language == language ? ThemeTokens::primary(m_scheme) : ThemeTokens::secondary(m_scheme));
-            p.drawText(r, Qt::AlignCenter, text);
-        });
-        connect(button, &QAbstractButton::clicked, this,
-                [this, language] { m_sources.localization.setCurrentLanguage(language); });
-        return button;
-    };
-    m_english = segment("languageButton_en", QStringLiteral("EN"), AppLanguage::en);
-    m_indonesian = segment("languageButton_id", QStringLiteral("ID"), AppLanguage::id);
-    segments->addWidget(m_english);
-    segments->addWidget(m_indonesian);
-    m_languageTrack->setPainter([this](QPainter& p, const QRectF& r) {
-        const bool dark = m_scheme == ColorScheme::dark;
-        fillCapsule(p, r, withOpacity(ThemeTokens::primary(m_scheme), dark ? 0.05 : 0.08));
-        strokeCapsule(p, r, ThemeTokens::specularGradient(r, m_scheme), 0.8);
-        // The selected segment's capsule slides between the two.
-        const double k = m_segment->value().toDouble();
-        const QRectF en(m_english->geometry());
-        const QRectF id(m_indonesian->geometry());
-        const QRectF at(en.topLeft() + (id.topLeft() - en.topLeft()) * k, en.size() + (id.size() - en.size()) * k);
-        fillCapsule(p, at, withOpacity(Qt::white, dark ? 0.18 : 0.7));
-    });
-    controlRow->addWidget(m_languageTrack);
-
-    m_close = new PaintedButton(controls);
-    m_close->setObjectName(QStringLiteral("closeButton"));
-    m_close->setFixedSize(24, 24);
-    m_close->setLabelPainter([this](QPainter& p, const QRectF& r) {
-        const bool dark = m_scheme == ColorScheme::dark;
-        const QColor primary = ThemeTokens::primary(m_scheme);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(primary, dark ? 0.06 : 0.08));
-        p.drawEllipse(r);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withOpacity(primary, 0.08), 0.8));
-        p.drawEllipse(r.adjusted(0.4, 0.4, -0.4, -0.4));
-        Symbols::paint(p, QStringLiteral("xmark"), QRectF(r.center() - QPointF(4.5, 4.5), QSizeF(9, 9)),
-                       ThemeTokens::secondary(m_scheme));
-    });
-    connect(m_close, &QAbstractButton::clicked, this, &OnboardingView::dismissRequested);
-    controlRow->addWidget(m_close);
-    row->addWidget(controls);
-    return bar;
-}
-
 QWidget* OnboardingView::buildHeader()
 {
     auto* header = new QWidget(this);
@@ -254,126 +400,15 @@ QWidget* OnboardingView::buildHeader()
     column->setSpacing(4);
     QFont titleFont = ThemeTokens::titleFont(20, Weight::bold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-    m_title = plainLabel("titleLabel", titleFont, header);
+    m_title = WidgetKit::label("titleLabel", titleFont, header);
     m_title->setAlignment(Qt::AlignCenter);
-    m_subtitle = plainLabel("subtitleLabel", ThemeTokens::bodyFont(11.5), header);
+    m_subtitle = WidgetKit::label("subtitleLabel", ThemeTokens::bodyFont(11.5), header);
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
     m_subtitle->setContentsMargins(24, 0, 24, 0);
     column->addWidget(m_title);
     column->addWidget(m_subtitle);
     return header;
-}
-
-QWidget* OnboardingView::buildGrid()
-{
-    auto* grid = new PaintedWidget(this);
-    grid->setObjectName(QStringLiteral("speciesGrid"));
-    auto* layout = new QGridLayout(grid);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(10);
-    layout->setVerticalSpacing(8);
-
-    for (std::size_t i = 0; i < kAllPetSpecies.size(); ++i) {
-        const PetSpecies species = kAllPetSpecies[i];
-        auto* card = new TactileButton(grid);
-        card->setObjectName(QStringLiteral("speciesCard_") + rawValue(species));
-        card->setFixedHeight(kCardHeight);
-        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        card->setLabelPainter([this, species, i](QPainter& p, const QRectF& r) {
-            const bool dark = m_scheme == ColorScheme::dark;
-            const bool selected = m_viewModel->selectedSpecies() == species;
-            const QColor theme = themeColor();
-            const QColor primary = ThemeTokens::primary(m_scheme);
-
-            // Card.
-            p.setPen(Qt::NoPen);
-            p.setBrush(selected ? withOpacity(theme, dark ? 0.16 : 0.10) : withOpacity(Qt::white, dark ? 0.03 : 0.35));
-            p.drawRoundedRect(r, 12, 12);
-            if (selected) {
-                QLinearGradient border(r.topLeft(), r.bottomRight());
-                border.setColorAt(0, withOpacity(theme, 0.9));
-                border.setColorAt(1, withOpacity(theme, 0.4));
-                strokeInside(p, r, 12, border, 1.4);
-            } else {
-                strokeInside(p, r, 12, ThemeTokens::specularGradient(r, m_scheme), 0.8);
-            }
-
-            // Avatar: the mascot picture, else the species' emoji.
-            const QRectF avatar(r.left() + 10, r.center().y() - 18, 36, 36);
-            p.setPen(Qt::NoPen);
-            p.setBrush(selected ? withOpacity(theme, 0.22) : withOpacity(primary, 0.04));
-            p.drawEllipse(avatar);
-            QPixmap& picture = m_avatars[i];
-            const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-            if (picture.isNull() || !qFuzzyCompare(picture.devicePixelRatio(), dpr)) {
-                // Each species' rig is read the first time its card is drawn; only the mascot, at its drawn size.
-                const auto bundle = m_sources.puppet.registry.require(species);
-                QImage scaled = bundle ? bundle->scaledImage(PuppetPart::mascotFull, QSize(30, 30) * dpr) : QImage();
-                if (!scaled.isNull()) {
-                    scaled.setDevicePixelRatio(dpr);
-                    picture = QPixmap::fromImage(scaled);
-                }
-            }
-            if (!picture.isNull()) {
-                const QSizeF size = picture.deviceIndependentSize();
-                p.drawPixmap(QPointF(avatar.center().x() - size.width() / 2, avatar.center().y() - size.height() / 2),
-                             picture);
-            } else {
-                const QString emoji = icon(species);
-                p.setFont(ThemeTokens::fontForText(emoji, ThemeTokens::bodyFont(18)));
-                p.setPen(primary);
-                p.drawText(avatar, Qt::AlignCenter, emoji);
-            }
-            strokeInside(p, avatar, 18, selected ? withOpacity(theme, 0.6) : withOpacity(primary, 0.08), 1);
-
-            // Name row and tagline.
-            const double left = avatar.right() + 10;
-            const QFont nameFont = ThemeTokens::titleFont(12.5, selected ? Weight::bold : Weight::semibold);
-            const QFont taglineFont = ThemeTokens::bodyFont(9.5);
-            const QFontMetricsF nameMetrics(nameFont);
-            const QFontMetricsF taglineMetrics(taglineFont);
-            const double taglineWidth = r.right() - 10 - left;
-            const QString tagline = L10n::speciesTagline(species, m_language);
-            // A tagline wider than the card takes a second line rather than being cut.
-            const int taglineLines = taglineMetrics.horizontalAdvance(tagline) <= taglineWidth ? 1 : 2;
-            const double textHeight = nameMetrics.height() + 1.5 + taglineLines * taglineMetrics.height();
-            const double top = r.center().y() - textHeight / 2;
-            const QString name = L10n::speciesShortName(species, m_language);
-            p.setFont(nameFont);
-            p.setPen(primary);
-            const double nameWidth = nameMetrics.horizontalAdvance(name);
-            p.drawText(QRectF(left, top, nameWidth + 1, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-            if (selected) {
-                const QRectF check(left + nameWidth + 4, top + (nameMetrics.height() - 11) / 2, 11, 11);
-                Symbols::paint(p, QStringLiteral("checkmark.circle.fill"), check, theme);
-            }
-            p.setFont(taglineFont);
-            p.setPen(ThemeTokens::secondary(m_scheme));
-            const QRectF taglineBox(left, top + nameMetrics.height() + 1.5, taglineWidth,
-                                    taglineLines * taglineMetrics.height());
-            if (taglineLines == 1)
-                p.drawText(taglineBox, Qt::AlignLeft | Qt::AlignVCenter, tagline);
-            else
-                p.drawText(taglineBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, tagline);
-        });
-        connect(card, &QAbstractButton::clicked, m_viewModel, [this, species] { m_viewModel->selectSpecies(species); });
-        layout->addWidget(card, int(i / 2), int(i % 2));
-        m_cards[i] = card;
-    }
-
-    // The cards' shadows lie outside the cards.
-    grid->setPainter([this](QPainter& p, const QRectF&) {
-        for (std::size_t i = 0; i < m_cards.size(); ++i) {
-            const bool selected = m_viewModel->selectedSpecies() == kAllPetSpecies[i];
-            const QRectF g(m_cards[i]->geometry());
-            const double radius = selected ? 6 : 2;
-            const QColor color = selected ? withOpacity(themeColor(), 0.25) : withOpacity(Qt::black, 0.03);
-            const QPixmap shadow = softShadow(g.size(), 12, radius, color, p.device()->devicePixelRatioF());
-            p.drawPixmap(g.topLeft() - QPointF(radius, radius) + QPointF(0, selected ? 2 : 1), shadow);
-        }
-    });
-    return grid;
 }
 
 QWidget* OnboardingView::buildNameInput()
@@ -386,7 +421,7 @@ QWidget* OnboardingView::buildNameInput()
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(6);
     m_nameSymbol = new SymbolView(QStringLiteral("pencil.line"), 11.5, section);
-    m_nameTitle = plainLabel("nameTitle", ThemeTokens::titleFont(11.5, Weight::semibold), section);
+    m_nameTitle = WidgetKit::label("nameTitle", ThemeTokens::titleFont(11.5, Weight::semibold), section);
     titleRow->addWidget(m_nameSymbol);
     titleRow->addWidget(m_nameTitle);
     titleRow->addStretch(1);
@@ -479,7 +514,7 @@ QWidget* OnboardingView::buildFeatureStrip()
         content->setContentsMargins(8, 4, 8, 4);
         content->setSpacing(4);
         m_featureSymbols[i] = new SymbolView(QString::fromLatin1(symbols[i]), 9, badge);
-        m_featureTitles[i] = plainLabel("", ThemeTokens::bodyFont(9.5, Weight::medium), badge);
+        m_featureTitles[i] = WidgetKit::label("", ThemeTokens::bodyFont(9.5, Weight::medium), badge);
         m_featureTitles[i]->setObjectName(QStringLiteral("featureBadge_%1").arg(i));
         content->addWidget(m_featureSymbols[i]);
         content->addWidget(m_featureTitles[i]);
@@ -542,14 +577,11 @@ void OnboardingView::updateTexts()
 {
     const AppLanguage language = m_language;
     setWindowTitle(L10n::onboardingTitle(language));
-    m_brandText->setText(L10n::onboardingBrand(language));
+    m_topBar->retranslate(language);
     m_title->setText(L10n::onboardingTitle(language));
     m_subtitle->setText(L10n::onboardingSubtitle(language));
     m_stage->retranslate();
-    for (std::size_t i = 0; i < m_cards.size(); ++i) {
-        m_cards[i]->setLabelText(L10n::speciesShortName(kAllPetSpecies[i], language));
-        m_cards[i]->setAccessibleDescription(L10n::speciesTagline(kAllPetSpecies[i], language));
-    }
+    m_grid->retranslate(language);
     m_nameTitle->setText(L10n::nameYourCompanion(language));
     m_shuffle->setLabelText(L10n::randomizeNameButton(language));
     const QFontMetricsF shuffleMetrics(ThemeTokens::titleFont(10, Weight::bold));
@@ -569,11 +601,10 @@ void OnboardingView::applyLook()
     const QColor theme = themeColor();
     const QColor primary = ThemeTokens::primary(m_scheme);
     const QColor secondary = ThemeTokens::secondary(m_scheme);
-    setTextColor(m_brandText, withOpacity(primary, 0.85));
-    m_brandSymbol->setColor(theme);
-    setTextColor(m_title, primary);
-    setTextColor(m_subtitle, secondary);
-    setTextColor(m_nameTitle, secondary);
+    m_topBar->applyLook(primary, theme);
+    WidgetKit::setTextColor(m_title, primary);
+    WidgetKit::setTextColor(m_subtitle, secondary);
+    WidgetKit::setTextColor(m_nameTitle, secondary);
     m_nameSymbol->setColor(secondary);
     m_pawSymbol->setColor(withOpacity(theme, 0.9));
     QPalette field = m_nameField->palette();
@@ -582,7 +613,7 @@ void OnboardingView::applyLook()
     field.setColor(QPalette::PlaceholderText, withOpacity(primary, 0.35));
     m_nameField->setPalette(field);
     for (std::size_t i = 0; i < m_featureTitles.size(); ++i) {
-        setTextColor(m_featureTitles[i], secondary);
+        WidgetKit::setTextColor(m_featureTitles[i], secondary);
         m_featureSymbols[i]->setColor(secondary);
     }
     m_stage->applyLook();

@@ -76,9 +76,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* buildTopBar();
+    class TopBar;
+    class SpeciesGrid;
+
     QWidget* buildHeader();
-    QWidget* buildGrid();
     QWidget* buildNameInput();
     QWidget* buildFeatureStrip();
     TactileButton* buildAdoptButton();
@@ -97,17 +98,11 @@ private:
     SpringAnimation* m_theme;
     SpringAnimation* m_segment;
 
-    QLabel* m_brandText = nullptr;
-    SymbolView* m_brandSymbol = nullptr;
-    PaintedWidget* m_languageTrack = nullptr;
-    PaintedButton* m_english = nullptr;
-    PaintedButton* m_indonesian = nullptr;
-    PaintedButton* m_close = nullptr;
+    TopBar* m_topBar = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_subtitle = nullptr;
     OnboardingHeroStage* m_stage = nullptr;
-    std::array<TactileButton*, 4> m_cards{};
-    std::array<QPixmap, 4> m_avatars;
+    SpeciesGrid* m_grid = nullptr;
     QLabel* m_nameTitle = nullptr;
     SymbolView* m_nameSymbol = nullptr;
     PaintedButton* m_shuffle = nullptr;

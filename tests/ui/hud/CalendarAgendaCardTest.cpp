@@ -1,7 +1,7 @@
 #include "ui/hud/CalendarAgendaCard.h"
 
 #include "ui/hud/AgendaRules.h"
-#include "ui/hud/FocusKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/hud/FocusPagesScene.h"
 #include "ui/widgets/PaintedButton.h"
 
@@ -95,7 +95,7 @@ TEST_F(CalendarAgendaCardTest, FiveEventsShowTheThreeEarliestWithTheirBadges)
         {"First", "NOW"}, {"Second", "in 0m"}, {"Third", "in 60m"}};
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(shown(row(i))) << i;
-        EXPECT_EQ(inRow<FocusElidedLabel>(i, "agendaRowTitle")->fullText(), expected[i].first);
+        EXPECT_EQ(inRow<ElidedLabel>(i, "agendaRowTitle")->fullText(), expected[i].first);
         EXPECT_TRUE(shown(inRow<QWidget>(i, "agendaRowBadgeBox")));
         EXPECT_EQ(inRow<QLabel>(i, "agendaRowBadge")->text(), expected[i].second);
     }
@@ -134,7 +134,7 @@ TEST_F(CalendarAgendaCardTest, OutsideTextStaysPlainAndALongTitleIsCut)
 {
     const QString longTitle = QStringLiteral("<b>Quarterly</b> ") + QString(200, u'x');
     scene.connectCalendar({scene.event("long", 300, longTitle)});
-    auto* title = inRow<FocusElidedLabel>(0, "agendaRowTitle");
+    auto* title = inRow<ElidedLabel>(0, "agendaRowTitle");
     EXPECT_EQ(title->textFormat(), Qt::PlainText);
     EXPECT_EQ(title->fullText(), longTitle);
     EXPECT_TRUE(title->text().endsWith(QChar(0x2026))) << title->text().toStdString();

@@ -1,10 +1,5 @@
 #pragma once
 
-#include "engine/BreathingEngine.h"
-#include "services/CalendarManager.h"
-#include "services/LaunchAtLoginManager.h"
-#include "support/FakeCalendarProvider.h"
-#include "support/FakeLaunchAtLogin.h"
 #include "support/PetScene.h"
 #include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDViewModel.h"
@@ -27,6 +22,20 @@ struct FocusPagesScene : PetScene
         // As the application's pet does: its language is the interface language.
         QObject::connect(&pet, &PetState::languageChanged, &hud,
                          [this](AppLanguage language) { localization.setCurrentLanguage(language); });
+    }
+
+    // Keeps `page` in step with the language and the appearance through `look`, as the HUD view does.
+    void follow(HUDPage& page)
+    {
+        QObject::connect(&localization, &LocalizationManager::currentLanguageChanged, &page,
+                         [this, &page](AppLanguage language) {
+                             look.language = language;
+                             page.refresh();
+                         });
+        QObject::connect(&appearance, &Appearance::isDarkChanged, &page, [this, &page](bool dark) {
+            look.scheme = colorScheme(dark);
+            page.refresh();
+        });
     }
 
     FocusTabSources focusSources()
@@ -56,10 +65,9 @@ struct FocusPagesScene : PetScene
         return item;
     }
 
-    HUDViewModel hud;
-    BreathingEngine breathing{timers, sound, pet, summary, dialogue};
-    FakeLaunchAtLogin login{false};
-    LaunchAtLoginManager launchAtLogin{login};
+    HUDViewModel& hud = hudModel;
+    // The look the HUD view would hand its pages.
+    HUDLook look;
 };
 
 // The child called `name`; fails the test when there is none.

@@ -2,7 +2,7 @@
 
 #include "ui/hud/FocusPagesScene.h"
 #include "ui/hud/BreathingOverlay.h"
-#include "ui/hud/FocusKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/widgets/TactileButton.h"
 
@@ -15,7 +15,11 @@ namespace {
 class FocusTabViewTest : public ::testing::Test
 {
 protected:
-    FocusTabViewTest() { view.show(); }
+    FocusTabViewTest()
+    {
+        scene.follow(view);
+        view.show();
+    }
 
     TactileButton* button(const char* name) const { return childNamed<TactileButton>(view, name); }
     QString label(const char* name) const { return childNamed<QLabel>(view, name)->text(); }
@@ -23,7 +27,7 @@ protected:
     void click(const char* name) { QTest::mouseClick(button(name), Qt::LeftButton); }
 
     FocusPagesScene scene;
-    FocusTabView view{scene.focusSources()};
+    FocusTabView view{scene.focusSources(), scene.look};
 };
 
 TEST_F(FocusTabViewTest, IdleShowsTheFullSprintInThePrimaryColourWithTheStartButton)
@@ -128,7 +132,7 @@ TEST_F(FocusTabViewTest, TheBreathingEntryOpensTheRunningExerciseAndClosingBring
 TEST_F(FocusTabViewTest, APageBuiltWhileTheFlagIsSetOpensOnTheOverlay)
 {
     scene.hud.setIsShowingBreathingOverlay(true);
-    FocusTabView reopened(scene.focusSources());
+    FocusTabView reopened(scene.focusSources(), scene.look);
     EXPECT_TRUE(childNamed<QWidget>(reopened, "breathingOverlay")->isVisibleTo(&reopened));
     EXPECT_FALSE(childNamed<QWidget>(reopened, "focusBreathingEntry")->isVisibleTo(&reopened));
 }
@@ -137,12 +141,12 @@ TEST(FocusCountdownDigits, EveryTimeOfTheSameShapeTakesTheSameWidth)
 {
     // Digits of different advances would make the countdown shift as it ticks.
     const QFont font = ThemeTokens::monoFont(34, ThemeTokens::Weight::bold);
-    const double width = FocusKit::fixedDigitsWidth(font, QStringLiteral("00:00"));
+    const double width = WidgetKit::fixedDigitsWidth(font, QStringLiteral("00:00"));
     for (const char* time : {"11:11", "24:59", "17:48", "09:06"})
-        EXPECT_DOUBLE_EQ(FocusKit::fixedDigitsWidth(font, QString::fromLatin1(time)), width) << time;
+        EXPECT_DOUBLE_EQ(WidgetKit::fixedDigitsWidth(font, QString::fromLatin1(time)), width) << time;
     const QFont title = ThemeTokens::titleFont(24, ThemeTokens::Weight::heavy);
-    EXPECT_DOUBLE_EQ(FocusKit::fixedDigitsWidth(title, QStringLiteral("1s")),
-                     FocusKit::fixedDigitsWidth(title, QStringLiteral("4s")));
+    EXPECT_DOUBLE_EQ(WidgetKit::fixedDigitsWidth(title, QStringLiteral("1s")),
+                     WidgetKit::fixedDigitsWidth(title, QStringLiteral("4s")));
 }
 
 } // namespace

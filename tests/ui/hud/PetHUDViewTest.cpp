@@ -8,7 +8,7 @@
 #include "ui/hud/CareTabView.h"
 #include "ui/hud/CollectionTabView.h"
 #include "ui/hud/HUDHeaderView.h"
-#include "ui/hud/HUDKit.h"
+#include "ui/widgets/WidgetKit.h"
 #include "ui/hud/MiniGameView.h"
 #include "ui/widgets/TactileButton.h"
 
@@ -219,6 +219,27 @@ TEST_F(PetHUDViewTest, ALanguageSwitchKeepsEveryWidgetAndChangesTheTexts)
     EXPECT_EQ(text(QStringLiteral("hudStage")), QStringLiteral("Bayi"));
 }
 
+// The Focus and Settings pages take the language and the scheme from the HUD's look, as Care and Collection do.
+TEST_F(PetHUDViewTest, TheFocusAndSettingsPagesFollowTheLanguageAndTheAppearance)
+{
+    struct Case
+    {
+        const char* label;
+        const char* indonesian;
+    };
+    const Case cases[] = {
+        {"focusSprintLabel", "Sesi Terselesaikan:"},
+        {"settingsLanguageTitle", "Bahasa Aplikasi"},
+    };
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
+    scene.appearance.setDark(true);
+    for (const Case& c : cases) {
+        QLabel* label = find<QLabel>(QString::fromLatin1(c.label));
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.indonesian)) << c.label;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), ThemeTokens::secondary(ColorScheme::dark)) << c.label;
+    }
+}
+
 TEST_F(PetHUDViewTest, DecayUpdatesInPlaceWithoutRebuilding)
 {
     const auto before = hud->findChildren<QWidget*>();
@@ -421,9 +442,7 @@ TEST_F(PetHUDViewTest, EveryTextOfTheGameOverCardIsReadableInBothSchemes)
             QPainter p(&under);
             const QRectF r(QPointF(), QSizeF(card->size()));
             paintGlassBackground(p, r, GlassBezel{14}.layers());
-            HUDLook look;
-            look.scheme = colorScheme(dark);
-            HUDKit::paintCard(p, r, 14, false, look);
+            WidgetKit::paintCard(p, r, 14, false, colorScheme(dark));
         }
         const QColor background = under.pixelColor(under.width() / 2, under.height() / 2);
         for (const char* name : {"gameOverTitle", "finalScore", "coinsEarned"}) {

@@ -22,7 +22,8 @@ protected:
     {
         scene.pet.setName(QStringLiteral("Biscuit"));
         scene.hud.setPetNameInput(scene.pet.name());
-        view = std::make_unique<SettingsTabView>(scene.settingsSources([this] { ++adoptions; }));
+        view = std::make_unique<SettingsTabView>(scene.settingsSources([this] { ++adoptions; }), scene.look);
+        scene.follow(*view);
         view->show();
     }
 
@@ -204,7 +205,8 @@ TEST_F(SettingsTabViewTest, TheLoginSwitchShowsWhatTheSystemReports)
                           scene.sound,
                           scene.localization,
                           scene.appearance,
-                          {}});
+                          {}},
+                         scene.look);
     QTest::mouseClick(childNamed<SettingsSwitch>(page, "settingsLoginSwitch"), Qt::LeftButton);
     EXPECT_EQ(refusing.requests, 1);
     EXPECT_FALSE(childNamed<SettingsSwitch>(page, "settingsLoginSwitch")->isOn());
@@ -275,7 +277,7 @@ TEST(SettingsTabViewWithoutTray, TheClickThroughSwitchCanTurnItOffButNotOn)
     bool tray = false;
     SettingsTabSources sources = scene.settingsSources();
     sources.hasTray = [&tray] { return tray; };
-    SettingsTabView view(sources);
+    SettingsTabView view(sources, scene.look);
     view.show();
     auto* ghost = childNamed<SettingsSwitch>(view, "settingsGhostSwitch");
 

@@ -1,4 +1,4 @@
-#include "FocusKit.h"
+#include "WidgetKit.h"
 
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/TextFit.h"
@@ -6,20 +6,79 @@
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QScrollArea>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 
-namespace FocusKit {
+using ThemeTokens::withOpacity;
 
-QLabel* plainLabel(const QString& objectName, const QFont& font, QWidget* parent)
+namespace WidgetKit {
+
+void setTextColor(QWidget* widget, const QColor& color)
 {
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    label->setFont(font);
-    return label;
+    QPalette palette = widget->palette();
+    if (palette.color(QPalette::WindowText) == color && palette.color(QPalette::Text) == color &&
+        palette.color(QPalette::ButtonText) == color)
+        return;
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+void setText(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void setTransparentScroll(QScrollArea* scroll, QWidget* content)
+{
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    // The scroll area fills its viewport and the content with the palette's colours: the card shows instead.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+}
+
+void paintCard(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted, ColorScheme scheme)
+{
+    const GlassLayers layers = GlassCard{cornerRadius, isHighlighted}.layers(scheme);
+    paintGlassBackground(painter, rect, layers);
+}
+
+void paintCardRim(QPainter& painter, const QRectF& rect, double cornerRadius, bool isHighlighted, ColorScheme scheme)
+{
+    paintGlassRim(painter, rect, GlassCard{cornerRadius, isHighlighted}.layers(scheme));
+}
+
+QColor thinMaterial(ColorScheme scheme)
+{
+    return withOpacity(ThemeTokens::window(scheme), materialOpacity(GlassMaterial::thin) * 0.6);
+}
+
+void paintTintedCapsule(QPainter& painter, const QRectF& rect, const QColor& tint, double fillOpacity,
+                        double borderOpacity)
+{
+    fillCapsule(painter, rect, withOpacity(tint, fillOpacity));
+    if (borderOpacity > 0)
+        strokeCapsule(painter, rect, withOpacity(tint, borderOpacity), 0.8);
+}
+
+void drawText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
+              Qt::Alignment alignment)
+{
+    const QFont f = ThemeTokens::fontForText(text, font);
+    painter.setFont(f);
+    painter.setPen(color);
+    const QString shown = TextFit::elided(QFontMetricsF(f), text, rect.width());
+    painter.drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
 }
 
 PaintedWidget::Painter glassCardPainter(double cornerRadius, const ColorScheme* scheme, GlassMaterial material)
@@ -80,9 +139,9 @@ void springReveal(QWidget* widget, double response, double dampingFraction)
     spring->animateTo(1.0);
 }
 
-} // namespace FocusKit
+} // namespace WidgetKit
 
-FocusElidedLabel::FocusElidedLabel(QWidget* parent) : QLabel(parent)
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
     setTextInteractionFlags(Qt::NoTextInteraction);
@@ -90,7 +149,7 @@ FocusElidedLabel::FocusElidedLabel(QWidget* parent) : QLabel(parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-void FocusElidedLabel::setFullText(const QString& text)
+void ElidedLabel::setFullText(const QString& text)
 {
     if (text == m_fullText && !this->text().isNull())
         return;
@@ -101,24 +160,24 @@ void FocusElidedLabel::setFullText(const QString& text)
     applyElision();
 }
 
-QSize FocusElidedLabel::minimumSizeHint() const
+QSize ElidedLabel::minimumSizeHint() const
 {
     return QSize(0, QLabel::minimumSizeHint().height());
 }
 
-QSize FocusElidedLabel::sizeHint() const
+QSize ElidedLabel::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     return QSize(int(std::ceil(metrics.horizontalAdvance(m_fullText))) + 1, QLabel::sizeHint().height());
 }
 
-void FocusElidedLabel::resizeEvent(QResizeEvent* event)
+void ElidedLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     applyElision();
 }
 
-void FocusElidedLabel::applyElision()
+void ElidedLabel::applyElision()
 {
     // Line breaks in outside text would make a second line; they show as spaces.
     QString line = m_fullText;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/localization/AppLanguage.h"
+#include "ui/theme/ThemeTokens.h"
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+// What every HUD view draws with: the colour scheme, the interface language and whether a compositor
+// blends the panel with the desktop. Owned by the HUD view, which updates it before telling its parts to
+// refresh. Texts take the language from here, not from the text functions' default: the language manager
+// announces a change before it stores the new language.
+struct HUDLook
+{
+    ColorScheme scheme = ColorScheme::light;
+    AppLanguage language = AppLanguage::en;
+    bool opaque = false;
+
+    bool isDark() const { return scheme == ColorScheme::dark; }
+    // The English text for English, the Indonesian one otherwise.
+    QString pick(const char* en, const char* id) const;
+    QColor primary() const { return ThemeTokens::primary(scheme); }
+    QColor secondary() const { return ThemeTokens::secondary(scheme); }
+};
+
+// One tab of the HUD. The HUD view builds every page once, with its look, and calls `refresh()` after the
+// look changes; a page follows what it shows through its sources' own signals. Main thread only.
+class HUDPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // `look` belongs to the HUD view and must outlive the page.
+    HUDPage(const HUDLook& look, QWidget* parent);
+
+    // Brings every text and colour in line with the look.
+    virtual void refresh() = 0;
+
+protected:
+    const HUDLook& m_look;
+};
