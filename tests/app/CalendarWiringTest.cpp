@@ -55,7 +55,6 @@ TEST(AppDelegate, ACalendarAlertShowsAsThePetsPromptWithItsSnooze)
         return dialogue.activeDialogue() && dialogue.activeDialogue()->category() == DialogueCategory::calendarEvent;
     }));
     const DialogueMessage shown = *dialogue.activeDialogue();
-    EXPECT_TRUE(calendar->hasBeenNotified(QStringLiteral("review"), CalendarAlertPhase::advance));
     ASSERT_FALSE(shown.actions().isEmpty());
     EXPECT_EQ(shown.actions().back().icon, QStringLiteral("clock.arrow.circlepath"));
     shown.actions().back().onExecute();

@@ -42,6 +42,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QTimer>
 
 #include <sys/resource.h>
