@@ -355,7 +355,7 @@ TEST_F(AtlasEngineTest, AnnouncesEveryAssignmentInOrder)
     seen.clear();
     QObject::disconnect(&engine, &TesseloAtlasEngine::loadedAtlasChanged, &engine, nullptr);
     engine.unloadAtlas();
-    EXPECT_EQ(seen, (QStringList{u"will"_s, u"will"_s, u"active"_s, u"will"_s, u"single"_s}));
+    EXPECT_EQ(seen, (QStringList{u"changed"_s, u"active"_s, u"changed"_s, u"single"_s, u"changed"_s}));
 }
 
 TEST_F(AtlasEngineTest, UnloadEmptiesTheCacheAndKeepsTheName)
