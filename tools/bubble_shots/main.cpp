@@ -18,6 +18,7 @@
 #include "ui/hud/PetHUDView.h"
 #include "engine/WellnessPrompts.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/BreathingEngine.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
@@ -31,8 +32,10 @@
 #include "platform/Appearance.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScreenGeometry.h"
+#include "services/CalendarManager.h"
 #include "services/CalendarSnoozing.h"
 #include "services/DailySummaryManager.h"
+#include "services/LaunchAtLoginManager.h"
 #include "services/MusicMonitor.h"
 #include "services/PomodoroManager.h"
 #include "services/SoundFXManager.h"
@@ -184,10 +187,27 @@ struct Graph
     ActivityMonitor activity{platform.keyMonitor(), platform.activeApplicationWatcher(), movement, particles,
                              activityPrompts, pet, LocalizationManager::shared(), random, timers};
     HUDViewModel hudModel;
-    WindowController windows{platform.screenGeometry(), platform.panelWindowHints(), platform.panelWindowSystem(),
-                             movement, interactions, dialogue, viewSources(), bubbleSources(),
-                             HUDSources{hudModel, LocalizationManager::shared(), appearance, puppets, wellness,
-                                        wellnessPrompts, stretch, movement, particles, timers, random, {}}};
+    BreathingEngine breathing{timers, sound, pet, summary, dialogue};
+    CalendarManager calendar{platform.calendarProvider(), prompts, Clock::system(), timers, UserDefaults::settings()};
+    LaunchAtLoginManager launchAtLogin{platform.launchAtLogin()};
+    WindowController windows{platform.screenGeometry(),
+                             platform.panelWindowHints(),
+                             platform.panelWindowSystem(),
+                             movement,
+                             interactions,
+                             dialogue,
+                             viewSources(),
+                             bubbleSources(),
+                             HUDSources{hudModel,        LocalizationManager::shared(),
+                                        appearance,      puppets,
+                                        wellness,        wellnessPrompts,
+                                        stretch,         movement,
+                                        particles,       timers,
+                                        random,          pomodoro,
+                                        breathing,       calendar,
+                                        summary,         urls,
+                                        Clock::system(), storage,
+                                        launchAtLogin,   sound}};
 };
 
 DialogueAction action(const QString& title, const QString& icon, DialogueActionStyle style)
