@@ -152,8 +152,8 @@ void AppDelegate::applicationDidFinishLaunching()
     // 6.
     buildEngines();
     m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
-    // 7-9. The status-bar menu's setup is where the calendar monitor comes to life: it starts watching
-    // the calendar files and its 30-second alert check. Its alerts show as the pet's prompts.
+    // 7-9. The window controller's and the status-bar menu's setup (the calendar monitor, built with the HUD's
+    // sources, already watches the calendar files; its alerts show as the pet's prompts).
     m_windowController->setup(*m_petState);
     m_menuBar = std::make_unique<MenuBarController>(MenuBarSources{
         .window = *m_windowController,
