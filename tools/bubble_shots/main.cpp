@@ -14,6 +14,7 @@
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/BreathingEngine.h"
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
@@ -32,6 +33,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/ScreenGeometry.h"
 #include "services/CalendarManager.h"
+#include "services/LaunchAtLoginManager.h"
 #include "services/MusicMonitor.h"
 #include "services/SoundFXManager.h"
 #include "ui/bubble/SpeechBubbleView.h"
@@ -178,10 +180,27 @@ struct Graph
     ActivityMonitor activity{platform.keyMonitor(), platform.activeApplicationWatcher(), movement, particles,
                              activityPrompts, pet, LocalizationManager::shared(), random, timers};
     HUDViewModel hudModel;
-    WindowController windows{platform.screenGeometry(), platform.panelWindowHints(), platform.panelWindowSystem(),
-                             movement, interactions, dialogue, viewSources(), bubbleSources(),
-                             HUDSources{hudModel, LocalizationManager::shared(), appearance, puppets, wellness,
-                                        wellnessPrompts, stretch, movement, particles, timers, random, {}}};
+    BreathingEngine breathing{timers, sound, pet, summary, dialogue};
+    CalendarManager calendar{platform.calendarProvider(), prompts, Clock::system(), timers, UserDefaults::settings()};
+    LaunchAtLoginManager launchAtLogin{platform.launchAtLogin()};
+    WindowController windows{platform.screenGeometry(),
+                             platform.panelWindowHints(),
+                             platform.panelWindowSystem(),
+                             movement,
+                             interactions,
+                             dialogue,
+                             viewSources(),
+                             bubbleSources(),
+                             HUDSources{hudModel,        LocalizationManager::shared(),
+                                        appearance,      puppets,
+                                        wellness,        wellnessPrompts,
+                                        stretch,         movement,
+                                        particles,       timers,
+                                        random,          pomodoro,
+                                        breathing,       calendar,
+                                        summary,         urls,
+                                        Clock::system(), storage,
+                                        launchAtLogin,   sound}};
 };
 
 DialogueAction action(const QString& title, const QString& icon, DialogueActionStyle style)

@@ -132,10 +132,20 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
                                        pet,      localization, urls,      Clock::system(), appearance};
     const SettingsTabSources settingsSources{
         pet, hud, app.storage(), *app.calendar(), *app.launchAtLogin(), *app.sound(), localization, appearance, [] {}};
-    // The look the HUD view would keep for its pages, set below as the appearance and language change.
-    HUDLook look;
+    // The look the HUD view keeps for its pages, following the appearance and the language as it does.
+    HUDLook look{colorScheme(appearance.isDark()), localization.currentLanguage()};
     FocusTabView focus(focusSources, look);
     SettingsTabView settings(settingsSources, look);
+    QObject::connect(&localization, &LocalizationManager::currentLanguageChanged, &focus, [&](AppLanguage language) {
+        look.language = language;
+        focus.refresh();
+        settings.refresh();
+    });
+    QObject::connect(&appearance, &Appearance::isDarkChanged, &focus, [&](bool dark) {
+        look.scheme = colorScheme(dark);
+        focus.refresh();
+        settings.refresh();
+    });
     focus.setAttribute(Qt::WA_DontShowOnScreen);
     settings.setAttribute(Qt::WA_DontShowOnScreen);
     focus.show();
@@ -147,10 +157,6 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
         appearance.setDark(dark);
         for (const AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
             pet.setLanguage(language);
-            look.scheme = colorScheme(dark);
-            look.language = language;
-            focus.refresh();
-            settings.refresh();
             const QString suffix = QStringLiteral("-%1-%2").arg(rawValue(language), dark ? QStringLiteral("dark")
                                                                                          : QStringLiteral("light"));
             const ColorScheme scheme = colorScheme(dark);
@@ -295,9 +301,10 @@ int measure(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, double
     // The page in a window of its own, as the HUD panel hosts it.
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     panel.setAttribute(Qt::WA_TranslucentBackground);
+    const HUDLook look{colorScheme(appearance.isDark()), localization.currentLanguage()};
     FocusTabView focus({*app.pomodoro(), hud, breathing, *app.calendar(), *app.dailySummary(), *app.petState(),
                         localization, urls, Clock::system(), appearance},
-                       &panel);
+                       look, &panel);
     focus.move(16, 14);
     panel.resize(340, 556);
     hud.setIsShowingBreathingOverlay(true);

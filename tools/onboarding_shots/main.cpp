@@ -13,6 +13,7 @@
 #include "core/util/Timers.h"
 #include "engine/ActivityMonitor.h"
 #include "engine/ActivityPrompts.h"
+#include "engine/BreathingEngine.h"
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
@@ -31,6 +32,7 @@
 #include "platform/PanelWindowHints.h"
 #include "platform/PlatformServices.h"
 #include "services/CalendarManager.h"
+#include "services/LaunchAtLoginManager.h"
 #include "services/MusicMonitor.h"
 #include "services/SoundFXManager.h"
 #include "ui/hud/HUDViewModel.h"
@@ -172,19 +174,28 @@ struct Graph
     ActivityMonitor activity{platform.keyMonitor(), platform.activeApplicationWatcher(), movement, particles,
                              activityPrompts, pet, LocalizationManager::shared(), random, timers};
     HUDViewModel hudModel;
+    BreathingEngine breathing{timers, sound, pet, summary, dialogue};
+    CalendarManager calendar{platform.calendarProvider(), prompts, Clock::system(), timers, UserDefaults::settings()};
+    LaunchAtLoginManager launchAtLogin{platform.launchAtLogin()};
 };
 
 int measure(Graph& graph, double seconds)
 {
-    WindowController windows(
-        graph.platform.screenGeometry(), graph.platform.panelWindowHints(), graph.platform.panelWindowSystem(),
-        graph.movement, graph.interactions, graph.dialogue,
-        {graph.puppetSources(), graph.uiModel, graph.particles, graph.sprites},
-        {graph.dialogue, graph.pomodoro, graph.stretch, graph.activity, LocalizationManager::shared(),
-         graph.appearance},
-        HUDSources{graph.hudModel, LocalizationManager::shared(), graph.appearance, graph.puppets, graph.wellness,
-                   graph.wellnessPrompts, graph.stretch, graph.movement, graph.particles, graph.timers, graph.random,
-                   {}});
+    WindowController windows(graph.platform.screenGeometry(), graph.platform.panelWindowHints(),
+                             graph.platform.panelWindowSystem(), graph.movement, graph.interactions, graph.dialogue,
+                             {graph.puppetSources(), graph.uiModel, graph.particles, graph.sprites},
+                             {graph.dialogue, graph.pomodoro, graph.stretch, graph.activity,
+                              LocalizationManager::shared(), graph.appearance},
+                             HUDSources{graph.hudModel,      LocalizationManager::shared(),
+                                        graph.appearance,    graph.puppets,
+                                        graph.wellness,      graph.wellnessPrompts,
+                                        graph.stretch,       graph.movement,
+                                        graph.particles,     graph.timers,
+                                        graph.random,        graph.pomodoro,
+                                        graph.breathing,     graph.calendar,
+                                        graph.summary,       graph.urls,
+                                        Clock::system(),     graph.storage,
+                                        graph.launchAtLogin, graph.sound});
     windows.setup(graph.pet);
     graph.movement.startLoops();
     OnboardingWindowController onboarding({graph.puppetSources(), LocalizationManager::shared(), graph.random},
