@@ -12,7 +12,8 @@
 # the typing):
 #   awake       the first minutes, split per second into "still" (the pet's window did not move) and
 #               "walking" (it moved), besides the whole;
-#   asleep      (with --asleep) after ten minutes without input, when the pet has dozed off;
+#   asleep      (with --asleep) after ten minutes without input, when the pet dozes off between the walks
+#               it still takes, split per second into "still" and "walking" as above;
 #   stretch     the stretch routine, started with a nookling://stretch link;
 #   typing      an xterm on each desktop typed into at about 25 keys a second (xdotool), against a quiet
 #               window just before: CPU and wake-ups per key;
@@ -246,17 +247,17 @@ report() {
 }
 
 report_split() {
-    local b
+    local scenario="${1:-awake}" b
     b=$(bare_index)
     local bare_cpu
-    read -r bare_cpu _ _ <<<"$(column "$work/m-awake-$b" 1)"
+    read -r bare_cpu _ _ <<<"$(column "$work/m-$scenario-$b" 1)"
     echo "   per second of the same windows, by whether the pet's window moved:"
     local i kind
     for i in "${!names[@]}"; do
         is_pet "$i" || continue
         for kind in still walking; do
             local cpu wake count
-            read -r cpu wake count <<<"$(split_figure "$work/s-awake-$kind-$i")"
+            read -r cpu wake count <<<"$(split_figure "$work/s-$scenario-$kind-$i")"
             printf '   %-10s %-8s %6s CPU %% (x %s)  %5s wake-ups/s  over %s s\n' "${names[$i]}" "$kind" "$cpu" \
                 "$(ratio "$cpu" "$bare_cpu")" "$wake" "$count"
         done
@@ -333,8 +334,10 @@ run_pass() {
     if [ "$asleep" = 1 ]; then
         local wait=$(( started_at + 630 - $(date +%s) ))
         [ "$wait" -gt 0 ] && sleep "$wait"
-        for r in $(seq "$reps"); do measure_window asleep; done
+        for r in $(seq "$reps"); do measure_window asleep split; done
         report asleep "asleep (no input for over ten minutes)"
+        # The engine goes on choosing actions while the user is away: between naps the pet walks and runs.
+        report_split asleep
     fi
 
     for r in $(seq "$reps"); do
