@@ -170,7 +170,8 @@ window_x() { DISPLAY="${displays[$1]}" xdotool getwindowgeometry --shell "$2" 2>
 measure_window() {
     local scenario="$1" split="${2:-}"
     local n=${#apps[@]} i
-    local a0=() d0=() s0=() ds0=() win=() last_x=()
+    local a0=() d0=() s0=() ds0=() win=() last_x=() began
+    began=$(date +%s.%N)
     for i in $(seq 0 $((n - 1))); do
         a0[$i]=$(cpu_ticks "${apps[$i]}"); s0[$i]=$(switches "${apps[$i]}")
         d0[$i]=$(cpu_ticks "${apps[$i]}" ${desks[$i]}); ds0[$i]=$(switches "${apps[$i]}" ${desks[$i]})
@@ -199,11 +200,15 @@ measure_window() {
             done
         fi
     done
+    # Shares of the time that passed: reading the pets' windows every second makes a window longer than
+    # $seconds on a busy machine.
+    local elapsed
+    elapsed=$(awk -v a="$began" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
     for i in $(seq 0 $((n - 1))); do
         [ -d "/proc/${apps[$i]}" ] || { echo "exited" >>"$work/m-$scenario-$i"; continue; }
         awk -v a0="${a0[$i]}" -v a1="$(cpu_ticks "${apps[$i]}")" -v s0="${s0[$i]}" -v s1="$(switches "${apps[$i]}")" \
             -v d0="${d0[$i]}" -v d1="$(cpu_ticks "${apps[$i]}" ${desks[$i]})" \
-            -v ds0="${ds0[$i]}" -v ds1="$(switches "${apps[$i]}" ${desks[$i]})" -v hz="$ticks" -v s="$seconds" \
+            -v ds0="${ds0[$i]}" -v ds1="$(switches "${apps[$i]}" ${desks[$i]})" -v hz="$ticks" -v s="$elapsed" \
             'BEGIN { printf "%.2f %.0f %.2f %.0f\n", (a1 - a0) / hz / s * 100, (s1 - s0) / s,
                      (d1 - d0) / hz / s * 100, (ds1 - ds0) / s }' >>"$work/m-$scenario-$i"
     done
