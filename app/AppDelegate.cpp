@@ -191,7 +191,7 @@ void AppDelegate::buildEngines()
     m_sprites = std::make_unique<SpriteRegistry>();
     // Rigs load when a view first shows their species: at start, the pet's own.
     m_puppets = std::make_unique<PuppetRegistry>(PuppetRegistry::defaultSearchRoots());
-    m_particles = std::make_unique<ParticleManager>(m_random, m_timers);
+    m_particles = std::make_unique<ParticleManager>(m_random);
     m_particleEmitter = std::make_unique<ParticleManagerEmitter>(*m_particles);
 
     m_sound = std::make_unique<SoundFXManager>(m_platform->soundFX(), *m_petState);

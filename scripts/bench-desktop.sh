@@ -12,7 +12,8 @@
 # the typing):
 #   awake       the first minutes, split per second into "still" (the pet's window did not move) and
 #               "walking" (it moved), besides the whole;
-#   asleep      (with --asleep) after ten minutes without input, when the pet has dozed off;
+#   asleep      (with --asleep) after ten minutes without input, when the pet dozes off between the walks
+#               it still takes, split per second into "still" and "walking" as above;
 #   stretch     the stretch routine, started with a nookling://stretch link;
 #   typing      an xterm on each desktop typed into at about 25 keys a second (xdotool), against a quiet
 #               window just before: CPU and wake-ups per key;
@@ -169,7 +170,8 @@ window_x() { DISPLAY="${displays[$1]}" xdotool getwindowgeometry --shell "$2" 2>
 measure_window() {
     local scenario="$1" split="${2:-}"
     local n=${#apps[@]} i
-    local a0=() d0=() s0=() ds0=() win=() last_x=()
+    local a0=() d0=() s0=() ds0=() win=() last_x=() began
+    began=$(date +%s.%N)
     for i in $(seq 0 $((n - 1))); do
         a0[$i]=$(cpu_ticks "${apps[$i]}"); s0[$i]=$(switches "${apps[$i]}")
         d0[$i]=$(cpu_ticks "${apps[$i]}" ${desks[$i]}); ds0[$i]=$(switches "${apps[$i]}" ${desks[$i]})
@@ -198,11 +200,15 @@ measure_window() {
             done
         fi
     done
+    # Shares of the time that passed: reading the pets' windows every second makes a window longer than
+    # $seconds on a busy machine.
+    local elapsed
+    elapsed=$(awk -v a="$began" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
     for i in $(seq 0 $((n - 1))); do
         [ -d "/proc/${apps[$i]}" ] || { echo "exited" >>"$work/m-$scenario-$i"; continue; }
         awk -v a0="${a0[$i]}" -v a1="$(cpu_ticks "${apps[$i]}")" -v s0="${s0[$i]}" -v s1="$(switches "${apps[$i]}")" \
             -v d0="${d0[$i]}" -v d1="$(cpu_ticks "${apps[$i]}" ${desks[$i]})" \
-            -v ds0="${ds0[$i]}" -v ds1="$(switches "${apps[$i]}" ${desks[$i]})" -v hz="$ticks" -v s="$seconds" \
+            -v ds0="${ds0[$i]}" -v ds1="$(switches "${apps[$i]}" ${desks[$i]})" -v hz="$ticks" -v s="$elapsed" \
             'BEGIN { printf "%.2f %.0f %.2f %.0f\n", (a1 - a0) / hz / s * 100, (s1 - s0) / s,
                      (d1 - d0) / hz / s * 100, (ds1 - ds0) / s }' >>"$work/m-$scenario-$i"
     done
@@ -246,17 +252,17 @@ report() {
 }
 
 report_split() {
-    local b
+    local scenario="${1:-awake}" b
     b=$(bare_index)
     local bare_cpu
-    read -r bare_cpu _ _ <<<"$(column "$work/m-awake-$b" 1)"
+    read -r bare_cpu _ _ <<<"$(column "$work/m-$scenario-$b" 1)"
     echo "   per second of the same windows, by whether the pet's window moved:"
     local i kind
     for i in "${!names[@]}"; do
         is_pet "$i" || continue
         for kind in still walking; do
             local cpu wake count
-            read -r cpu wake count <<<"$(split_figure "$work/s-awake-$kind-$i")"
+            read -r cpu wake count <<<"$(split_figure "$work/s-$scenario-$kind-$i")"
             printf '   %-10s %-8s %6s CPU %% (x %s)  %5s wake-ups/s  over %s s\n' "${names[$i]}" "$kind" "$cpu" \
                 "$(ratio "$cpu" "$bare_cpu")" "$wake" "$count"
         done
@@ -333,8 +339,10 @@ run_pass() {
     if [ "$asleep" = 1 ]; then
         local wait=$(( started_at + 630 - $(date +%s) ))
         [ "$wait" -gt 0 ] && sleep "$wait"
-        for r in $(seq "$reps"); do measure_window asleep; done
+        for r in $(seq "$reps"); do measure_window asleep split; done
         report asleep "asleep (no input for over ten minutes)"
+        # The engine goes on choosing actions while the user is away: between naps the pet walks and runs.
+        report_split asleep
     fi
 
     for r in $(seq "$reps"); do

@@ -78,6 +78,9 @@ void MovementEngine::startLoops()
     m_physicsTimer = m_timers.createTimer();
     m_physicsTimer->onTimeout = [this] {
         const int nominalTicks = m_physicsTimer->interval() / kTickMs;
+        // The live particles move on by the time the step stands for, before it may emit new ones, so each
+        // frame shows them where they are at its time.
+        m_particles.advance(m_physicsTimer->interval() / 1000.0);
         // The sprite frame counter runs on the physics timer.
         m_frameElapsedMs += nominalTicks * kTickMs;
         if (m_frameElapsedMs >= kFrameMs) {

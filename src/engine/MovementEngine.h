@@ -21,8 +21,9 @@ class Timers;
 // y up), how it moves, what the pet does, where it faces and looks. One repeating timer drives it: the
 // physics step every 0.033 s while the pet moves, and more slowly while it rests on the floor (standing or
 // sitting: every 0.066 s; asleep: every 0.099 s), each slow step counting as the nominal ticks it stands
-// for. The sprite frame counter advances on the same timer, once for every 0.09 s of steps. The pet is
-// measured as a 120-point box at `windowOrigin`. Main thread only.
+// for. The sprite frame counter advances on the same timer, once for every 0.09 s of steps, and the live
+// particles move on by each step's time (they have no timer of their own). The pet is measured as a
+// 120-point box at `windowOrigin`. Main thread only.
 //
 // Published fields announce every assignment, also of an equal value (core/util/Observable.h). ticked()
 // follows every physics step that ran: views that draw the pet redraw on it.

@@ -16,3 +16,8 @@ void ParticleManagerEmitter::emitMusicNotes(QPointF at, qint64 count)
 {
     m_manager.emitMusicNotes(at, count);
 }
+
+void ParticleManagerEmitter::advance(double seconds)
+{
+    m_manager.advance(seconds);
+}

@@ -2,8 +2,8 @@
 
 #include <QPointF>
 
-// The particle emitters an engine uses, so tests can record what it emitted. Points are in the pet view's
-// particle layer (top-left origin, y down). Main thread only.
+// The particle emitters an engine uses, so tests can record what it emitted, and the clock of the live
+// particles. Points are in the pet view's particle layer (top-left origin, y down). Main thread only.
 class ParticleEmitting
 {
 public:
@@ -12,6 +12,8 @@ public:
     virtual void emitSparkles(QPointF at, qint64 count) = 0;
     virtual void emitZzz(QPointF at) = 0;
     virtual void emitMusicNotes(QPointF at, qint64 count) = 0;
+    // Moves every live particle on by `seconds`.
+    virtual void advance(double seconds) = 0;
 };
 
 class ParticleManager;
@@ -25,6 +27,7 @@ public:
     void emitSparkles(QPointF at, qint64 count) override;
     void emitZzz(QPointF at) override;
     void emitMusicNotes(QPointF at, qint64 count) override;
+    void advance(double seconds) override;
 
 private:
     ParticleManager& m_manager;

@@ -144,6 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"NotHeldByTheView", [](MovementEngine& e) { e.holdsFullRate = [] { return false; }; }, 66}),
     caseName);
 
+TEST_F(MovementEngineTest, EachStepMovesTheParticlesOnByTheTimeItStandsFor)
+{
+    engine.setWindowOrigin(QPointF(700, 0));
+    engine.startLoops();
+    timers.advanceMs(132); // standing
+    engine.triggerAction(PetAction::walk, 5);
+    timers.advanceMs(66);
+    engine.triggerAction(PetAction::sleep, 60);
+    for (int i = 0; i < 3; ++i)
+        random.push(drawInt(1, 0, 50));
+    timers.advanceMs(99);
+    const std::vector<double> expected{0.066, 0.066, 0.033, 0.033, 0.099};
+    ASSERT_EQ(particles.advanced.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_DOUBLE_EQ(particles.advanced[i], expected[i]) << i;
+    // A step called by hand (as tests do) moves nothing: only the loop keeps time.
+    ticks(1);
+    EXPECT_EQ(particles.advanced.size(), expected.size());
+}
+
 TEST_F(MovementEngineTest, TheLoopFollowsTheRateAndCountsFramesOnItsSteps)
 {
     engine.setWindowOrigin(QPointF(700, 0));

@@ -1,6 +1,5 @@
 #include "graphics/particles/ParticleManager.h"
 
-#include "support/FakeTimers.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -22,9 +22,7 @@ TEST(ParticleManager, AParticleMovesFadesGrowsAndGoesOnItsFiftiethUpdate)
 {
     ScriptedRandom random;
     scriptParticle(random, 1, -2, 0, 0);
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     manager.emit(QStringLiteral("✨"), {60, 30}, 1);
     ASSERT_EQ(manager.particles().size(), 1);
     const ParticleItem& p = manager.particles().first();
@@ -53,9 +51,7 @@ TEST(ParticleManager, AParticleMovesFadesGrowsAndGoesOnItsFiftiethUpdate)
 TEST(ParticleManager, AnUpdateOfNothingAnnouncesNothing)
 {
     ScriptedRandom random;
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     int announcements = 0;
     QObject::connect(&manager, &ParticleManager::changed, [&] { ++announcements; });
     QObject::connect(&manager, &ParticleManager::particlesChanged, [&] { ++announcements; });
@@ -66,9 +62,7 @@ TEST(ParticleManager, AnUpdateOfNothingAnnouncesNothing)
 TEST(ParticleManager, EmissionDrawsIndependentValuesWithinTheirRanges)
 {
     ScriptedRandom random({0, 0, 0, 0, 0, 1, 1, 1, 1, 1});
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     int appended = 0;
     QObject::connect(&manager, &ParticleManager::particlesChanged, [&] { ++appended; });
     manager.emit(QStringLiteral("💤"), {50, 50}, 2);
@@ -113,9 +107,7 @@ TEST(ParticleManager, EmittersUseTheirGlyphsAndCounts)
     for (const EmitterCase& ec : cases) {
         SCOPED_TRACE(ec.name);
         ScriptedRandom random;
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
         ec.emit(manager);
         ASSERT_EQ(manager.particles().size(), ec.count);
         for (const ParticleItem& p : manager.particles()) {
@@ -130,9 +122,7 @@ TEST(ParticleManager, SeveralGlyphEmittersPickEachParticlesGlyph)
 {
     // Per particle: the glyph pick, then its five draws. Picks may repeat.
     ScriptedRandom random({0.99, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0, 0.5, 0.5, 0.5, 0.5, 0.5, 0.0});
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     manager.emitMusicNotes({0, 0}, 3);
     ASSERT_EQ(manager.particles().size(), 3);
     EXPECT_EQ(manager.particles()[0].text, QStringLiteral("♩"));
@@ -147,9 +137,7 @@ TEST(ParticleManager, ConfettiAndSplashesDrawFromTheirOwnLists)
     const std::set<QString> splashes{QStringLiteral("💧"), QStringLiteral("🫧"), QStringLiteral("✨"),
                                      QStringLiteral("🧊")};
     SeededRandom random(7);
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     manager.emitConfetti({0, 0}, 60);
     manager.emitWaterSplashes({0, 0}, 40);
     std::set<QString> seenConfetti;
@@ -165,9 +153,7 @@ TEST(ParticleManager, ParticlesEmittedTogetherGoTogetherAndTheRestKeepTheirOrder
     ScriptedRandom random;
     scriptParticle(random, 0, -1, 0, 0, 1.0);
     scriptParticle(random, 0, -1, 0, 0, 1.6);
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     manager.emit(QStringLiteral("a"), {0, 0}, 2);
     for (int i = 0; i < 10; ++i)
         manager.update();
@@ -182,27 +168,39 @@ TEST(ParticleManager, ParticlesEmittedTogetherGoTogetherAndTheRestKeepTheirOrder
     EXPECT_EQ(manager.particles()[1].text, QStringLiteral("c"));
 }
 
-TEST(ParticleManager, ItsOwnTimerMovesParticlesEveryThirtyMillisecondsAndSleepsWhenNoneLive)
+TEST(ParticleManager, AdvancingByElapsedTimeFollowsTheStepsPath)
 {
-    ScriptedRandom random;
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
-    EXPECT_EQ(timers.pendingCount(), 0);
-    manager.emitSparkles({0, 0}, 1);
-    const double y = manager.particles().first().y;
-    timers.advanceMs(29);
-    EXPECT_EQ(manager.particles().first().y, y);
-    timers.advanceMs(1);
-    EXPECT_LT(manager.particles().first().y, y);
+    // Whatever the frame rate that drives them, particles cover the same path in the same time: 0.3 s is ten
+    // steps, in one piece or in uneven ones.
+    const std::vector<std::vector<double>> slicings = {{0.3}, {0.045, 0.1, 0.155}, {0.099, 0.099, 0.102}};
+    for (const std::vector<double>& slices : slicings) {
+        SCOPED_TRACE(slices.size());
+        ScriptedRandom random;
+        scriptParticle(random, 1, -2, 0, 0);
+        ParticleManager manager(random);
+        manager.emit(QStringLiteral("💤"), {60, 30}, 1);
+        for (double seconds : slices)
+            manager.advance(seconds);
+        ASSERT_EQ(manager.particles().size(), 1);
+        const ParticleItem& p = manager.particles().first();
+        EXPECT_NEAR(p.x, 70, 1e-9);
+        EXPECT_NEAR(p.y, 10, 1e-9);
+        EXPECT_NEAR(p.opacity, 0.8, 1e-9);
+        EXPECT_NEAR(p.scale, 1.1, 1e-9);
+    }
 
-    // Once the last particle is gone the timer sleeps; a new emission wakes it.
-    timers.advanceMs(49 * 30);
-    ASSERT_TRUE(manager.particles().isEmpty());
-    EXPECT_EQ(timers.pendingCount(), 0);
-    manager.emitSparkles({0, 0}, 1);
-    timers.advanceMs(30);
-    EXPECT_LT(manager.particles().first().opacity, 1);
+    // Faded out after 1.5 s, also when the last slice overshoots; no time, or time running back, moves nothing.
+    ScriptedRandom random;
+    scriptParticle(random, 1, -2, 0, 0);
+    ParticleManager manager(random);
+    manager.emit(QStringLiteral("💤"), {60, 30}, 1);
+    manager.advance(0);
+    manager.advance(-1);
+    EXPECT_EQ(manager.particles().first().opacity, 1);
+    manager.advance(1.4);
+    ASSERT_EQ(manager.particles().size(), 1);
+    manager.advance(0.132);
+    EXPECT_TRUE(manager.particles().isEmpty());
 }
 
 } // namespace

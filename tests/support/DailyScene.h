@@ -69,7 +69,7 @@ struct DailyScene
     StorageService storage{{.clock = &clock}};
     FakeSoundFX soundFX;
     SoundFXManager sound{soundFX, pet};
-    ParticleManager particles{random, timers};
+    ParticleManager particles{random};
     MovementEngine movement{screen, input, emitted, random, timers, music, pet};
     DialogueEngine dialogue{clock, timers, sound, movement, particles};
     std::unique_ptr<DailySummaryManager> summary;

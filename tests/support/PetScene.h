@@ -80,7 +80,7 @@ struct PetScene
     PetState pet{PetState::Params{}, {.clock = &clock}};
     SpriteRegistry sprites;
     PuppetRegistry puppets;
-    ParticleManager particles{random, timers};
+    ParticleManager particles{random};
     SoundFXManager sound{soundFX, pet};
     MusicMonitor music{musicSource};
     MovementEngine movement{screen, input, emitted, random, timers, music, pet};

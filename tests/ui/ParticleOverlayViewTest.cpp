@@ -1,7 +1,6 @@
 #include "ui/particles/ParticleOverlayView.h"
 
 #include "support/FakeAppearance.h"
-#include "support/FakeTimers.h"
 #include "support/ScriptedRandom.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +36,7 @@ QImage render(ParticleOverlayView& view)
 TEST(ParticleOverlayView, PointerEventsPassThrough)
 {
     ScriptedRandom random;
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     ParticleOverlayView view(manager);
     EXPECT_TRUE(view.testAttribute(Qt::WA_TransparentForMouseEvents));
 }
@@ -56,9 +53,7 @@ TEST(ParticleOverlayView, PaintsEachGlyphWhereItsScaleAboutTheCentrePutsIt)
 {
     // vx 0, vy -1, no offset.
     ScriptedRandom random({0.5, 1.0, 0.5, 10.0 / 15.0, 0.5});
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     ParticleOverlayView view(manager);
     view.resize(120, 120);
     manager.emitSparkles({60, 100}, 1);
@@ -94,9 +89,7 @@ TEST(ParticleOverlayView, MusicNotesTakeTheTextColourWithARingOfTheOther)
     std::pair<int, int> counts[2];
     for (const bool dark : {false, true}) {
         ScriptedRandom random({0.5, 1.0, 0.5, 10.0 / 15.0, 0.5, 0.0});
-        FakeClock clock;
-        FakeTimers timers(clock);
-        ParticleManager manager(random, timers);
+        ParticleManager manager(random);
         FakeAppearance appearance;
         appearance.setDark(dark);
         ParticleOverlayView view(manager, nullptr, &appearance);
@@ -115,9 +108,7 @@ TEST(ParticleOverlayView, MusicNotesTakeTheTextColourWithARingOfTheOther)
 TEST(ParticleOverlayView, GlyphsAreDrawnOncePerPixelRatio)
 {
     ScriptedRandom random;
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     ParticleOverlayView view(manager);
 
     const ParticleOverlayView::Glyph& heart = view.glyph(QStringLiteral("❤️"), 1);
@@ -137,9 +128,7 @@ TEST(ParticleOverlayView, GlyphsAreDrawnOncePerPixelRatio)
 TEST(ParticleOverlayView, NothingIsPaintedOnceTheParticlesAreGone)
 {
     ScriptedRandom random;
-    FakeClock clock;
-    FakeTimers timers(clock);
-    ParticleManager manager(random, timers);
+    ParticleManager manager(random);
     ParticleOverlayView view(manager);
     view.resize(120, 120);
     manager.emitHearts({60, 60});

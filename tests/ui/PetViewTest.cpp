@@ -1,5 +1,6 @@
 #include "ui/pet/PetView.h"
 
+#include "core/util/Clock.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
 #include "support/CaptureStdout.h"
@@ -14,6 +15,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -216,6 +219,41 @@ TEST_F(PetViewTest, TheAccessoryLayerShowsWornPixelArtMirroredWhileFacingLeft)
 
     pet.setEquippedAccessoryId(QStringLiteral("none"));
     EXPECT_EQ(view.accessoryLayer(), nullptr);
+}
+
+TEST_F(PetViewTest, TheRestingRateHoldsForCalmPosesAndTheSleepMarks)
+{
+    // A moment when the ear is still (sin(0.4 t) = -1) and one when it twitches (sin(0.4 t) = 1).
+    const double turn = 2 * std::numbers::pi / 0.4;
+    const double still = (std::round(8e8 / turn) + 0.75) * turn;
+    const double twitching = (std::round(8e8 / turn) + 0.25) * turn;
+    struct Case
+    {
+        const char* name;
+        PetAction action;
+        double at;
+        bool particles;
+        int intervalMs;
+    };
+    const Case cases[] = {
+        {"standing", PetAction::idle, still, false, 66},
+        {"standing under sparkles", PetAction::idle, still, true, 33},
+        {"walking", PetAction::walk, still, false, 33},
+        {"asleep", PetAction::sleep, still, false, 99},
+        {"asleep under its sleep marks", PetAction::sleep, still, true, 99},
+        {"asleep with a twitching ear", PetAction::sleep, twitching, true, 33},
+    };
+    engine.setWindowOrigin(QPointF(700, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.clock.set(fromReferenceSeconds(c.at));
+        engine.triggerAction(c.action, 60);
+        while (!scene.particles.particles().isEmpty())
+            scene.particles.update();
+        if (c.particles)
+            scene.particles.emitZzz(QPointF(60, 30));
+        EXPECT_EQ(engine.tickIntervalMs(), c.intervalMs);
+    }
 }
 
 TEST(PetViewGeometry, TumbleTurnsClockwiseAboutTheCentreAndSquashKeepsTheBottomCentre)

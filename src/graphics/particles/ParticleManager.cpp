@@ -2,19 +2,14 @@
 
 #include "core/util/Observable.h"
 #include "core/util/RandomSource.h"
-#include "core/util/Timers.h"
 
 namespace {
 
-constexpr int kUpdateMs = 30;
+constexpr double kStepSeconds = 0.03;
 
 } // namespace
 
-ParticleManager::ParticleManager(RandomSource& random, Timers& timers, QObject* parent)
-    : QObject(parent), m_random(random), m_timer(timers.createTimer())
-{
-    m_timer->onTimeout = [this] { update(); };
-}
+ParticleManager::ParticleManager(RandomSource& random, QObject* parent) : QObject(parent), m_random(random) {}
 
 ParticleManager::~ParticleManager() = default;
 
@@ -36,8 +31,6 @@ void ParticleManager::emit(const QString& text, QPointF at, qint64 count)
         next.append(ParticleItem(at.x() + dx, at.y() + dy, 1, 1, text, vx, vy, lifetime));
         setParticles(std::move(next));
     }
-    if (!m_particles.isEmpty() && !m_timer->isActive())
-        m_timer->start(kUpdateMs);
 }
 
 void ParticleManager::emitEach(std::initializer_list<const char16_t*> glyphs, QPointF at, qint64 count)
@@ -90,22 +83,29 @@ void ParticleManager::emitWaterSplashes(QPointF at, qint64 count)
 
 void ParticleManager::update()
 {
+    step(1);
+}
+
+void ParticleManager::advance(double seconds)
+{
+    if (seconds > 0)
+        step(seconds / kStepSeconds);
+}
+
+void ParticleManager::step(double steps)
+{
     if (m_particles.isEmpty())
         return;
     QList<ParticleItem> next = m_particles;
     // Backwards, so a removal never shifts a particle not yet visited.
     for (qsizetype i = next.size() - 1; i >= 0; --i) {
         ParticleItem& p = next[i];
-        p.x += p.vx;
-        p.y += p.vy;
-        p.opacity -= 0.02;
-        p.scale += 0.01;
+        p.x += p.vx * steps;
+        p.y += p.vy * steps;
+        p.opacity -= 0.02 * steps;
+        p.scale += 0.01 * steps;
         if (p.opacity <= 0)
             next.removeAt(i);
     }
     setParticles(std::move(next));
-    // An update of an empty list does nothing, so the timer sleeps until the next emission: the pet
-    // runs all day, and a wake-up 33 times a second for nothing is a real cost.
-    if (m_particles.isEmpty())
-        m_timer->stop();
 }

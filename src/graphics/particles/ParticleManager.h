@@ -6,11 +6,7 @@
 #include <QString>
 #include <QUuid>
 
-#include <memory>
-
 class RandomSource;
-class Timer;
-class Timers;
 
 // One emoji particle. Positions are in the particle overlay's coordinates (top-left origin, y down), so a
 // negative vy makes it rise.
@@ -32,13 +28,14 @@ struct ParticleItem
     double lifetime = 1;
 };
 
-// Owns the live particles and moves them on its own 0.03 s timer, which runs while any particle lives.
-// Main thread only. Every change of `particles` is published (core/util/Observable.h).
+// Owns the live particles. It has no clock of its own: whoever draws them moves them on by the time that
+// passed (advance), so particles cost no wake-up beyond the frames that show them. Main thread only.
+// Every change of `particles` is published (core/util/Observable.h).
 class ParticleManager : public QObject
 {
     Q_OBJECT
 public:
-    ParticleManager(RandomSource& random, Timers& timers, QObject* parent = nullptr);
+    explicit ParticleManager(RandomSource& random, QObject* parent = nullptr);
     ~ParticleManager() override;
 
     const QList<ParticleItem>& particles() const { return m_particles; }
@@ -54,9 +51,12 @@ public:
     void emitConfetti(QPointF at, qint64 count = 6);
     void emitWaterSplashes(QPointF at, qint64 count);
 
-    // One step: every particle moves by its velocity, fades by 0.02 and grows by 0.01; faded ones go.
-    // Does nothing, and announces nothing, while no particle lives.
+    // One step of 0.03 s: every particle moves by its velocity, fades by 0.02 and grows by 0.01; faded
+    // ones go. Does nothing, and announces nothing, while no particle lives.
     void update();
+    // `seconds` of steps, a fraction of a step moving a particle by that fraction of one, so a particle
+    // drawn at any rate follows the same path in the same time.
+    void advance(double seconds);
 
 Q_SIGNALS:
     void particlesChanged(const QList<ParticleItem>& value);
@@ -66,8 +66,8 @@ private:
     // One particle per count, each glyph drawn at random from `glyphs`.
     void emitEach(std::initializer_list<const char16_t*> glyphs, QPointF at, qint64 count);
     void setParticles(QList<ParticleItem> value);
+    void step(double steps);
 
     RandomSource& m_random;
-    std::unique_ptr<Timer> m_timer;
     QList<ParticleItem> m_particles;
 };

@@ -111,7 +111,11 @@ QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double 
 
 bool PetView::wantsFullRate() const
 {
-    return !m_puppet->isCalm() || m_particles->showsAnyParticle();
+    if (!m_puppet->isCalm())
+        return true;
+    // Over a sleeping pet the particles are its sleep marks, drawn at the sleeping rate: they move on by
+    // the time each step stands for, so they keep their path and speed, in fewer frames.
+    return m_movement.currentAction() != PetAction::sleep && m_particles->showsAnyParticle();
 }
 
 const PixelCanvasView* PetView::accessoryLayer() const

@@ -58,7 +58,7 @@ public:
     QSize sizeHint() const override { return {viewSize, viewSize}; }
 
     // Whether what the view shows now moves too quickly to be drawn at the resting pet's slower rate:
-    // a pose other than a calm one, or particles in sight.
+    // a pose other than a calm one, or particles in sight while the pet is awake.
     bool wantsFullRate() const;
 
 Q_SIGNALS:
