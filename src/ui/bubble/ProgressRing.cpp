@@ -101,11 +101,6 @@ void ProgressRing::setArcColor(const QColor& color, bool gradient)
 
 void ProgressRing::paintContent(QPainter& p)
 {
-    if (!backdrop().isNull()) {
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(0, 0), backdrop());
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
     p.setRenderHint(QPainter::Antialiasing);
     const double inset = m_lineWidth / 2;
     const QRectF circle = QRectF(0, 0, m_diameter, m_diameter).adjusted(inset, inset, -inset, -inset);

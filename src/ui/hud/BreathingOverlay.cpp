@@ -51,7 +51,7 @@ QString pick(AppLanguage language, const char* english, const char* indonesian)
 // Draws, back to front, the glow, the track, the arc and the labels, over a picture of the card beneath. It
 // repaints on every coach tick, so each tick repaints only what moved: the stretch of ring the arc grew by,
 // the labels when their text changes (once a second), the whole circle when the glow has grown or shrunk
-// by half a pixel. The glow and the track are kept in one picture with what lies beneath them.
+// by half a pixel. The glow and the track are kept in one picture.
 class BreathingOverlay::Circle : public BackdropWidget
 {
 public:
@@ -141,15 +141,12 @@ protected:
         updateLabels();
 
         // What lies beneath, the glow at the coach's breath scale and the track.
-        const BaseKey key{backdropGeneration(), m_glowStep, scheme, dpr};
+        const BaseKey key{m_glowStep, scheme, dpr};
         if (key != m_baseKey) {
             m_baseKey = key;
             m_base = makeBase(c, dpr);
         }
-        p.setCompositionMode(backdrop().isNull() ? QPainter::CompositionMode_SourceOver
-                                                 : QPainter::CompositionMode_Source);
         p.drawImage(QPoint(0, 0), m_base);
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
         // Progress arc from the top, clockwise: the ring picture cut to the swept sector, with round ends.
         // Stroking the arc itself on every tick costs several times more.
@@ -192,7 +189,6 @@ private:
 
     struct BaseKey
     {
-        int generation = -1;
         int glowStep = 0;
         ColorScheme scheme = ColorScheme::light;
         double dpr = 0;
@@ -210,12 +206,9 @@ private:
     // What lies beneath, with the glow of the current step about `c` and the track over it.
     QImage makeBase(QPointF c, double dpr) const
     {
-        QImage base = backdrop();
-        if (base.isNull()) {
-            base = QImage((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-            base.setDevicePixelRatio(dpr);
-            base.fill(Qt::transparent);
-        }
+        QImage base((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        base.setDevicePixelRatio(dpr);
+        base.fill(Qt::transparent);
         QPainter p(&base);
         p.setRenderHint(QPainter::Antialiasing);
         const double radius = m_glowStep / (2 * dpr);

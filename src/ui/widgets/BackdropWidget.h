@@ -1,54 +1,41 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
-#include <vector>
-
-// An opaque widget for views that animate over translucent cards: it paints a picture of what lies beneath
-// it, taken from its window, and its content over that, so an animation step repaints only the widget's own
-// pixels and nothing of the parents behind. The picture is taken again when the widget moves in its window
-// or changes size or scale, when a parent repaints all around it (a new look), and whenever it is repainted
-// for anything but a step (an update() of its own, a show). Only its parents may lie beneath it, not
-// siblings. Under a graphics effect it paints like a transparent widget. Main thread only.
+// A widget for views that animate over translucent cards: an animation step repaints only the widget's own
+// pixels, over a picture of what lies beneath it, and nothing of the parents behind. The picture is copied
+// from the window's pixels whenever the parents have just painted all beneath the widget (when it is shown,
+// has moved, or they or it were repainted whole for a new look); between steps the widget is an ordinary
+// transparent one, so its parents' repaints and renders of it see through it as before. Under a graphics
+// effect, and until a picture is there, steps repaint the parents beneath. Main thread only.
 class BackdropWidget : public QWidget
 {
 public:
     explicit BackdropWidget(QWidget* parent = nullptr);
 
-    // Repaints `rect` (widget coordinates) for an animation step, over the same picture.
+    // Repaints `rect` (widget coordinates) for an animation step.
     void updateStep(const QRect& rect);
-    // How many pictures were taken so far.
+    // How many pictures of what lies beneath were taken so far.
     int backdropsTaken() const { return m_taken; }
 
 protected:
-    // Paints the content over `backdrop()`; the painter is clipped to what needs painting.
+    // Paints the content; the painter is clipped to what needs painting, and what lies beneath is painted
+    // already.
     virtual void paintContent(QPainter& painter) = 0;
-    // What lies beneath, in device pixels and the window's pixel format; null while under an effect.
-    const QImage& backdrop() const { return m_backdrop; }
-    // Grows with each new picture, so content built on it knows when to follow.
-    int backdropGeneration() const { return m_taken; }
 
     void paintEvent(QPaintEvent* event) final;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QImage::Format backingStoreFormat() const;
     bool underEffect() const;
-    void takeBackdrop(QImage::Format format);
+    // Where this widget lies in the window's pixels, when the painter paints into them.
+    QRect deviceRect(QPainter& painter) const;
 
-    // The parents up to the window, whose repaints may change what lies beneath.
-    std::vector<QPointer<QWidget>> m_watched;
-    bool m_taking = false;
     QImage m_backdrop;
-    // Where the picture was taken: position in the window, window size, own size, scale.
-    QPoint m_at;
-    QSize m_windowSize;
-    QSize m_size;
-    double m_dpr = 0;
     // The steps asked for since the last paint.
     QRect m_steps;
+    QPoint m_at;
+    QSize m_size;
+    double m_dpr = 0;
     int m_taken = 0;
 };
