@@ -102,7 +102,6 @@ private:
             updateStep(dirty);
     }
 
-public:
     // Where the arc between `from` and `to` (fractions of a turn from the top) is drawn, with its ends; the
     // whole ring when it shrinks.
     QRect arcBounds(double from, double to) const
@@ -140,7 +139,7 @@ protected:
         m_glowStep = glowStep(m_engine.puppetScale(), dpr);
         updateLabels();
 
-        // What lies beneath, the glow at the coach's breath scale and the track.
+        // The glow at the coach's breath scale and the track, over what lies beneath.
         const BaseKey key{m_glowStep, scheme, dpr};
         if (key != m_baseKey) {
             m_baseKey = key;
