@@ -13,7 +13,7 @@
 #include <numbers>
 
 ProgressRing::ProgressRing(double diameter, double lineWidth, QWidget* parent)
-    : QWidget(parent), m_diameter(diameter), m_lineWidth(lineWidth), m_glide(new QTimer(this))
+    : BackdropWidget(parent), m_diameter(diameter), m_lineWidth(lineWidth), m_glide(new QTimer(this))
 {
     setFixedSize(sizeHint());
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -68,7 +68,7 @@ void ProgressRing::showFraction(double fraction)
     m_shown = fraction;
     if (std::abs(fraction - m_drawn) * circumference >= 1.0 || fraction == m_target) {
         m_drawn = fraction;
-        update();
+        updateStep(rect());
     }
 }
 
@@ -77,7 +77,7 @@ void ProgressRing::setLabel(const QString& text)
     if (text == m_label)
         return;
     m_label = text;
-    update();
+    updateStep(rect());
 }
 
 void ProgressRing::setLabelFont(const QFont& font)
@@ -99,9 +99,8 @@ void ProgressRing::setArcColor(const QColor& color, bool gradient)
     update();
 }
 
-void ProgressRing::paintEvent(QPaintEvent*)
+void ProgressRing::paintContent(QPainter& p)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double inset = m_lineWidth / 2;
     const QRectF circle = QRectF(0, 0, m_diameter, m_diameter).adjusted(inset, inset, -inset, -inset);

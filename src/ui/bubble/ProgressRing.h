@@ -1,16 +1,17 @@
 #pragma once
 
+#include "ui/widgets/BackdropWidget.h"
+
 #include <QColor>
 #include <QFont>
 #include <QElapsedTimer>
-#include <QWidget>
 
 class QTimer;
 
 // A countdown ring: a faint full track, the arc of the remaining fraction from 12 o'clock clockwise, and a
 // number in the middle. A new count glides there linearly over one second, redrawn only when the arc's end
-// has moved a point. Main thread only.
-class ProgressRing : public QWidget
+// has moved a point, over a picture of the card beneath (nothing behind it repaints). Main thread only.
+class ProgressRing : public BackdropWidget
 {
     Q_OBJECT
 public:
@@ -33,7 +34,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintContent(QPainter& painter) override;
 
 private:
     void showFraction(double fraction);

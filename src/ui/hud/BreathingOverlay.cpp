@@ -7,6 +7,7 @@
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/BackdropWidget.h"
 #include "ui/widgets/PaintedButton.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
@@ -46,39 +47,84 @@ QString pick(AppLanguage language, const char* english, const char* indonesian)
 
 } // namespace
 
-// Draws, back to front, the glow, the track, the arc and the labels. It repaints on every coach tick, so
-// all but the arc comes from pictures made once: the glow and the track for each scheme, the labels for
-// each text (they change once a second).
-class BreathingOverlay::Circle : public QWidget
+// Draws, back to front, the glow, the track, the arc and the labels, over a picture of the card beneath. It
+// repaints on every coach tick, so each tick repaints only what moved: the stretch of ring the arc grew by,
+// the labels when their text changes (once a second), the whole circle when the glow has grown or shrunk
+// by half a pixel. The glow and the track are kept in one picture.
+class BreathingOverlay::Circle : public BackdropWidget
 {
 public:
-    Circle(BreathingOverlay& owner, BreathingEngine& engine) : QWidget(&owner), m_owner(owner), m_engine(engine)
+    Circle(BreathingOverlay& owner, BreathingEngine& engine) : BackdropWidget(&owner), m_owner(owner), m_engine(engine)
     {
         setObjectName(QStringLiteral("breathingCircle"));
         // Wide enough for the glow at its full swell; the gaps above and below are the card's spacing.
         setFixedSize(kGlowSide, kCircleHeight);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_arcProgress = std::clamp(engine.phaseProgress(), 0.0, 1.0);
     }
 
-    // A new breath scale repaints the whole circle (the glow changes); an equal one nothing.
+    // A new breath scale repaints the circle once the glow's edge has moved half a device pixel: smaller
+    // steps do not show in a soft gradient.
     void setScale(double scale)
     {
-        if (scale == m_lastScale)
+        const int step = glowStep(scale, devicePixelRatioF());
+        if (step == m_glowStep)
             return;
-        m_lastScale = scale;
-        update();
+        m_glowStep = step;
+        updateStep(rect());
     }
-    // Progress and seconds change only the ring and the labels inside it.
+    // Progress, seconds and phase: the stretch of ring between the old and the new end of the arc, and the
+    // labels when their text changed. Worked out once the coach's tick is over, when it has stored all three.
     void updateRing()
     {
-        const QPoint c = rect().center();
-        update(QRect(c - QPoint(62, 62), QSize(125, 125)));
+        if (m_ringPending)
+            return;
+        m_ringPending = true;
+        QMetaObject::invokeMethod(
+            this, [this] { syncRing(); }, Qt::QueuedConnection);
+    }
+
+private:
+    void syncRing()
+    {
+        m_ringPending = false;
+        const double progress = std::clamp(m_engine.phaseProgress(), 0.0, 1.0);
+        QRect dirty;
+        if (progress != m_arcProgress) {
+            dirty |= arcBounds(m_arcProgress, progress);
+            m_arcProgress = progress;
+        }
+        const QRect labels = m_labelsRect;
+        if (updateLabels())
+            dirty |= labels | m_labelsRect;
+        if (!dirty.isEmpty())
+            updateStep(dirty);
+    }
+
+    // Where the arc between `from` and `to` (fractions of a turn from the top) is drawn, with its ends; the
+    // whole ring when it shrinks.
+    QRect arcBounds(double from, double to) const
+    {
+        const QPointF c = QRectF(rect()).center();
+        if (to < from)
+            return QRectF(c - QPointF(kRingReach, kRingReach), QSizeF(2 * kRingReach, 2 * kRingReach)).toAlignedRect();
+        auto at = [c](double turn) {
+            const double angle = turn * 2 * M_PI;
+            return QPointF(c.x() + kRingRadius * std::sin(angle), c.y() - kRingRadius * std::cos(angle));
+        };
+        QRectF bounds(at(from), at(to));
+        bounds = bounds.normalized();
+        for (const double quarter : {0.25, 0.5, 0.75}) {
+            if (from < quarter && quarter < to)
+                bounds |= QRectF(at(quarter), QSizeF(0, 0));
+        }
+        const double reach = kRingReach - kRingRadius;
+        return bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintContent(QPainter& p) override
     {
-        QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const ColorScheme scheme = m_owner.m_scheme;
         const double dpr = devicePixelRatioF();
@@ -86,32 +132,25 @@ protected:
         if (scheme != m_scheme || dpr != m_dpr) {
             m_scheme = scheme;
             m_dpr = dpr;
-            m_glow = makeGlow(scheme, kMaxScale, dpr);
-            m_glowAtRest = makeGlow(scheme, 1.0, dpr);
             m_track = makeTrack(scheme, dpr);
             m_ring = makeRing(dpr);
-            m_labelsKey.clear();
         }
+        m_glowStep = glowStep(m_engine.puppetScale(), dpr);
+        updateLabels();
 
-        // Glow, scaled about its centre by the coach. At rest and at full swell (the two holds) it is drawn
-        // as made; in between, scaled without smoothing, which a soft gradient does not show.
-        const double scale = m_engine.puppetScale();
-        const QPixmap& glow = scale <= 1.0 ? m_glowAtRest : m_glow;
-        const double drawn = scale <= 1.0 ? 1.0 : scale / kMaxScale;
-        const QSizeF glowSize = glow.deviceIndependentSize() * drawn;
-        const QRectF glowRect(c - QPointF(glowSize.width() / 2, glowSize.height() / 2), glowSize);
-        if (drawn == 1.0)
-            p.drawPixmap(glowRect.topLeft(), glow);
-        else
-            p.drawPixmap(glowRect, glow, QRectF(QPointF(0, 0), QSizeF(glow.size())));
-        const QSizeF track = m_track.deviceIndependentSize();
-        p.drawPixmap(c - QPointF(track.width() / 2, track.height() / 2), m_track);
+        // The glow at the coach's breath scale and the track, over what lies beneath.
+        const BaseKey key{m_glowStep, scheme, dpr};
+        if (key != m_baseKey) {
+            m_baseKey = key;
+            m_base = makeBase(c, dpr);
+        }
+        p.drawImage(QPoint(0, 0), m_base);
 
         // Progress arc from the top, clockwise: the ring picture cut to the swept sector, with round ends.
         // Stroking the arc itself on every tick costs several times more.
         const double progress = std::clamp(m_engine.phaseProgress(), 0.0, 1.0);
         if (progress > 0) {
-            const QRectF ring(c - QPointF(55, 55), QSizeF(110, 110));
+            const QRectF ring(c - QPointF(kRingRadius, kRingRadius), QSizeF(2 * kRingRadius, 2 * kRingRadius));
             const QSizeF side = m_ring.deviceIndependentSize();
             const QPointF corner = c - QPointF(side.width() / 2, side.height() / 2);
             if (progress < 1) {
@@ -124,7 +163,7 @@ protected:
                 p.setPen(Qt::NoPen);
                 for (const double turn : {0.0, progress}) {
                     const double angle = turn * 2 * M_PI;
-                    const QPointF end(c.x() + 55 * std::sin(angle), c.y() - 55 * std::cos(angle));
+                    const QPointF end(c.x() + kRingRadius * std::sin(angle), c.y() - kRingRadius * std::cos(angle));
                     p.setBrush(ringColor(ring, end));
                     p.drawEllipse(end, 3, 3);
                 }
@@ -134,21 +173,25 @@ protected:
         }
 
         // Seconds left above the phase title.
-        const QString countdown = m_owner.countdown();
-        const QString phase = m_owner.phaseTitle();
-        const QString key = countdown + QChar(u'\n') + phase;
-        if (key != m_labelsKey) {
-            m_labelsKey = key;
-            m_labels = makeLabels(countdown, phase, scheme, dpr);
-        }
-        const QSizeF labels = m_labels.deviceIndependentSize();
-        p.drawPixmap(c - QPointF(labels.width() / 2, labels.height() / 2), m_labels);
+        p.drawPixmap(m_labelsRect.topLeft(), m_labels);
     }
 
 private:
     static constexpr int kGlowSide = 164;
-    // The coach's largest breath scale.
-    static constexpr double kMaxScale = 1.15;
+    // The arc's centre line, and how far from the centre its stroke, round ends and smoothing reach.
+    static constexpr double kRingRadius = 55;
+    static constexpr double kRingReach = 61;
+
+    // The glow's radius in half device pixels.
+    static int glowStep(double scale, double dpr) { return int(std::lround(2 * 70 * scale * dpr)); }
+
+    struct BaseKey
+    {
+        int glowStep = 0;
+        ColorScheme scheme = ColorScheme::light;
+        double dpr = 0;
+        bool operator==(const BaseKey&) const = default;
+    };
 
     static QPixmap blank(QSizeF size, double dpr)
     {
@@ -158,22 +201,45 @@ private:
         return pixmap;
     }
 
-    // The glow at `scale`.
-    static QPixmap makeGlow(ColorScheme scheme, double scale, double dpr)
+    // What lies beneath, with the glow of the current step about `c` and the track over it.
+    QImage makeBase(QPointF c, double dpr) const
     {
-        const double radius = 70 * scale;
-        QPixmap pixmap = blank(QSizeF(2 * radius, 2 * radius), dpr);
-        QPainter p(&pixmap);
+        QImage base((QSizeF(size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        base.setDevicePixelRatio(dpr);
+        base.fill(Qt::transparent);
+        QPainter p(&base);
         p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c(radius, radius);
-        QRadialGradient glow(c, radius, c, 10 * scale);
-        glow.setColorAt(0, withOpacity(ThemeTokens::mint(), scheme == ColorScheme::dark ? 0.35 : 0.25));
+        const double radius = m_glowStep / (2 * dpr);
+        QRadialGradient glow(c, radius, c, radius * 10 / 70);
+        glow.setColorAt(0, withOpacity(ThemeTokens::mint(), m_baseKey.scheme == ColorScheme::dark ? 0.35 : 0.25));
         glow.setColorAt(0.5, withOpacity(ThemeTokens::cyan(), 0.1));
         glow.setColorAt(1, Qt::transparent);
         p.setPen(Qt::NoPen);
         p.setBrush(glow);
         p.drawEllipse(c, radius, radius);
-        return pixmap;
+        const QSizeF track = m_track.deviceIndependentSize();
+        p.drawPixmap(c - QPointF(track.width() / 2, track.height() / 2), m_track);
+        return base;
+    }
+
+    // Makes the labels' picture for the coach's seconds and phase; false when it is the one made last.
+    bool updateLabels()
+    {
+        const QString countdown = m_owner.countdown();
+        const QString phase = m_owner.phaseTitle();
+        const ColorScheme scheme = m_owner.m_scheme;
+        const double dpr = devicePixelRatioF();
+        const QString key = countdown + QChar(u'\n') + phase + QChar(u'\n') + QString::number(int(scheme)) +
+                            QChar(u'\n') + QString::number(dpr);
+        if (key == m_labelsKey)
+            return false;
+        m_labelsKey = key;
+        m_labels = makeLabels(countdown, phase, scheme, dpr);
+        const QSizeF size = m_labels.deviceIndependentSize();
+        const QPointF c = QRectF(rect()).center();
+        const QPoint at(qRound(c.x() - size.width() / 2), qRound(c.y() - size.height() / 2));
+        m_labelsRect = QRectF(at, size).toAlignedRect();
+        return true;
     }
 
     static QPixmap makeTrack(ColorScheme scheme, double dpr)
@@ -234,14 +300,18 @@ private:
 
     BreathingOverlay& m_owner;
     BreathingEngine& m_engine;
-    double m_lastScale = 1.0;
+    // What the last repaint asked for showed: the glow's step and the arc's end.
+    int m_glowStep = 0;
+    bool m_ringPending = false;
+    double m_arcProgress = 0;
     std::optional<ColorScheme> m_scheme;
     double m_dpr = 0;
-    QPixmap m_glow;
-    QPixmap m_glowAtRest;
     QPixmap m_track;
     QPixmap m_ring;
+    QImage m_base;
+    BaseKey m_baseKey;
     QPixmap m_labels;
+    QRect m_labelsRect;
     QString m_labelsKey;
 };
 
@@ -271,7 +341,7 @@ BreathingOverlay::BreathingOverlay(BreathingEngine& engine, PetState& pet, Appea
     connect(&engine, &BreathingEngine::secondsInPhaseChanged, this, [this] { m_circle->updateRing(); });
     connect(&engine, &BreathingEngine::phaseProgressChanged, this, [this] { m_circle->updateRing(); });
     connect(&engine, &BreathingEngine::puppetScaleChanged, this, [this](double scale) { m_circle->setScale(scale); });
-    connect(&engine, &BreathingEngine::currentPhaseChanged, m_circle, qOverload<>(&QWidget::update));
+    connect(&engine, &BreathingEngine::currentPhaseChanged, this, [this] { m_circle->updateRing(); });
     connect(&engine, &BreathingEngine::currentCycleChanged, this,
             [this](int cycle) { m_cycle->animateTo(double(cycle)); });
     connect(&engine, &BreathingEngine::totalCyclesChanged, m_dots, qOverload<>(&QWidget::update));

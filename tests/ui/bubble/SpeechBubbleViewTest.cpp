@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -51,10 +53,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    template <typename T = QWidget> T* find(const QString& name) const
-    {
-        return bubble.findChild<T*>(name);
-    }
+    template <typename T = QWidget> T* find(const QString& name) const { return bubble.findChild<T*>(name); }
 
     PetScene scene;
     PetState& pet = scene.pet;
@@ -75,7 +74,8 @@ struct PrecedenceCase
 };
 
 class SpeechBubblePrecedence : public SpeechBubbleViewTest, public ::testing::WithParamInterface<PrecedenceCase>
-{};
+{
+};
 
 } // namespace
 
@@ -111,8 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrecedenceCase{"countdownOverItsPrompt", false, false, true, true, true, "timerCard"},
                       PrecedenceCase{"promptOverFocusTimer", false, false, false, true, true, "dialogueCard"},
                       PrecedenceCase{"focusTimer", false, false, false, false, true, "pomodoroStrip"},
-                      PrecedenceCase{"nothingIsEmptyPlainText", false, false, false, false, false,
-                                     "bubblePlainText"}),
+                      PrecedenceCase{"nothingIsEmptyPlainText", false, false, false, false, false, "bubblePlainText"}),
     caseName);
 
 TEST_F(SpeechBubbleViewTest, CancellingTheStretchBringsThePromptBackAndAnEmptyPraiseStillShows)
@@ -166,9 +165,9 @@ TEST_F(SpeechBubbleViewTest, ANewPromptsButtonsCountInTheSizeMeasuredAtOnce)
 {
     dialogue.present(prompt(QStringLiteral("WATER"), QStringLiteral("Drink"), {action(QStringLiteral("OK"))}));
     refresh();
-    dialogue.present(prompt(QStringLiteral("RAPAT"), QStringLiteral("Perencanaan mingguan & tinjauan bersama tim"),
-                            {action(QStringLiteral("Gabung")), action(QStringLiteral("Tunda 5m")),
-                             action(QStringLiteral("Tutup"))}));
+    dialogue.present(prompt(
+        QStringLiteral("RAPAT"), QStringLiteral("Perencanaan mingguan & tinjauan bersama tim"),
+        {action(QStringLiteral("Gabung")), action(QStringLiteral("Tunda 5m")), action(QStringLiteral("Tutup"))}));
     refresh();
     // The size taken right after the refresh still holds once the event loop has run.
     EXPECT_EQ(bubble.size(), bubble.sizeHint().boundedTo(QSize(320, 200)).expandedTo(QSize(200, 50)));
@@ -181,12 +180,12 @@ TEST_F(SpeechBubbleViewTest, ALongTitleKeepsTheHeaderAndAllThreeButtonsInsideThe
     QStringList pressed;
     const QString title = QString(200, u'x').replace(17, 1, u' ');
     const QString badge = QStringLiteral("MEETING IN 5 MIN · ") + QString(80, u'W');
-    dialogue.present(prompt(badge, QStringLiteral("📅 ") + title,
-                            {action(QStringLiteral("Join & talk"), [&] { pressed << QStringLiteral("join"); },
-                                    DialogueActionStyle::primary),
-                             action(QStringLiteral("Snooze 5 min"), [&] { pressed << QStringLiteral("snooze"); }),
-                             action(QStringLiteral("Dismiss for today, thanks a lot"),
-                                    [&] { pressed << QStringLiteral("dismiss"); })}));
+    dialogue.present(prompt(
+        badge, QStringLiteral("📅 ") + title,
+        {action(
+             QStringLiteral("Join & talk"), [&] { pressed << QStringLiteral("join"); }, DialogueActionStyle::primary),
+         action(QStringLiteral("Snooze 5 min"), [&] { pressed << QStringLiteral("snooze"); }),
+         action(QStringLiteral("Dismiss for today, thanks a lot"), [&] { pressed << QStringLiteral("dismiss"); })}));
     refresh();
 
     const QRect card = SpeechBubbleView::cardRect(QSizeF(bubble.size())).toAlignedRect();
@@ -217,7 +216,8 @@ TEST_F(SpeechBubbleViewTest, ALongTitleKeepsTheHeaderAndAllThreeButtonsInsideThe
 
 TEST_F(SpeechBubbleViewTest, AMessageTallerThanTheBubbleEndsInAnEllipsisAboveTheButtons)
 {
-    dialogue.present(prompt(QStringLiteral("TASK"), QString(900, u'a').replace(QStringLiteral("aaaaaaa"), QStringLiteral("aaaaaa ")),
+    dialogue.present(prompt(QStringLiteral("TASK"),
+                            QString(900, u'a').replace(QStringLiteral("aaaaaaa"), QStringLiteral("aaaaaa ")),
                             {action(QStringLiteral("Done"))}));
     refresh();
     EXPECT_EQ(bubble.height(), 200);
@@ -256,6 +256,42 @@ TEST_F(SpeechBubbleViewTest, TheTimerCardCountsDownKeepsItsRingAndCompletesEarly
     EXPECT_EQ(bubble.mode(), BubbleMode::praise);
 }
 
+// Records the regions a widget repaints.
+class Paints : public QObject
+{
+public:
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+TEST_F(SpeechBubbleViewTest, TheStretchRingGlidesWithoutRepaintingTheBubbleBeneathIt)
+{
+    scene.stretch.startSession();
+    refresh();
+    auto* ring = find<ProgressRing>(QStringLiteral("stretchRing"));
+    ASSERT_NE(ring, nullptr);
+    Paints ringPaints;
+    Paints bubblePaints;
+    ring->installEventFilter(&ringPaints);
+    bubble.installEventFilter(&bubblePaints);
+
+    // A second down: the arc glides a sixth of a turn, a step for each point its end travels.
+    scene.timers.advanceMs(1000);
+    refresh();
+    ringPaints.regions.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ringPaints.regions.size() >= 4; }, 3000));
+    const QRect underRing(ring->mapTo(&bubble, QPoint()), ring->size());
+    for (const QRegion& region : bubblePaints.regions)
+        EXPECT_FALSE(region.intersects(underRing)) << region.boundingRect().x() << "," << region.boundingRect().y();
+}
+
 TEST_F(SpeechBubbleViewTest, TheStretchStripCountsStepsNamesThemInTheLanguageAndOffersSkipAndCancel)
 {
     scene.localization.setCurrentLanguage(AppLanguage::en);
@@ -273,7 +309,8 @@ TEST_F(SpeechBubbleViewTest, TheStretchStripCountsStepsNamesThemInTheLanguageAnd
     scene.localization.setCurrentLanguage(AppLanguage::id);
     refresh();
     EXPECT_EQ(find<BubbleText>(QStringLiteral("stretchStep"))->text(), QStringLiteral("STEP 2/4"));
-    EXPECT_EQ(find<BubbleText>(QStringLiteral("stretchTitle"))->text(), title(StretchPhase::tiltRight, AppLanguage::id));
+    EXPECT_EQ(find<BubbleText>(QStringLiteral("stretchTitle"))->text(),
+              title(StretchPhase::tiltRight, AppLanguage::id));
     EXPECT_EQ(find(QStringLiteral("stretchCancel"))->toolTip(), QStringLiteral("Batal"));
 
     QTest::mouseClick(find(QStringLiteral("stretchCancel")), Qt::LeftButton);
@@ -401,8 +438,8 @@ TEST(SpeechBubbleTail, PointsDownUnderTheCardOrUpOverItWithItsTipKeptOffTheCorne
     for (const auto& c : cases) {
         const QRectF card = SpeechBubbleView::cardRect(size, c.tail);
         const QRectF tail = SpeechBubbleView::tailPath(size, c.tail).boundingRect();
-        const QPointF tip = c.tail.pointsUp ? QPointF(tail.center().x(), tail.top())
-                                            : QPointF(tail.center().x(), tail.bottom());
+        const QPointF tip =
+            c.tail.pointsUp ? QPointF(tail.center().x(), tail.top()) : QPointF(tail.center().x(), tail.bottom());
         EXPECT_EQ(tip, c.tip) << c.tail.pointsUp << " " << c.tail.tipX.value_or(-1);
         // The card is on the far side of the tail, its size unchanged.
         EXPECT_EQ(card.height(), 120 - 4 - 2 - 6);
