@@ -1,20 +1,18 @@
 #include "ModuleSoundFXProvider.h"
 
 #include "platform/Logging.h"
+#include "platform/ModuleFolders.h"
 #include "platform/SoundModule.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 QStringList ModuleSoundFXProvider::defaultModuleFolders()
 {
-    const QString bin = QCoreApplication::applicationDirPath();
-    return {bin, QDir::cleanPath(bin + QStringLiteral("/../lib/nookling"))};
+    return nookModuleFolders();
 }
 
-ModuleSoundFXProvider::ModuleSoundFXProvider(QStringList moduleFolders) : m_moduleFolders(std::move(moduleFolders))
-{}
+ModuleSoundFXProvider::ModuleSoundFXProvider(QStringList moduleFolders) : m_moduleFolders(std::move(moduleFolders)) {}
 
 // The provider goes first; the library stays mapped (Qt Multimedia keeps threads and caches of its own).
 ModuleSoundFXProvider::~ModuleSoundFXProvider() = default;

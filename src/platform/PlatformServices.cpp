@@ -7,6 +7,7 @@
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
 #include "platform/LaunchAtLoginProviding.h"
+#include "platform/ModuleFolders.h"
 #include "platform/ModuleSoundFXProvider.h"
 #include "platform/MotionGatedScreenGeometry.h"
 #include "platform/MusicEventSource.h"
@@ -19,6 +20,7 @@
 #include "platform/dbus/MprisMusicEventSource.h"
 #include "platform/dbus/PortalAppearance.h"
 #include "platform/eds/EdsCalendarProvider.h"
+#include "platform/eds/EdsStoreModule.h"
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/x11/X11ActiveApplicationWatcher.h"
@@ -49,7 +51,8 @@ PlatformServices::PlatformServices(const Clock& clock)
     if (m_rawInput) {
         auto times = std::make_unique<InputIdleTimes>(clock);
         InputIdleTimes* t = times.get();
-        QObject::connect(m_rawInput.get(), &X11RawInput::pointerMoved, m_rawInput.get(), [t] { t->notePointerMoved(); });
+        QObject::connect(m_rawInput.get(), &X11RawInput::pointerMoved, m_rawInput.get(),
+                         [t] { t->notePointerMoved(); });
         QObject::connect(m_rawInput.get(), &X11RawInput::keyPressed, m_rawInput.get(), [t] { t->noteKeyPressed(); });
         m_input = std::move(times);
 
@@ -98,8 +101,8 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_notifier = std::make_unique<FreedesktopNotifier>(QDBusConnection::sessionBus());
     else
         m_notifier = std::make_unique<NoNotifier>();
-    m_launchAtLogin = std::make_unique<XdgAutostartLogin>(
-        XdgAutostartLogin::forUser(QCoreApplication::applicationFilePath()));
+    m_launchAtLogin =
+        std::make_unique<XdgAutostartLogin>(XdgAutostartLogin::forUser(QCoreApplication::applicationFilePath()));
 }
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)
@@ -110,6 +113,9 @@ PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings
     if (EdsCalendarProvider::isStoreOnBus(QDBusConnection::sessionBus(), kStoreLookupMs)) {
         EdsCalendarProvider::Options options;
         options.consentKey = IcsCalendarProvider::consentKey();
+        // The store's libraries (GLib, libecal) are loaded only once the user has connected the calendar.
+        options.openStore = [module = std::make_shared<EdsStoreModule>(nookModuleFolders())](
+                                EdsStore::Changed changed) { return module->open(std::move(changed)); };
         m_calendar = std::make_unique<CombinedCalendarProvider>(
             std::make_unique<EdsCalendarProvider>(clock, timers, settings, options), std::move(files));
     } else {

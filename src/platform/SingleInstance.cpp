@@ -3,8 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -134,7 +133,8 @@ using Deadline = std::chrono::steady_clock::time_point;
 
 int millisecondsLeft(Deadline deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
@@ -170,13 +170,14 @@ Sent sendOnce(const QString& address, const QByteArray& message, Deadline deadli
     };
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0)
         return result(errno == EAGAIN || errno == ECONNREFUSED || errno == ENOENT || errno == EINTR ? Sent::notYet
-                                                                                                     : Sent::no);
+                                                                                                    : Sent::no);
     // Only this user's process is the running Nookling; anyone else there is squatting the name.
     if (!peerIsThisUser(fd))
         return result(Sent::no);
     qsizetype written = 0;
     while (written < message.size()) {
-        const ssize_t n = ::send(fd, message.constData() + written, std::size_t(message.size() - written), MSG_NOSIGNAL);
+        const ssize_t n =
+            ::send(fd, message.constData() + written, std::size_t(message.size() - written), MSG_NOSIGNAL);
         if (n > 0) {
             written += n;
             continue;
@@ -192,6 +193,29 @@ Sent sendOnce(const QString& address, const QByteArray& message, Deadline deadli
     return result(Sent::yes);
 }
 
+// A socket, closed when its notifier goes; for a connection, what it has sent so far.
+class OwnedSocket final : public QSocketNotifier
+{
+public:
+    OwnedSocket(int fd, QObject* parent) : QSocketNotifier(fd, QSocketNotifier::Read, parent) {}
+    ~OwnedSocket() override
+    {
+        setEnabled(false);
+        ::close(int(socket()));
+    }
+    OwnedSocket(const OwnedSocket&) = delete;
+    OwnedSocket& operator=(const OwnedSocket&) = delete;
+
+    // Reads nothing more; the socket closes once control is back in the event loop.
+    void drop()
+    {
+        setEnabled(false);
+        deleteLater();
+    }
+
+    QByteArray received;
+};
+
 } // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
@@ -206,10 +230,12 @@ SingleInstance::~SingleInstance()
 
 void SingleInstance::stopListening()
 {
-    // The server removes its socket file through the folder, so it goes first.
-    delete std::exchange(m_server, nullptr);
-    if (m_folderFd >= 0)
+    // The listening socket and every open connection close with the notifiers.
+    delete std::exchange(m_listener, nullptr);
+    if (m_folderFd >= 0) {
+        ::unlinkat(m_folderFd, QFile::encodeName(socketName()).constData(), 0);
         ::close(std::exchange(m_folderFd, -1));
+    }
 }
 
 QString SingleInstance::socketPath(QString* problem)
@@ -321,6 +347,8 @@ SingleInstance::Launch SingleInstance::claim(const QStringList& urls, int timeou
 
 bool SingleInstance::listen()
 {
+    if (m_listener)
+        return true;
     SocketAddress address;
     if (address.address.isEmpty()) {
         m_error = u"no private folder for the socket (%1)"_s.arg(address.folder.problem);
@@ -328,53 +356,81 @@ bool SingleInstance::listen()
     }
     if (tryLock() != Lock::taken)
         return false;
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    const QByteArray name = QFile::encodeName(socketName());
     // The lock is ours, so no live instance listens here: a socket file left is a dead process's, or
     // someone else's. The name is taken over.
-    QLocalServer::removeServer(address.address);
-    if (!m_server->listen(address.address)) {
-        m_error = u"%1 (%2)"_s.arg(m_server->errorString(), address.fullPath);
+    ::unlinkat(address.folder.fd, name.constData(), 0);
+    sockaddr_un at = {};
+    at.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(address.address);
+    std::memcpy(at.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        m_error = u"%1 (%2)"_s.arg(errnoText(errno), address.fullPath);
+        return false;
+    }
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) == 0;
+    // The folder is closed to others already; the socket is this user's alone as well. A full backlog
+    // refuses a later launch, which tries again.
+    if (!bound || ::fchmodat(address.folder.fd, name.constData(), 0600, 0) != 0 || ::listen(fd, 50) != 0) {
+        m_error = u"%1 (%2)"_s.arg(errnoText(errno), address.fullPath);
+        if (bound)
+            ::unlinkat(address.folder.fd, name.constData(), 0);
+        ::close(fd);
         return false;
     }
     m_folderFd = address.takeFolder();
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection())
-            accept(socket);
-    });
+    m_listener = new OwnedSocket(fd, this);
+    connect(m_listener, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
     return true;
 }
 
-void SingleInstance::accept(QLocalSocket* socket)
+void SingleInstance::acceptPending()
 {
-    struct Incoming
-    {
-        QByteArray bytes;
-        bool dropped = false;
-    };
-    auto incoming = std::make_shared<Incoming>();
-    const auto drop = [socket, incoming] {
-        incoming->dropped = true;
-        socket->abort();
-    };
-    QTimer::singleShot(connectionTimeout, socket, drop);
-    connect(socket, &QLocalSocket::readyRead, this, [socket, incoming, drop] {
-        incoming->bytes += socket->readAll();
-        if (incoming->bytes.size() > maxMessageBytes)
-            drop();
-    });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket, incoming] {
-        socket->deleteLater();
-        // A dropped connection was aborted, and reading an aborted socket only warns.
-        if (incoming->dropped)
+    for (;;) {
+        const int fd = ::accept4(int(m_listener->socket()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
             return;
-        incoming->bytes += socket->readAll();
-        if (incoming->bytes.size() > maxMessageBytes)
+        }
+        auto* connection = new OwnedSocket(fd, m_listener);
+        QTimer::singleShot(connectionTimeout, connection, [connection] { connection->drop(); });
+        connect(connection, &QSocketNotifier::activated, this, [this, connection] { read(connection); });
+    }
+}
+
+void SingleInstance::read(QSocketNotifier* notifier)
+{
+    auto* connection = static_cast<OwnedSocket*>(notifier);
+    if (!connection->isEnabled())
+        return;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::recv(int(connection->socket()), chunk, sizeof chunk, 0);
+        if (n > 0) {
+            connection->received.append(chunk, n);
+            if (connection->received.size() > maxMessageBytes) {
+                connection->drop();
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
-        const QStringList urls = decodeMessage(incoming->bytes);
+        // A connection that broke off sent no whole message.
+        const bool whole = n == 0;
+        const QByteArray message = std::exchange(connection->received, {});
+        connection->drop();
+        if (!whole)
+            return;
+        const QStringList urls = decodeMessage(message);
         if (urls.isEmpty())
             Q_EMIT showRequested();
         else
             Q_EMIT urlsReceived(urls);
-    });
+        return;
+    }
 }

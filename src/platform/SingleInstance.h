@@ -5,8 +5,7 @@
 
 #include <chrono>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // One Nookling per user data folder. The first process holds a lock file beside its socket for its whole
 // life and listens on a local socket in a folder only this user can enter; a later one hands its URL
@@ -66,7 +65,10 @@ Q_SIGNALS:
     void showRequested();
 
 private:
-    void accept(QLocalSocket* socket);
+    // Takes every connection waiting on the listening socket.
+    void acceptPending();
+    // Reads what one connection has sent; at its end, says what it asked for.
+    void read(QSocketNotifier* connection);
     enum class Lock
     {
         taken,
@@ -76,7 +78,8 @@ private:
     // Takes the lock beside the socket (kept until the end); m_error says why not.
     Lock tryLock();
 
-    QLocalServer* m_server = nullptr;
+    // The listening socket's notifier (it owns the socket), parent of each open connection's notifier.
+    QSocketNotifier* m_listener = nullptr;
     // The socket's folder, held open while listening when the socket is reached through it (see .cpp).
     int m_folderFd = -1;
     // The lock file, held (flock) from claim() or listen() to the end of the process.

@@ -25,6 +25,10 @@ TEST(InstalledCopy, FindsTheArtInstalledBesideIt)
     ASSERT_EQ(install.exitCode(), 0) << install.readAll().constData();
     EXPECT_TRUE(QFileInfo::exists(prefix.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/nookling.svg"))));
     EXPECT_TRUE(QFileInfo::exists(prefix.filePath(QStringLiteral("share/applications/nookling.desktop"))));
+    // The modules loaded on first use lie where the installed executable looks: ../lib/nookling beside bin.
+    for (const char* module : {"libnookling-sound.so", "libnookling-calendar-store.so"})
+        EXPECT_TRUE(QFileInfo::exists(prefix.filePath(QStringLiteral("bin/../lib/nookling/") + QLatin1String(module))))
+            << module;
 
     // The installed cat differs from the checkout's: its head does not load. A copy that took the checkout's
     // art would report a loaded cat.

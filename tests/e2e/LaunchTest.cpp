@@ -89,6 +89,23 @@ TEST(Launch, ASecondLaunchHandsItsUrlsToTheRunningOne)
     terminate(*first);
 }
 
+// A sound and a connected calendar load their libraries when first needed, and the single-instance socket
+// needs no network library: none of these is mapped once launch is done.
+TEST(Launch, LaunchMapsNoNetworkAudioOrCalendarStoreLibraries)
+{
+    AppHome home;
+    // The link runs right after launch has finished.
+    auto app = home.start({QStringLiteral("nookling://hello")});
+    const QByteArray output = waitForOutput(*app, "Unknown command received: hello\n", 15000);
+    ASSERT_TRUE(output.contains("Unknown command received: hello\n")) << output.constData();
+    const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(app->processId()));
+    ASSERT_FALSE(maps.isEmpty());
+    for (const char* library :
+         {"libQt6Network", "libgssapi_krb5", "libQt6Multimedia", "libecal-", "libedataserver-", "libnookling-"})
+        EXPECT_FALSE(maps.contains(library)) << library << " is mapped at launch";
+    terminate(*app);
+}
+
 TEST(Launch, GarbageInBothPlacesGivesAFreshPetWithTheDecodeLine)
 {
     AppHome home;

@@ -7,8 +7,10 @@
 #include "core/util/Timers.h"
 #include "platform/CombinedCalendarProvider.h"
 #include "platform/IcsCalendarProvider.h"
+#include "platform/ModuleFolders.h"
 #include "platform/PlatformServices.h"
 #include "platform/eds/EdsCalendarProvider.h"
+#include "platform/eds/EdsStoreModule.h"
 #include "services/CalendarManager.h"
 #include "support/EdsSession.h"
 #include "support/RecordingCalendarAlerts.h"
@@ -157,6 +159,7 @@ protected:
     {
         EdsCalendarProvider::Options o;
         o.consentKey = IcsCalendarProvider::consentKey();
+        o.openStore = [this](EdsStore::Changed changed) { return storeModule.open(std::move(changed)); };
         return o;
     }
 
@@ -174,6 +177,8 @@ protected:
     std::vector<std::unique_ptr<StoreCalendar>> calendars;
     QtTimers timers;
     QSettings& settings = UserDefaults::settings();
+    // The module the app loads, from beside this program.
+    EdsStoreModule storeModule{nookModuleFolders()};
 };
 
 } // namespace
@@ -252,7 +257,8 @@ TEST_F(EdsStoreTest, AlertsAgendaAndJoinSeeTheStoresEventsAndFollowItsChanges)
     EXPECT_EQ(changes.count(), 0);
 }
 
-// Before the user connects the calendar, the store is not opened and nothing is read; connecting reads it.
+// Before the user connects the calendar, the store is not opened (its module not even loaded) and nothing is
+// read; connecting reads it.
 TEST_F(EdsStoreTest, NothingIsReadBeforeTheUserConnects)
 {
     startStore();
@@ -271,6 +277,7 @@ TEST_F(EdsStoreTest, NothingIsReadBeforeTheUserConnects)
     EXPECT_FALSE(provider.isConnected());
     EXPECT_FALSE(manager.isAuthorized());
     EXPECT_TRUE(manager.upcomingEvents().isEmpty());
+    EXPECT_FALSE(storeModule.isLoaded()) << "the store's libraries were loaded before the user connected";
 
     std::optional<bool> granted;
     manager.requestCalendarAccess([&](bool g) { granted = g; });

@@ -107,15 +107,21 @@ void EdsCalendarProvider::requestAccess(AccessCompletion completion)
 
 void EdsCalendarProvider::connectStore()
 {
-    if (!m_store) {
+    m_lastAttempt = m_clock.now();
+    if (!m_store && m_options.openStore) {
         const QPointer<EdsCalendarProvider> self(this);
-        m_store = std::make_unique<EdsStoreThread>(
-            [self] { onMainThread(self, [](EdsCalendarProvider& p) { p.noteChange(); }); });
+        m_store = m_options.openStore([self] { onMainThread(self, [](EdsCalendarProvider& p) { p.noteChange(); }); });
+    }
+    if (!m_store) {
+        // No way to the store here (its module is missing): as one that does not answer, without the wait.
+        m_state = State::failed;
+        for (AccessCompletion& waiter : std::exchange(m_accessWaiters, {}))
+            waiter(false);
+        return;
     }
     m_state = State::connecting;
-    m_lastAttempt = m_clock.now();
     const quint64 attempt = ++m_attempt;
-    auto cancel = std::make_shared<EdsCancellation>();
+    auto cancel = m_store->newCancellation();
     m_running.push_back(cancel);
     const QPointer<EdsCalendarProvider> self(this);
     m_store->open(cancel, [self, attempt](bool connected) {
@@ -181,7 +187,7 @@ void EdsCalendarProvider::fetch(qint64 lookBackSeconds, qint64 lookaheadHours,
     const QDateTime now = m_clock.now().toUTC();
     const QDateTime from = now.addSecs(-lookBackSeconds);
     const QDateTime to = now.addSecs(std::clamp<qint64>(lookaheadHours, 0, kMaxLookaheadHours) * 3600);
-    auto cancel = std::make_shared<EdsCancellation>();
+    auto cancel = m_store->newCancellation();
     m_running.push_back(cancel);
     // Answered once: by the store, or empty at the deadline.
     auto pending = std::make_shared<std::function<void(const QList<Item>&)>>(std::move(completion));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/CalendarProviding.h"
-#include "platform/eds/EdsStoreThread.h"
+#include "platform/eds/EdsStore.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,10 +17,10 @@ class Timers;
 
 // The calendar store over the desktop's calendar service (evolution-data-server): every enabled, shown
 // calendar and task list, with their names and colours. Access is the user's consent, kept in the settings
-// under `consentKey`, and a connected store: nothing of the store is opened before that consent. The store
-// is reached on a thread of its own; answers come back on the provider's (main) thread. The store's views
-// report every change, announced through storeChanged() after half a second of quiet. Each wait on the store
-// is bounded: a store that does not answer leaves access refused and fetches empty. Main thread only.
+// under `consentKey`, and a connected store: nothing of the store is opened (nor its module loaded) before
+// that consent. The store is reached on a thread of its own; answers come back on the provider's (main) thread. The
+// store's views report every change, announced through storeChanged() after half a second of quiet. Each wait on the
+// store is bounded: a store that does not answer leaves access refused and fetches empty. Main thread only.
 class EdsCalendarProvider final : public CalendarProviding
 {
 public:
@@ -34,6 +34,8 @@ public:
         // A store that could not be reached is tried again on a fetch this long after; a late answer brings on a
         // refresh at most this often.
         int retryAfterMs = 60'000;
+        // Opens the store at the first connection; one that opens nothing leaves the store not connected.
+        std::function<std::unique_ptr<EdsStore>(EdsStore::Changed)> openStore;
     };
 
     EdsCalendarProvider(const Clock& clock, Timers& timers, QSettings& settings, Options options);
@@ -82,5 +84,5 @@ private:
     std::vector<AccessCompletion> m_accessWaiters;
     std::vector<std::weak_ptr<EdsCancellation>> m_running;
     // Last, so it stops before what its answers reach goes.
-    std::unique_ptr<EdsStoreThread> m_store;
+    std::unique_ptr<EdsStore> m_store;
 };

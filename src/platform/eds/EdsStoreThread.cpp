@@ -170,17 +170,30 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
 
 } // namespace
 
-EdsCancellation::EdsCancellation() : m_native(g_cancellable_new()) {}
+namespace {
 
-EdsCancellation::~EdsCancellation()
+class GCancellation final : public EdsCancellation
 {
-    g_object_unref(m_native);
+public:
+    GCancellation() = default;
+    ~GCancellation() override { g_object_unref(m_native); }
+    GCancellation(const GCancellation&) = delete;
+    GCancellation& operator=(const GCancellation&) = delete;
+
+    void cancel() override { g_cancellable_cancel(m_native); }
+    GCancellable* native() const { return m_native; }
+
+private:
+    GCancellable* m_native = g_cancellable_new();
+};
+
+// Every cancellation the store is given is one it made.
+GCancellable* nativeOf(const std::shared_ptr<EdsCancellation>& cancel)
+{
+    return static_cast<const GCancellation&>(*cancel).native();
 }
 
-void EdsCancellation::cancel()
-{
-    g_cancellable_cancel(G_CANCELLABLE(m_native));
-}
+} // namespace
 
 struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Session>
 {
@@ -375,6 +388,11 @@ EdsStoreThread::~EdsStoreThread()
     }
 }
 
+std::shared_ptr<EdsCancellation> EdsStoreThread::newCancellation()
+{
+    return std::make_shared<GCancellation>();
+}
+
 void EdsStoreThread::open(std::shared_ptr<EdsCancellation> cancel, std::function<void(bool)> done)
 {
     struct Call
@@ -388,7 +406,7 @@ void EdsStoreThread::open(std::shared_ptr<EdsCancellation> cancel, std::function
             return;
         }
         e_source_registry_new(
-            G_CANCELLABLE(cancel->native()),
+            nativeOf(cancel),
             [](GObject*, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<Call> call(static_cast<Call*>(data));
                 GError* error = nullptr;
@@ -414,7 +432,7 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
 {
     m_session->post([s = m_session, start, end, limits, cancel, done] {
         QList<CalendarEventItem> items;
-        auto* cancellable = G_CANCELLABLE(cancel->native());
+        auto* cancellable = nativeOf(cancel);
         if (!s->registry || g_cancellable_is_cancelled(cancellable)) {
             done(items);
             return;
@@ -457,7 +475,7 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
 {
     m_session->post([s = m_session, start, end, cancel, done] {
         QList<ReminderTaskItem> items;
-        auto* cancellable = G_CANCELLABLE(cancel->native());
+        auto* cancellable = nativeOf(cancel);
         if (!s->registry || g_cancellable_is_cancelled(cancellable)) {
             done(items);
             return;

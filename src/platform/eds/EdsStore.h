@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/models/CalendarEventItem.h"
+
+#include <QDateTime>
+#include <QList>
+
+#include <functional>
+#include <memory>
+
+// A handle that stops one piece of the store's work; cancelling is safe from any thread. Made by the store
+// that is to honour it.
+class EdsCancellation
+{
+public:
+    virtual ~EdsCancellation() = default;
+    virtual void cancel() = 0;
+};
+
+// What one fetch may cost: occurrences of one event in the window (past it, the event is left out) and
+// occurrences of the whole fetch (past it, the fetch stops with what it has).
+struct EdsFetchLimits
+{
+    qint64 maxOccurrencesPerComponent = 1'000;
+    qint64 maxOccurrencesPerFetch = 100'000;
+};
+
+// The desktop's calendar store (evolution-data-server) as the provider uses it, with none of the store's own
+// libraries in sight: those live in the calendar store module (EdsStoreModule). Every call is queued to the
+// store's thread and answers there, through the callback it was given.
+class EdsStore
+{
+public:
+    using Changed = std::function<void()>;
+
+    virtual ~EdsStore() = default;
+
+    virtual std::shared_ptr<EdsCancellation> newCancellation() = 0;
+    // Connects to the source registry; `done(connected)` once, on the store thread.
+    virtual void open(std::shared_ptr<EdsCancellation> cancel, std::function<void(bool)> done) = 0;
+    // Event occurrences overlapping [start, end] in every enabled, shown calendar.
+    virtual void fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits limits,
+                             std::shared_ptr<EdsCancellation> cancel,
+                             std::function<void(QList<CalendarEventItem>)> done) = 0;
+    // Open tasks due within [start, end] in every enabled, shown task list.
+    virtual void fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+                            std::function<void(QList<ReminderTaskItem>)> done) = 0;
+};
+
+// The module's one entry point: a new store on a thread of its own that the caller owns; `changed` runs on
+// that thread whenever a calendar, a task list or what they hold changed.
+using NookCreateEdsStore = EdsStore* (*)(EdsStore::Changed changed);
+inline constexpr const char* kNookEdsModuleEntry = "nookCreateEdsStore";
+// The module's file name, without folder.
+inline constexpr const char* kNookEdsModuleFile = "libnookling-calendar-store.so";

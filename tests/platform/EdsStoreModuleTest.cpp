@@ -1,0 +1,62 @@
+// The desktop's calendar store where its module is missing: the store is not connected, the calendar files
+// go on alone, and the module is looked for once.
+#include "platform/CombinedCalendarProvider.h"
+#include "platform/eds/EdsCalendarProvider.h"
+#include "platform/eds/EdsStoreModule.h"
+
+#include "support/CaptureStderr.h"
+#include "support/FakeCalendarProvider.h"
+#include "support/FakeClock.h"
+#include "support/FakeTimers.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <optional>
+
+TEST(EdsStoreModule, WithoutTheModuleTheStoreIsNotConnectedAndTheFilesGoOnAlone)
+{
+    QTemporaryDir home;
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
+    FakeTimers timers{clock};
+    QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
+    EdsStoreModule module({QString(), home.path()});
+    EdsCalendarProvider::Options options;
+    options.consentKey = QStringLiteral("calendarConsent");
+    options.openStore = [&module](EdsStore::Changed changed) { return module.open(std::move(changed)); };
+
+    CalendarEventItem club;
+    club.id = QStringLiteral("club-1@20260302T110000Z");
+    club.title = QStringLiteral("Book club");
+    club.startDate = clock.now().addSecs(7200);
+    club.endDate = club.startDate.addSecs(3600);
+    CaptureStderr err;
+    auto store = std::make_unique<EdsCalendarProvider>(clock, timers, settings, options);
+    EdsCalendarProvider& eds = *store;
+    CombinedCalendarProvider combined(std::move(store), std::make_unique<FakeCalendarProvider>(true, QList{club}));
+
+    // Refused by the store at once, without its connect deadline; granted by the files.
+    std::optional<bool> storeGranted;
+    eds.requestAccess([&](bool granted) { storeGranted = granted; });
+    EXPECT_EQ(storeGranted, false);
+    EXPECT_FALSE(eds.isConnected());
+    EXPECT_EQ(timers.pendingCount(), 0);
+    std::optional<bool> granted;
+    combined.requestAccess([&](bool g) { granted = g; });
+    EXPECT_EQ(granted, true);
+
+    // A later fetch, past the retry interval, tries the store again but not the module.
+    timers.advanceMs(options.retryAfterMs + 1000);
+    std::optional<QList<CalendarEventItem>> events;
+    combined.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& e) { events = e; });
+    ASSERT_TRUE(events.has_value());
+    ASSERT_EQ(events->size(), 1);
+    EXPECT_EQ(events->front().title, "Book club");
+    EXPECT_FALSE(module.isLoaded());
+    const std::string printed = err.take();
+    const auto first = printed.find("No calendar store module");
+    ASSERT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find("No calendar store module", first + 1), std::string::npos) << printed;
+}
