@@ -181,7 +181,6 @@ struct Graph
                              activityPrompts, pet, LocalizationManager::shared(), random, timers};
     HUDViewModel hudModel;
     BreathingEngine breathing{timers, sound, pet, summary, dialogue};
-    CalendarManager calendar{platform.calendarProvider(), prompts, Clock::system(), timers, UserDefaults::settings()};
     LaunchAtLoginManager launchAtLogin{platform.launchAtLogin()};
     WindowController windows{platform.screenGeometry(),
                              platform.panelWindowHints(),
