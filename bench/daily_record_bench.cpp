@@ -41,7 +41,7 @@ struct Graph
     PetState pet{PetState::Params{.name = QStringLiteral("Bench")}};
     StorageService storage;
     SoundFXManager sound{soundFX, pet};
-    ParticleManager particles{random, timers};
+    ParticleManager particles{random};
     ParticleManagerEmitter emitter{particles};
     MovementEngine movement{screen, input, emitter, random, timers, music, pet};
     DialogueEngine dialogue{clock, timers, sound, movement, particles};

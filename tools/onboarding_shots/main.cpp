@@ -150,7 +150,7 @@ struct Graph
     SpriteRegistry sprites;
     PuppetRegistry puppets;
     StorageService storage;
-    ParticleManager particles{random, timers};
+    ParticleManager particles{random};
     ParticleManagerEmitter emitter{particles};
     SoundFXManager sound{platform.soundFX(), pet};
     MusicMonitor music{platform.musicEventSource()};

@@ -139,7 +139,7 @@ int main(int argc, char** argv)
     SeededRandom random(1);
     QtScreenGeometry screen;
     UnknownInputActivity input;
-    ParticleManager particles(random, timers);
+    ParticleManager particles(random);
     ParticleManagerEmitter emitter(particles);
     NoMusicEventSource players;
     MusicMonitor music(players);
