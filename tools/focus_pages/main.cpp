@@ -128,8 +128,8 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
     PomodoroManager& pomodoro = *app.pomodoro();
     BreathingEngine& breathing = *app.breathing();
     HUDViewModel& hud = *app.hudModel();
-    const FocusTabSources focusSources{pomodoro, hud,          breathing, *app.calendar(), *app.dailySummary(),
-                                       pet,      localization, urls,      Clock::system(), appearance};
+    const FocusTabSources focusSources{pomodoro, hud,  breathing,      *app.calendar(), *app.dailySummary(),
+                                       pet,      urls, Clock::system()};
     const SettingsTabSources settingsSources{
         pet, hud, app.storage(), *app.calendar(), *app.launchAtLogin(), *app.sound(), localization, appearance, [] {}};
     // The look the HUD view keeps for its pages, following the appearance and the language as it does.
@@ -302,9 +302,9 @@ int measure(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, double
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     panel.setAttribute(Qt::WA_TranslucentBackground);
     const HUDLook look{colorScheme(appearance.isDark()), localization.currentLanguage()};
-    FocusTabView focus({*app.pomodoro(), hud, breathing, *app.calendar(), *app.dailySummary(), *app.petState(),
-                        localization, urls, Clock::system(), appearance},
-                       look, &panel);
+    FocusTabView focus(
+        {*app.pomodoro(), hud, breathing, *app.calendar(), *app.dailySummary(), *app.petState(), urls, Clock::system()},
+        look, &panel);
     focus.move(16, 14);
     panel.resize(340, 556);
     hud.setIsShowingBreathingOverlay(true);

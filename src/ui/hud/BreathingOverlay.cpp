@@ -1,8 +1,7 @@
 #include "BreathingOverlay.h"
 
-#include "core/models/PetState.h"
 #include "engine/BreathingEngine.h"
-#include "platform/Appearance.h"
+#include "ui/hud/HUDPage.h"
 #include "ui/widgets/WidgetKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/SpringAnimation.h"
@@ -39,11 +38,6 @@ constexpr double kPhaseSeconds = 4;
 constexpr int kCircleRow = 120;
 constexpr int kCardSpacing = 16;
 constexpr int kCircleHeight = kCircleRow + 2 * kCardSpacing;
-
-QString pick(AppLanguage language, const char* english, const char* indonesian)
-{
-    return QString::fromUtf8(language == AppLanguage::en ? english : indonesian);
-}
 
 } // namespace
 
@@ -126,7 +120,7 @@ protected:
     void paintContent(QPainter& p) override
     {
         p.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme scheme = m_owner.m_scheme;
+        const ColorScheme scheme = m_owner.m_look.scheme;
         const double dpr = devicePixelRatioF();
         const QPointF c = QRectF(rect()).center();
         if (scheme != m_scheme || dpr != m_dpr) {
@@ -227,7 +221,7 @@ private:
     {
         const QString countdown = m_owner.countdown();
         const QString phase = m_owner.phaseTitle();
-        const ColorScheme scheme = m_owner.m_scheme;
+        const ColorScheme scheme = m_owner.m_look.scheme;
         const double dpr = devicePixelRatioF();
         const QString key = countdown + QChar(u'\n') + phase + QChar(u'\n') + QString::number(int(scheme)) +
                             QChar(u'\n') + QString::number(dpr);
@@ -315,9 +309,8 @@ private:
     QString m_labelsKey;
 };
 
-BreathingOverlay::BreathingOverlay(BreathingEngine& engine, PetState& pet, Appearance& appearance, QWidget* parent)
-    : QWidget(parent), m_engine(engine), m_pet(pet), m_scheme(colorScheme(appearance.isDark())),
-      m_cycle(new SpringAnimation(0.3, 0.7, this))
+BreathingOverlay::BreathingOverlay(BreathingEngine& engine, const HUDLook& look, QWidget* parent)
+    : QWidget(parent), m_engine(engine), m_look(look), m_cycle(new SpringAnimation(0.3, 0.7, this))
 {
     setObjectName(QStringLiteral("breathingOverlay"));
     auto* column = new QVBoxLayout(this);
@@ -346,16 +339,7 @@ BreathingOverlay::BreathingOverlay(BreathingEngine& engine, PetState& pet, Appea
             [this](int cycle) { m_cycle->animateTo(double(cycle)); });
     connect(&engine, &BreathingEngine::totalCyclesChanged, m_dots, qOverload<>(&QWidget::update));
     connect(&engine, &BreathingEngine::isActiveChanged, this, &BreathingOverlay::updateControls);
-    connect(&pet, &PetState::languageChanged, this, &BreathingOverlay::updateTexts);
-    connect(&appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
-        m_scheme = colorScheme(dark);
-        setTextColor(m_title, ThemeTokens::primary(m_scheme));
-        update();
-        for (QWidget* child : findChildren<QWidget*>())
-            child->update();
-    });
-    setTextColor(m_title, ThemeTokens::primary(m_scheme));
-    updateTexts();
+    refresh();
     updateControls(engine.isActive());
 }
 
@@ -377,7 +361,7 @@ QWidget* BreathingOverlay::circle() const
 
 QString BreathingOverlay::phaseTitle() const
 {
-    return title(m_engine.currentPhase(), m_pet.language());
+    return title(m_engine.currentPhase(), m_look.language);
 }
 
 QWidget* BreathingOverlay::buildHeader()
@@ -396,8 +380,7 @@ QWidget* BreathingOverlay::buildHeader()
     m_close->setObjectName(QStringLiteral("breathingCloseButton"));
     m_close->setFixedSize(16, 16);
     m_close->setLabelPainter([this](QPainter& p, const QRectF& r) {
-        Symbols::paint(p, QStringLiteral("xmark.circle.fill"), r.adjusted(1, 1, -1, -1),
-                       ThemeTokens::secondary(m_scheme));
+        Symbols::paint(p, QStringLiteral("xmark.circle.fill"), r.adjusted(1, 1, -1, -1), m_look.secondary());
     });
     connect(m_close, &QAbstractButton::clicked, this, [this] {
         m_engine.stop();
@@ -417,7 +400,7 @@ TactileButton* BreathingOverlay::controlButton(const char* objectName, const QSt
     button->setFixedHeight(int(std::ceil(QFontMetricsF(font).height())) + 2 * padding);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setLabelPainter([this, button, symbol, font, filled](QPainter& p, const QRectF& r) {
-        const QColor primary = ThemeTokens::primary(m_scheme);
+        const QColor primary = m_look.primary();
         const QColor ink = filled ? QColor(Qt::white) : primary;
         p.setPen(Qt::NoPen);
         p.setBrush(filled ? ThemeTokens::mint() : withOpacity(primary, 0.08));
@@ -461,17 +444,17 @@ QWidget* BreathingOverlay::buildControls()
     return controls;
 }
 
-void BreathingOverlay::updateTexts()
+void BreathingOverlay::refresh()
 {
-    const AppLanguage language = m_pet.language();
-    m_title->setText(pick(language, "Box Breathing (4-4-4-4)", "Pernapasan Kotak (4-4-4-4)"));
-    m_begin->setLabelText(pick(language, "Begin 1-Min Exercise", "Mulai Latihan (1 Menit)"));
-    m_pause->setLabelText(pick(language, "Pause", "Jeda"));
-    m_finish->setLabelText(pick(language, "Finish", "Selesai"));
-    m_begin->update();
-    m_pause->update();
-    m_finish->update();
-    m_circle->update();
+    setTextColor(m_title, m_look.primary());
+    m_title->setText(m_look.pick("Box Breathing (4-4-4-4)", "Pernapasan Kotak (4-4-4-4)"));
+    m_begin->setLabelText(m_look.pick("Begin 1-Min Exercise", "Mulai Latihan (1 Menit)"));
+    m_pause->setLabelText(m_look.pick("Pause", "Jeda"));
+    m_finish->setLabelText(m_look.pick("Finish", "Selesai"));
+    // The card and every part of it repaint whole: the circle retakes what lies beneath for the new look.
+    update();
+    for (QWidget* child : findChildren<QWidget*>())
+        child->update();
 }
 
 void BreathingOverlay::updateControls(bool isActive)
@@ -491,7 +474,7 @@ void BreathingOverlay::paintDots(QPainter& p, const QRectF& r) const
     for (int n = 1; n <= total; ++n)
         width += widthOf(n);
     double x = r.center().x() - width / 2;
-    const QColor rest = withOpacity(ThemeTokens::primary(m_scheme), 0.12);
+    const QColor rest = withOpacity(m_look.primary(), 0.12);
     for (int n = 1; n <= total; ++n) {
         const double w = widthOf(n);
         fillCapsule(p, QRectF(x, r.top(), w, 4), n <= current ? ThemeTokens::mint() : rest);
@@ -504,7 +487,7 @@ void BreathingOverlay::paintEvent(QPaintEvent* event)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect());
-    GlassLayers layers = GlassCard{14, false, GlassMaterial::ultraThin, true}.layers(m_scheme);
+    GlassLayers layers = GlassCard{14, false, GlassMaterial::ultraThin, true}.layers(m_look.scheme);
     layers.tint = QColor();
     layers.shadowColor = QColor();
     layers.rimWidth = 0.8;

@@ -1,17 +1,15 @@
 #pragma once
 
-#include "core/localization/AppLanguage.h"
 #include "ui/theme/ThemeTokens.h"
 
 #include <QWidget>
 
 #include <functional>
 
-class Appearance;
 class BreathingEngine;
+struct HUDLook;
 class PaintedButton;
 class PaintedWidget;
-class PetState;
 class QLabel;
 class SpringAnimation;
 class TactileButton;
@@ -19,13 +17,16 @@ class TactileButton;
 // The box-breathing card: header with close, the breathing circle (glow scaled by the coach, track,
 // progress arc, seconds left and the phase), one dot per cycle, and Begin, or Pause and Finish while a
 // session runs. It keeps no exercise state: it draws what the coach publishes and drives it. While a
-// session runs, only the circle repaints on the coach's 20 Hz tick. Texts follow the pet's language. All
-// references must outlive the card. Main thread only.
+// session runs, only the circle repaints on the coach's 20 Hz tick. Colours and texts follow the page's look
+// on `refresh()`. All references must outlive the card. Main thread only.
 class BreathingOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    BreathingOverlay(BreathingEngine& engine, PetState& pet, Appearance& appearance, QWidget* parent = nullptr);
+    BreathingOverlay(BreathingEngine& engine, const HUDLook& look, QWidget* parent = nullptr);
+
+    // Brings texts and colours in line with the look and repaints the whole card.
+    void refresh();
 
     // Called after the close button stopped the coach and after Finish completed the session.
     std::function<void()> onClose;
@@ -49,13 +50,11 @@ private:
     QWidget* buildControls();
     TactileButton* controlButton(const char* objectName, const QString& symbol, double fontSize,
                                  ThemeTokens::Weight weight, int padding, bool filled);
-    void updateTexts();
     void updateControls(bool isActive);
     void paintDots(QPainter& painter, const QRectF& rect) const;
 
     BreathingEngine& m_engine;
-    const PetState& m_pet;
-    ColorScheme m_scheme;
+    const HUDLook& m_look;
 
     QLabel* m_title = nullptr;
     PaintedButton* m_close = nullptr;

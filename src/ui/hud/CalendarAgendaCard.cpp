@@ -1,14 +1,13 @@
 #include "CalendarAgendaCard.h"
 
 #include "core/localization/L10n.h"
-#include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/util/Clock.h"
 #include "engine/UrlOpening.h"
-#include "platform/Appearance.h"
 #include "platform/MeetingLinks.h"
 #include "services/CalendarManager.h"
 #include "ui/hud/AgendaRules.h"
+#include "ui/hud/HUDPage.h"
 #include "ui/widgets/WidgetKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
@@ -44,10 +43,9 @@ QSize textSize(const QFont& font, const QString& text, double padX, double padY)
 
 } // namespace
 
-CalendarAgendaCard::CalendarAgendaCard(CalendarManager& calendar, PetState& pet, LocalizationManager& localization,
-                                       UrlOpening& urls, const Clock& clock, Appearance& appearance, QWidget* parent)
-    : QWidget(parent), m_calendar(calendar), m_pet(pet), m_urls(urls), m_clock(clock),
-      m_localization(localization), m_scheme(colorScheme(appearance.isDark()))
+CalendarAgendaCard::CalendarAgendaCard(CalendarManager& calendar, PetState& pet, UrlOpening& urls, const Clock& clock,
+                                       const HUDLook& look, QWidget* parent)
+    : QWidget(parent), m_calendar(calendar), m_pet(pet), m_urls(urls), m_clock(clock), m_look(look)
 {
     setObjectName(QStringLiteral("calendarAgendaCard"));
     auto* column = new QVBoxLayout(this);
@@ -65,14 +63,8 @@ CalendarAgendaCard::CalendarAgendaCard(CalendarManager& calendar, PetState& pet,
         rows->addWidget(buildRow(i));
     column->addWidget(list);
 
-    connect(&calendar, &CalendarManager::changed, this, &CalendarAgendaCard::refresh);
-    connect(&pet, &PetState::changed, this, &CalendarAgendaCard::refresh);
-    connect(&localization, &LocalizationManager::currentLanguageChanged, this, &CalendarAgendaCard::refresh);
-    connect(&appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
-        m_scheme = colorScheme(dark);
-        applyColors();
-    });
-    applyColors();
+    connect(&calendar, &CalendarManager::changed, this, &CalendarAgendaCard::updateContent);
+    connect(&pet, &PetState::changed, this, &CalendarAgendaCard::updateContent);
     refresh();
 }
 
@@ -93,7 +85,7 @@ QWidget* CalendarAgendaCard::buildHeader()
     m_connectedBadge->setObjectName(QStringLiteral("agendaConnectedBadge"));
     m_connectedBadge->setLabelPainter([this](QPainter& p, const QRectF& r) {
         const QFont font = ThemeTokens::badgeFont(8);
-        const QColor secondary = ThemeTokens::secondary(m_scheme);
+        const QColor secondary = m_look.secondary();
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(Qt::green));
         p.drawEllipse(QRectF(r.left(), r.center().y() - 2.5, 5, 5));
@@ -124,7 +116,7 @@ QWidget* CalendarAgendaCard::buildHeader()
 
 QWidget* CalendarAgendaCard::buildPrompt()
 {
-    auto* box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_scheme, GlassMaterial::thin), this);
+    auto* box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_look.scheme, GlassMaterial::thin), this);
     box->setObjectName(QStringLiteral("agendaPromptBox"));
     m_prompt = box;
     auto* column = new QVBoxLayout(box);
@@ -158,7 +150,7 @@ QWidget* CalendarAgendaCard::buildPrompt()
 
 QWidget* CalendarAgendaCard::buildEmptyRow()
 {
-    auto* box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_scheme), this);
+    auto* box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_look.scheme), this);
     box->setObjectName(QStringLiteral("agendaEmptyRow"));
     m_emptyRow = box;
     auto* row = new QHBoxLayout(box);
@@ -178,7 +170,7 @@ QWidget* CalendarAgendaCard::buildEmptyRow()
 QWidget* CalendarAgendaCard::buildRow(int index)
 {
     Row& r = m_rows[index];
-    r.box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_scheme), this);
+    r.box = new PaintedWidget(WidgetKit::glassCardPainter(8, &m_look.scheme), this);
     r.box->setObjectName(QStringLiteral("agendaRow%1").arg(index));
     auto* row = new QHBoxLayout(r.box);
     row->setContentsMargins(6, 6, 6, 6);
@@ -250,12 +242,18 @@ void CalendarAgendaCard::openLink(int index)
 void CalendarAgendaCard::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    refresh();
+    updateContent();
 }
 
 void CalendarAgendaCard::refresh()
 {
-    const AppLanguage language = m_localization.currentLanguage();
+    applyColors();
+    updateContent();
+}
+
+void CalendarAgendaCard::updateContent()
+{
+    const AppLanguage language = m_look.language;
     const bool authorized = m_calendar.isAuthorized();
     const QList<CalendarEventItem>& events = m_calendar.upcomingEvents();
 
@@ -315,8 +313,8 @@ void CalendarAgendaCard::refresh()
 
 void CalendarAgendaCard::applyColors()
 {
-    const QColor primary = ThemeTokens::primary(m_scheme);
-    const QColor secondary = ThemeTokens::secondary(m_scheme);
+    const QColor primary = m_look.primary();
+    const QColor secondary = m_look.secondary();
     setTextColor(m_title, secondary);
     setTextColor(m_promptText, secondary);
     setTextColor(m_emptyText, secondary);

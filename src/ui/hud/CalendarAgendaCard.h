@@ -1,19 +1,15 @@
 #pragma once
 
-#include "core/localization/AppLanguage.h"
-#include "ui/theme/ThemeTokens.h"
-
+#include <QColor>
 #include <QUrl>
 #include <QWidget>
 
 #include <array>
 #include <optional>
 
-class Appearance;
 class CalendarManager;
 class Clock;
 class ElidedLabel;
-class LocalizationManager;
 class PaintedButton;
 class PaintedWidget;
 class PetState;
@@ -21,21 +17,23 @@ class QLabel;
 class SymbolView;
 class TactileButton;
 class UrlOpening;
+struct HUDLook;
 
 // The Focus page's agenda: the header with the connected badge (refetch) or the connect capsule, then the
 // access prompt in the pet's name, the empty-day row, or the first three upcoming events with colour bar,
-// title, time range, NOW / "in N m" badge and Join. Built once; updated in place when the calendar, the
-// pet or the language changes and when shown, which is also when the badges are worked out again (it has
-// no timer of its own). Join hands only links that pass the meeting-link check to `urls`. All references
+// title, time range, NOW / "in N m" badge and Join. Built once; updated in place when the calendar or the
+// pet changes, when shown, and for a new look on `refresh()`, which is also when the badges are worked out
+// again (it has no timer of its own). Join hands only links that pass the meeting-link check to `urls`. All references
 // must outlive the card. Main thread only.
 class CalendarAgendaCard : public QWidget
 {
     Q_OBJECT
 public:
-    CalendarAgendaCard(CalendarManager& calendar, PetState& pet, LocalizationManager& localization, UrlOpening& urls,
-                       const Clock& clock, Appearance& appearance, QWidget* parent = nullptr);
+    CalendarAgendaCard(CalendarManager& calendar, PetState& pet, UrlOpening& urls, const Clock& clock,
+                       const HUDLook& look, QWidget* parent = nullptr);
 
-    // Reads everything again and works out the badges for the clock's time.
+    // Brings colours in line with the look, reads everything again and works out the badges for the clock's
+    // time.
     void refresh();
 
 protected:
@@ -61,14 +59,14 @@ private:
     QWidget* buildEmptyRow();
     QWidget* buildRow(int index);
     void openLink(int index);
+    void updateContent();
     void applyColors();
 
     CalendarManager& m_calendar;
     PetState& m_pet;
     UrlOpening& m_urls;
     const Clock& m_clock;
-    const LocalizationManager& m_localization;
-    ColorScheme m_scheme;
+    const HUDLook& m_look;
 
     SymbolView* m_titleSymbol = nullptr;
     QLabel* m_title = nullptr;

@@ -1,9 +1,8 @@
 #include "DailySummaryCard.h"
 
-#include "core/models/PetState.h"
 #include "core/util/Saturating.h"
 #include "engine/DailySummaryManager.h"
-#include "platform/Appearance.h"
+#include "ui/hud/HUDPage.h"
 #include "ui/widgets/WidgetKit.h"
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/Symbols.h"
@@ -28,15 +27,10 @@ namespace {
 
 constexpr qint64 kMillilitresPerGlass = 250;
 
-QString pick(AppLanguage language, const char* english, const char* indonesian)
-{
-    return QString::fromUtf8(language == AppLanguage::en ? english : indonesian);
-}
-
 } // namespace
 
-DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, Appearance& appearance, QWidget* parent)
-    : QWidget(parent), m_summary(summary), m_pet(pet), m_scheme(colorScheme(appearance.isDark()))
+DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, const HUDLook& look, QWidget* parent)
+    : QWidget(parent), m_summary(summary), m_look(look)
 {
     setObjectName(QStringLiteral("dailySummaryCard"));
     auto* column = new QVBoxLayout(this);
@@ -102,14 +96,8 @@ DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, PetState& pet, 
     connect(m_claim, &QAbstractButton::clicked, this, [this] { m_summary.claimDailyBonus(); });
     column->addWidget(m_claim);
 
-    connect(&summary, &DailySummaryManager::changed, this, &DailySummaryCard::refresh);
-    connect(&pet, &PetState::languageChanged, this, &DailySummaryCard::refresh);
-    connect(&appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
-        m_scheme = colorScheme(dark);
-        applyColors();
-    });
+    connect(&summary, &DailySummaryManager::changed, this, &DailySummaryCard::updateStats);
     m_wasClaimed = summary.stats().isBonusClaimed;
-    applyColors();
     refresh();
 }
 
@@ -158,7 +146,7 @@ QWidget* DailySummaryCard::buildTile(int index, const QString& icon, const QColo
     auto* box = new PaintedWidget(
         [this](QPainter& p, const QRectF& r) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(ThemeTokens::primary(m_scheme), m_scheme == ColorScheme::dark ? 0.03 : 0.05));
+            p.setBrush(withOpacity(m_look.primary(), m_look.isDark() ? 0.03 : 0.05));
             p.drawPath(glassShape(r, 8));
         },
         this);
@@ -195,21 +183,27 @@ QWidget* DailySummaryCard::buildTile(int index, const QString& icon, const QColo
 
 void DailySummaryCard::refresh()
 {
+    applyColors();
+    updateStats();
+}
+
+void DailySummaryCard::updateStats()
+{
     // One copy and one language for every text of this update.
     const DailyStats stats = m_summary.stats();
-    const AppLanguage language = m_pet.language();
+    const AppLanguage language = m_look.language;
 
-    m_title->setText(pick(language, "Daily Workday Wrap-Up", "Rangkuman Hari Kerja"));
-    m_streak->setText(QString::number(stats.currentStreak) + QChar::Space + pick(language, "d streak", "hari"));
+    m_title->setText(m_look.pick("Daily Workday Wrap-Up", "Rangkuman Hari Kerja"));
+    m_streak->setText(QString::number(stats.currentStreak) + QChar::Space + m_look.pick("d streak", "hari"));
 
     const std::array<qint64, 4> values{stats.pomodoroSessions, stats.hydrationCount, stats.ergonomicBreaksCount,
                                        stats.meetingsAttended};
-    const std::array<QString, 4> subtexts{
-        QString::number(stats.focusMinutes) + QStringLiteral("m"),
-        QString::number(saturatingMul(stats.hydrationCount, kMillilitresPerGlass)) + QStringLiteral("ml"),
-        pick(language, "Ergonomic", "Ergonomis"), pick(language, "Attended", "Hadir")};
-    const std::array<QString, 4> labels{pick(language, "Sessions", "Sesi Fokus"), pick(language, "Water", "Minum Air"),
-                                        pick(language, "Breaks", "Istirahat"), pick(language, "Meetings", "Meeting")};
+    const std::array<QString, 4> subtexts{QString::number(stats.focusMinutes) + QStringLiteral("m"),
+                                          QString::number(saturatingMul(stats.hydrationCount, kMillilitresPerGlass)) +
+                                              QStringLiteral("ml"),
+                                          m_look.pick("Ergonomic", "Ergonomis"), m_look.pick("Attended", "Hadir")};
+    const std::array<QString, 4> labels{m_look.pick("Sessions", "Sesi Fokus"), m_look.pick("Water", "Minum Air"),
+                                        m_look.pick("Breaks", "Istirahat"), m_look.pick("Meetings", "Meeting")};
     for (int i = 0; i < 4; ++i) {
         m_tiles[i].value->setText(QString::number(values[i]));
         m_tiles[i].subtext->setText(QStringLiteral("• ") + subtexts[i]);
@@ -217,7 +211,7 @@ void DailySummaryCard::refresh()
     }
 
     m_claimedText->setText(
-        pick(language, "Daily Bonus Claimed! Keep up the momentum.", "Bonus Harian Sudah Diklaim! Pertahankan."));
+        m_look.pick("Daily Bonus Claimed! Keep up the momentum.", "Bonus Harian Sudah Diklaim! Pertahankan."));
     m_claim->setLabelText(claimText(stats.currentStreak, language));
     m_claim->update();
     m_claimedLine->setVisible(stats.isBonusClaimed);
@@ -229,8 +223,8 @@ void DailySummaryCard::refresh()
 
 void DailySummaryCard::applyColors()
 {
-    const QColor primary = ThemeTokens::primary(m_scheme);
-    const QColor secondary = ThemeTokens::secondary(m_scheme);
+    const QColor primary = m_look.primary();
+    const QColor secondary = m_look.secondary();
     setTextColor(m_title, primary);
     setTextColor(m_claimedText, secondary);
     for (Tile& tile : m_tiles) {
@@ -248,7 +242,7 @@ void DailySummaryCard::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(rect());
     p.setPen(Qt::NoPen);
-    p.setBrush(ThemeTokens::cardBackground(m_scheme));
+    p.setBrush(ThemeTokens::cardBackground(m_look.scheme));
     p.drawPath(glassShape(r, 11));
-    strokeInside(p, r, 11, ThemeTokens::cardBorder(m_scheme), 0.8);
+    strokeInside(p, r, 11, ThemeTokens::cardBorder(m_look.scheme), 0.8);
 }

@@ -7,21 +7,23 @@
 
 #include <array>
 
-class Appearance;
 class DailySummaryManager;
-class PetState;
+struct HUDLook;
 class QLabel;
 class TactileButton;
 
 // The day's wrap-up on the Focus page: the streak badge, four tiles (focus sessions and minutes, water,
-// ergonomic breaks, meetings) and the claim button or the claimed line. Texts follow the pet's language.
-// Built once; updated in place from the manager's and the pet's announcements. The claim button names what
+// ergonomic breaks, meetings) and the claim button or the claimed line. Built once; updated in place from
+// the manager's announcements, and for a new look on `refresh()`. The claim button names what
 // a press grants at the shown streak. All references must outlive the card. Main thread only.
 class DailySummaryCard : public QWidget
 {
     Q_OBJECT
 public:
-    DailySummaryCard(DailySummaryManager& summary, PetState& pet, Appearance& appearance, QWidget* parent = nullptr);
+    DailySummaryCard(DailySummaryManager& summary, const HUDLook& look, QWidget* parent = nullptr);
+
+    // Brings every text and colour in line with the look.
+    void refresh();
 
     // The claim button's text for a day at `streak`.
     static QString claimText(qint64 streak, AppLanguage language);
@@ -40,12 +42,11 @@ private:
 
     QWidget* buildHeader();
     QWidget* buildTile(int index, const QString& icon, const QColor& color);
-    void refresh();
+    void updateStats();
     void applyColors();
 
     DailySummaryManager& m_summary;
-    const PetState& m_pet;
-    ColorScheme m_scheme;
+    const HUDLook& m_look;
     bool m_wasClaimed = false;
 
     QLabel* m_title = nullptr;

@@ -1,10 +1,8 @@
 #include "FocusTabView.h"
 
 #include "core/localization/L10n.h"
-#include "core/localization/LocalizationManager.h"
 #include "engine/BreathingEngine.h"
 #include "engine/PomodoroManager.h"
-#include "platform/Appearance.h"
 #include "ui/hud/BreathingOverlay.h"
 #include "ui/hud/CalendarAgendaCard.h"
 #include "ui/hud/DailySummaryCard.h"
@@ -115,13 +113,12 @@ FocusTabView::FocusTabView(const FocusTabSources& sources, const HUDLook& look, 
     column->addWidget(buildSprintRow());
     m_breathingEntry = buildBreathingEntry();
     column->addWidget(m_breathingEntry);
-    m_overlay = new BreathingOverlay(sources.breathing, sources.pet, sources.appearance, this);
+    m_overlay = new BreathingOverlay(sources.breathing, m_look, this);
     m_overlay->onClose = [this] { m_sources.hud.setIsShowingBreathingOverlay(false); };
     column->addWidget(m_overlay);
-    m_agenda = new CalendarAgendaCard(sources.calendar, sources.pet, sources.localization, sources.urls, sources.clock,
-                                      sources.appearance, this);
+    m_agenda = new CalendarAgendaCard(sources.calendar, sources.pet, sources.urls, sources.clock, m_look, this);
     column->addWidget(m_agenda);
-    m_daily = new DailySummaryCard(sources.summary, sources.pet, sources.appearance, this);
+    m_daily = new DailySummaryCard(sources.summary, m_look, this);
     column->addWidget(m_daily);
 
     connect(&sources.pomodoro, &PomodoroManager::changed, this, &FocusTabView::updateTimer);
@@ -136,6 +133,9 @@ void FocusTabView::refresh()
 {
     applyColors();
     updateTexts();
+    m_overlay->refresh();
+    m_agenda->refresh();
+    m_daily->refresh();
 }
 
 QColor FocusTabView::countdownColor(PomodoroState state, ColorScheme scheme)

@@ -4,7 +4,6 @@
 #include "ui/hud/HUDPage.h"
 #include "ui/theme/ThemeTokens.h"
 
-class Appearance;
 class BreathingEngine;
 class BreathingOverlay;
 class CalendarAgendaCard;
@@ -13,7 +12,6 @@ class Clock;
 class DailySummaryCard;
 class DailySummaryManager;
 class HUDViewModel;
-class LocalizationManager;
 class PaintedWidget;
 class PetState;
 class PomodoroManager;
@@ -31,10 +29,8 @@ struct FocusTabSources
     CalendarManager& calendar;
     DailySummaryManager& summary;
     PetState& pet;
-    LocalizationManager& localization;
     UrlOpening& urls;
     const Clock& clock;
-    Appearance& appearance;
 };
 
 // The HUD's Focus page, 308 wide: the focus timer's countdown (in its state's colour, digits in fixed

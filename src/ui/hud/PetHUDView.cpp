@@ -81,10 +81,9 @@ PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<v
         m_onClose, content);
     m_collection =
         new CollectionTabView(pet, {sources.model, sources.particles, sources.timers, sources.random}, m_look, content);
-    auto* focus =
-        new FocusTabView({sources.pomodoro, sources.model, sources.breathing, sources.calendar, sources.summary, pet,
-                          sources.localization, sources.urls, sources.clock, sources.appearance},
-                         m_look, content);
+    auto* focus = new FocusTabView({sources.pomodoro, sources.model, sources.breathing, sources.calendar,
+                                    sources.summary, pet, sources.urls, sources.clock},
+                                   m_look, content);
     auto* settings = new SettingsTabView({pet, sources.model, sources.storage, sources.calendar, sources.launchAtLogin,
                                           sources.sound, sources.localization, sources.appearance, sources.onAdoptAgain,
                                           sources.hasTray},

@@ -27,6 +27,7 @@ class BreathingOverlayTest : public ::testing::Test
 protected:
     BreathingOverlayTest()
     {
+        scene.follow(overlay);
         overlay.onClose = [this] { ++closes; };
         overlay.resize(308, overlay.sizeHint().height());
         overlay.show();
@@ -44,7 +45,7 @@ protected:
     }
 
     FocusPagesScene scene;
-    BreathingOverlay overlay{scene.breathing, scene.pet, scene.appearance};
+    BreathingOverlay overlay{scene.breathing, scene.look};
     int closes = 0;
 };
 
@@ -299,7 +300,8 @@ TEST(BreathingOverlayPicture, AfterManyStepsTheScreenIsWhatAFullRepaintShows)
             p.fillRect(r, fill);
         },
         nullptr);
-    BreathingOverlay overlay(scene.breathing, scene.pet, scene.appearance, &window);
+    BreathingOverlay overlay(scene.breathing, scene.look, &window);
+    scene.follow(overlay);
     overlay.setGeometry(20, 20, 308, overlay.sizeHint().height());
     window.resize(348, overlay.height() + 40);
     window.show();

@@ -16,6 +16,7 @@ class CalendarAgendaCardTest : public ::testing::Test
 protected:
     CalendarAgendaCardTest()
     {
+        scene.follow(card);
         card.setFixedWidth(308);
         card.show();
     }
@@ -26,7 +27,7 @@ protected:
     bool shown(const char* name) const { return shown(childNamed<QWidget>(card, name)); }
 
     FocusPagesScene scene;
-    CalendarAgendaCard card{scene.calendar, scene.pet, scene.localization, scene.urls, scene.clock, scene.appearance};
+    CalendarAgendaCard card{scene.calendar, scene.pet, scene.urls, scene.clock, scene.look};
 };
 
 TEST(AgendaBadge, MinutesUpToAnHourAheadAndNowWhileRunning)

@@ -16,13 +16,21 @@ class DailySummaryCardTest : public ::testing::Test
 protected:
     DailySummaryCardTest() { card->show(); }
 
+    // A card over the manager's counters, following the look.
+    std::unique_ptr<DailySummaryCard> makeCard()
+    {
+        auto made = std::make_unique<DailySummaryCard>(scene.summary, scene.look);
+        scene.follow(*made);
+        return made;
+    }
+
     // Today's counters as the manager would hold them, and a card built over them.
     void setToday(DailyStats stats)
     {
         stats.dateString = DailyStats::todayDateString(scene.clock.now());
         scene.pet.setDailyStats(stats);
         scene.summary.checkDayReset();
-        card = std::make_unique<DailySummaryCard>(scene.summary, scene.pet, scene.appearance);
+        card = makeCard();
         card->show();
     }
     QString label(const char* name) const { return childNamed<QLabel>(*card, name)->text(); }
@@ -35,8 +43,7 @@ protected:
     bool shown(const char* name) const { return childNamed<QWidget>(*card, name)->isVisibleTo(card.get()); }
 
     FocusPagesScene scene;
-    std::unique_ptr<DailySummaryCard> card =
-        std::make_unique<DailySummaryCard>(scene.summary, scene.pet, scene.appearance);
+    std::unique_ptr<DailySummaryCard> card = makeCard();
 };
 
 TEST_F(DailySummaryCardTest, AFreshDayShowsZerosTheStreakAndTheClaimButton)
@@ -123,6 +130,6 @@ TEST_F(DailySummaryCardTest, TheLargestCountsShowWithoutOverflowing)
     stats.hydrationCount = std::numeric_limits<qint64>::max();
     scene.pet.setDailyStats(stats);
     scene.summary.checkDayReset();
-    card = std::make_unique<DailySummaryCard>(scene.summary, scene.pet, scene.appearance);
+    card = makeCard();
     EXPECT_EQ(tileLabel(1, "dailyTileSubtext")->text(), "• 9223372036854775807ml");
 }

@@ -24,8 +24,9 @@ struct FocusPagesScene : PetScene
                          [this](AppLanguage language) { localization.setCurrentLanguage(language); });
     }
 
-    // Keeps `page` in step with the language and the appearance through `look`, as the HUD view does.
-    void follow(HUDPage& page)
+    // Keeps `page` (a page or one of its cards) in step with the language and the appearance through `look`,
+    // as the HUD view does.
+    template <typename Page> void follow(Page& page)
     {
         QObject::connect(&localization, &LocalizationManager::currentLanguageChanged, &page,
                          [this, &page](AppLanguage language) {
@@ -38,10 +39,7 @@ struct FocusPagesScene : PetScene
         });
     }
 
-    FocusTabSources focusSources()
-    {
-        return {pomodoro, hud, breathing, calendar, summary, pet, localization, urls, clock, appearance};
-    }
+    FocusTabSources focusSources() { return {pomodoro, hud, breathing, calendar, summary, pet, urls, clock}; }
     SettingsTabSources settingsSources(std::function<void()> onAdoptAgain = {})
     {
         return {pet, hud, storage, calendar, launchAtLogin, sound, localization, appearance, std::move(onAdoptAgain)};

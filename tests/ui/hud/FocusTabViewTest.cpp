@@ -105,6 +105,10 @@ TEST_F(FocusTabViewTest, SwitchingTheInterfaceLanguageSwitchesEveryTextAtOnce)
     EXPECT_EQ(button("focusStartButton")->labelText(), "Mulai Sesi Fokus (25m)");
     EXPECT_EQ(label("focusSprintLabel"), "Sesi Terselesaikan:");
     EXPECT_EQ(button("focusBreathingEntry")->labelText(), "Pernapasan Kotak (4-4-4-4) • 1 Menit");
+    // The cards below switch with the page.
+    EXPECT_EQ(label("breathingTitle"), "Pernapasan Kotak (4-4-4-4)");
+    EXPECT_EQ(label("agendaTitle"), "Jadwal Hari Ini:");
+    EXPECT_EQ(label("dailyTitle"), "Rangkuman Hari Kerja");
 }
 
 TEST_F(FocusTabViewTest, TheBreathingEntryOpensTheRunningExerciseAndClosingBringsItBack)

@@ -219,24 +219,29 @@ TEST_F(PetHUDViewTest, ALanguageSwitchKeepsEveryWidgetAndChangesTheTexts)
     EXPECT_EQ(text(QStringLiteral("hudStage")), QStringLiteral("Bayi"));
 }
 
-// The Focus and Settings pages take the language and the scheme from the HUD's look, as Care and Collection do.
+// The Focus and Settings pages, and the Focus page's cards, take the language and the scheme from the HUD's
+// look, as Care and Collection do.
 TEST_F(PetHUDViewTest, TheFocusAndSettingsPagesFollowTheLanguageAndTheAppearance)
 {
     struct Case
     {
         const char* label;
         const char* indonesian;
+        QColor dark;
     };
     const Case cases[] = {
-        {"focusSprintLabel", "Sesi Terselesaikan:"},
-        {"settingsLanguageTitle", "Bahasa Aplikasi"},
+        {"focusSprintLabel", "Sesi Terselesaikan:", ThemeTokens::secondary(ColorScheme::dark)},
+        {"settingsLanguageTitle", "Bahasa Aplikasi", ThemeTokens::secondary(ColorScheme::dark)},
+        {"breathingTitle", "Pernapasan Kotak (4-4-4-4)", ThemeTokens::primary(ColorScheme::dark)},
+        {"agendaTitle", "Jadwal Hari Ini:", ThemeTokens::secondary(ColorScheme::dark)},
+        {"dailyTitle", "Rangkuman Hari Kerja", ThemeTokens::primary(ColorScheme::dark)},
     };
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
     scene.appearance.setDark(true);
     for (const Case& c : cases) {
         QLabel* label = find<QLabel>(QString::fromLatin1(c.label));
         EXPECT_EQ(label->text(), QString::fromUtf8(c.indonesian)) << c.label;
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), ThemeTokens::secondary(ColorScheme::dark)) << c.label;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.dark) << c.label;
     }
 }
 
