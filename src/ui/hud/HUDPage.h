@@ -9,8 +9,7 @@
 
 // What every HUD view draws with: the colour scheme, the interface language and whether a compositor
 // blends the panel with the desktop. Owned by the HUD view, which updates it before telling its parts to
-// refresh. Texts take the language from here, not from the text functions' default: the language manager
-// announces a change before it stores the new language.
+// refresh. Texts take the language from here, so a page and its cards change language together.
 struct HUDLook
 {
     ColorScheme scheme = ColorScheme::light;
