@@ -15,6 +15,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 struct Options
@@ -70,10 +74,26 @@ bool choosePlatform()
     return hasEnv("WAYLAND_DISPLAY");
 }
 
+// glibc raises its limits for large blocks after the first one is freed: later pictures (a panel drawn off
+// screen, a shadow) then come from the heap, and their pages stay with the process once freed. Fixed at
+// glibc's starting values, large blocks keep pages of their own that go back when freed, and a free heap top
+// is given back. Values the user set through the environment are kept.
+void fixAllocatorLimits()
+{
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 128 * 1024;
+    if (!hasEnv("MALLOC_MMAP_THRESHOLD_"))
+        mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+    if (!hasEnv("MALLOC_TRIM_THRESHOLD_"))
+        mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    fixAllocatorLimits();
     ignoreFileSizeSignal();
     const Options options = parseArguments(argc, argv);
 
