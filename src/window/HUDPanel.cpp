@@ -25,6 +25,11 @@ void HUDPanel::setHUDView(PetHUDView* view)
     if (!view)
         return;
     connect(view, &PetHUDView::cardRectChanged, this, [this](const QRect& card) { followCard(card); });
+    // A page built while the HUD is up brings its fields after the showing looked for them.
+    connect(view, &PetHUDView::pageBuilt, this, [this] {
+        if (isVisible())
+            watchTextFields();
+    });
     followCard(view->cardRect());
 }
 

@@ -133,9 +133,9 @@ TEST_F(HUDPanelTest, TheViewIsBuiltOnceAndKeepsTheSettingsTabAcrossHideAndShow)
 {
     controller.showHUD();
     PetHUDView* view = controller.hudView();
+    scene.hudModel.setSelectedTab(HUDTab::settings);
     auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("settingsNameField"));
     ASSERT_NE(field, nullptr);
-    scene.hudModel.setSelectedTab(HUDTab::settings);
     scene.hudModel.setPetNameInput(QStringLiteral("typed, not saved"));
     controller.hideHUD();
     controller.showHUD();
@@ -181,6 +181,29 @@ TEST_F(HUDPanelTest, APressedTextFieldTakesTheFocusAndGivesItBackOnHide)
     controller.hideHUD();
     EXPECT_FALSE(panel()->acceptsFocusOnDemand());
     EXPECT_TRUE(panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+// A page first built while the HUD is up: its text field and its game still take the keyboard on demand.
+TEST_F(HUDPanelTest, AFieldOnAPageBuiltWhileTheHudIsUpTakesTheFocus)
+{
+    struct Case
+    {
+        HUDTab tab;
+        const char* field;
+    };
+    scene.hudModel.setCollectionSubTab(CollectionSubTab::game);
+    for (const Case& c : {Case{HUDTab::settings, "settingsNameField"}, Case{HUDTab::custom, "gameField"}}) {
+        scene.hudModel.setSelectedTab(HUDTab::care);
+        controller.showHUD();
+        EXPECT_EQ(controller.hudView()->page(c.tab), nullptr) << c.field;
+        scene.hudModel.setSelectedTab(c.tab);
+        auto* field = panel()->findChild<QWidget*>(QString::fromLatin1(c.field));
+        ASSERT_NE(field, nullptr) << c.field;
+        QTest::mousePress(field, Qt::LeftButton);
+        EXPECT_TRUE(panel()->acceptsFocusOnDemand()) << c.field;
+        controller.hideHUD();
+        EXPECT_FALSE(panel()->acceptsFocusOnDemand()) << c.field;
+    }
 }
 
 TEST_F(HUDPanelTest, TheInputRegionIsTheCard)

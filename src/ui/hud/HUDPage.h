@@ -23,8 +23,8 @@ struct HUDLook
     QColor secondary() const { return ThemeTokens::secondary(scheme); }
 };
 
-// One tab of the HUD. The HUD view builds every page once, with its look, and calls `refresh()` after the
-// look changes; a page follows what it shows through its sources' own signals. Main thread only.
+// One tab of the HUD. The HUD view builds a page once, with its look, the first time its tab shows, and
+// calls `refresh()` after the look changes; a page follows what it shows through its sources' own signals. Main thread only.
 class HUDPage : public QWidget
 {
     Q_OBJECT

@@ -72,38 +72,21 @@ PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<v
     m_scroll->setFixedHeight(scrollHeight);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("hudTabContent"));
-    auto* pages = new QVBoxLayout(content);
-    pages->setContentsMargins(2, 0, 2, 6);
-    pages->setSpacing(0);
-
-    m_care = new CareTabView(
-        pet, {sources.movement, sources.particles, sources.wellness, sources.wellnessPrompts, sources.stretch}, m_look,
-        m_onClose, content);
-    m_collection =
-        new CollectionTabView(pet, {sources.model, sources.particles, sources.timers, sources.random}, m_look, content);
-    auto* focus = new FocusTabView({sources.pomodoro, sources.model, sources.breathing, sources.calendar,
-                                    sources.summary, pet, sources.urls, sources.clock},
-                                   m_look, content);
-    auto* settings = new SettingsTabView({pet, sources.model, sources.storage, sources.calendar, sources.launchAtLogin,
-                                          sources.sound, sources.localization, sources.appearance, sources.onAdoptAgain,
-                                          sources.hasTray},
-                                         m_look, content);
-    m_pages = {m_care, focus, m_collection, settings};
-    for (HUDPage* page : m_pages) {
-        page->setVisible(false);
-        pages->addWidget(page);
-    }
-    pages->addStretch(1);
+    m_pageColumn = new QVBoxLayout(content);
+    m_pageColumn->setContentsMargins(2, 0, 2, 6);
+    m_pageColumn->setSpacing(0);
+    m_pageColumn->addStretch(1);
     WidgetKit::setTransparentScroll(m_scroll, content);
     column->addWidget(m_scroll);
 
     connect(&sources.model, &HUDViewModel::selectedTabChanged, this, &PetHUDView::showTab);
     connect(&pet, &PetState::changed, this, [this] {
         m_header->refresh();
-        m_care->refresh();
-        m_collection->refresh();
+        if (m_care)
+            m_care->refresh();
+        if (m_collection)
+            m_collection->refresh();
     });
-    connect(&sources.wellness, &WellnessTracker::changed, m_care, &CareTabView::refresh);
     connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, [this](AppLanguage language) {
         m_look.language = language;
         refreshAll();
@@ -163,20 +146,58 @@ void PetHUDView::placeCard()
 
 void PetHUDView::showTab(HUDTab tab)
 {
+    HUDPage* shown = buildPage(tab);
     // Hide before show, so a page leaving the screen stops what it runs before the next one starts.
-    for (std::size_t i = 0; i < m_pages.size(); ++i) {
-        if (HUDTab(i) != tab)
-            m_pages[i]->setVisible(false);
+    for (HUDPage* page : m_pages) {
+        if (page && page != shown)
+            page->setVisible(false);
     }
-    m_pages[std::size_t(tab)]->setVisible(true);
+    shown->setVisible(true);
     m_scroll->verticalScrollBar()->setValue(0);
+}
+
+HUDPage* PetHUDView::buildPage(HUDTab tab)
+{
+    HUDPage*& page = m_pages[std::size_t(tab)];
+    if (page)
+        return page;
+    const HUDSources& s = m_sources;
+    QWidget* content = m_scroll->widget();
+    switch (tab) {
+    case HUDTab::care:
+        m_care = new CareTabView(m_pet, {s.movement, s.particles, s.wellness, s.wellnessPrompts, s.stretch}, m_look,
+                                 m_onClose, content);
+        connect(&s.wellness, &WellnessTracker::changed, m_care, &CareTabView::refresh);
+        page = m_care;
+        break;
+    case HUDTab::focus:
+        page = new FocusTabView({s.pomodoro, s.model, s.breathing, s.calendar, s.summary, m_pet, s.urls, s.clock},
+                                m_look, content);
+        break;
+    case HUDTab::custom:
+        m_collection = new CollectionTabView(m_pet, {s.model, s.particles, s.timers, s.random}, m_look, content);
+        page = m_collection;
+        break;
+    case HUDTab::settings:
+        page = new SettingsTabView({m_pet, s.model, s.storage, s.calendar, s.launchAtLogin, s.sound, s.localization,
+                                    s.appearance, s.onAdoptAgain, s.hasTray},
+                                   m_look, content);
+        break;
+    }
+    // Hidden before the layout takes it, which would otherwise show it on its own.
+    page->setVisible(false);
+    m_pageColumn->insertWidget(m_pageColumn->count() - 1, page);
+    Q_EMIT pageBuilt(tab);
+    return page;
 }
 
 void PetHUDView::refreshAll()
 {
     m_header->refresh();
     m_dock->refresh();
-    for (HUDPage* page : m_pages)
-        page->refresh();
+    for (HUDPage* page : m_pages) {
+        if (page)
+            page->refresh();
+    }
     update();
 }

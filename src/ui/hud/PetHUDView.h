@@ -26,6 +26,7 @@ class PetState;
 class PomodoroManager;
 class PuppetRegistry;
 class QScrollArea;
+class QVBoxLayout;
 class RandomSource;
 class SoundFXManager;
 class StorageService;
@@ -67,7 +68,8 @@ struct HUDSources
 // The HUD: a glass card with the header, the tab dock, a divider and the selected tab in a scroll area of
 // at most 390 points, centred in a transparent 364 x 556 area. Built once for the life of its panel and
 // updated in place from the signals of what it shows (the pet, the wellness counters, the view model, the
-// language, the appearance), so animations, focus and a running game survive every change. Main thread only.
+// language, the appearance), so animations, focus and a running game survive every change. A page is built
+// the first time its tab shows, in the look of that moment, and stays. Main thread only.
 class PetHUDView : public QWidget
 {
     Q_OBJECT
@@ -90,6 +92,7 @@ public:
     // Draw the card without letting the desktop through (no compositor to blend it).
     void setOpaque(bool opaque);
 
+    // A page, or null while its tab has never shown.
     HUDPage* page(HUDTab tab) const { return m_pages[std::size_t(tab)]; }
     HUDHeaderView* header() const { return m_header; }
     HUDTabDock* dock() const { return m_dock; }
@@ -99,6 +102,8 @@ public:
 
 Q_SIGNALS:
     void cardRectChanged(const QRect& rect);
+    // A page was just built, still hidden: its fields and game exist from now on.
+    void pageBuilt(HUDTab tab);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -106,6 +111,7 @@ protected:
 
 private:
     void showTab(HUDTab tab);
+    HUDPage* buildPage(HUDTab tab);
     void refreshAll();
     void placeCard();
 
@@ -117,7 +123,8 @@ private:
     HUDHeaderView* m_header;
     HUDTabDock* m_dock;
     QScrollArea* m_scroll;
-    CareTabView* m_care;
-    CollectionTabView* m_collection;
+    QVBoxLayout* m_pageColumn;
+    CareTabView* m_care = nullptr;
+    CollectionTabView* m_collection = nullptr;
     std::array<HUDPage*, 4> m_pages{};
 };

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
@@ -60,15 +61,26 @@ protected:
 TEST_F(PetHUDViewTest, OpensOnCareWithTheNameInputFromThePetAndTheCardInsideThePanel)
 {
     EXPECT_TRUE(hud->careTab()->isVisible());
-    EXPECT_FALSE(hud->collectionTab()->isVisible());
     EXPECT_EQ(model.petNameInput(), QStringLiteral("Mochi"));
     const QRect card = hud->cardRect();
     EXPECT_EQ(card.width(), 340);
     EXPECT_TRUE(QRect(0, 0, 364, 556).contains(card));
-    // The tab area never grows past 390 points, so the card keeps one height whatever the tab.
-    click(QStringLiteral("hudTab_custom"));
-    EXPECT_TRUE(hud->collectionTab()->isVisible());
-    EXPECT_EQ(hud->cardRect(), card);
+    // Pages nobody opened are not built.
+    EXPECT_EQ(hud->findChild<CollectionTabView*>(), nullptr);
+    for (HUDTab tab : {HUDTab::focus, HUDTab::custom, HUDTab::settings})
+        EXPECT_EQ(hud->page(tab), nullptr) << hudTabRawValue(tab).toStdString();
+    // The tab area never grows past 390 points, so the card keeps one height whatever the tab, also when a
+    // tab's page is built on its first showing.
+    QSignalSpy moves(hud.get(), &PetHUDView::cardRectChanged);
+    for (HUDTab tab : {HUDTab::custom, HUDTab::focus, HUDTab::settings, HUDTab::care}) {
+        click(QStringLiteral("hudTab_") + hudTabRawValue(tab));
+        QCoreApplication::processEvents();
+        ASSERT_NE(hud->page(tab), nullptr) << hudTabRawValue(tab).toStdString();
+        EXPECT_TRUE(hud->page(tab)->isVisible()) << hudTabRawValue(tab).toStdString();
+        EXPECT_EQ(hud->cardRect(), card) << hudTabRawValue(tab).toStdString();
+    }
+    EXPECT_EQ(moves.count(), 0);
+    EXPECT_EQ(hud->findChildren<CollectionTabView*>().size(), 1);
 }
 
 TEST_F(PetHUDViewTest, HeaderShowsThePetsNameAsPlainTextAndTruncatedExperience)
@@ -219,29 +231,43 @@ TEST_F(PetHUDViewTest, ALanguageSwitchKeepsEveryWidgetAndChangesTheTexts)
     EXPECT_EQ(text(QStringLiteral("hudStage")), QStringLiteral("Bayi"));
 }
 
-// The Focus and Settings pages, and the Focus page's cards, take the language and the scheme from the HUD's
-// look, as Care and Collection do.
-TEST_F(PetHUDViewTest, TheFocusAndSettingsPagesFollowTheLanguageAndTheAppearance)
+// Every page, and the Focus page's cards, take the language and the scheme from the HUD's look: a page
+// first shown after a change starts in it, and follows the changes after that.
+TEST_F(PetHUDViewTest, APageBuiltLaterStartsInTheCurrentLookAndFollowsItAfter)
 {
     struct Case
     {
+        HUDTab tab;
         const char* label;
+        const char* english;
         const char* indonesian;
-        QColor dark;
+        bool primary; // secondary otherwise
     };
     const Case cases[] = {
-        {"focusSprintLabel", "Sesi Terselesaikan:", ThemeTokens::secondary(ColorScheme::dark)},
-        {"settingsLanguageTitle", "Bahasa Aplikasi", ThemeTokens::secondary(ColorScheme::dark)},
-        {"breathingTitle", "Pernapasan Kotak (4-4-4-4)", ThemeTokens::primary(ColorScheme::dark)},
-        {"agendaTitle", "Jadwal Hari Ini:", ThemeTokens::secondary(ColorScheme::dark)},
-        {"dailyTitle", "Rangkuman Hari Kerja", ThemeTokens::primary(ColorScheme::dark)},
+        {HUDTab::focus, "focusSprintLabel", "Completed Sprints:", "Sesi Terselesaikan:", false},
+        {HUDTab::focus, "breathingTitle", "Box Breathing (4-4-4-4)", "Pernapasan Kotak (4-4-4-4)", true},
+        {HUDTab::focus, "agendaTitle", "Today's Schedule:", "Jadwal Hari Ini:", false},
+        {HUDTab::focus, "dailyTitle", "Daily Workday Wrap-Up", "Rangkuman Hari Kerja", true},
+        {HUDTab::custom, "speciesHeading", "Puppet Mascots:", "Pilihan Karakter Puppet:", false},
+        {HUDTab::settings, "settingsLanguageTitle", "Language", "Bahasa Aplikasi", false},
+    };
+    const auto ink = [](const Case& c, ColorScheme scheme) {
+        return c.primary ? ThemeTokens::primary(scheme) : ThemeTokens::secondary(scheme);
     };
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
     scene.appearance.setDark(true);
     for (const Case& c : cases) {
+        model.setSelectedTab(c.tab);
         QLabel* label = find<QLabel>(QString::fromLatin1(c.label));
         EXPECT_EQ(label->text(), QString::fromUtf8(c.indonesian)) << c.label;
-        EXPECT_EQ(label->palette().color(QPalette::WindowText), c.dark) << c.label;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), ink(c, ColorScheme::dark)) << c.label;
+    }
+    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
+    scene.appearance.setDark(false);
+    for (const Case& c : cases) {
+        QLabel* label = find<QLabel>(QString::fromLatin1(c.label));
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.english)) << c.label;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), ink(c, ColorScheme::light)) << c.label;
     }
 }
 
