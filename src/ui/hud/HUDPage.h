@@ -24,7 +24,8 @@ struct HUDLook
 };
 
 // One tab of the HUD. The HUD view builds a page once, with its look, the first time its tab shows, and
-// calls `refresh()` after the look changes; a page follows what it shows through its sources' own signals. Main thread only.
+// calls `refresh()` after the look changes; a page follows what it shows through its sources' own signals.
+// Main thread only.
 class HUDPage : public QWidget
 {
     Q_OBJECT
