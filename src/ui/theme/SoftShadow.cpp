@@ -1,6 +1,7 @@
 #include "SoftShadow.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -75,14 +76,25 @@ struct Span
     int drawn = 0;
 };
 
-std::vector<Span> spansOf(const Cut& cut, int pictureLength)
+// One span, or three when a column is stretched; painting allocates nothing.
+struct Spans
+{
+    std::array<Span, 3> spans;
+    std::size_t count = 0;
+
+    const Span* begin() const { return spans.data(); }
+    const Span* end() const { return spans.data() + count; }
+};
+
+Spans spansOf(const Cut& cut, int pictureLength)
 {
     if (cut.extra == 0)
-        return {{0, pictureLength, 0, pictureLength}};
+        return {{{{0, pictureLength, 0, pictureLength}}}, 1};
     const int rest = pictureLength - cut.zone - 1;
-    return {{0, cut.zone, 0, cut.zone},
-            {cut.zone, 1, cut.zone, 1 + cut.extra},
-            {cut.zone + 1, rest, cut.zone + 1 + cut.extra, rest}};
+    return {{{{0, cut.zone, 0, cut.zone},
+              {cut.zone, 1, cut.zone, 1 + cut.extra},
+              {cut.zone + 1, rest, cut.zone + 1 + cut.extra, rest}}},
+            3};
 }
 
 } // namespace
