@@ -9,6 +9,7 @@
 #include "ui/widgets/WidgetKit.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/GlassStyles.h"
+#include "ui/theme/SoftShadow.h"
 #include "ui/theme/Symbols.h"
 #include "ui/theme/TextFit.h"
 #include "ui/widgets/PaintedWidget.h"
@@ -199,10 +200,7 @@ QWidget* FocusTabView::buildControls()
     m_controls->setPainter([this](QPainter& p, const QRectF&) {
         if (!m_start->isVisible())
             return;
-        const QRectF body(m_start->geometry());
-        const double dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        const QPixmap shadow = softShadow(body.size(), 9, 6, withOpacity(ThemeTokens::amber(), 0.3), dpr);
-        p.drawPixmap(body.topLeft() - QPointF(6, 6) + QPointF(0, 2), shadow);
+        paintSoftShadow(p, QRectF(m_start->geometry()), 9, 6, withOpacity(ThemeTokens::amber(), 0.3), QPointF(0, 2));
     });
     auto* row = new QHBoxLayout(m_controls);
     // Room for the shadow below the buttons.

@@ -6,6 +6,7 @@
 #include "ui/puppet/DisplayTicker.h"
 #include "ui/puppet/PuppetPetView.h"
 #include "ui/theme/GlassStyles.h"
+#include "ui/theme/SoftShadow.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedButton.h"
 #include "ui/widgets/PaintedWidget.h"
@@ -278,9 +279,7 @@ void OnboardingHeroStage::paintStage(QPainter& p) const
     // Pedestal: its shadow, then the glassy platform, 12 above the bottom edge.
     const QPointF base(r.center().x(), r.bottom() - 12 - 11);
     const QRectF shadowRect(base.x() - 60, base.y() - 8 + 6, 120, 16);
-    const QPixmap shadow = softShadow(shadowRect.size(), 8, 4, withOpacity(Qt::black, dark ? 0.45 : 0.15),
-                                      p.device()->devicePixelRatioF());
-    p.drawPixmap(shadowRect.topLeft() - QPointF(4, 4), shadow);
+    paintSoftShadow(p, shadowRect, 8, 4, withOpacity(Qt::black, dark ? 0.45 : 0.15));
     const QRectF platform(base.x() - 65, base.y() - 11, 130, 22);
     p.setPen(Qt::NoPen);
     p.setBrush(withOpacity(ThemeTokens::window(scheme), materialOpacity(GlassMaterial::ultraThin)));
@@ -294,9 +293,6 @@ void OnboardingHeroStage::paintStage(QPainter& p) const
 
     // The chevrons' shadows.
     for (const PaintedButton* b : {m_previous, m_next}) {
-        const QRectF g(b->geometry());
-        const QPixmap s =
-            softShadow(g.size(), kChevron / 2.0, 4, withOpacity(Qt::black, 0.15), p.device()->devicePixelRatioF());
-        p.drawPixmap(g.topLeft() - QPointF(4, 4) + QPointF(0, 2), s);
+        paintSoftShadow(p, QRectF(b->geometry()), kChevron / 2.0, 4, withOpacity(Qt::black, 0.15), QPointF(0, 2));
     }
 }

@@ -8,6 +8,7 @@
 #include "ui/onboarding/OnboardingHeroStage.h"
 #include "ui/onboarding/OnboardingViewModel.h"
 #include "ui/theme/GlassStyles.h"
+#include "ui/theme/SoftShadow.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedButton.h"
@@ -291,11 +292,9 @@ public:
         setPainter([this](QPainter& p, const QRectF&) {
             for (std::size_t i = 0; i < m_cards.size(); ++i) {
                 const bool selected = m_model.selectedSpecies() == kAllPetSpecies[i];
-                const QRectF g(m_cards[i]->geometry());
                 const double radius = selected ? 6 : 2;
                 const QColor color = selected ? withOpacity(m_view.themeColor(), 0.25) : withOpacity(Qt::black, 0.03);
-                const QPixmap shadow = softShadow(g.size(), 12, radius, color, p.device()->devicePixelRatioF());
-                p.drawPixmap(g.topLeft() - QPointF(radius, radius) + QPointF(0, selected ? 2 : 1), shadow);
+                paintSoftShadow(p, QRectF(m_cards[i]->geometry()), 12, radius, color, QPointF(0, selected ? 2 : 1));
             }
         });
     }
@@ -685,11 +684,8 @@ void OnboardingView::paintCard(QPainter& p) const
     p.fillPath(glassShape(card, cornerRadius), glow);
 
     // The adopt button's coloured shadow lies outside the button.
-    const QRectF adopt(m_adopt->geometry());
-    const QPixmap shadow =
-        softShadow(adopt.size(), 12, 10, withOpacity(kAdoptBottom, 0.4), p.device()->devicePixelRatioF());
     p.setOpacity(1.0 - (1.0 - TactileButton::pressedOpacity) * m_adopt->pressAmount());
-    p.drawPixmap(adopt.topLeft() - QPointF(10, 10) + QPointF(0, 4), shadow);
+    paintSoftShadow(p, QRectF(m_adopt->geometry()), 12, 10, withOpacity(kAdoptBottom, 0.4), QPointF(0, 4));
     p.setOpacity(1);
 
     paintGlassRim(p, card, layers);

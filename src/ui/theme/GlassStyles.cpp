@@ -1,13 +1,10 @@
 #include "GlassStyles.h"
 
-#include <QImage>
-#include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
-
 #include <algorithm>
-#include <cmath>
-#include <vector>
+
+#include <QPainter>
+
+#include "ui/theme/SoftShadow.h"
 
 namespace {
 
@@ -27,28 +24,6 @@ GlassLayers glassLayers(double cornerRadius, bool isHighlighted, GlassMaterial m
     l.shadowRadius = isHighlighted ? 8 : 4;
     l.shadowOffset = QPointF(0, isHighlighted ? 4 : 2);
     return l;
-}
-
-// One pass of a box blur of half-width `r` along rows (or columns) of an 8-bit alpha image.
-void boxBlur(QImage& image, int r, bool horizontal)
-{
-    const int w = image.width();
-    const int h = image.height();
-    const int lines = horizontal ? h : w;
-    const int length = horizontal ? w : h;
-    std::vector<int> line(static_cast<std::size_t>(length));
-    for (int i = 0; i < lines; ++i) {
-        auto at = [&](int j) -> uchar& { return horizontal ? image.scanLine(i)[j] : image.scanLine(j)[i]; };
-        for (int j = 0; j < length; ++j)
-            line[std::size_t(j)] = at(j);
-        int sum = 0;
-        for (int j = -r; j <= r; ++j)
-            sum += line[std::size_t(std::clamp(j, 0, length - 1))];
-        for (int j = 0; j < length; ++j) {
-            at(j) = uchar(sum / (2 * r + 1));
-            sum += line[std::size_t(std::min(j + r + 1, length - 1))] - line[std::size_t(std::max(j - r, 0))];
-        }
-    }
 }
 
 } // namespace
@@ -115,60 +90,13 @@ void strokeCapsule(QPainter& painter, const QRectF& rect, const QBrush& brush, d
     strokeInside(painter, rect, rect.height() / 2, brush, width);
 }
 
-QPixmap softShadow(QSizeF size, double cornerRadius, double radius, const QColor& color, double devicePixelRatio)
-{
-    const QString key = QStringLiteral("nook-shadow:%1x%2:%3:%4:%5:%6")
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(cornerRadius)
-                            .arg(radius)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(devicePixelRatio);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-
-    const QSizeF full(size.width() + 2 * radius, size.height() + 2 * radius);
-    QImage mask((full * devicePixelRatio).toSize(), QImage::Format_Alpha8);
-    mask.fill(0);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(devicePixelRatio, devicePixelRatio);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(QRectF(QPointF(radius, radius), size), cornerRadius, cornerRadius);
-    }
-    // Three box passes each way come close to a Gaussian whose spread is half the radius.
-    const int box = std::max(1, int(std::lround(radius * devicePixelRatio / 2.0)));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(mask, box, true);
-        boxBlur(mask, box, false);
-    }
-    QImage tinted(mask.size(), QImage::Format_ARGB32_Premultiplied);
-    tinted.fill(Qt::transparent);
-    {
-        QPainter p(&tinted);
-        p.drawImage(0, 0, mask);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(tinted.rect(), color);
-    }
-    tinted.setDevicePixelRatio(devicePixelRatio);
-    pixmap = QPixmap::fromImage(tinted);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
-}
-
 void paintGlassBackground(QPainter& painter, const QRectF& rect, const GlassLayers& layers, bool opaque)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (layers.shadowColor.isValid() && layers.shadowColor.alpha() > 0 && layers.shadowRadius > 0) {
-        const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        const QPixmap shadow =
-            softShadow(rect.size(), layers.cornerRadius, layers.shadowRadius, layers.shadowColor, dpr);
-        painter.drawPixmap(rect.topLeft() - QPointF(layers.shadowRadius, layers.shadowRadius) + layers.shadowOffset,
-                           shadow);
+        paintSoftShadow(painter, rect, layers.cornerRadius, layers.shadowRadius, layers.shadowColor,
+                        layers.shadowOffset);
     }
     const QPainterPath shape = glassShape(rect, layers.cornerRadius);
     if (opaque && layers.base.isValid()) {

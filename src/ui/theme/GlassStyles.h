@@ -77,8 +77,3 @@ void strokeCapsule(QPainter& painter, const QRectF& rect, const QBrush& brush, d
 void paintGlassBackground(QPainter& painter, const QRectF& rect, const GlassLayers& layers, bool opaque = false);
 // The layer over the content: the rim.
 void paintGlassRim(QPainter& painter, const QRectF& rect, const GlassLayers& layers);
-
-// A blurred rounded rectangle of `color`, `radius` of blur around a shape of `size`, for drawing at the
-// shape's top-left minus `radius` (plus the shadow's offset). Made once per look and kept in Qt's pixmap
-// cache, so painting a shadow costs one pixmap draw.
-QPixmap softShadow(QSizeF size, double cornerRadius, double radius, const QColor& color, double devicePixelRatio);

@@ -1,3 +1,4 @@
+#include "ui/theme/SoftShadow.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
 #include "ui/widgets/PaintedButton.h"
@@ -8,9 +9,13 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
+#include <set>
 
 TEST(Spring, StartsAtRestSettlesOnTargetAndOvershootsOnlyWhenUnderDamped)
 {
@@ -72,6 +77,92 @@ TEST(Symbols, DrawsTheIconInTheColourAskedAndNothingWhenMissing)
         for (int x = 20; x < 40; ++x)
             ASSERT_EQ(qAlpha(image.pixel(x, y)), 0) << x << "," << y;
     EXPECT_FALSE(Symbols::filePath(QStringLiteral("pawprint.fill")).isEmpty());
+}
+
+namespace {
+
+struct ShadowLook
+{
+    double cornerRadius;
+    double radius;
+    QPointF offset;
+};
+
+// Draws into a transparent canvas of `dpr` through a painter moved by `shift`, as a widget's painter is.
+QImage shadowCanvas(QSizeF element, const ShadowLook& look, double dpr, QPointF shift, double opacity,
+                    const std::function<void(QPainter&, const QRectF&)>& paint)
+{
+    const QSizeF logical = element + QSizeF(2 * look.radius + 12, 2 * look.radius + 12);
+    QImage canvas((logical * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(dpr);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(shift);
+    painter.setOpacity(opacity);
+    paint(painter, QRectF(QPointF(look.radius + 2, look.radius + 4) - look.offset, element));
+    return canvas;
+}
+
+} // namespace
+
+TEST(SoftShadow, SlicedDrawingGivesTheWholePicturesPixels)
+{
+    const QSizeF sizes[] = {{30, 24}, {120, 16}, {300, 40}, {40, 300}, {360, 560}, {333, 451}};
+    const ShadowLook looks[] = {{22, 14, {0, 0}}, {12, 4, {0, 2}}, {9, 6, {0, 2}}, {12, 10, {0, 4}}, {15, 2, {0, 1}}};
+    // On whole device pixels at every ratio, and between them.
+    const QPointF shifts[] = {{4, 2}, {4.3, 2.5}};
+    const QColor color(20, 30, 140, 90);
+    for (const double dpr : {1.0, 1.5, 2.0}) {
+        for (const QPointF shift : shifts) {
+            for (const QSizeF size : sizes) {
+                for (const ShadowLook& look : looks) {
+                    const double opacity = size.width() == 300 ? 0.55 : 1.0;
+                    SCOPED_TRACE(testing::Message() << "dpr " << dpr << ", shift " << shift.x() << "," << shift.y()
+                                                    << ", " << size.width() << "x" << size.height() << ", corner "
+                                                    << look.cornerRadius << ", blur " << look.radius);
+                    const QImage whole =
+                        shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
+                            const QImage picture =
+                                SoftShadowParts::wholePicture(size, look.cornerRadius, look.radius, color, dpr);
+                            p.drawPixmap(e.topLeft() - QPointF(look.radius, look.radius) + look.offset,
+                                         QPixmap::fromImage(picture));
+                        });
+                    const QImage sliced =
+                        shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
+                            paintSoftShadow(p, e, look.cornerRadius, look.radius, color, look.offset);
+                        });
+                    int differing = 0;
+                    QPoint first(-1, -1);
+                    for (int y = 0; y < whole.height(); ++y) {
+                        for (int x = 0; x < whole.width(); ++x) {
+                            if (whole.pixel(x, y) != sliced.pixel(x, y) && differing++ == 0)
+                                first = QPoint(x, y);
+                        }
+                    }
+                    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
+                }
+            }
+        }
+    }
+}
+
+TEST(SoftShadow, OneSmallPicturePerLookWhateverTheSize)
+{
+    const QSizeF card(360, 560);
+    const QSizeF others[] = {{200, 300}, {361, 563}, {800, 130}, {130, 800}, {240, 240}};
+    for (const double dpr : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(dpr);
+        std::set<qint64> pictures;
+        const QPixmap cardPicture = SoftShadowParts::slicedPicture(card, 22, 14, Qt::black, dpr);
+        pictures.insert(cardPicture.cacheKey());
+        for (const QSizeF size : others)
+            pictures.insert(SoftShadowParts::slicedPicture(size, 22, 14, Qt::black, dpr).cacheKey());
+        // A ratio of 1.5 needs one picture per phase: odd and even sizes fall half a device pixel apart.
+        EXPECT_LE(pictures.size(), dpr == 1.5 ? 4u : 1u);
+        const QImage whole = SoftShadowParts::wholePicture(card, 22, 14, Qt::black, dpr);
+        EXPECT_LT(qint64(cardPicture.width()) * cardPicture.height() * 8, qint64(whole.width()) * whole.height());
+    }
 }
 
 TEST(Buttons, OutsideTextIsNoShortcutAndKeepsItsAmpersand)
