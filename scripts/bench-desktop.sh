@@ -82,7 +82,24 @@ trap cleanup EXIT
 
 ticks=$(getconf CLK_TCK)
 cpu_ticks() { for p in "$@"; do awk '{ print $14 + $15 }' "/proc/$p/stat" 2>/dev/null || echo 0; done | awk '{ n += $1 } END { print n + 0 }'; }
-switches() { for p in "$@"; do cat /proc/"$p"/task/*/status 2>/dev/null; done | awk '/_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+# Context switches, thread by thread ("tid:count ..."): a thread that ends takes its count with it, so a
+# window's figure is the growth of the threads alive at its end (a thread born within it counts from 0).
+switches() {
+    local p t
+    for p in "$@"; do
+        for t in /proc/"$p"/task/*; do
+            awk -v t="${t##*/}" '/_ctxt_switches/ { n += $2 } END { if (NR) printf "%s:%d ", t, n }' "$t/status" 2>/dev/null
+        done
+    done
+}
+# The switches made since the snapshot $1 by the threads of the processes that follow.
+switched() {
+    local before="$1"; shift
+    awk -v a="$before" -v b="$(switches "$@")" 'BEGIN {
+        n = split(a, x, " "); for (i = 1; i <= n; i++) { split(x[i], kv, ":"); was[kv[1]] = kv[2] }
+        m = split(b, y, " "); for (i = 1; i <= m; i++) { split(y[i], kv, ":"); d += kv[2] - ((kv[1] in was) ? was[kv[1]] : 0) }
+        print d + 0 }'
+}
 rss_mb() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 libraries() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l; }
 median_min_max() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "- - -"; exit } print v[int((NR + 1) / 2)], v[1], v[NR] }'; }
@@ -195,7 +212,7 @@ measure_window() {
                 [ "$x" != "${last_x[$i]}" ] && kind=walking
                 last_x[$i]=$x
                 # Each sample with the time it covers: reading the others takes time of its own.
-                echo "$(( $(cpu_ticks "${apps[$i]}") - c0[$i] )) $(( $(switches "${apps[$i]}") - w0[$i] ))" \
+                echo "$(( $(cpu_ticks "${apps[$i]}") - c0[$i] )) $(switched "${w0[$i]}" "${apps[$i]}")" \
                     "$(awk -v a="${t0[$i]}" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')" >>"$work/s-$scenario-$kind-$i"
             done
         fi
@@ -206,11 +223,11 @@ measure_window() {
     elapsed=$(awk -v a="$began" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
     for i in $(seq 0 $((n - 1))); do
         [ -d "/proc/${apps[$i]}" ] || { echo "exited" >>"$work/m-$scenario-$i"; continue; }
-        awk -v a0="${a0[$i]}" -v a1="$(cpu_ticks "${apps[$i]}")" -v s0="${s0[$i]}" -v s1="$(switches "${apps[$i]}")" \
+        awk -v a0="${a0[$i]}" -v a1="$(cpu_ticks "${apps[$i]}")" -v sw="$(switched "${s0[$i]}" "${apps[$i]}")" \
             -v d0="${d0[$i]}" -v d1="$(cpu_ticks "${apps[$i]}" ${desks[$i]})" \
-            -v ds0="${ds0[$i]}" -v ds1="$(switches "${apps[$i]}" ${desks[$i]})" -v hz="$ticks" -v s="$elapsed" \
-            'BEGIN { printf "%.2f %.0f %.2f %.0f\n", (a1 - a0) / hz / s * 100, (s1 - s0) / s,
-                     (d1 - d0) / hz / s * 100, (ds1 - ds0) / s }' >>"$work/m-$scenario-$i"
+            -v dsw="$(switched "${ds0[$i]}" "${apps[$i]}" ${desks[$i]})" -v hz="$ticks" -v s="$elapsed" \
+            'BEGIN { printf "%.2f %.0f %.2f %.0f\n", (a1 - a0) / hz / s * 100, sw / s,
+                     (d1 - d0) / hz / s * 100, dsw / s }' >>"$work/m-$scenario-$i"
     done
 }
 
