@@ -20,6 +20,7 @@ constexpr int kTickMs = 33;             // nominal physics tick
 constexpr double kTickSeconds = kTickMs / 1000.0;
 constexpr int kRestTicks = 2;           // nominal ticks per step while standing or sitting still
 constexpr int kSleepTicks = 3;          // and while asleep
+constexpr int kLongestRestTicks = 6;    // the most a resting step may stand for
 constexpr int kFrameMs = 90;            // sprite frame
 constexpr double kAirborneHeight = 2;   // above the floor by more than this: falling
 constexpr double kSleepAfterIdle = 600; // seconds without input before the pet dozes off
@@ -98,9 +99,13 @@ int MovementEngine::tickIntervalMs() const
     const bool resting = !m_isBeingDragged && !m_isWorkMode && m_landingSquashX == 1 && m_landingSquashY == 1 &&
                          (m_currentAction == PetAction::idle || m_currentAction == PetAction::sit ||
                           m_currentAction == PetAction::sleep);
-    if (!resting || (holdsFullRate && holdsFullRate()))
+    if (!resting)
         return kTickMs;
-    return (m_currentAction == PetAction::sleep ? kSleepTicks : kRestTicks) * kTickMs;
+    const int least = m_currentAction == PetAction::sleep ? kSleepTicks : kRestTicks;
+    if (!restingTicks)
+        return least * kTickMs;
+    const int ticks = restingTicks(least, kLongestRestTicks, kTickSeconds);
+    return (ticks <= 1 ? 1 : std::clamp(ticks, least, kLongestRestTicks)) * kTickMs;
 }
 
 void MovementEngine::retime()

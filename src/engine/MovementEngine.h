@@ -46,10 +46,13 @@ public:
     void stepPhysics(int nominalTicks = 1);
 
     // The timer's interval now: the full rate unless the pet rests on the floor (idle, sitting or asleep,
-    // not dragged, no focus period, no landing squash) and `holdsFullRate` does not ask for it.
+    // not dragged, no focus period, no landing squash). Resting, a step stands for two ticks (asleep three),
+    // or for as many more, up to six, as `restingTicks` allows.
     int tickIntervalMs() const;
-    // Asked after each step while the pet rests: whether what is drawn over it still moves quickly.
-    std::function<bool()> holdsFullRate;
+    // Asked after each step while the pet rests, with the resting rate's ticks, the most a step may stand
+    // for and a tick's seconds: how many ticks the next step may wait. 1 holds the full rate, for what is
+    // drawn still moving quickly.
+    std::function<int(int least, int most, double tickSeconds)> restingTicks;
 
     // Makes the pet show `action` for `duration` seconds; ignored while the pet is dragged.
     void triggerAction(PetAction action, double duration);

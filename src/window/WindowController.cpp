@@ -100,8 +100,10 @@ void WindowController::setup(PetState& petState)
 
     m_movement.setWindowOrigin(origin);
     m_movement.onWindowPositionUpdate = [this](QPointF o) { updatePosition(o); };
-    // The resting pet is stepped and drawn more slowly unless what the view shows moves quickly.
-    m_movement.holdsFullRate = [view = QPointer<PetView>(view)] { return view && view->wantsFullRate(); };
+    // The resting pet is stepped and drawn more slowly, and only as often as its picture moves.
+    m_movement.restingTicks = [view = QPointer<PetView>(view)](int least, int most, double tickSeconds) {
+        return view ? view->restingTicks(least, most, tickSeconds) : least;
+    };
     // Built hidden with the pet, shown when the pet first speaks.
     createBubblePanel();
 

@@ -138,10 +138,18 @@ INSTANTIATE_TEST_SUITE_P(
         RateCase{"HeldByTheView",
                  [](MovementEngine& e) {
                      e.triggerAction(PetAction::sleep, 5);
-                     e.holdsFullRate = [] { return true; };
+                     e.restingTicks = [](int, int, double) { return 1; };
                  },
                  33},
-        RateCase{"NotHeldByTheView", [](MovementEngine& e) { e.holdsFullRate = [] { return false; }; }, 66}),
+        RateCase{"NotHeldByTheView", [](MovementEngine& e) { e.restingTicks = [](int least, int, double) { return least; }; }, 66},
+        RateCase{"StillForLonger", [](MovementEngine& e) { e.restingTicks = [](int, int, double) { return 5; }; }, 165},
+        RateCase{"NoLongerThanSixTicks", [](MovementEngine& e) { e.restingTicks = [](int, int most, double) { return most + 3; }; }, 198},
+        RateCase{"NoShorterThanTheRestingRate",
+                 [](MovementEngine& e) {
+                     e.triggerAction(PetAction::sleep, 5);
+                     e.restingTicks = [](int, int, double) { return 2; };
+                 },
+                 99}),
     caseName);
 
 TEST_F(MovementEngineTest, EachStepMovesTheParticlesOnByTheTimeItStandsFor)
@@ -193,7 +201,7 @@ TEST_F(MovementEngineTest, TheLoopFollowsTheRateAndCountsFramesOnItsSteps)
     EXPECT_EQ(particles.emitted, std::vector<std::string>{"zzz @60,30"});
 
     // The view asking for the full rate is heard on the next step.
-    engine.holdsFullRate = [] { return true; };
+    engine.restingTicks = [](int, int, double) { return 1; };
     random.push(drawInt(1, 0, 50));
     random.push(drawInt(1, 0, 50));
     random.push(drawInt(1, 0, 50));

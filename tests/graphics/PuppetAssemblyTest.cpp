@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -324,4 +326,41 @@ TEST(PuppetAssembly, HeadBoundsFollowThePoseAndTheGroupReachesTheTopOfEarsAndHor
     in.partSizes[std::size_t(PuppetPart::head)] = QSizeF();
     EXPECT_EQ(puppetHeadBounds(assemblePuppet(in)), std::nullopt);
     EXPECT_EQ(puppetHeadGroupBounds(assemblePuppet(in)), std::nullopt);
+}
+
+TEST(PuppetAssembly, FrameDistanceIsTheFarthestAnyLayerCornerWent)
+{
+    PuppetFrame from;
+    from.count = 2;
+    from.layers[0] = {.part = PuppetPart::torso, .size = QSizeF(10, 6), .transform = QTransform()};
+    from.layers[1] = {.part = PuppetPart::tail, .size = QSizeF(10, 10), .transform = QTransform::fromTranslate(20, 0)};
+    const double apart = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::function<void(PuppetFrame&)> change;
+        double distance;
+    };
+    const Case cases[] = {
+        {"unchanged", [](PuppetFrame&) {}, 0},
+        {"torso moved by (3, 4)", [](PuppetFrame& f) { f.layers[0].transform.translate(3, 4); }, 5},
+        // A corner at (5, 5) from the centre goes to (-5, 5).
+        {"tail turned a quarter about its centre", [](PuppetFrame& f) { f.layers[1].transform.rotate(90); }, 10},
+        {"tail grown by a fifth", [](PuppetFrame& f) { f.layers[1].transform.scale(1.2, 1.2); }, std::hypot(1, 1)},
+        {"faded", [](PuppetFrame& f) { f.layers[1].opacity = 0.99; }, apart},
+        {"another part", [](PuppetFrame& f) { f.layers[1].part = PuppetPart::head; }, apart},
+        {"another size", [](PuppetFrame& f) { f.layers[1].size = QSizeF(10, 11); }, apart},
+        {"a layer fewer", [](PuppetFrame& f) { f.count = 1; }, apart},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PuppetFrame to = from;
+        c.change(to);
+        for (const double d : {puppetFrameDistance(from, to), puppetFrameDistance(to, from)}) {
+            if (std::isinf(c.distance))
+                EXPECT_EQ(d, c.distance);
+            else
+                EXPECT_NEAR(d, c.distance, 1e-9);
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "platform/PanelWindowSystem.h"
 #include "support/CaptureStdout.h"
 #include "support/PetScene.h"
+#include "ui/puppet/PuppetPetView.h"
 #include "ui/pixel/PixelCanvasView.h"
 #include "window/PetPanel.h"
 #include "window/WindowController.h"
@@ -15,7 +16,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -233,15 +236,16 @@ TEST_F(PetViewTest, TheRestingRateHoldsForCalmPosesAndTheSleepMarks)
         PetAction action;
         double at;
         bool particles;
-        int intervalMs;
+        int shortestMs;
+        int longestMs;
     };
     const Case cases[] = {
-        {"standing", PetAction::idle, still, false, 66},
-        {"standing under sparkles", PetAction::idle, still, true, 33},
-        {"walking", PetAction::walk, still, false, 33},
-        {"asleep", PetAction::sleep, still, false, 99},
-        {"asleep under its sleep marks", PetAction::sleep, still, true, 99},
-        {"asleep with a twitching ear", PetAction::sleep, twitching, true, 33},
+        {"standing", PetAction::idle, still, false, 66, 198},
+        {"standing under sparkles", PetAction::idle, still, true, 33, 33},
+        {"walking", PetAction::walk, still, false, 33, 33},
+        {"asleep", PetAction::sleep, still, false, 99, 198},
+        {"asleep under its sleep marks", PetAction::sleep, still, true, 99, 99},
+        {"asleep with a twitching ear", PetAction::sleep, twitching, true, 33, 33},
     };
     engine.setWindowOrigin(QPointF(700, 0));
     for (const Case& c : cases) {
@@ -252,8 +256,47 @@ TEST_F(PetViewTest, TheRestingRateHoldsForCalmPosesAndTheSleepMarks)
             scene.particles.update();
         if (c.particles)
             scene.particles.emitZzz(QPointF(60, 30));
-        EXPECT_EQ(engine.tickIntervalMs(), c.intervalMs);
+        EXPECT_GE(engine.tickIntervalMs(), c.shortestMs);
+        EXPECT_LE(engine.tickIntervalMs(), c.longestMs);
     }
+}
+
+TEST_F(PetViewTest, ARestingPetIsSteppedOnlyAsOftenAsItsPictureMoves)
+{
+    // Twenty seconds standing and asleep for every species, stepped as the engine's timer steps them.
+    PuppetPetView& puppet = *view.findChild<PuppetPetView*>();
+    engine.setWindowOrigin(QPointF(700, 0));
+    const double start = 8e8;
+    const double tick = 0.033;
+    for (const PetSpecies species : kAllPetSpecies)
+        for (const PetAction action : {PetAction::idle, PetAction::sleep}) {
+            SCOPED_TRACE(std::to_string(int(species)) + (action == PetAction::sleep ? " asleep" : " standing"));
+            pet.setSpecies(species);
+            const int least = action == PetAction::sleep ? 3 : 2;
+            const double farthest = least * PetView::restingDistancePerTick;
+            double t = start;
+            double calmSeconds = 0;
+            int calmSteps = 0;
+            while (t < start + 20) {
+                scene.clock.set(fromReferenceSeconds(t));
+                engine.triggerAction(action, 60);
+                const int ticks = engine.tickIntervalMs() / 33;
+                const PuppetFrame from = puppet.frameAt(t);
+                if (ticks > 1) {
+                    // Calm: a step of the resting rate moves the figure no further than the distance allowed,
+                    // and a longer step no further either.
+                    EXPECT_LE(puppetFrameDistance(from, puppet.frameAt(t + least * tick)), farthest + 1e-9) << t;
+                    EXPECT_GE(ticks, least);
+                    EXPECT_LE(ticks, 6);
+                    EXPECT_LE(puppetFrameDistance(from, puppet.frameAt(t + ticks * tick)), farthest + 1e-9) << t;
+                    calmSeconds += ticks * tick;
+                    ++calmSteps;
+                }
+                t += ticks * tick;
+            }
+            // Fewer frames than the resting rate draws.
+            EXPECT_LT(calmSteps / calmSeconds, 0.9 / (least * tick));
+        }
 }
 
 TEST(PetViewGeometry, TumbleTurnsClockwiseAboutTheCentreAndSquashKeepsTheBottomCentre)

@@ -1,5 +1,9 @@
 #include "PuppetAssembly.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 QSizeF puppetPropLayoutSize(PuppetProp prop)
 {
     switch (prop) {
@@ -218,4 +222,26 @@ std::optional<QRectF> puppetHeadGroupBounds(const PuppetFrame& frame)
     if (!puppetHeadBounds(frame))
         return std::nullopt;
     return boundsOf(frame, true);
+}
+
+double puppetFrameDistance(const PuppetFrame& a, const PuppetFrame& b)
+{
+    constexpr double kApart = std::numeric_limits<double>::infinity();
+    if (a.count != b.count)
+        return kApart;
+    double farthest = 0;
+    for (int i = 0; i < a.count; ++i) {
+        const PlacedLayer& from = a.layers[std::size_t(i)];
+        const PlacedLayer& to = b.layers[std::size_t(i)];
+        if (from.isProp != to.isProp || (from.isProp ? from.prop != to.prop : from.part != to.part) ||
+            from.size != to.size || from.opacity != to.opacity)
+            return kApart;
+        const double w = from.size.width() / 2;
+        const double h = from.size.height() / 2;
+        for (const QPointF corner : {QPointF(-w, -h), QPointF(w, -h), QPointF(w, h), QPointF(-w, h)}) {
+            const QPointF moved = to.transform.map(corner) - from.transform.map(corner);
+            farthest = std::max(farthest, std::hypot(moved.x(), moved.y()));
+        }
+    }
+    return farthest;
 }

@@ -89,6 +89,10 @@ std::array<QSizeF, kPuppetPartCount> puppetPartSizes(const PuppetBundle* bundle)
 // Places every layer of the figure. Pure.
 PuppetFrame assemblePuppet(const PuppetAssemblyInput& input);
 
+// How far the figure moved from `a` to `b`: the longest way any corner of a layer went, in points; infinite
+// when the two draw different layers, sizes or opacities.
+double puppetFrameDistance(const PuppetFrame& a, const PuppetFrame& b);
+
 // Where a frame drew the head part, in the figure's coordinates; nothing when the rig has no head image.
 std::optional<QRectF> puppetHeadBounds(const PuppetFrame& frame);
 // The same for the head with its ears and horns: its top is the top of the pet.

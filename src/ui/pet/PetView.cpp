@@ -109,13 +109,15 @@ QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double 
     return rotate * squash;
 }
 
-bool PetView::wantsFullRate() const
+int PetView::restingTicks(int least, int most, double tickSeconds) const
 {
     if (!m_puppet->isCalm())
-        return true;
+        return 1;
     // Over a sleeping pet the particles are its sleep marks, drawn at the sleeping rate: they move on by
     // the time each step stands for, so they keep their path and speed, in fewer frames.
-    return m_movement.currentAction() != PetAction::sleep && m_particles->showsAnyParticle();
+    if (m_particles->showsAnyParticle())
+        return m_movement.currentAction() == PetAction::sleep ? least : 1;
+    return m_puppet->stepsWithin(tickSeconds, least, most, least * restingDistancePerTick);
 }
 
 const PixelCanvasView* PetView::accessoryLayer() const

@@ -57,9 +57,15 @@ public:
 
     QSize sizeHint() const override { return {viewSize, viewSize}; }
 
-    // Whether what the view shows now moves too quickly to be drawn at the resting pet's slower rate:
-    // a pose other than a calm one, or particles in sight while the pet is awake.
-    bool wantsFullRate() const;
+    // How far, in points, a resting step may move any point of the figure, for each tick of the resting
+    // rate's shortest step: as far as the figure moves in one tick at its fastest (the tail's corner).
+    static constexpr double restingDistancePerTick = 0.86;
+    // How many ticks of `tickSeconds` the resting pet's next step may wait, from `least` up to `most`: 1
+    // while what the view shows moves quickly (a pose other than a calm one, particles in sight while the pet
+    // is awake), `least` under the sleeping pet's own sleep marks, otherwise as long as no point of the
+    // figure moves further than a step of `least` ticks moves it at its fastest. The picture moves in steps
+    // no larger than at the resting rate, and no more often than it has to.
+    int restingTicks(int least, int most, double tickSeconds) const;
 
 Q_SIGNALS:
     // A press and release that never became a drag.

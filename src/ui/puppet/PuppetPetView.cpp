@@ -51,6 +51,11 @@ PuppetEngineReadings PuppetPetView::engineReadings() const
 
 PuppetFrame PuppetPetView::frameAt(double t)
 {
+    return frameAt(t, m_transitions);
+}
+
+PuppetFrame PuppetPetView::frameAt(double t, PuppetPropTransitions& transitions) const
+{
     const MovementEngine& movement = m_sources.movement;
     const StretchEngine& stretch = m_sources.stretch;
     const PuppetFlags flags = puppetFlags(engineReadings());
@@ -66,7 +71,7 @@ PuppetFrame PuppetPetView::frameAt(double t)
     in.species = m_petState ? m_petState->species() : PetSpecies::puppetCat;
     in.pose = puppetPose(t, flags, poseInputs);
     in.partSizes = m_renderer.partSizes();
-    in.propPresence = m_transitions.advance(t, puppetWantedProps(flags, m_sources.activity.activeAppCategory()));
+    in.propPresence = transitions.advance(t, puppetWantedProps(flags, m_sources.activity.activeAppCategory()));
     in.isFacingLeft = movement.isFacingLeft();
     return assemblePuppet(in);
 }
@@ -74,6 +79,17 @@ PuppetFrame PuppetPetView::frameAt(double t)
 bool PuppetPetView::isCalm() const
 {
     return puppetPoseIsCalm(referenceSeconds(m_sources.clock.now()), puppetFlags(engineReadings()));
+}
+
+int PuppetPetView::stepsWithin(double stepSeconds, int least, int most, double distance) const
+{
+    const double now = referenceSeconds(m_sources.clock.now());
+    PuppetPropTransitions transitions = m_transitions;
+    const PuppetFrame from = frameAt(now, transitions);
+    for (int steps = least + 1; steps <= most; ++steps)
+        if (puppetFrameDistance(from, frameAt(now + steps * stepSeconds, transitions)) > distance)
+            return steps - 1;
+    return most;
 }
 
 void PuppetPetView::paintEvent(QPaintEvent*)

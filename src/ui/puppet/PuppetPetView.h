@@ -68,6 +68,10 @@ public:
     PuppetFrame frameAt(double t);
     // Whether the frame of this moment moves slowly (see puppetPoseIsCalm).
     bool isCalm() const;
+    // How many steps of `stepSeconds` after this moment the figure may go undrawn: the most steps, from
+    // `least` up to `most`, over which no point of it moves further than `distance` points from where it
+    // is now. Changes nothing.
+    int stepsWithin(double stepSeconds, int least, int most, double distance) const;
     // Draws the frame of this moment into `painter`, in the view's coordinates: what a paint event draws,
     // for an owner that paints the view as part of its own picture.
     void paintFrame(QPainter& painter);
@@ -84,6 +88,7 @@ protected:
 private:
     void resolveRig();
     void holdTicker(bool hold);
+    PuppetFrame frameAt(double t, PuppetPropTransitions& transitions) const;
 
     QPointer<PetState> m_petState;
     PuppetSources m_sources;
