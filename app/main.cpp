@@ -77,7 +77,9 @@ bool choosePlatform()
 // glibc raises its limits for large blocks after the first one is freed: later pictures (a panel drawn off
 // screen, a shadow) then come from the heap, and their pages stay with the process once freed. Fixed at
 // glibc's starting values, large blocks keep pages of their own that go back when freed, and a free heap top
-// is given back. Values the user set through the environment are kept.
+// is given back. The few threads Qt starts (painting helpers, the X connection, the bus) allocate little and
+// seldom, so they share the one heap rather than keeping a half-empty one each. Values the user set through
+// the environment are kept.
 void fixAllocatorLimits()
 {
 #if defined(__GLIBC__)
@@ -86,6 +88,8 @@ void fixAllocatorLimits()
         mallopt(M_MMAP_THRESHOLD, kLargeBlock);
     if (!hasEnv("MALLOC_TRIM_THRESHOLD_"))
         mallopt(M_TRIM_THRESHOLD, kLargeBlock);
+    if (!hasEnv("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

@@ -13,10 +13,10 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -99,11 +99,18 @@ void removeSaveTemporaries(const QString& path)
     if (path.isEmpty())
         return;
     const QFileInfo target(path);
-    const QRegularExpression pattern(u"\\A"_s + QRegularExpression::escape(target.fileName()) +
-                                     u"\\.[A-Za-z0-9]{6}\\z"_s);
+    const QString prefix = target.fileName() + u'.';
+    const auto isTemporaryName = [&prefix](const QString& name) {
+        if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+            return false;
+        return std::all_of(name.cbegin() + prefix.size(), name.cend(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+        });
+    };
     const QDir folder = target.absoluteDir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (!pattern.match(name).hasMatch())
+        if (!isTemporaryName(name))
             continue;
         const QByteArray file = QFile::encodeName(folder.filePath(name));
         struct stat info = {};

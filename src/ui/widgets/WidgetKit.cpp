@@ -4,6 +4,7 @@
 #include "ui/theme/TextFit.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QScrollArea>
@@ -41,6 +42,10 @@ void setTransparentScroll(QScrollArea* scroll, QWidget* content)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     scroll->setAutoFillBackground(false);
+    // The area measures its default size with its own font, and draws no text: the cards' face, loaded
+    // already, spares loading the desktop's face for that alone. The content keeps the font it had.
+    content->setFont(QGuiApplication::font());
+    scroll->setFont(ThemeTokens::bodyFont(12));
     scroll->setWidget(content);
     // The scroll area fills its viewport and the content with the palette's colours: the card shows instead.
     scroll->viewport()->setAutoFillBackground(false);
