@@ -21,6 +21,7 @@ constexpr double kTickSeconds = kTickMs / 1000.0;
 constexpr int kRestTicks = 2;           // nominal ticks per step while standing or sitting still
 constexpr int kSleepTicks = 3;          // and while asleep
 constexpr int kLongestRestTicks = 6;    // the most a resting step may stand for
+constexpr double kGazeFollowFor = 1;    // seconds after the pointer moves that a resting step stays short
 constexpr int kFrameMs = 90;            // sprite frame
 constexpr double kAirborneHeight = 2;   // above the floor by more than this: falling
 constexpr double kSleepAfterIdle = 600; // seconds without input before the pet dozes off
@@ -104,8 +105,11 @@ int MovementEngine::tickIntervalMs() const
     const int least = m_currentAction == PetAction::sleep ? kSleepTicks : kRestTicks;
     if (!restingTicks)
         return least * kTickMs;
-    const int ticks = restingTicks(least, kLongestRestTicks, kTickSeconds);
-    return (ticks <= 1 ? 1 : std::clamp(ticks, least, kLongestRestTicks)) * kTickMs;
+    // Its eyes follow a moving pointer at the resting rate.
+    const std::optional<double> pointerIdle = m_input.secondsSincePointerMove();
+    const int most = pointerIdle && *pointerIdle < kGazeFollowFor ? least : kLongestRestTicks;
+    const int ticks = restingTicks(least, most, kTickSeconds);
+    return (ticks <= 1 ? 1 : std::clamp(ticks, least, most)) * kTickMs;
 }
 
 void MovementEngine::retime()

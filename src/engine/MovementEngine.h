@@ -47,7 +47,7 @@ public:
 
     // The timer's interval now: the full rate unless the pet rests on the floor (idle, sitting or asleep,
     // not dragged, no focus period, no landing squash). Resting, a step stands for two ticks (asleep three),
-    // or for as many more, up to six, as `restingTicks` allows.
+    // or for as many more, up to six, as `restingTicks` allows while the pointer is still.
     int tickIntervalMs() const;
     // Asked after each step while the pet rests, with the resting rate's ticks, the most a step may stand
     // for and a tick's seconds: how many ticks the next step may wait. 1 holds the full rate, for what is

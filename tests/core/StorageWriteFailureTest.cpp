@@ -178,10 +178,14 @@ TEST_F(StorageFaults, LeftoversOfAKilledRunAreRemovedAndNothingElse)
     writeFile(stateFile, storedPet("Kept"));
     writeFile(settingsFile, "[General]\n");
     const QStringList ours = {stateFile + QStringLiteral(".a1B2c3"), settingsFile + QStringLiteral(".Zz9Yy8")};
-    const QStringList others = {stateFile + QStringLiteral(".bak"), stateFile + QStringLiteral(".a1B2c3.old"),
-                                dataFolder + QStringLiteral("/notes.txt"), settingsFile + QStringLiteral(".toolong1"),
-                                stateFile + QStringLiteral(".a1B2c"), stateFile + QStringLiteral(".a1-2c3"),
-                                stateFile + QString::fromUtf16(u".a1B2c\u00e9"), dataFolder + QStringLiteral("/xpet_state.json.a1B2c3")};
+    const QStringList others = {stateFile + QStringLiteral(".bak"),
+                                stateFile + QStringLiteral(".a1B2c3.old"),
+                                dataFolder + QStringLiteral("/notes.txt"),
+                                settingsFile + QStringLiteral(".toolong1"),
+                                stateFile + QStringLiteral(".a1B2c"),
+                                stateFile + QStringLiteral(".a1-2c3"),
+                                stateFile + QString::fromUtf16(u".a1B2c\u00e9"),
+                                dataFolder + QStringLiteral("/xpet_state.json.a1B2c3")};
     for (const QString& path : ours + others)
         writeFile(path, "{");
     // The lock of a process that is gone (no process has the largest pid).

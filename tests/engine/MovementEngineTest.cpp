@@ -109,6 +109,7 @@ struct RateCase
     const char* name;
     std::function<void(MovementEngine&)> setUp;
     int intervalMs;
+    double pointerIdle = 10;
 };
 
 using TickRateTest = MovementEngineTableTest<RateCase>;
@@ -117,6 +118,7 @@ TEST_P(TickRateTest, OnlyAPetRestingOnTheFloorIsSteppedMoreSlowly)
 {
     const RateCase& c = GetParam();
     engine.setWindowOrigin(QPointF(700, 0));
+    input.pointerIdle = c.pointerIdle;
     c.setUp(engine);
     EXPECT_EQ(engine.tickIntervalMs(), c.intervalMs);
 }
@@ -141,9 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                      e.restingTicks = [](int, int, double) { return 1; };
                  },
                  33},
-        RateCase{"NotHeldByTheView", [](MovementEngine& e) { e.restingTicks = [](int least, int, double) { return least; }; }, 66},
+        RateCase{"NotHeldByTheView",
+                 [](MovementEngine& e) { e.restingTicks = [](int least, int, double) { return least; }; }, 66},
         RateCase{"StillForLonger", [](MovementEngine& e) { e.restingTicks = [](int, int, double) { return 5; }; }, 165},
-        RateCase{"NoLongerThanSixTicks", [](MovementEngine& e) { e.restingTicks = [](int, int most, double) { return most + 3; }; }, 198},
+        RateCase{"NoLongerWhileThePointerMoves",
+                 [](MovementEngine& e) { e.restingTicks = [](int, int most, double) { return most + 3; }; }, 66, 0.5},
+        RateCase{"NoLongerThanSixTicks",
+                 [](MovementEngine& e) { e.restingTicks = [](int, int most, double) { return most + 3; }; }, 198},
         RateCase{"NoShorterThanTheRestingRate",
                  [](MovementEngine& e) {
                      e.triggerAction(PetAction::sleep, 5);
