@@ -168,6 +168,7 @@ void MovementEngine::setLandingSquashY(double value)
 void MovementEngine::setIsBeingPet(bool value)
 {
     assign(m_isBeingPet, value, &MovementEngine::isBeingPetChanged);
+    retime();
 }
 void MovementEngine::setIsIdleSleeping(bool value)
 {
@@ -176,6 +177,7 @@ void MovementEngine::setIsIdleSleeping(bool value)
 void MovementEngine::setIsToastingHydration(bool value)
 {
     assign(m_isToastingHydration, value, &MovementEngine::isToastingHydrationChanged);
+    retime();
 }
 
 void MovementEngine::triggerAction(PetAction action, double duration)

@@ -53,6 +53,9 @@ public:
     // for and a tick's seconds: how many ticks the next step may wait. 1 holds the full rate, for what is
     // drawn still moving quickly.
     std::function<int(int least, int most, double tickSeconds)> restingTicks;
+    // Restarts the timer at tickIntervalMs() when that changed: called when what `restingTicks` reads changes
+    // between steps (particles appear over a resting pet), so a long resting step does not delay it.
+    void retime();
 
     // Makes the pet show `action` for `duration` seconds; ignored while the pet is dragged.
     void triggerAction(PetAction action, double duration);
@@ -127,8 +130,6 @@ Q_SIGNALS:
 private:
     template <typename T, typename Arg> void assign(T& field, T value, void (MovementEngine::*signal)(Arg));
     void squashTowardRest();
-    // Restarts the timer at tickIntervalMs() when that changed.
-    void retime();
 
     void decideNextAction(double minX, double maxX, double floorY);
     void updateCursorGaze();

@@ -104,6 +104,8 @@ void WindowController::setup(PetState& petState)
     m_movement.restingTicks = [view = QPointer<PetView>(view)](int least, int most, double tickSeconds) {
         return view ? view->restingTicks(least, most, tickSeconds) : least;
     };
+    // Particles that appear between steps are drawn from the next tick, not after a long resting step.
+    connect(&m_viewSources.particles, &ParticleManager::particlesChanged, &m_movement, &MovementEngine::retime);
     // Built hidden with the pet, shown when the pet first speaks.
     createBubblePanel();
 

@@ -18,7 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -297,6 +297,39 @@ TEST_F(PetViewTest, ARestingPetIsSteppedOnlyAsOftenAsItsPictureMoves)
             // Fewer frames than the resting rate draws.
             EXPECT_LT(calmSteps / calmSeconds, 0.9 / (least * tick));
         }
+}
+
+TEST_F(PetViewTest, WhatStartsMovingBetweenLongRestingStepsIsDrawnFromTheNextTick)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(PetScene&)> start;
+    } cases[] = {
+        {"hearts", [](PetScene& s) { s.particles.emitHearts(QPointF(60, 30)); }},
+        {"petting", [](PetScene& s) { s.movement.setIsBeingPet(true); }},
+        {"toasting", [](PetScene& s) { s.movement.setIsToastingHydration(true); }},
+    };
+    engine.setWindowOrigin(QPointF(700, 0));
+    engine.startLoops();
+    int steps = 0;
+    QObject::connect(&engine, &MovementEngine::ticked, [&steps] { ++steps; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.setIsBeingPet(false);
+        engine.setIsToastingHydration(false);
+        while (!scene.particles.particles().isEmpty())
+            scene.particles.update();
+        // On to a moment where the standing pet may wait four ticks or more.
+        engine.triggerAction(PetAction::idle, 60);
+        for (int i = 0; i < 2000 && engine.tickIntervalMs() < 4 * 33; ++i)
+            scene.timers.advanceMs(engine.tickIntervalMs());
+        ASSERT_GE(engine.tickIntervalMs(), 4 * 33);
+        const int before = steps;
+        c.start(scene);
+        scene.timers.advanceMs(33);
+        EXPECT_EQ(steps, before + 1);
+    }
 }
 
 TEST(PetViewGeometry, TumbleTurnsClockwiseAboutTheCentreAndSquashKeepsTheBottomCentre)
