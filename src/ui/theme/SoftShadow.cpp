@@ -131,10 +131,13 @@ QImage wholePicture(QSizeF size, double cornerRadius, double radius, const QColo
     return tinted;
 }
 
-QPixmap slicedPicture(QSizeF size, double cornerRadius, double radius, const QColor& color, double devicePixelRatio)
+} // namespace SoftShadowParts
+
+namespace {
+
+// The cached picture of a shape already cut to its kept size.
+QPixmap cutPicture(QSizeF shape, double cornerRadius, double radius, const QColor& color, double devicePixelRatio)
 {
-    const QSizeF shape(cutOf(size.width(), cornerRadius, radius, devicePixelRatio).extent,
-                       cutOf(size.height(), cornerRadius, radius, devicePixelRatio).extent);
     const QString key = QStringLiteral("nook-shadow:%1x%2:%3:%4:%5:%6")
                             .arg(shape.width())
                             .arg(shape.height())
@@ -144,10 +147,22 @@ QPixmap slicedPicture(QSizeF size, double cornerRadius, double radius, const QCo
                             .arg(devicePixelRatio);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap::fromImage(wholePicture(shape, cornerRadius, radius, color, devicePixelRatio));
+        pixmap =
+            QPixmap::fromImage(SoftShadowParts::wholePicture(shape, cornerRadius, radius, color, devicePixelRatio));
         QPixmapCache::insert(key, pixmap);
     }
     return pixmap;
+}
+
+} // namespace
+
+namespace SoftShadowParts {
+
+QPixmap slicedPicture(QSizeF size, double cornerRadius, double radius, const QColor& color, double devicePixelRatio)
+{
+    return cutPicture(QSizeF(cutOf(size.width(), cornerRadius, radius, devicePixelRatio).extent,
+                             cutOf(size.height(), cornerRadius, radius, devicePixelRatio).extent),
+                      cornerRadius, radius, color, devicePixelRatio);
 }
 
 } // namespace SoftShadowParts
@@ -156,10 +171,10 @@ void paintSoftShadow(QPainter& painter, const QRectF& element, double cornerRadi
                      QPointF offset)
 {
     const double dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QPixmap picture = SoftShadowParts::slicedPicture(element.size(), cornerRadius, radius, color, dpr);
-    const QPointF origin = element.topLeft() - QPointF(radius, radius) + offset;
     const Cut across = cutOf(element.width(), cornerRadius, radius, dpr);
     const Cut down = cutOf(element.height(), cornerRadius, radius, dpr);
+    const QPixmap picture = cutPicture(QSizeF(across.extent, down.extent), cornerRadius, radius, color, dpr);
+    const QPointF origin = element.topLeft() - QPointF(radius, radius) + offset;
     if (across.extra == 0 && down.extra == 0) {
         painter.drawPixmap(origin, picture);
         return;
