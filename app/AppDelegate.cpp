@@ -228,7 +228,7 @@ void AppDelegate::buildEngines()
                                                    UserDefaults::settings());
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
                                                     *m_particles, *m_sound, *m_calendar, *m_urlOpener,
-                                                    LocalizationManager::shared());
+                                                    LocalizationManager::shared(), m_clock, m_timers);
     connect(m_calendar.get(), &CalendarManager::alertDue, m_eventPrompts.get(),
             &EventPrompts::triggerCalendarEventReminder);
     connect(m_calendar.get(), &CalendarManager::reminderDue, m_eventPrompts.get(), &EventPrompts::triggerReminderAlert);

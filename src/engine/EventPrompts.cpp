@@ -5,6 +5,8 @@
 #include "core/models/CalendarEventItem.h"
 #include "core/models/DialogueMessage.h"
 #include "core/models/PetState.h"
+#include "core/util/Clock.h"
+#include "core/util/Timers.h"
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
@@ -16,7 +18,7 @@
 
 #include <QPointer>
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
@@ -30,10 +32,22 @@ const QString kCalendarIcon = QStringLiteral("calendar.badge.clock");
 EventPrompts::EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary,
                            PetState& pet, MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound,
                            CalendarManager& calendar, UrlOpening& urls, const LocalizationManager& localization,
-                           QObject* parent)
+                           const Clock& clock, Timers& timers, QObject* parent)
     : QObject(parent), m_dialogue(dialogue), m_wellness(wellness), m_summary(summary), m_pet(pet), m_movement(movement),
-      m_particles(particles), m_sound(sound), m_calendar(calendar), m_urls(urls), m_localization(localization)
-{}
+      m_particles(particles), m_sound(sound), m_calendar(calendar), m_urls(urls), m_localization(localization),
+      m_clock(clock), m_timers(timers)
+{
+    // The next waiting alert shows once the bubble's prompt has gone, however it went. It waits a turn of the
+    // loop: the prompt may go in the middle of a button's or the close box's handling, which may dismiss
+    // again.
+    connect(&m_dialogue, &DialogueEngine::activeDialogueChanged, this,
+            [this](const std::optional<DialogueMessage>& shown) {
+                if (shown || m_waiting.empty() || m_nextScheduled)
+                    return;
+                m_nextScheduled = true;
+                m_timers.singleShot(0, this, [this] { showNextWaiting(); });
+            });
+}
 
 void EventPrompts::triggerPomodoroCompleted(qint64 minutes)
 {
@@ -61,6 +75,95 @@ void EventPrompts::triggerPomodoroCompleted(qint64 minutes)
 
 void EventPrompts::triggerCalendarEventReminder(const CalendarEventItem& event, CalendarAlertPhase phase,
                                                 qint64 minutes)
+{
+    offer({calendarAlertKind(phase), event, minutes});
+}
+
+void EventPrompts::triggerReminderAlert(const ReminderTaskItem& reminder)
+{
+    offer({CalendarAlertKind::taskDue, reminder});
+}
+
+void EventPrompts::offer(CalendarAlert alert)
+{
+    const std::optional<DialogueMessage>& active = m_dialogue.activeDialogue();
+    if (m_shown && active && active->id() == m_shownPromptId) {
+        if (!outranks(alert.kind, m_shown->kind)) {
+            m_waiting.push_back(std::move(alert));
+            return;
+        }
+        // Answered, it shows its praise only; unanswered, it comes back after the more pressing one.
+        if (!m_dialogue.feedbackPraiseMessage())
+            m_waiting.insert(m_waiting.begin(), *m_shown);
+    } else if (!m_waiting.empty()) {
+        // Others wait for the bubble already: this one takes its turn among them.
+        m_waiting.push_back(std::move(alert));
+        if (!active)
+            showNextWaiting();
+        return;
+    }
+    show(alert);
+}
+
+void EventPrompts::show(const CalendarAlert& alert)
+{
+    if (const auto* event = std::get_if<CalendarEventItem>(&alert.item))
+        presentMeeting(*event,
+                       alert.kind == CalendarAlertKind::meetingStarting ? CalendarAlertPhase::immediate
+                                                                        : CalendarAlertPhase::advance,
+                       alert.minutes);
+    else
+        presentReminder(std::get<ReminderTaskItem>(alert.item));
+    m_shown = alert;
+    m_shownPromptId = m_dialogue.activeDialogue() ? m_dialogue.activeDialogue()->id() : QString();
+}
+
+void EventPrompts::showNextWaiting()
+{
+    m_nextScheduled = false;
+    if (m_dialogue.activeDialogue())
+        return;
+    while (!m_waiting.empty()) {
+        // The first of the most pressing kind.
+        const auto next =
+            std::min_element(m_waiting.begin(), m_waiting.end(),
+                             [](const CalendarAlert& a, const CalendarAlert& b) { return outranks(a.kind, b.kind); });
+        const CalendarAlert alert = *next;
+        m_waiting.erase(next);
+        if (const std::optional<CalendarAlert> due = stillDue(alert)) {
+            show(*due);
+            return;
+        }
+    }
+}
+
+std::optional<EventPrompts::CalendarAlert> EventPrompts::stillDue(const CalendarAlert& alert) const
+{
+    const QDateTime now = m_clock.now();
+    if (const auto* reminder = std::get_if<ReminderTaskItem>(&alert.item)) {
+        for (const ReminderTaskItem& current : m_calendar.dueReminders())
+            if (current.id == reminder->id && !current.isCompleted)
+                return CalendarAlert{alert.kind, current};
+        return std::nullopt;
+    }
+    const QString& id = std::get<CalendarEventItem>(alert.item).id;
+    for (const CalendarEventItem& current : m_calendar.upcomingEvents()) {
+        if (current.id != id)
+            continue;
+        // The calendar monitor looks at a meeting until a minute after its end.
+        if (current.endDate.addSecs(60) < now)
+            return std::nullopt;
+        if (alert.kind == CalendarAlertKind::meetingStarting)
+            return CalendarAlert{alert.kind, current};
+        // Minutes to go are stale once the meeting is in its starting window.
+        if (CalendarManager::alertWindowAt(current, now) != CalendarAlertPhase::advance)
+            return std::nullopt;
+        return CalendarAlert{alert.kind, current, CalendarManager::advanceMinutes(current, now)};
+    }
+    return std::nullopt;
+}
+
+void EventPrompts::presentMeeting(const CalendarEventItem& event, CalendarAlertPhase phase, qint64 minutes)
 {
     const AppLanguage language = m_localization.currentLanguage();
     const bool advance = phase == CalendarAlertPhase::advance;
@@ -132,7 +235,7 @@ void EventPrompts::triggerCalendarEventReminder(const CalendarEventItem& event, 
                                        advance ? std::optional<double>(calendarAdvanceTimeoutSeconds) : std::nullopt));
 }
 
-void EventPrompts::triggerReminderAlert(const ReminderTaskItem& reminder)
+void EventPrompts::presentReminder(const ReminderTaskItem& reminder)
 {
     const AppLanguage language = m_localization.currentLanguage();
     QPointer<DialogueEngine> dialogue(&m_dialogue);

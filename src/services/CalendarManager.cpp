@@ -206,23 +206,12 @@ void CalendarManager::evaluateUpcomingAlerts(const QDateTime& now)
         const auto snooze = m_snoozedUntil.constFind(event.id);
         if (snooze != m_snoozedUntil.constEnd() && now < *snooze)
             continue;
-        const double s = double(now.msecsTo(event.startDate)) / 1000.0;
-        const QSet<CalendarAlertPhase> phases = m_notifiedPhases.value(event.id);
-        if (s > 120 && s <= 600) {
-            if (phases.contains(CalendarAlertPhase::advance))
-                continue;
-            markNotified(event.id, CalendarAlertPhase::advance);
-            const qint64 minutes = std::max<qint64>(1, qint64(std::ceil(s / 60.0)));
-            Q_EMIT alertDue(event, CalendarAlertPhase::advance, minutes);
-            return;
-        }
-        if (s >= -60 && s <= 120) {
-            if (phases.contains(CalendarAlertPhase::immediate))
-                continue;
-            markNotified(event.id, CalendarAlertPhase::immediate);
-            Q_EMIT alertDue(event, CalendarAlertPhase::immediate, 0);
-            return;
-        }
+        const std::optional<CalendarAlertPhase> window = alertWindowAt(event, now);
+        if (!window || m_notifiedPhases.value(event.id).contains(*window))
+            continue;
+        markNotified(event.id, *window);
+        Q_EMIT alertDue(event, *window, *window == CalendarAlertPhase::advance ? advanceMinutes(event, now) : 0);
+        return;
     }
 
     for (const ReminderTaskItem& reminder : m_dueReminders) {
@@ -296,6 +285,22 @@ void CalendarManager::markNotified(const QString& eventId, CalendarAlertPhase ph
 bool CalendarManager::hasBeenNotified(const QString& eventId, CalendarAlertPhase phase) const
 {
     return m_notifiedPhases.value(eventId).contains(phase);
+}
+
+std::optional<CalendarAlertPhase> CalendarManager::alertWindowAt(const CalendarEventItem& event, const QDateTime& now)
+{
+    const double s = double(now.msecsTo(event.startDate)) / 1000.0;
+    if (s > 120 && s <= 600)
+        return CalendarAlertPhase::advance;
+    if (s >= -60 && s <= 120)
+        return CalendarAlertPhase::immediate;
+    return std::nullopt;
+}
+
+qint64 CalendarManager::advanceMinutes(const CalendarEventItem& event, const QDateTime& now)
+{
+    const double s = double(now.msecsTo(event.startDate)) / 1000.0;
+    return std::max<qint64>(1, qint64(std::ceil(s / 60.0)));
 }
 
 std::optional<QUrl> CalendarManager::extractMeetingURL(const std::optional<QString>& notes,

@@ -80,6 +80,11 @@ public:
     void markNotified(const QString& eventId, CalendarAlertPhase phase);
     bool hasBeenNotified(const QString& eventId, CalendarAlertPhase phase) const;
 
+    // The alert window the start of `event` is in at `now`, if any (ends included as the check has them).
+    static std::optional<CalendarAlertPhase> alertWindowAt(const CalendarEventItem& event, const QDateTime& now);
+    // The whole minutes an advance alert names at `now`: the seconds to the start rounded up, at least 1.
+    static qint64 advanceMinutes(const CalendarEventItem& event, const QDateTime& now);
+
     // The meeting-link functions (see platform/MeetingLinks.h).
     static std::optional<QUrl> extractMeetingURL(const std::optional<QString>& notes,
                                                  const std::optional<QString>& location,

@@ -5,6 +5,7 @@
 #include "core/persistence/UserDefaults.h"
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
+#include "engine/PromptScene.h"
 #include "platform/CombinedCalendarProvider.h"
 #include "platform/IcsCalendarProvider.h"
 #include "platform/ModuleFolders.h"
@@ -359,4 +360,45 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
         delegate.applicationWillTerminate();
     }
     EXPECT_LT(clock.elapsed(), 4000) << "quitting waited on the store";
+}
+
+// Two meetings two minutes apart with a task due between, made in the store: the first meeting's join alert
+// keeps the bubble while the later meeting's notice, the task and the later join alert come due, and the
+// later join alert, then the task, follow once it is answered. The store is read once; the minutes then pass
+// on the fake clock.
+TEST_F(EdsStoreTest, AJoinAlertKeepsTheBubbleWhileTheStoresLaterMeetingAndTaskComeDue)
+{
+    startStore();
+    FakeClock storeClock;
+    const QDateTime t0 = storeClock.now();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    work.add(vevent("alpha-1", "Alpha", t0.addSecs(120), 30, "DESCRIPTION:Join at https://zoom.us/j/111\r\n"));
+    work.add(vevent("beta-1", "Beta", t0.addSecs(240), 30, "DESCRIPTION:Join at https://zoom.us/j/222\r\n"));
+    calendar("Chores", "#33d17a", true)
+        .add("BEGIN:VTODO\r\nUID:report-1\r\nSUMMARY:Report\r\nDUE:" + icalTime(t0.addSecs(180)) + "\r\nEND:VTODO\r\n");
+    EdsCalendarProvider provider(storeClock, timers, settings, options());
+
+    PromptScene scene;
+    ASSERT_EQ(scene.daily.clock.now(), t0);
+    ShownPrompts prompts(scene.daily.dialogue, {"Alpha", "Beta", "Report"});
+    scene.showCalendarAlerts();
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    scene.calendar.setProvider(provider);
+    scene.calendar.start();
+    ASSERT_TRUE(waitUntil(
+        [&] { return scene.calendar.upcomingEvents().size() == 2 && scene.calendar.dueReminders().size() == 1; },
+        20000));
+    ASSERT_EQ(prompts.shown, std::vector<std::string>{"MEETING STARTING NOW Alpha"});
+    ASSERT_TRUE(scene.calendar.upcomingEvents().front().meetingURL);
+
+    scene.daily.timers.advance(150);
+    EXPECT_EQ(scene.alerts.calls.size(), 4u) << "Beta's notice, the task and Beta's join alert are due";
+    EXPECT_EQ(prompts.shown, std::vector<std::string>{"MEETING STARTING NOW Alpha"});
+    scene.press(0);
+    EXPECT_EQ(scene.urls.opened, QList<QUrl>{QUrl("https://zoom.us/j/111")});
+    scene.daily.timers.advance(3);
+    scene.press(1);
+    scene.daily.timers.advance(3);
+    EXPECT_EQ(prompts.shown, (std::vector<std::string>{"MEETING STARTING NOW Alpha", "MEETING STARTING NOW Beta",
+                                                       "TASK REMINDER Report"}));
 }

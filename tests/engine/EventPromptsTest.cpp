@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,7 +42,130 @@ protected:
     DialogueEngine& dialogue = scene.daily.dialogue;
 };
 
+// The calendar monitor running over an in-memory calendar with its alerts shown as in the app: meeting Alpha
+// two minutes from the start, Beta two minutes after it and a task due between. Every prompt the bubble
+// takes up is recorded as its badge and the item it names.
+struct AlertDay
+{
+    AlertDay()
+    {
+        scene.showCalendarAlerts();
+        scene.calendarProvider.mockEvents = {meeting("Alpha", 120), meeting("Beta", 240)};
+        scene.calendarProvider.mockReminders = {
+            {QStringLiteral("r-1"), QStringLiteral("Report"), t0.addSecs(180), 0, false, QStringLiteral("Work")}};
+        scene.calendar.start();
+    }
+
+    CalendarEventItem meeting(const char* title, qint64 startSeconds) const
+    {
+        CalendarEventItem e;
+        e.id = QString::fromLatin1(title).toLower();
+        e.title = QString::fromLatin1(title);
+        e.startDate = t0.addSecs(startSeconds);
+        e.endDate = e.startDate.addSecs(30 * 60);
+        e.meetingURL = QUrl(QStringLiteral("https://zoom.us/j/") + e.id);
+        return e;
+    }
+    // Runs the clock on to `seconds` from the start.
+    void runTo(double seconds)
+    {
+        scene.daily.timers.advance(seconds - double(t0.msecsTo(scene.daily.clock.now())) / 1000.0);
+    }
+    std::string showingId() const
+    {
+        const std::optional<DialogueMessage>& m = scene.daily.dialogue.activeDialogue();
+        return m ? m->id().toStdString() : std::string();
+    }
+
+    PromptScene scene;
+    const QDateTime t0 = scene.daily.clock.now();
+    ShownPrompts prompts{scene.daily.dialogue,
+                         {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Report")}};
+    std::vector<std::string>& shown = prompts.shown;
+};
+
 } // namespace
+
+TEST(CalendarAlertPrecedence, AMeetingStartingOutranksAComingMeetingWhichOutranksADueTask)
+{
+    using K = CalendarAlertKind;
+    struct Case
+    {
+        K incoming;
+        K showing;
+        bool takesTheBubble;
+    };
+    const Case cases[] = {
+        {K::meetingStarting, K::meetingStarting, false},
+        {K::meetingStarting, K::meetingSoon, true},
+        {K::meetingStarting, K::taskDue, true},
+        {K::meetingSoon, K::meetingStarting, false},
+        {K::meetingSoon, K::meetingSoon, false},
+        {K::meetingSoon, K::taskDue, true},
+        {K::taskDue, K::meetingStarting, false},
+        {K::taskDue, K::meetingSoon, false},
+        {K::taskDue, K::taskDue, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(outranks(c.incoming, c.showing), c.takesTheBubble) << int(c.incoming) << " over " << int(c.showing);
+    EXPECT_EQ(calendarAlertKind(CalendarAlertPhase::immediate), K::meetingStarting);
+    EXPECT_EQ(calendarAlertKind(CalendarAlertPhase::advance), K::meetingSoon);
+}
+
+// Alpha's join alert comes two minutes before it starts; Beta's advance notice, the task and Beta's own join
+// alert come due while it shows, and wait. However Alpha's alert ends, Beta's join alert follows; Beta's
+// notice, stale by then, is dropped; the task comes last and times out.
+TEST(CalendarAlerts, TheJoinAlertStaysUntilItEndsAndTheWaitingAlertsThenShowMostPressingFirst)
+{
+    const std::pair<const char*, std::function<void(AlertDay&)>> endings[] = {
+        {"join", [](AlertDay& day) { day.scene.press(0); }},
+        {"ready", [](AlertDay& day) { day.scene.press(1); }},
+        {"close box", [](AlertDay& day) { day.scene.daily.dialogue.dismiss(); }},
+    };
+    for (const auto& [how, end] : endings) {
+        SCOPED_TRACE(how);
+        AlertDay day;
+        ASSERT_EQ(day.shown, std::vector<std::string>{"MEETING STARTING NOW Alpha"});
+        const std::string join = day.showingId();
+        day.runTo(120);
+        EXPECT_EQ(day.scene.alerts.calls.size(), 4u) << "Beta's notice, the task and Beta's join alert are due";
+        EXPECT_EQ(day.showingId(), join) << "Alpha's join alert was replaced";
+
+        day.runTo(150);
+        end(day);
+        day.runTo(153);
+        EXPECT_EQ(day.shown, (std::vector<std::string>{"MEETING STARTING NOW Alpha", "MEETING STARTING NOW Beta"}));
+        ASSERT_TRUE(day.scene.daily.dialogue.activeDialogue());
+        ASSERT_EQ(shapes(day.scene.shown()).front(), kJoin);
+        day.scene.press(1);
+        day.runTo(156);
+        EXPECT_EQ(day.shown.back(), "TASK REMINDER Report");
+        day.runTo(200);
+        EXPECT_FALSE(day.scene.daily.dialogue.activeDialogue()) << "the task timed out and nothing else waits";
+        EXPECT_EQ(day.shown.size(), 3u);
+    }
+}
+
+// Alpha's alert answered early, Beta's notice shows next with the minutes left by then, and times out; the
+// task follows. Beta's join alert takes the bubble from the task, which shows again once Beta's alert is
+// closed.
+TEST(CalendarAlerts, AWaitingNoticeShowsTheMinutesLeftAndAReplacedTaskComesBack)
+{
+    AlertDay day;
+    day.runTo(80);
+    day.scene.press(1);
+    day.runTo(100);
+    EXPECT_EQ(day.shown.back(), "MEETING IN 3M Beta") << "four minutes away when it came due";
+    day.runTo(120);
+    EXPECT_EQ(day.shown.back(), "MEETING STARTING NOW Beta");
+    day.scene.daily.dialogue.dismiss();
+    day.runTo(121);
+    EXPECT_EQ(day.shown,
+              (std::vector<std::string>{"MEETING STARTING NOW Alpha", "MEETING IN 3M Beta", "TASK REMINDER Report",
+                                        "MEETING STARTING NOW Beta", "TASK REMINDER Report"}));
+    ASSERT_TRUE(day.scene.daily.dialogue.activeDialogue());
+    EXPECT_EQ(day.scene.shown().timeoutSeconds(), EventPrompts::reminderTimeoutSeconds);
+}
 
 TEST_F(EventPromptsTest, MeetingPromptsHaveTheirFourActionSets)
 {
@@ -63,6 +188,7 @@ TEST_F(EventPromptsTest, MeetingPromptsHaveTheirFourActionSets)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.hasLink << " " << int(c.phase));
+        dialogue.dismiss(); // a calendar alert does not replace one as pressing
         scene.events->triggerCalendarEventReminder(meeting(c.hasLink ? std::optional(link) : std::nullopt), c.phase,
                                                    10);
         const DialogueMessage& m = scene.shown();
@@ -100,6 +226,7 @@ TEST_F(EventPromptsTest, JoinOpensOnlySafeMeetingLinksAndAlwaysCountsTheMeeting)
         const QUrl url(QString::fromLatin1(c.url));
         scene.urls.opened.clear();
         pet.setExperience(0); // no level-up bonus in the coins
+        dialogue.dismiss(); // the last one's praise
         const qint64 coins = pet.coins();
         scene.events->triggerCalendarEventReminder(meeting(url), CalendarAlertPhase::immediate, 0);
         scene.press(0);

@@ -14,9 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 // The prompt builders over the daily scene, with a real tracker and stretch coach, a calendar monitor over
-// an in-memory calendar (its alerts recorded, not shown) and recorded opened links, in English.
+// an in-memory calendar (its alerts recorded, and shown once showCalendarAlerts() wires them) and recorded
+// opened links, in English.
 struct PromptScene
 {
     PromptScene()
@@ -31,12 +34,20 @@ struct PromptScene
         prompts =
             std::make_unique<WellnessPrompts>(daily.dialogue, *wellness, daily.pet, daily.movement, daily.particles,
                                               daily.sound, *stretch, LocalizationManager::shared(), daily.timers);
-        events =
-            std::make_unique<EventPrompts>(daily.dialogue, *wellness, *daily.summary, daily.pet, daily.movement,
-                                           daily.particles, daily.sound, calendar, urls, LocalizationManager::shared());
+        events = std::make_unique<EventPrompts>(daily.dialogue, *wellness, *daily.summary, daily.pet, daily.movement,
+                                                daily.particles, daily.sound, calendar, urls,
+                                                LocalizationManager::shared(), daily.clock, daily.timers);
         daily.soundFX.reset();
     }
     ~PromptScene() { LocalizationManager::shared().setCurrentLanguage(AppLanguage::en); }
+
+    // The calendar monitor's alerts shown as the app shows them.
+    void showCalendarAlerts()
+    {
+        QObject::connect(&calendar, &CalendarManager::alertDue, events.get(),
+                         &EventPrompts::triggerCalendarEventReminder);
+        QObject::connect(&calendar, &CalendarManager::reminderDue, events.get(), &EventPrompts::triggerReminderAlert);
+    }
 
     const DialogueMessage& shown() const { return *daily.dialogue.activeDialogue(); }
     // Presses the button at `index` of the prompt showing.
@@ -57,6 +68,32 @@ struct PromptScene
     std::unique_ptr<StretchEngine> stretch;
     std::unique_ptr<WellnessPrompts> prompts;
     std::unique_ptr<EventPrompts> events;
+};
+
+// Every prompt the bubble takes up, in order, as its badge and the one of `items` its text names.
+class ShownPrompts
+{
+public:
+    ShownPrompts(DialogueEngine& dialogue, QStringList items)
+    {
+        QObject::connect(&dialogue, &DialogueEngine::activeDialogueChanged, &m_context,
+                         [this, items](const std::optional<DialogueMessage>& m) {
+                             if (!m || m->id() == m_lastId)
+                                 return;
+                             m_lastId = m->id();
+                             QString named = QStringLiteral("?");
+                             for (const QString& item : items)
+                                 if (m->text().contains(item))
+                                     named = item;
+                             shown.push_back((m->badgeText() + u' ' + named).toStdString());
+                         });
+    }
+
+    std::vector<std::string> shown;
+
+private:
+    QObject m_context;
+    QString m_lastId;
 };
 
 // What a button shows, without its handler.

@@ -98,7 +98,8 @@ struct PetScene
     CalendarManager calendar{calendarProvider, clock, timers, UserDefaults::settings()};
     FakeUrlOpener urls;
     FakeNotifier notifier;
-    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, calendar, urls, localization};
+    EventPrompts prompts{dialogue, wellness, summary, pet,          movement, particles,
+                         sound,    calendar, urls,    localization, clock,    timers};
     PomodoroManager pomodoro{movement, summary, sound, prompts, notifier, timers};
     HUDViewModel hudModel;
     WellnessPrompts wellnessPrompts{dialogue, wellness, pet, movement, particles, sound, stretch, localization, timers};
