@@ -369,20 +369,17 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
 TEST_F(EdsStoreTest, AJoinAlertKeepsTheBubbleWhileTheStoresLaterMeetingAndTaskComeDue)
 {
     startStore();
-    FakeClock storeClock;
-    const QDateTime t0 = storeClock.now();
+    PromptScene scene;
+    const QDateTime t0 = scene.daily.clock.now();
     StoreCalendar& work = calendar("Work", "#62a0ea");
     work.add(vevent("alpha-1", "Alpha", t0.addSecs(120), 30, "DESCRIPTION:Join at https://zoom.us/j/111\r\n"));
     work.add(vevent("beta-1", "Beta", t0.addSecs(240), 30, "DESCRIPTION:Join at https://zoom.us/j/222\r\n"));
     calendar("Chores", "#33d17a", true)
         .add("BEGIN:VTODO\r\nUID:report-1\r\nSUMMARY:Report\r\nDUE:" + icalTime(t0.addSecs(180)) + "\r\nEND:VTODO\r\n");
-    EdsCalendarProvider provider(storeClock, timers, settings, options());
-
-    PromptScene scene;
-    ASSERT_EQ(scene.daily.clock.now(), t0);
     ShownPrompts prompts(scene.daily.dialogue, {"Alpha", "Beta", "Report"});
     scene.showCalendarAlerts();
     settings.setValue(IcsCalendarProvider::consentKey(), true);
+    EdsCalendarProvider provider(scene.daily.clock, timers, settings, options());
     scene.calendar.setProvider(provider);
     scene.calendar.start();
     ASSERT_TRUE(waitUntil(
