@@ -226,7 +226,7 @@ TEST_F(EventPromptsTest, JoinOpensOnlySafeMeetingLinksAndAlwaysCountsTheMeeting)
         const QUrl url(QString::fromLatin1(c.url));
         scene.urls.opened.clear();
         pet.setExperience(0); // no level-up bonus in the coins
-        dialogue.dismiss(); // the last one's praise
+        dialogue.dismiss();   // the last one's praise
         const qint64 coins = pet.coins();
         scene.events->triggerCalendarEventReminder(meeting(url), CalendarAlertPhase::immediate, 0);
         scene.press(0);
