@@ -36,8 +36,8 @@ protected:
 
     QString visibleWindowNamed(const char* name) const
     {
-        const QByteArray out = run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.processId()),
-                                               "--name", QString::fromLatin1(name)})
+        const QByteArray out = run("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                               QString::number(m_app.processId()), "--name", QString::fromLatin1(name)})
                                    .trimmed();
         return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
     }
@@ -94,14 +94,20 @@ protected:
             return ::testing::AssertionFailure() << stale << " pixels of the old desktop show";
         return ::testing::AssertionSuccess();
     }
-    // Without one: the desktop shows at the corners, outside any rounded card, and, around the pet (whose
-    // figure has none), no black anywhere. Text may be black.
-    ::testing::AssertionResult cut(const QString& window, bool noBlack = false)
+    // Without one: the desktop shows at the corners, outside the rounded card.
+    ::testing::AssertionResult cut(const QString& window)
     {
-        const QImage image = shot(window);
-        if (!cornersShowTheDesktop(image))
+        if (!cornersShowTheDesktop(shot(window)))
             return ::testing::AssertionFailure() << "its corners do not show the desktop";
-        const qint64 black = noBlack ? pixelsOf(image, 0) : 0;
+        return ::testing::AssertionSuccess();
+    }
+    // The pet (whose top corners the bubble may cover): cut to its figure, and no black around it.
+    ::testing::AssertionResult petCut(const QString& pet)
+    {
+        const QSize extents = shapeExtents(pet);
+        if (extents.width() >= kPanel || extents.height() >= kPanel)
+            return ::testing::AssertionFailure() << "cut to " << extents.width() << "x" << extents.height();
+        const qint64 black = pixelsOf(shot(pet), 0);
         if (black != 0)
             return ::testing::AssertionFailure() << black << " black pixels";
         return ::testing::AssertionSuccess();
@@ -132,7 +138,7 @@ TEST_F(CompositorSwitchTest, ThePetAndItsBubbleFollowACompositorThatStartsStopsC
     QString bubble;
     ASSERT_TRUE(waitFor([&] { return !(bubble = visibleWindowNamed("^Nookling bubble$")).isEmpty(); }))
         << "no bubble showed";
-    EXPECT_TRUE(waitFor([&] { return cut(bubble); }, 3000)) << cut(bubble);
+    EXPECT_TRUE(waitFor([&] { return cut(bubble); }, 3000)) << cut(bubble).message();
 
     const struct
     {
@@ -143,21 +149,23 @@ TEST_F(CompositorSwitchTest, ThePetAndItsBubbleFollowACompositorThatStartsStopsC
         SCOPED_TRACE(way.name);
         startCompositor();
         EXPECT_TRUE(waitFor([&] { return blended(pet) && blended(bubble); }, 5000))
-            << "pet: " << blended(pet) << "; bubble: " << blended(bubble);
+            << "pet: " << blended(pet).message() << "; bubble: " << blended(bubble).message();
         stopCompositor(way.crash);
-        EXPECT_TRUE(waitFor([&] { return cut(pet, true) && cut(bubble); }, 5000))
-            << "pet: " << cut(pet, true) << "; bubble: " << cut(bubble);
+        EXPECT_TRUE(waitFor([&] { return petCut(pet) && cut(bubble); }, 5000))
+            << "pet: " << petCut(pet).message() << "; bubble: " << cut(bubble).message();
     }
     // And one that comes back after the crash.
     startCompositor();
     EXPECT_TRUE(waitFor([&] { return blended(pet) && blended(bubble); }, 5000))
-        << "pet: " << blended(pet) << "; bubble: " << blended(bubble);
+        << "pet: " << blended(pet).message() << "; bubble: " << blended(bubble).message();
 }
 
-TEST_F(CompositorSwitchTest, TheHUDFollowsACompositorThatStopsAndStartsWhileItShows)
+TEST_F(CompositorSwitchTest, TheHUDOpenedUnderACompositorFollowsItWhenItStopsAndStartsAgain)
 {
     const QString pet = petWindowShaped();
     ASSERT_FALSE(pet.isEmpty()) << "the pet window was not cut to the pet";
+    startCompositor();
+    EXPECT_TRUE(waitFor([&] { return blended(pet); }, 5000)) << blended(pet).message();
     // Clicks the pet (it may be walking) until the HUD opens.
     QString hud;
     for (int attempt = 0; attempt < 5 && hud.isEmpty(); ++attempt) {
@@ -170,10 +178,10 @@ TEST_F(CompositorSwitchTest, TheHUDFollowsACompositorThatStopsAndStartsWhileItSh
     ASSERT_FALSE(hud.isEmpty()) << "the HUD did not open";
     // Away from the HUD, so no hover marks change what it shows.
     run("xdotool", {"mousemove", "5", "5"});
-    EXPECT_TRUE(waitFor([&] { return cut(hud); }, 3000)) << cut(hud);
+    EXPECT_TRUE(waitFor([&] { return blended(hud); }, 3000)) << blended(hud).message();
 
-    startCompositor();
-    EXPECT_TRUE(waitFor([&] { return blended(hud); }, 5000)) << blended(hud);
     stopCompositor(false);
-    EXPECT_TRUE(waitFor([&] { return cut(hud); }, 5000)) << cut(hud);
+    EXPECT_TRUE(waitFor([&] { return cut(hud); }, 5000)) << cut(hud).message();
+    startCompositor();
+    EXPECT_TRUE(waitFor([&] { return blended(hud); }, 5000)) << blended(hud).message();
 }
