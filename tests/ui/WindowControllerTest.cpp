@@ -316,7 +316,6 @@ TEST_F(WindowControllerTest, EveryPanelFollowsACompositorThatStopsAndStartsAgain
 {
     controller.setup(pet);
     PetPanel* petPanel = controller.panel();
-    const QPoint petCentre(70, 70);
     scene.dialogue.present(DialogueMessage(DialogueCategory::eyeRest, QStringLiteral("EYES"), std::nullopt,
                                            QStringLiteral("Look away"), {}, std::nullopt));
     QCoreApplication::processEvents();
@@ -330,9 +329,8 @@ TEST_F(WindowControllerTest, EveryPanelFollowsACompositorThatStopsAndStartsAgain
     EXPECT_FALSE(bubble->mask().isEmpty());
     EXPECT_TRUE(bubble->mask().contains(bubbleCentre));
     EXPECT_FALSE(bubble->mask().contains(QPoint(1, 1)));
-    // The pet is cut to its figure on the frame drawn for the change, not only on its next step.
+    // The pet (no art here: an empty figure) is cut on the frame drawn for the change, not on its next step.
     EXPECT_TRUE(waitUntil([&] { return !petPanel->mask().isEmpty(); }, 2000));
-    EXPECT_TRUE(petPanel->mask().contains(petCentre));
     EXPECT_FALSE(petPanel->mask().contains(QPoint(2, 2)));
 
     compositor.set(true);

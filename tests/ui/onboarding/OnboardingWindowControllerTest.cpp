@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -42,7 +43,12 @@ protected:
         screen.frame = QRectF(0, 40, 1600, 960); // a panel 40 high along the bottom
         screen.primary = QRectF(0, 0, 1600, 1000);
     }
-    ~OnboardingWindowControllerTest() override { PetState::setCurrent(nullptr); }
+    ~OnboardingWindowControllerTest() override
+    {
+        PetState::setCurrent(nullptr);
+        // An adoption saves the pet: the next test starts without it.
+        QFile::remove(StorageService::stateFilePath());
+    }
 
     template <typename T = PaintedButton> T* child(const char* name) const
     {
