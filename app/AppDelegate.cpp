@@ -281,20 +281,19 @@ void AppDelegate::buildEngines()
             },
         .hasTray = [this] { return !m_menuBar || m_menuBar->hasTray(); },
     };
-    m_windowController =
-        std::make_unique<WindowController>(m_platform->screenGeometry(), m_platform->panelWindowHints(),
-                                           m_platform->panelWindowSystem(), *m_movement, *m_interactions,
-                                           *m_dialogue, viewSources,
-                                           BubbleSources{*m_dialogue, *m_pomodoro, *m_stretch, *m_activity,
-                                                         LocalizationManager::shared(), m_platform->appearance()},
-                                           hudSources);
+    m_windowController = std::make_unique<WindowController>(
+        m_platform->screenGeometry(), m_platform->panelWindowHints(), m_platform->compositorWatcher(),
+        m_platform->panelWindowSystem(), *m_movement, *m_interactions, *m_dialogue, viewSources,
+        BubbleSources{*m_dialogue, *m_pomodoro, *m_stretch, *m_activity, LocalizationManager::shared(),
+                      m_platform->appearance()},
+        hudSources);
     m_hotkeys->setWindowActions({
         .summonToCursor = [controller = m_windowController.get()] { controller->summonToCursor(); },
         .toggleHUD = [controller = m_windowController.get()] { controller->toggleHUD(); },
     });
     m_onboarding = std::make_unique<OnboardingWindowController>(
         OnboardingSources{viewSources.puppet, LocalizationManager::shared(), m_random}, *m_storage,
-        m_platform->screenGeometry(), m_platform->panelWindowHints());
+        m_platform->screenGeometry(), m_platform->compositorWatcher());
 }
 
 void AppDelegate::startBackgroundTimers()

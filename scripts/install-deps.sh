@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-qpa-plugins libqt6svg6
-    libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-screensaver0-dev libical-dev libecal2.0-dev
+    libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev libical-dev libecal2.0-dev
     fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core fonts-inter
     libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-damage0-dev libxrandr-dev
     xvfb xauth xdotool openbox tint2 x11-utils x11-xserver-utils picom imagemagick dbus-daemon tzdata

@@ -12,10 +12,6 @@ public:
     // `window` must have its native window. Call it before every show: a withdrawn window's state is
     // forgotten by the window manager, and an unmapped window carries its wishes in its own properties.
     virtual void applyFloatingPanelHints(QWindow& window) = 0;
-
-    // Whether a compositing manager draws the desktop. Without one, a window's transparent pixels show
-    // as black, so a floating panel has to be cut to its shape.
-    virtual bool isCompositing() = 0;
 };
 
 // Where there is no window manager to ask (offscreen, tests).
@@ -23,5 +19,4 @@ class NoPanelWindowHints final : public PanelWindowHints
 {
 public:
     void applyFloatingPanelHints(QWindow&) override {}
-    bool isCompositing() override { return true; }
 };

@@ -3,6 +3,7 @@
 #include "platform/ActiveApplicationWatcher.h"
 #include "platform/CalendarProviding.h"
 #include "platform/CombinedCalendarProvider.h"
+#include "platform/CompositorWatcher.h"
 #include "platform/IcsCalendarProvider.h"
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
@@ -24,6 +25,7 @@
 #include "platform/qt/PaletteAppearance.h"
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/x11/X11ActiveApplicationWatcher.h"
+#include "platform/x11/X11CompositorWatcher.h"
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11PanelWindowSystem.h"
@@ -70,11 +72,14 @@ PlatformServices::PlatformServices(const Clock& clock)
     if (isX11()) {
         m_hints = X11PanelWindowHints::open();
         m_windowSystem = X11PanelWindowSystem::open();
+        m_compositor = X11CompositorWatcher::open();
     }
     if (!m_hints)
         m_hints = std::make_unique<NoPanelWindowHints>();
     if (!m_windowSystem)
         m_windowSystem = std::make_unique<NoPanelWindowSystem>();
+    if (!m_compositor)
+        m_compositor = std::make_unique<NoCompositorWatcher>();
 
     if (m_rawInput)
         m_keys = std::make_unique<X11KeyMonitor>(*m_rawInput);

@@ -6,6 +6,7 @@ class ActiveApplicationWatcher;
 class Appearance;
 class CalendarProviding;
 class Clock;
+class CompositorWatcher;
 class InputActivity;
 class KeyMonitor;
 class LaunchAtLoginProviding;
@@ -37,6 +38,8 @@ public:
     InputActivity& inputActivity() { return *m_input; }
     // EWMH hints through Qt's X connection on X11; otherwise nothing to ask.
     PanelWindowHints& panelWindowHints() { return *m_hints; }
+    // The compositing manager's selection through XFixes on X11; otherwise always composited.
+    CompositorWatcher& compositorWatcher() { return *m_compositor; }
     // Moves, shapes and expose events through xcb on X11; otherwise Qt does them.
     PanelWindowSystem& panelWindowSystem() { return *m_windowSystem; }
     // Key-downs from the XInput2 raw stream on X11 (Alt+D/H/P with their keys, others as bare key-downs) and
@@ -61,6 +64,7 @@ private:
     std::unique_ptr<X11RawInput> m_rawInput;
     std::unique_ptr<InputActivity> m_input;
     std::unique_ptr<PanelWindowHints> m_hints;
+    std::unique_ptr<CompositorWatcher> m_compositor;
     std::unique_ptr<PanelWindowSystem> m_windowSystem;
     std::unique_ptr<KeyMonitor> m_keys;
     std::unique_ptr<ActiveApplicationWatcher> m_applications;

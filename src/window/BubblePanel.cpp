@@ -1,6 +1,5 @@
 #include "BubblePanel.h"
 
-#include "platform/PanelWindowHints.h"
 #include "ui/bubble/SpeechBubbleView.h"
 
 #include <QPainter>
@@ -9,7 +8,7 @@
 
 BubblePanel::BubblePanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints,
                          PanelWindowSystem& windowSystem)
-    : PetPanel(contentRect, screen, hints, windowSystem), m_hints(hints)
+    : PetPanel(contentRect, screen, hints, windowSystem)
 {
     setObjectName(QStringLiteral("bubblePanel"));
     setWindowTitle(QStringLiteral("Nookling bubble"));
@@ -24,7 +23,7 @@ void BubblePanel::setBubble(SpeechBubbleView* bubble)
     setContentView(bubble);
     if (bubble) {
         bubble->setGeometry(rect());
-        bubble->setComposited(m_hints.isCompositing());
+        bubble->setComposited(isComposited());
     }
     m_outlineSize = QSize();
     applyOutline();
@@ -48,7 +47,7 @@ void BubblePanel::applyOutline()
     m_outlineTail = m_bubble->tail();
     const QPainterPath outline = SpeechBubbleView::outline(QSizeF(size()), m_outlineTail);
     setInputRegion(QRegion(outline.toFillPolygon().toPolygon()));
-    const bool composited = m_hints.isCompositing();
+    const bool composited = isComposited();
     m_bubble->setComposited(composited);
     if (composited) {
         setShape(QImage(), QPoint());
@@ -66,6 +65,13 @@ void BubblePanel::applyOutline()
     QImage mono = silhouette.createAlphaMask().convertToFormat(QImage::Format_MonoLSB);
     mono.setDevicePixelRatio(dpr);
     setShape(mono, QPoint());
+}
+
+void BubblePanel::compositingChanged()
+{
+    // The card's look and the window's shape both change; a hidden panel takes them when it shows.
+    m_outlineSize = QSize();
+    applyOutline();
 }
 
 void BubblePanel::setVisible(bool visible)

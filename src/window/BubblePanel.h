@@ -28,10 +28,12 @@ public:
 
     void setVisible(bool visible) override;
 
+protected:
+    void compositingChanged() override;
+
 private:
     void applyOutline();
 
-    PanelWindowHints& m_hints;
     SpeechBubbleView* m_bubble = nullptr;
     QSize m_outlineSize;
     BubbleTailPlacement m_outlineTail;

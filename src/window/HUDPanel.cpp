@@ -1,6 +1,5 @@
 #include "HUDPanel.h"
 
-#include "platform/PanelWindowHints.h"
 #include "ui/hud/MiniGameView.h"
 #include "ui/hud/PetHUDView.h"
 
@@ -12,7 +11,7 @@
 
 HUDPanel::HUDPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints,
                    PanelWindowSystem& windowSystem)
-    : PetPanel(contentRect, screen, hints, windowSystem), m_panelHints(hints)
+    : PetPanel(contentRect, screen, hints, windowSystem)
 {
     setObjectName(QStringLiteral("hudPanel"));
     setWindowTitle(QStringLiteral("Nookling HUD"));
@@ -37,7 +36,7 @@ void HUDPanel::followCard(const QRect& card)
 {
     m_card = card.translated(m_view ? m_view->pos() : QPoint());
     setInputRegion(QRegion(m_card));
-    if (isVisible() && !m_panelHints.isCompositing()) {
+    if (isVisible() && !isComposited()) {
         // No compositor blends the margin: the window is cut to the card's rounded shape.
         QImage mask(size(), QImage::Format_ARGB32_Premultiplied);
         mask.fill(Qt::transparent);
@@ -58,13 +57,25 @@ void HUDPanel::setVisible(bool visible)
         giveFocusBack();
     const bool showing = visible && !isVisible();
     if (showing && m_view)
-        m_view->setOpaque(!m_panelHints.isCompositing());
+        m_view->setOpaque(!isComposited());
     PetPanel::setVisible(visible);
     if (showing) {
         if (m_view)
             followCard(m_view->cardRect());
         watchTextFields();
     }
+}
+
+void HUDPanel::compositingChanged()
+{
+    if (m_view)
+        m_view->setOpaque(!isComposited());
+    // A shown panel is cut to the card again; a hidden one is cut when it shows, and a compositor gets the
+    // whole panel back, shown or not.
+    if (isComposited())
+        setShape(QImage(), QPoint());
+    else if (m_view)
+        followCard(m_view->cardRect());
 }
 
 void HUDPanel::watchTextFields()

@@ -31,6 +31,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void compositingChanged() override;
 
 private:
     void followCard(const QRect& card);
@@ -39,7 +40,6 @@ private:
     void giveFocusBack();
     void setAcceptsFocus(bool accepts);
 
-    PanelWindowHints& m_panelHints;
     QPointer<PetHUDView> m_view;
     QRect m_card;
     bool m_focusTaken = false;

@@ -3,7 +3,7 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
-#include "platform/PanelWindowHints.h"
+#include "platform/CompositorWatcher.h"
 #include "platform/ScreenGeometry.h"
 
 #include <QEvent>
@@ -11,9 +11,15 @@
 #include <cmath>
 
 OnboardingWindowController::OnboardingWindowController(const OnboardingSources& sources, StorageService& storage,
-                                                       ScreenGeometry& screen, PanelWindowHints& hints, QObject* parent)
-    : QObject(parent), m_sources(sources), m_storage(storage), m_screen(screen), m_hints(hints)
-{}
+                                                       ScreenGeometry& screen, CompositorWatcher& compositor,
+                                                       QObject* parent)
+    : QObject(parent), m_sources(sources), m_storage(storage), m_screen(screen), m_compositor(compositor)
+{
+    connect(&m_compositor, &CompositorWatcher::compositingChanged, this, [this](bool compositing) {
+        if (m_window)
+            m_window->setComposited(compositing);
+    });
+}
 
 OnboardingWindowController::~OnboardingWindowController()
 {
@@ -54,7 +60,7 @@ void OnboardingWindowController::showOnboarding(std::function<void()> onFinished
     auto* view = new OnboardingView(m_sources);
     view->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     view->setAttribute(Qt::WA_DeleteOnClose);
-    view->setComposited(m_hints.isCompositing());
+    view->setComposited(m_compositor.isCompositing());
     if (const std::optional<QRectF> frame = m_screen.visibleFrame()) {
         const QSizeF size(view->size());
         const QPointF origin = frame->center() - QPointF(size.width() / 2, size.height() / 2);

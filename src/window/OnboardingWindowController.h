@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class PanelWindowHints;
+class CompositorWatcher;
 class PetState;
 class ScreenGeometry;
 class StorageService;
@@ -19,14 +19,15 @@ class StorageService;
 // screen asks for into effects. An adoption writes the species, the name and the shown language into the
 // pet state, saves it, closes the window and then runs the caller's finishing callback; a dismissal (the
 // screen's close button or the window manager's) closes the window, saves nothing and puts back the
-// interface language the window opened with. Main thread only.
+// interface language the window opened with. The window follows the compositor: translucent while one runs,
+// opaque and cut to its card otherwise. Main thread only.
 class OnboardingWindowController : public QObject
 {
     Q_OBJECT
 public:
     // Every collaborator must outlive the controller.
     OnboardingWindowController(const OnboardingSources& sources, StorageService& storage, ScreenGeometry& screen,
-                               PanelWindowHints& hints, QObject* parent = nullptr);
+                               CompositorWatcher& compositor, QObject* parent = nullptr);
     ~OnboardingWindowController() override;
 
     // The application's pet state; requests before this are ignored.
@@ -50,7 +51,7 @@ private:
     OnboardingSources m_sources;
     StorageService& m_storage;
     ScreenGeometry& m_screen;
-    PanelWindowHints& m_hints;
+    CompositorWatcher& m_compositor;
     PetState* m_state = nullptr;
     QPointer<OnboardingView> m_window;
     // Closed windows wait for the event loop to delete them; whatever is left goes with the controller.

@@ -87,6 +87,16 @@ void PetPanel::setShape(const QImage& silhouette, QPoint offset)
     setMask(shape.isEmpty() ? QRegion(offset.x(), offset.y(), 1, 1) : shape);
 }
 
+void PetPanel::setComposited(bool composited)
+{
+    if (composited == m_composited)
+        return;
+    m_composited = composited;
+    compositingChanged();
+    if (isVisible())
+        update();
+}
+
 bool PetPanel::ignoresMouseEvents() const
 {
     return windowFlags().testFlag(Qt::WindowTransparentForInput);
@@ -136,7 +146,7 @@ void PetPanel::setVisible(bool visible)
                 m_windowSystem.setInputRegion(*window, m_inputRegion);
         }
         // Without a compositor every pixel is opaque: nothing shows until the first frame cuts the shape.
-        if (!m_hints.isCompositing()) {
+        if (!m_composited) {
             QImage nothing(1, 1, QImage::Format_MonoLSB);
             nothing.fill(0);
             setShape(nothing, QPoint());

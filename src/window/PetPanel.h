@@ -39,6 +39,13 @@ public:
     // compositor the panel shows with nothing of it cut in, for its content to set the first shape.
     void setShape(const QImage& silhouette, QPoint offset);
 
+    // Whether a compositor blends the panel over the desktop (the default); without one every pixel of the
+    // window shows, and the panel is cut to what its content draws. Set before the first show and whenever a
+    // compositor starts or stops: a shown panel is then drawn again whole, since what lay outside its old
+    // shape was never drawn for the window.
+    bool isComposited() const { return m_composited; }
+    void setComposited(bool composited);
+
     // Only `region` (points in the panel) takes pointer events; clicks elsewhere reach the windows below.
     // An empty region gives back the whole panel. Kept across hide and show.
     void setInputRegion(const QRegion& region);
@@ -52,6 +59,10 @@ public:
 
     void setVisible(bool visible) override;
 
+protected:
+    // isComposited() has just changed; the panel is drawn again after this.
+    virtual void compositingChanged() {}
+
 private:
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
@@ -62,4 +73,5 @@ private:
     bool m_redundantEventsDropped = false;
     bool m_dropsRedundantEvents = true;
     QRegion m_inputRegion;
+    bool m_composited = true;
 };

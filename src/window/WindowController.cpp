@@ -11,6 +11,7 @@
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/puppet/PuppetAssembly.h"
 #include "graphics/puppet/PuppetRegistry.h"
+#include "platform/CompositorWatcher.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/ScreenGeometry.h"
 #include "ui/bubble/SpeechBubbleView.h"
@@ -34,13 +35,14 @@ constexpr int kPrepareHUDDelayMs = 1500;
 
 } // namespace
 
-WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
-                                   MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
+WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hints, CompositorWatcher& compositor,
+                                   PanelWindowSystem& windowSystem, MovementEngine& movement,
+                                   PetInteractions& interactions, DialogueEngine& dialogue,
                                    const PetViewSources& viewSources, const BubbleSources& bubbleSources,
                                    const HUDSources& hudSources, QObject* parent)
-    : QObject(parent), m_screen(screen), m_hints(hints), m_windowSystem(windowSystem), m_movement(movement),
-      m_interactions(interactions), m_dialogue(dialogue), m_viewSources(viewSources), m_uiModel(viewSources.uiModel),
-      m_bubbleSources(bubbleSources), m_hudSources(hudSources)
+    : QObject(parent), m_screen(screen), m_hints(hints), m_compositor(compositor), m_windowSystem(windowSystem),
+      m_movement(movement), m_interactions(interactions), m_dialogue(dialogue), m_viewSources(viewSources),
+      m_uiModel(viewSources.uiModel), m_bubbleSources(bubbleSources), m_hudSources(hudSources)
 {
     // The HUD follows the view model's flag, whoever sets it, in a later turn of the event loop.
     connect(
@@ -51,6 +53,7 @@ WindowController::WindowController(ScreenGeometry& screen, PanelWindowHints& hin
             updateWanderingHold();
         },
         Qt::QueuedConnection);
+    connect(&m_compositor, &CompositorWatcher::compositingChanged, this, &WindowController::followCompositor);
 }
 
 WindowController::~WindowController()
@@ -84,9 +87,10 @@ void WindowController::setup(PetState& petState)
     m_panel = std::make_unique<PetPanel>(QRectF(origin, QSizeF(petWindowSize, petWindowSize)), m_screen, m_hints,
                                          m_windowSystem);
     PetPanel* panel = m_panel.get();
+    panel->setComposited(m_compositor.isCompositing());
 
     auto* view = new PetView(petState, m_viewSources);
-    view->setCompositingProbe([hints = &m_hints] { return hints->isCompositing(); });
+    view->setCompositingProbe([panel] { return panel->isComposited(); });
     connectPetView(*view);
     panel->setContentView(view);
     // Without a compositor the panel is cut to the pet's silhouette, or its transparent pixels show black.
@@ -152,6 +156,14 @@ void WindowController::connectPetView(PetView& view)
     });
     connect(&view, &PetView::dragEnded, this, &WindowController::handleDragEnded);
     connect(&view, &PetView::contextMenuRequested, this, &WindowController::contextMenuRequested);
+}
+
+void WindowController::followCompositor(bool compositing)
+{
+    for (PetPanel* panel :
+         {m_panel.get(), static_cast<PetPanel*>(m_bubblePanel.get()), static_cast<PetPanel*>(m_hudPanel.get())})
+        if (panel)
+            panel->setComposited(compositing);
 }
 
 void WindowController::updatePosition(QPointF origin)
@@ -315,6 +327,7 @@ void WindowController::showBubble(BubbleLayout::Form form, const std::optional<Q
 void WindowController::createBubblePanel()
 {
     m_bubblePanel = std::make_unique<BubblePanel>(QRectF(0, 0, 200, 50), m_screen, m_hints, m_windowSystem);
+    m_bubblePanel->setComposited(m_compositor.isCompositing());
     auto* bubble = new SpeechBubbleView(m_bubbleSources, m_petState.data());
     m_bubblePanel->setBubble(bubble);
     connect(bubble, &SpeechBubbleView::openHUDRequested, this, &WindowController::showHUD);
@@ -422,6 +435,7 @@ void WindowController::buildHUD()
     if (m_hudPanel || !m_petState)
         return;
     m_hudPanel = std::make_unique<HUDPanel>(QRectF(0, 0, hudWidth, hudHeight), m_screen, m_hints, m_windowSystem);
+    m_hudPanel->setComposited(m_compositor.isCompositing());
     // Built once: later showings update it in place.
     m_hudView = new PetHUDView(*m_petState, m_hudSources, [self = QPointer<WindowController>(this)] {
         if (self)

@@ -15,6 +15,7 @@
 #include <utility>
 
 class BubblePanel;
+class CompositorWatcher;
 class DialogueEngine;
 class HUDPanel;
 class MovementEngine;
@@ -30,7 +31,8 @@ class SpeechBubbleView;
 // moves it wherever the motion engine, a drag or a summon puts the pet, applies ghost mode, turns what the
 // pet view reports into the rules (drags, taps, petting, the HUD), and keeps the speech-bubble state. The
 // HUD flag is the view model's `isShowingHUD`; the HUD follows it. Positions are screen points (origin
-// bottom-left, y up); a panel's origin is its bottom-left corner. Main thread only.
+// bottom-left, y up); a panel's origin is its bottom-left corner. Every panel follows the compositor: blended
+// over the desktop while one runs, cut to its content otherwise. Main thread only.
 class WindowController : public QObject
 {
     Q_OBJECT
@@ -40,11 +42,10 @@ public:
     static constexpr double hudHeight = 556;
 
     // Every collaborator must outlive the controller.
-    WindowController(ScreenGeometry& screen, PanelWindowHints& hints, PanelWindowSystem& windowSystem,
-                     MovementEngine& movement, PetInteractions& interactions, DialogueEngine& dialogue,
-                     const PetViewSources& viewSources, const BubbleSources& bubbleSources,
-                     const HUDSources& hudSources,
-                     QObject* parent = nullptr);
+    WindowController(ScreenGeometry& screen, PanelWindowHints& hints, CompositorWatcher& compositor,
+                     PanelWindowSystem& windowSystem, MovementEngine& movement, PetInteractions& interactions,
+                     DialogueEngine& dialogue, const PetViewSources& viewSources, const BubbleSources& bubbleSources,
+                     const HUDSources& hudSources, QObject* parent = nullptr);
     ~WindowController() override;
 
     // Once at launch: stores the pet state (also as the current one) and, when there is a screen, builds
@@ -109,6 +110,8 @@ Q_SIGNALS:
 
 private:
     void connectPetView(PetView& view);
+    // Tells every panel built so far that a compositor started or stopped.
+    void followCompositor(bool compositing);
     // Shows the bubble in `form`: measures it, sizes and places the panel, brings it to the front.
     void showBubble(BubbleLayout::Form form, const std::optional<QString>& text);
     // Fits the showing panel to the bubble's content and puts it by the pet at `petOrigin`.
@@ -135,6 +138,7 @@ private:
 
     ScreenGeometry& m_screen;
     PanelWindowHints& m_hints;
+    CompositorWatcher& m_compositor;
     PanelWindowSystem& m_windowSystem;
     MovementEngine& m_movement;
     PetInteractions& m_interactions;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -160,6 +161,31 @@ protected:
         QFile file(folder + QStringLiteral("/pet_state.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(StorageService::encode(pet));
+    }
+
+    // The adopted pet running on a desktop of one colour with no compositor; skips without xsetroot.
+    void startPetOnPlainDesktop(const QString& colour)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xsetroot")).isEmpty())
+            GTEST_SKIP() << "xsetroot is not installed";
+        // -noreset: the root's colour must outlive xsetroot, the first client to leave.
+        startDesktop({.compositor = false, .noReset = true});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        run("xsetroot", {"-solid", colour});
+        writeAdoptedPet();
+        startApp();
+    }
+
+    // What the screen shows in `area` (null when it could not be read).
+    QImage screenShot(const QRect& area) const
+    {
+        const QString file = m_home.path() + QStringLiteral("/shot.png");
+        QFile::remove(file);
+        run("import",
+            {"-window", "root", "-crop",
+             QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y()), file});
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
     }
 
     QString stateFile() const { return m_home.path() + QStringLiteral("/.local/share/Nookling/pet_state.json"); }

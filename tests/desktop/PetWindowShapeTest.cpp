@@ -15,30 +15,15 @@ class PetWindowShapeTest : public DesktopSession
 protected:
     void SetUp() override
     {
-        for (const char* tool : {"xwininfo", "xsetroot"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
-        // -noreset: the root's colour must outlive xsetroot, the first client to leave.
-        startDesktop({.compositor = false, .noReset = true});
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        run("xsetroot", {"-solid", "#3a7bd5"});
-        writeAdoptedPet();
-        startApp();
+        if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
+            GTEST_SKIP() << "xwininfo is not installed";
+        startPetOnPlainDesktop(QStringLiteral("#3a7bd5"));
     }
 
     // Pure black pixels in the floor band of the screen.
     qint64 blackPixels()
     {
-        const QString shot = m_home.path() + QStringLiteral("/shot.png");
-        run("import", {"-window", "root", "-crop",
-                       QStringLiteral("%1x%2+%3+%4")
-                           .arg(kFloorBand.width())
-                           .arg(kFloorBand.height())
-                           .arg(kFloorBand.x())
-                           .arg(kFloorBand.y()),
-                       shot});
-        const QImage image(shot);
+        const QImage image = screenShot(kFloorBand);
         if (image.isNull())
             return -1;
         qint64 black = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
+#include "support/FakeCompositorWatcher.h"
 #include "support/NamedCases.h"
 #include "support/PetScene.h"
 #include "ui/hud/PetHUDView.h"
@@ -58,7 +59,6 @@ class CountingHints final : public PanelWindowHints
 {
 public:
     void applyFloatingPanelHints(QWindow&) override {}
-    bool isCompositing() override { return true; }
 };
 
 // The controller over a 1440 x 875 usable area at (0, 25).
@@ -79,10 +79,11 @@ protected:
 
     PetScene scene;
     CountingHints hints;
+    FakeCompositorWatcher compositor;
     NoPanelWindowSystem windowSystem;
-    WindowController controller{scene.screen,       hints,          windowSystem,        scene.movement,
-                                scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(),
-                                scene.hudSources()};
+    WindowController controller{
+        scene.screen,       hints,          compositor,          windowSystem,          scene.movement,
+        scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
 };
 
 TEST_F(HUDPanelTest, ShowPlacesTheHudOverThePetAndItFollowsADrag)

@@ -8,6 +8,7 @@
 #include "services/CalendarManager.h"
 #include "services/LaunchAtLoginManager.h"
 #include "support/FakeCalendarProvider.h"
+#include "support/FakeCompositorWatcher.h"
 #include "support/FakeLaunchAtLogin.h"
 #include "support/PetScene.h"
 #include "ui/hud/HUDViewModel.h"
@@ -33,7 +34,6 @@ class QuietHints final : public PanelWindowHints
 {
 public:
     void applyFloatingPanelHints(QWindow&) override {}
-    bool isCompositing() override { return true; }
 };
 
 // Noon on a weekday, local time; events are placed relative to it.
@@ -113,9 +113,11 @@ public:
     PetScene scene;
     PetState& pet = scene.pet;
     QuietHints hints;
+    FakeCompositorWatcher compositor;
     NoPanelWindowSystem windowSystem;
-    WindowController window{scene.screen,       hints,          windowSystem,         scene.movement,
-                            scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
+    WindowController window{
+        scene.screen,       hints,          compositor,          windowSystem,          scene.movement,
+        scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
     HUDViewModel hud;
     BreathingEngine breathing{scene.timers, scene.sound, pet, scene.summary, scene.dialogue};
     WellnessPrompts wellnessPrompts{scene.dialogue, scene.wellness,     pet,
@@ -126,7 +128,7 @@ public:
     FakeLaunchAtLogin login{false};
     LaunchAtLoginManager launchAtLogin{login};
     OnboardingWindowController onboarding{OnboardingSources{scene.puppetSources(), scene.localization, scene.random},
-                                          scene.storage, scene.screen, hints};
+                                          scene.storage, scene.screen, compositor};
     TesseloAtlasEngine atlas{QString(), QString()};
 
     int terminations = 0;

@@ -3,6 +3,7 @@
 #include "core/util/Clock.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
+#include "support/FakeCompositorWatcher.h"
 #include "support/CaptureStdout.h"
 #include "support/PetScene.h"
 #include "ui/puppet/PuppetPetView.h"
@@ -28,7 +29,6 @@ class NoHints final : public PanelWindowHints
 {
 public:
     void applyFloatingPanelHints(QWindow&) override {}
-    bool isCompositing() override { return true; }
 };
 
 // The pet view in its panel, wired by the window controller over a scene whose loops do not run,
@@ -38,7 +38,7 @@ class PetViewTest : public ::testing::Test
 protected:
     PetViewTest()
         : scene(PuppetRegistry::defaultSearchRoots()),
-          controller(scene.screen, hints, windowSystem, scene.movement, scene.interactions, scene.dialogue,
+          controller(scene.screen, hints, compositor, windowSystem, scene.movement, scene.interactions, scene.dialogue,
                      scene.viewSources(), scene.bubbleSources(), scene.hudSources()),
           view((setUp(), *static_cast<PetView*>(controller.panel()->contentView())))
     {
@@ -90,6 +90,7 @@ protected:
 
     PetScene scene;
     NoHints hints;
+    FakeCompositorWatcher compositor;
     NoPanelWindowSystem windowSystem;
     WindowController controller;
     PetView& view;

@@ -3,7 +3,10 @@
 #include "engine/DialogueEngine.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
+#include "support/FakeCompositorWatcher.h"
 #include "support/PetScene.h"
+#include "support/WaitUntil.h"
+#include "ui/hud/PetHUDView.h"
 #include "window/BubblePanel.h"
 #include "window/HUDPanel.h"
 #include "window/PetPanel.h"
@@ -20,7 +23,6 @@ class CountingHints final : public PanelWindowHints
 public:
     int applied = 0;
     void applyFloatingPanelHints(QWindow&) override { ++applied; }
-    bool isCompositing() override { return true; }
 };
 
 // A controller over a 1440 x 875 usable area at (0, 25) and an engine whose loops do not run.
@@ -38,11 +40,20 @@ protected:
     PetScene scene;
     FakeScreenGeometry& screen = scene.screen;
     CountingHints hints;
+    FakeCompositorWatcher compositor;
     MovementEngine& engine = scene.movement;
     PetUIViewModel& model = scene.uiModel;
     NoPanelWindowSystem windowSystem;
-    WindowController controller{screen, hints, windowSystem, engine, scene.interactions, scene.dialogue,
-                                scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
+    WindowController controller{screen,
+                                hints,
+                                compositor,
+                                windowSystem,
+                                engine,
+                                scene.interactions,
+                                scene.dialogue,
+                                scene.viewSources(),
+                                scene.bubbleSources(),
+                                scene.hudSources()};
     PetState pet;
 };
 
@@ -297,4 +308,46 @@ TEST_F(WindowControllerTest, OnASecondMonitorThePanelsStayOnThePetsMonitor)
     controller.showInteractiveSpeechBubble();
     const QPointF bubble = controller.bubblePanel()->origin();
     EXPECT_LT(bubble.y(), 600);
+}
+
+// A compositor may stop, crash or start while the pet runs: every panel, shown or hidden, changes form at
+// once, cut to what it shows without one and given its whole window back with one.
+TEST_F(WindowControllerTest, EveryPanelFollowsACompositorThatStopsAndStartsAgain)
+{
+    controller.setup(pet);
+    PetPanel* petPanel = controller.panel();
+    scene.dialogue.present(DialogueMessage(DialogueCategory::eyeRest, QStringLiteral("EYES"), std::nullopt,
+                                           QStringLiteral("Look away"), {}, std::nullopt));
+    QCoreApplication::processEvents();
+    BubblePanel* bubble = controller.bubblePanel();
+    ASSERT_TRUE(bubble->isVisible());
+    const QPoint bubbleCentre(bubble->width() / 2, bubble->height() / 2);
+    EXPECT_TRUE(bubble->mask().isEmpty());
+
+    compositor.set(false);
+    EXPECT_FALSE(petPanel->isComposited());
+    EXPECT_FALSE(bubble->mask().isEmpty());
+    EXPECT_TRUE(bubble->mask().contains(bubbleCentre));
+    EXPECT_FALSE(bubble->mask().contains(QPoint(1, 1)));
+    // The pet (no art here: an empty figure) is cut on the frame drawn for the change, not on its next step.
+    EXPECT_TRUE(waitUntil([&] { return !petPanel->mask().isEmpty(); }, 2000));
+    EXPECT_FALSE(petPanel->mask().contains(QPoint(2, 2)));
+
+    compositor.set(true);
+    EXPECT_TRUE(bubble->mask().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return petPanel->mask().isEmpty(); }, 2000));
+
+    // The HUD: cut to its card while shown, and not left cut by a compositor that starts while it is hidden.
+    controller.showHUD();
+    HUDPanel* hud = controller.hudPanel();
+    ASSERT_TRUE(hud->isVisible());
+    const QRect card = controller.hudView()->cardRect().translated(controller.hudView()->pos());
+    EXPECT_TRUE(hud->mask().isEmpty());
+    compositor.set(false);
+    EXPECT_TRUE(hud->mask().contains(card.center()));
+    EXPECT_FALSE(hud->mask().contains(QPoint(1, 1)));
+    controller.hideHUD();
+    compositor.set(true);
+    controller.showHUD();
+    EXPECT_TRUE(hud->mask().isEmpty());
 }

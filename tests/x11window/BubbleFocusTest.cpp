@@ -104,6 +104,7 @@ TEST(BubbleFocusChild, ShowsAPromptAndReportsItsButton)
     pet.setHasCompletedOnboarding(true);
     WindowController controller{scene.screen,
                                 platform.panelWindowHints(),
+                                platform.compositorWatcher(),
                                 platform.panelWindowSystem(),
                                 scene.movement,
                                 scene.interactions,

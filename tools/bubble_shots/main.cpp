@@ -184,6 +184,7 @@ struct Graph
     LaunchAtLoginManager launchAtLogin{platform.launchAtLogin()};
     WindowController windows{platform.screenGeometry(),
                              platform.panelWindowHints(),
+                             platform.compositorWatcher(),
                              platform.panelWindowSystem(),
                              movement,
                              interactions,

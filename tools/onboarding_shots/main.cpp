@@ -181,7 +181,8 @@ struct Graph
 int measure(Graph& graph, double seconds)
 {
     WindowController windows(graph.platform.screenGeometry(), graph.platform.panelWindowHints(),
-                             graph.platform.panelWindowSystem(), graph.movement, graph.interactions, graph.dialogue,
+                             graph.platform.compositorWatcher(), graph.platform.panelWindowSystem(), graph.movement,
+                             graph.interactions, graph.dialogue,
                              {graph.puppetSources(), graph.uiModel, graph.particles, graph.sprites},
                              {graph.dialogue, graph.pomodoro, graph.stretch, graph.activity,
                               LocalizationManager::shared(), graph.appearance},
@@ -199,7 +200,7 @@ int measure(Graph& graph, double seconds)
     graph.movement.startLoops();
     OnboardingWindowController onboarding({graph.puppetSources(), LocalizationManager::shared(), graph.random},
                                           graph.storage, graph.platform.screenGeometry(),
-                                          graph.platform.panelWindowHints());
+                                          graph.platform.compositorWatcher());
     onboarding.setup(graph.pet);
     pause(1000);
 
@@ -278,7 +279,7 @@ int shoot(Graph& graph, const QString& out, const QString& title)
 
     LocalizationManager& localization = LocalizationManager::shared();
     OnboardingWindowController onboarding({graph.puppetSources(), localization, graph.random}, graph.storage,
-                                          graph.platform.screenGeometry(), graph.platform.panelWindowHints());
+                                          graph.platform.screenGeometry(), graph.platform.compositorWatcher());
     graph.pet.setHasCompletedOnboarding(false);
     onboarding.setup(graph.pet);
     onboarding.showOnboarding(nullptr);

@@ -88,15 +88,3 @@ void X11PanelWindowHints::applyFloatingPanelHints(QWindow& window)
     send(netWmDesktop, {kAllDesktops, kSourceApplication});
     xcb_flush(m_connection);
 }
-
-bool X11PanelWindowHints::isCompositing()
-{
-    if (m_lastCompositingCheck.isValid() && m_lastCompositingCheck.elapsed() < 2000)
-        return m_compositing;
-    m_lastCompositingCheck.start();
-    xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-        m_connection, xcb_get_selection_owner(m_connection, atom("_NET_WM_CM_S0")), nullptr);
-    m_compositing = reply && reply->owner != XCB_NONE;
-    std::free(reply);
-    return m_compositing;
-}

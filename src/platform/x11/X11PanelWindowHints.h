@@ -2,8 +2,6 @@
 
 #include "platform/PanelWindowHints.h"
 
-#include <QElapsedTimer>
-
 #include <cstdint>
 #include <memory>
 
@@ -19,14 +17,10 @@ public:
     static std::unique_ptr<X11PanelWindowHints> open();
 
     void applyFloatingPanelHints(QWindow& window) override;
-    // The owner of the _NET_WM_CM_S0 selection, asked at most every two seconds (it is asked per frame).
-    bool isCompositing() override;
 
 private:
     explicit X11PanelWindowHints(xcb_connection_t* connection);
     uint32_t atom(const char* name) const;
 
     xcb_connection_t* m_connection;
-    QElapsedTimer m_lastCompositingCheck;
-    bool m_compositing = true;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
+#include "support/FakeCompositorWatcher.h"
 #include "support/PetScene.h"
 #include "ui/bubble/BubbleModeView.h"
 #include "ui/bubble/BubbleText.h"
@@ -20,7 +21,6 @@ class Hints final : public PanelWindowHints
 {
 public:
     void applyFloatingPanelHints(QWindow&) override {}
-    bool isCompositing() override { return true; }
 };
 
 // Remembers the input regions it is asked for.
@@ -65,10 +65,12 @@ protected:
 
     PetScene scene;
     Hints hints;
+    FakeCompositorWatcher compositor;
     RecordingWindowSystem windowSystem;
     PetState pet;
-    WindowController controller{scene.screen,       hints, windowSystem, scene.movement, scene.interactions,
-                                scene.dialogue,     scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
+    WindowController controller{
+        scene.screen,       hints,          compositor,          windowSystem,          scene.movement,
+        scene.interactions, scene.dialogue, scene.viewSources(), scene.bubbleSources(), scene.hudSources()};
 };
 
 } // namespace

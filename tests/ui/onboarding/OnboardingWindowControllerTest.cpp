@@ -2,7 +2,7 @@
 
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
-#include "platform/PanelWindowHints.h"
+#include "support/FakeCompositorWatcher.h"
 #include "support/OnboardingScene.h"
 #include "support/TestFiles.h"
 #include "ui/onboarding/OnboardingViewModel.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
@@ -17,14 +18,6 @@
 #include <memory>
 
 namespace {
-
-class Hints final : public PanelWindowHints
-{
-public:
-    bool compositing = true;
-    void applyFloatingPanelHints(QWindow&) override {}
-    bool isCompositing() override { return compositing; }
-};
 
 // Runs `handler` when the watched window is asked to close, before it goes.
 class OnClose : public QObject
@@ -50,7 +43,12 @@ protected:
         screen.frame = QRectF(0, 40, 1600, 960); // a panel 40 high along the bottom
         screen.primary = QRectF(0, 0, 1600, 1000);
     }
-    ~OnboardingWindowControllerTest() override { PetState::setCurrent(nullptr); }
+    ~OnboardingWindowControllerTest() override
+    {
+        PetState::setCurrent(nullptr);
+        // An adoption saves the pet: the next test starts without it.
+        QFile::remove(StorageService::stateFilePath());
+    }
 
     template <typename T = PaintedButton> T* child(const char* name) const
     {
@@ -67,14 +65,14 @@ protected:
 
     OnboardingScene scene;
     FakeScreenGeometry& screen = scene.pets.screen;
-    Hints hints;
+    FakeCompositorWatcher compositor;
     StorageService storage;
     PetState pet{PetState::Params{.name = QStringLiteral("Old"),
                                   .hunger = 40,
                                   .level = 3,
                                   .coins = 120,
                                   .unlockedAccessoryIds = {QStringLiteral("none"), QStringLiteral("crown")}}};
-    OnboardingWindowController controller{scene.sources(), storage, screen, hints};
+    OnboardingWindowController controller{scene.sources(), storage, screen, compositor};
     int finished = 0;
     std::function<void()> onFinished = [this] { ++finished; };
 };
@@ -201,7 +199,7 @@ TEST_F(OnboardingWindowControllerTest, DismissingSavesNothingRunsNothingAndPutsT
 
 TEST_F(OnboardingWindowControllerTest, WithoutACompositorTheWindowIsCutToTheCard)
 {
-    hints.compositing = false;
+    compositor.compositing = false;
     controller.setup(pet);
     controller.showOnboarding(onFinished);
     ASSERT_NE(controller.window(), nullptr);
@@ -210,8 +208,23 @@ TEST_F(OnboardingWindowControllerTest, WithoutACompositorTheWindowIsCutToTheCard
     controller.closeOnboarding();
 
     // Asked again at the next show.
-    hints.compositing = true;
+    compositor.compositing = true;
     controller.showOnboarding(onFinished);
+    EXPECT_TRUE(controller.window()->isComposited());
+    EXPECT_TRUE(controller.window()->mask().isEmpty());
+}
+
+TEST_F(OnboardingWindowControllerTest, TheOpenWindowFollowsACompositorThatStopsAndStartsAgain)
+{
+    controller.setup(pet);
+    controller.showOnboarding(onFinished);
+    ASSERT_NE(controller.window(), nullptr);
+    ASSERT_TRUE(controller.window()->isComposited());
+
+    compositor.set(false);
+    EXPECT_FALSE(controller.window()->isComposited());
+    EXPECT_FALSE(controller.window()->mask().isEmpty());
+    compositor.set(true);
     EXPECT_TRUE(controller.window()->isComposited());
     EXPECT_TRUE(controller.window()->mask().isEmpty());
 }
