@@ -1,4 +1,5 @@
 #include "platform/IcsCalendarLoader.h"
+#include "support/NamedCases.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -653,11 +654,6 @@ const WallClockCase kWallClockCases[] = {
     {"LordHoweHalfHourRepeat", "Australia/Lord_Howe", kLordHowe, {2027, 4, 4}, {1, 45}, utc(2027, 4, 3, 14, 45)},
 };
 
-void PrintTo(const WallClockCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class IcsWallClockCases : public ::testing::TestWithParam<WallClockCase>
 {
 };
@@ -695,17 +691,17 @@ TEST_P(IcsWallClockCases, StartAtTheInstantTheWallClockNamesAndKeepTheSeriesLeng
         QStringList starts;
         for (const auto& e : found)
             starts.append(e.startDate.toString(Qt::ISODate));
-        EXPECT_EQ(starts, QStringList{c.expected.toString(Qt::ISODate)}) << source.what;
+        EXPECT_EQ(starts.join(' ').toStdString(), c.expected.toString(Qt::ISODate).toStdString()) << source.what;
         if (found.size() != 1)
             continue;
         const QDateTime end = c.time.isValid() ? c.expected.addSecs(3600)
                                                : QDateTime(c.date.addDays(1), QTime(0, 0), Qt::LocalTime).toUTC();
-        EXPECT_EQ(found[0].endDate.toString(Qt::ISODate), end.toString(Qt::ISODate)) << source.what;
+        EXPECT_EQ(found[0].endDate.toString(Qt::ISODate).toStdString(), end.toString(Qt::ISODate).toStdString())
+            << source.what;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IcsWallClockCases, ::testing::ValuesIn(kWallClockCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IcsWallClockCases, ::testing::ValuesIn(kWallClockCases), caseName);
 
 // An event written to start in the hour the clock skips: it starts as the clock reaches 03:30 and keeps
 // the hour it was written to last.
@@ -718,7 +714,7 @@ TEST(IcsCalendarLoader, AStartTheClockSkipsKeepsItsWrittenLength)
                                         kOwnBerlin);
         const auto found = events(ics, {utc(2027, 3, 28), utc(2027, 3, 29)});
         ASSERT_EQ(found.size(), 1) << tzid.toStdString();
-        EXPECT_EQ(found[0].startDate.toString(Qt::ISODate), "2027-03-28T01:30:00Z") << tzid.toStdString();
-        EXPECT_EQ(found[0].endDate.toString(Qt::ISODate), "2027-03-28T02:30:00Z") << tzid.toStdString();
+        EXPECT_EQ(found[0].startDate.toString(Qt::ISODate).toStdString(), "2027-03-28T01:30:00Z") << tzid.toStdString();
+        EXPECT_EQ(found[0].endDate.toString(Qt::ISODate).toStdString(), "2027-03-28T02:30:00Z") << tzid.toStdString();
     }
 }
