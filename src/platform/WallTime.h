@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDateTime>
-#include <QTimeZone>
-
 #include <algorithm>
 #include <optional>
+
+#include <QDateTime>
+#include <QTimeZone>
 
 // Wall-clock times as instants, read as calendars read them: a time that a change of the zone's offset
 // skips counts with the offset in force before the change, and a time that comes twice is its first pass.

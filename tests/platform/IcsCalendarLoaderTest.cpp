@@ -6,7 +6,8 @@
 
 #include <QElapsedTimer>
 
-#include <limits>
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -18,6 +19,13 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0)
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
+}
+
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 QByteArray calendar(const QByteArray& body, const QByteArray& head = {})
@@ -365,17 +373,18 @@ TEST(IcsCalendarLoader, RulesNamingDaysThatNeverComeKeepOnlyTheirStart)
         body += "BEGIN:VEVENT\nUID:never" + QByteArray::number(i) +
                 "\nDTSTART:20260302T100000Z\nRRULE:" + never[i % never.size()] + "\nEND:VEVENT\n";
     const QByteArray ics = calendar(body);
-    qint64 fastest = std::numeric_limits<qint64>::max();
+    // Time this thread spent reading, the quickest of three reads: what other processes do on a busy
+    // machine does not count.
+    std::chrono::nanoseconds quickest = std::chrono::nanoseconds::max();
     for (int run = 0; run < 3; ++run) {
-        QElapsedTimer timer;
-        timer.start();
+        const auto before = threadTime();
         const auto found = events(ics, {utc(2026, 3, 1), utc(2029, 12, 31)});
-        fastest = std::min(fastest, timer.elapsed());
+        quickest = std::min(quickest, threadTime() - before);
         ASSERT_EQ(found.size(), 50);
         for (const auto& e : found)
             EXPECT_EQ(e.startDate, utc(2026, 3, 2, 10)) << e.id.toStdString();
     }
-    EXPECT_LT(fastest, 50);
+    EXPECT_LT(quickest, std::chrono::milliseconds(50));
 
     const QByteArray rare = calendar(R"(BEGIN:VEVENT
 UID:leap
