@@ -22,9 +22,10 @@ command -v "$cxx" >/dev/null || cxx=clang++-14
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# -O1 with line tables only: about a third quicker to compile than -O2 -g, and stack traces keep their lines.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DNOOK_SANITIZE=ON -DNOOK_BUILD_FUZZ=ON \
-    -DNOOK_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DNOOK_SANITIZE=ON -DNOOK_BUILD_FUZZ=ON -DNOOK_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --parallel "${NOOK_JOBS:-$(nproc)}" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/logs" "$build/tmp"
