@@ -7,6 +7,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${NOOK_TEST_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/install-deps.sh"
 NOOK_BUILD_DIR="$build" "$root/scripts/build.sh" -DNOOK_BUILD_TESTS=ON -DNOOK_SANITIZE=ON
+
+# The fuzz targets keep building: clang compiles them from the same libraries (into build-fuzz/), and each
+# runs a few seconds from its seeds.
+"$root/scripts/fuzz.sh" 5
+
 cd "$build"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -14,8 +15,8 @@ struct IteratorFree
 };
 using IteratorPtr = std::unique_ptr<icalrecur_iterator, IteratorFree>;
 
-// Rules libical expands in bounded steps. Sub-hourly rules are not kept. Limits of hourly and daily rules
-// that may never match are bounded by the window (see Expander::expandRule).
+// Rules libical expands in bounded steps. Limits of hourly and daily rules that may never match are bounded
+// by the window (see Expander::expandRule).
 bool isTameEventRule(const icalrecurrencetype& r)
 {
     if (r.rscale && qstricmp(r.rscale, "GREGORIAN") != 0)
@@ -32,6 +33,93 @@ bool isTameEventRule(const icalrecurrencetype& r)
     }
 }
 
+bool isSubHourly(const icalrecurrencetype& r)
+{
+    return r.freq == ICAL_SECONDLY_RECURRENCE || r.freq == ICAL_MINUTELY_RECURRENCE;
+}
+
+QList<int> byValues(const short* values, int size)
+{
+    QList<int> taken;
+    for (int i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
+        taken.append(values[i]);
+    return taken;
+}
+
+// The most occurrences one period of a weekly, monthly or yearly rule can hold (an upper bound).
+qint64 mostPerPeriod(const icalrecurrencetype& r, const QList<int>& months, const QList<int>& monthDays,
+                     const QList<int>& weekDays)
+{
+    const bool yearly = r.freq == ICAL_YEARLY_RECURRENCE;
+    const qint64 monthsIn = yearly ? (months.isEmpty() ? 12 : months.size()) : 1;
+    qint64 days = yearly ? 366 : r.freq == ICAL_MONTHLY_RECURRENCE ? 31 : 7;
+    if (!monthDays.isEmpty())
+        days = std::min(days, monthDays.size() * monthsIn);
+    if (!weekDays.isEmpty()) {
+        qint64 matching = 0;
+        for (const int day : weekDays) {
+            if (r.freq == ICAL_WEEKLY_RECURRENCE)
+                matching += 1;
+            else if (icalrecurrencetype_day_position(short(day)) != 0)
+                matching += months.isEmpty() ? 1 : monthsIn;
+            else
+                matching += months.isEmpty() && yearly ? 53 : 5 * monthsIn;
+        }
+        days = std::min(days, matching);
+    }
+    if (const qsizetype n = byValues(r.by_year_day, ICAL_BY_YEARDAY_SIZE).size())
+        days = std::min<qint64>(days, n);
+    if (const qsizetype n = byValues(r.by_week_no, ICAL_BY_WEEKNO_SIZE).size())
+        days = std::min<qint64>(days, 7 * n);
+    if (monthDays.isEmpty() && weekDays.isEmpty())
+        days = std::min(days, monthsIn);
+    const auto times = [](const short* values, int size) { return std::max<qint64>(1, byValues(values, size).size()); };
+    return days * times(r.by_hour, ICAL_BY_HOUR_SIZE) * times(r.by_minute, ICAL_BY_MINUTE_SIZE) *
+           times(r.by_second, ICAL_BY_SECOND_SIZE);
+}
+
+// Whether a limit names a day or time its period never has: the 41st Sunday of March, the 30th of
+// February, the 400th day of a year, the sixth Monday of a month. libical looks for such a day year after
+// year within one step.
+bool namesWhatNeverComes(const icalrecurrencetype& r)
+{
+    const QList<int> months = byValues(r.by_month, ICAL_BY_MONTH_SIZE);
+    const QList<int> monthDays = byValues(r.by_month_day, ICAL_BY_MONTHDAY_SIZE);
+    const QList<int> weekDays = byValues(r.by_day, ICAL_BY_DAY_SIZE);
+    const QList<int> setPositions = byValues(r.by_set_pos, ICAL_BY_SETPOS_SIZE);
+    const auto beyond = [](const QList<int>& ordinals, qint64 most) {
+        return std::any_of(ordinals.begin(), ordinals.end(), [&](int v) { return v == 0 || std::abs(v) > most; });
+    };
+    const auto outside = [](const QList<int>& values, int low, int high) {
+        return std::any_of(values.begin(), values.end(), [&](int v) { return v < low || v > high; });
+    };
+    const bool withinMonth =
+        r.freq == ICAL_MONTHLY_RECURRENCE || (r.freq == ICAL_YEARLY_RECURRENCE && !months.isEmpty());
+    for (const int day : weekDays) {
+        if (std::abs(icalrecurrencetype_day_position(short(day))) > (withinMonth ? 5 : 53))
+            return true;
+    }
+    if (beyond(monthDays, 31) || beyond(byValues(r.by_year_day, ICAL_BY_YEARDAY_SIZE), 366) ||
+        beyond(byValues(r.by_week_no, ICAL_BY_WEEKNO_SIZE), 53) || beyond(setPositions, 366) ||
+        outside(months, 1, 12) || outside(byValues(r.by_hour, ICAL_BY_HOUR_SIZE), 0, 23) ||
+        outside(byValues(r.by_minute, ICAL_BY_MINUTE_SIZE), 0, 59) ||
+        outside(byValues(r.by_second, ICAL_BY_SECOND_SIZE), 0, 60))
+        return true;
+    // Positions past every set a period can hold (hourly and daily rules pick them in the expander).
+    if (!setPositions.isEmpty() && r.freq != ICAL_HOURLY_RECURRENCE && r.freq != ICAL_DAILY_RECURRENCE) {
+        const qint64 most = mostPerPeriod(r, months, monthDays, weekDays);
+        if (std::all_of(setPositions.begin(), setPositions.end(), [&](int v) { return std::abs(v) > most; }))
+            return true;
+    }
+    if (months.isEmpty() || monthDays.isEmpty())
+        return false;
+    // A day of the month that none of the months has (in a leap year, for February).
+    return std::none_of(months.begin(), months.end(), [&](int month) {
+        const int length = QDate(2000, month, 1).daysInMonth();
+        return std::any_of(monthDays.begin(), monthDays.end(), [&](int day) { return std::abs(day) <= length; });
+    });
+}
+
 // Limits of hourly and daily rules that libical rejects (BYYEARDAY, BYWEEKNO) or ignores (BYSETPOS), and the
 // COUNT, which counts what is left after them; applied by the expander itself.
 struct OwnLimits
@@ -43,9 +131,7 @@ struct OwnLimits
 
     static QList<int> take(short* values, int size)
     {
-        QList<int> taken;
-        for (int i = 0; i < size && values[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i)
-            taken.append(values[i]);
+        QList<int> taken = byValues(values, size);
         values[0] = ICAL_RECURRENCE_ARRAY_MAX;
         return taken;
     }
@@ -124,7 +210,10 @@ std::optional<Timing> eventTiming(icalcomponent* c, Zones& zones)
         } else {
             const QDateTime s = toUtc(t.zone, t.anchor);
             const QDateTime f = toUtc(zones.of(end, e), e);
-            t.spanSeconds = s.isValid() && f.isValid() ? s.secsTo(f) : 0;
+            // A start the zone's change skips shows later on the clock; its end stays as far from it as
+            // written.
+            const qint64 moved = s.isValid() ? naive(t.anchor).secsTo(naive(fieldsIn(t.zone, s))) : 0;
+            t.spanSeconds = s.isValid() && f.isValid() ? s.secsTo(f) + moved : 0;
         }
     } else if (icalproperty* duration = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
         const qint64 span = spanOf(icalproperty_get_duration(duration), t.allDay);
@@ -244,10 +333,12 @@ std::optional<std::vector<Occurrence>> Expander::occurrences(icalcomponent* c, c
     return found;
 }
 
-
 bool Expander::expandRule(icalrecurrencetype rule, const Timing& t, const QDateTime& from, const QDateTime& to,
                           const Keep& keep)
 {
+    // Only the start of a rule that repeats more often than hourly, or that names what never comes, is kept.
+    if (isSubHourly(rule) || namesWhatNeverComes(rule))
+        return true;
     if (!isTameEventRule(rule))
         return false;
     icaltimetype start = t.anchor;
@@ -344,7 +435,6 @@ bool Expander::expandRule(icalrecurrencetype rule, const Timing& t, const QDateT
     }
     return true;
 }
-
 
 std::vector<Series> seriesOf(const std::vector<icalcomponent*>& components)
 {

@@ -143,6 +143,9 @@ struct Walk
     RangeOf rangeOf;
     Emit emit;
 };
+// Clang before 17 deduces no aggregate's arguments by itself.
+template <typename TimingOf, typename RangeOf, typename Emit>
+Walk(icalcomponent_kind, TimingOf, RangeOf, Emit) -> Walk<TimingOf, RangeOf, Emit>;
 
 // Calls `walk.emit(component, uid, timing, occurrence, calendar)` for each occurrence of the walk's kind in
 // `calendar` that starts within `rangeOf(timing)` and is not cancelled, overrides replacing the occurrences

@@ -1,6 +1,7 @@
 #include "IcsZones.h"
 
 #include "platform/IcsComponents.h"
+#include "platform/WallTime.h"
 
 namespace {
 
@@ -74,17 +75,16 @@ QDateTime toUtc(const Zone& zone, const icaltimetype& t)
     case Zone::Kind::utc:
         return QDateTime(date, time, Qt::UTC);
     case Zone::Kind::system:
-        return QDateTime(date, time, zone.system).toUTC();
-    case Zone::Kind::ical: {
-        icaltimetype naked = t;
-        naked.is_date = 0;
-        naked.zone = nullptr;
-        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(naked, zone.ical)), Qt::UTC);
-    }
+        return walltime::toUtc(date, time, zone.system);
+    case Zone::Kind::ical:
+        return walltime::toUtc(date, time, [&zone](qint64 secs) {
+            icaltimetype at = icaltime_from_timet_with_zone(time_t(secs), 0, icaltimezone_get_utc_timezone());
+            return icaltimezone_get_utc_offset_of_utc_time(zone.ical, &at, nullptr);
+        });
     case Zone::Kind::floating:
         break;
     }
-    return QDateTime(date, time, Qt::LocalTime).toUTC();
+    return walltime::localToUtc(date, time);
 }
 
 icaltimetype fieldsIn(const Zone& zone, const QDateTime& utc)
@@ -120,7 +120,7 @@ icaltimetype fieldsIn(const Zone& zone, const QDateTime& utc)
 
 QDateTime localMidnight(const QDate& date)
 {
-    return QDateTime(date, QTime(0, 0), Qt::LocalTime).toUTC();
+    return walltime::localMidnight(date);
 }
 
 } // namespace ics

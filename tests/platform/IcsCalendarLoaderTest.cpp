@@ -1,8 +1,13 @@
 #include "platform/IcsCalendarLoader.h"
+#include "support/NamedCases.h"
+#include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+
+#include <chrono>
+#include <ctime>
 
 namespace {
 
@@ -14,6 +19,13 @@ QDateTime utc(int y, int mo, int d, int h = 0, int mi = 0)
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::LocalTime).toUTC();
+}
+
+std::chrono::nanoseconds threadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
 QByteArray calendar(const QByteArray& body, const QByteArray& head = {})
@@ -345,6 +357,55 @@ END:VEVENT
     EXPECT_EQ(ids(found), (QStringList{"zone@20260302T090000Z", "ok@20260302T100000Z"}));
 }
 
+// Days a rule's period never has: libical would look for them through centuries in one step. Only their
+// starts are kept, at once, while rare days that do come still repeat.
+TEST(IcsCalendarLoader, RulesNamingDaysThatNeverComeKeepOnlyTheirStart)
+{
+    const QList<QByteArray> never = {"FREQ=YEARLY;BYMONTH=3;BYDAY=41SU",
+                                     "FREQ=MONTHLY;BYDAY=6SU",
+                                     "FREQ=MONTHLY;BYDAY=-6FR",
+                                     "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30",
+                                     "FREQ=MONTHLY;BYMONTH=4,6;BYMONTHDAY=31",
+                                     "FREQ=MONTHLY;BYDAY=MO;BYSETPOS=6",
+                                     "FREQ=YEARLY;BYMONTH=2;BYDAY=MO;BYSETPOS=-6"};
+    QByteArray body;
+    for (int i = 0; i < 50; ++i)
+        body += "BEGIN:VEVENT\nUID:never" + QByteArray::number(i) +
+                "\nDTSTART:20260302T100000Z\nRRULE:" + never[i % never.size()] + "\nEND:VEVENT\n";
+    const QByteArray ics = calendar(body);
+    // Time this thread spent reading, the quickest of three reads: what other processes do on a busy
+    // machine does not count.
+    std::chrono::nanoseconds quickest = std::chrono::nanoseconds::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto before = threadTime();
+        const auto found = events(ics, {utc(2026, 3, 1), utc(2029, 12, 31)});
+        quickest = std::min(quickest, threadTime() - before);
+        ASSERT_EQ(found.size(), 50);
+        for (const auto& e : found)
+            EXPECT_EQ(e.startDate, utc(2026, 3, 2, 10)) << e.id.toStdString();
+    }
+    EXPECT_LT(quickest, std::chrono::milliseconds(50));
+
+    const QByteArray rare = calendar(R"(BEGIN:VEVENT
+UID:leap
+DTSTART:20240229T100000Z
+RRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29
+END:VEVENT
+BEGIN:VEVENT
+UID:fifth
+DTSTART:20260130T100000Z
+RRULE:FREQ=MONTHLY;BYDAY=5FR
+END:VEVENT
+BEGIN:VEVENT
+UID:ninth
+DTSTART:20260302T100000Z
+RRULE:FREQ=MONTHLY;BYDAY=MO,TU;BYSETPOS=9
+END:VEVENT
+)");
+    EXPECT_EQ(ids(events(rare, {utc(2028, 2, 1), utc(2028, 3, 31, 23)})),
+              (QStringList{"leap@20280229T100000Z", "fifth@20280331T100000Z", "ninth@20280229T100000Z"}));
+}
+
 TEST(IcsCalendarLoader, BrokenTextContributesNothing)
 {
     for (const QByteArray& text :
@@ -469,6 +530,12 @@ const RuleCase kRuleCases[] = {
      "FREQ=HOURLY;INTERVAL=5;BYDAY=MO",
      {utc(2026, 3, 2), utc(2026, 3, 2, 23, 59)},
      {utc(2026, 3, 2, 0), utc(2026, 3, 2, 5), utc(2026, 3, 2, 10), utc(2026, 3, 2, 15), utc(2026, 3, 2, 20)}},
+    // Repeats more often than hourly: only the start.
+    {"EveryFortyFiveMinutesKeepsItsStart",
+     "20260302T100000Z",
+     "FREQ=MINUTELY;INTERVAL=45",
+     {utc(2026, 3, 2), utc(2026, 3, 3)},
+     {utc(2026, 3, 2, 10)}},
     // Never matches: only the start, and at once.
     {"HourlyLimitThatNeverMatches",
      "20260302T100000Z",
@@ -552,4 +619,111 @@ TEST(IcsCalendarLoader, ACancelledLoadEndsAtOnce)
     EXPECT_TRUE(loader.load(calendar(body), "/cal/x.ics").events.isEmpty());
     cancel = false;
     EXPECT_EQ(loader.load(calendar(body), "/cal/x.ics").events.size(), 2000);
+}
+
+// A zone defined only in the file: standard time and a yearly change into daylight time and back, each
+// given as DTSTART (local, before the change) and the rule.
+QByteArray ownZone(const QByteArray& name, const QByteArray& standard, const QByteArray& daylight,
+                   const QByteArray& intoDaylight, const QByteArray& intoStandard)
+{
+    return "BEGIN:VTIMEZONE\nTZID:" + name + "\nBEGIN:DAYLIGHT\nTZOFFSETFROM:" + standard + "\nTZOFFSETTO:" + daylight +
+           "\nDTSTART:" + QByteArray(intoDaylight).replace(' ', "\nRRULE:") +
+           "\nEND:DAYLIGHT\nBEGIN:STANDARD\nTZOFFSETFROM:" + daylight + "\nTZOFFSETTO:" + standard +
+           "\nDTSTART:" + QByteArray(intoStandard).replace(' ', "\nRRULE:") + "\nEND:STANDARD\nEND:VTIMEZONE\n";
+}
+
+struct WallClockCase
+{
+    const char* name;
+    const char* zone;
+    QByteArray definition; // the zone as a file defines it
+    QDate date;
+    QTime time; // none: an all-day event
+    QDateTime expected;
+};
+
+const QByteArray kNewYork = ownZone("New York", "-0500", "-0400", "19700308T020000 FREQ=YEARLY;BYMONTH=3;BYDAY=2SU",
+                                    "19701101T020000 FREQ=YEARLY;BYMONTH=11;BYDAY=1SU");
+const QByteArray kSantiago = ownZone("Santiago", "-0400", "-0300", "19700906T000000 FREQ=YEARLY;BYMONTH=9;BYDAY=1SU",
+                                     "19700405T000000 FREQ=YEARLY;BYMONTH=4;BYDAY=1SU");
+const QByteArray kLordHowe = ownZone("Lord Howe", "+1030", "+1100", "19701004T020000 FREQ=YEARLY;BYMONTH=10;BYDAY=1SU",
+                                     "19700405T020000 FREQ=YEARLY;BYMONTH=4;BYDAY=1SU");
+const QByteArray kOwnBerlin = QByteArray(kBerlin).replace("Europe/Berlin", "Berlin");
+
+// A time a change skips counts with the offset before the change; a time that comes twice, its first pass.
+const WallClockCase kWallClockCases[] = {
+    {"BerlinSpringGap", "Europe/Berlin", kOwnBerlin, {2027, 3, 28}, {2, 30}, utc(2027, 3, 28, 1, 30)},
+    {"BerlinAutumnRepeat", "Europe/Berlin", kOwnBerlin, {2027, 10, 31}, {2, 30}, utc(2027, 10, 31, 0, 30)},
+    {"NewYorkSpringGap", "America/New_York", kNewYork, {2027, 3, 14}, {2, 30}, utc(2027, 3, 14, 7, 30)},
+    {"NewYorkAutumnRepeat", "America/New_York", kNewYork, {2027, 11, 7}, {1, 30}, utc(2027, 11, 7, 5, 30)},
+    {"SantiagoMidnightGap", "America/Santiago", kSantiago, {2027, 9, 5}, {0, 30}, utc(2027, 9, 5, 4, 30)},
+    {"SantiagoDayWithoutMidnight", "America/Santiago", kSantiago, {2027, 9, 5}, {}, utc(2027, 9, 5, 4)},
+    {"SantiagoRepeatBeforeMidnight", "America/Santiago", kSantiago, {2027, 4, 3}, {23, 30}, utc(2027, 4, 4, 2, 30)},
+    {"LordHoweHalfHourGap", "Australia/Lord_Howe", kLordHowe, {2027, 10, 3}, {2, 15}, utc(2027, 10, 2, 15, 45)},
+    {"LordHoweHalfHourRepeat", "Australia/Lord_Howe", kLordHowe, {2027, 4, 4}, {1, 45}, utc(2027, 4, 3, 14, 45)},
+};
+
+class IcsWallClockCases : public ::testing::TestWithParam<WallClockCase>
+{
+};
+
+// A daily series at that wall-clock time, one hour long: its occurrence on the day of the change, with
+// the zone from the system's database, from the file's own definition, and as floating local time.
+TEST_P(IcsWallClockCases, StartAtTheInstantTheWallClockNamesAndKeepTheSeriesLength)
+{
+    const WallClockCase& c = GetParam();
+    const ScopedTimeZone inZone(c.zone);
+    const QByteArray name = c.definition.mid(c.definition.indexOf("TZID:") + 5).split('\n').first();
+    const QDate first = c.date.addDays(-7);
+    const QByteArray day = first.toString("yyyyMMdd").toLatin1();
+    const QByteArray wall = c.time.isValid() ? "T" + c.time.toString("HHmmss").toLatin1() : QByteArray();
+    const QByteArray value = c.time.isValid() ? "" : ";VALUE=DATE";
+    const QByteArray length = c.time.isValid() ? "DURATION:PT1H\n" : "";
+    struct Source
+    {
+        const char* what;
+        QByteArray tzid;
+        QByteArray zones;
+    };
+    const QList<Source> sources = c.time.isValid()
+                                      ? QList<Source>{{"system zone", QByteArray(";TZID=") + c.zone, {}},
+                                                      {"system zone defined in the file", QByteArray(";TZID=") + c.zone,
+                                                       QByteArray(c.definition).replace(name, c.zone)},
+                                                      {"zone of the file", ";TZID=" + name, c.definition},
+                                                      {"floating", {}, {}}}
+                                      : QList<Source>{{"all day", {}, {}}};
+    for (const Source& source : sources) {
+        const QByteArray ics = calendar("BEGIN:VEVENT\nUID:w\nSUMMARY:W\nDTSTART" + source.tzid + value + ":" + day +
+                                            wall + "\n" + length + "RRULE:FREQ=DAILY\nEND:VEVENT\n",
+                                        source.zones);
+        const auto found = events(ics, {c.expected, c.expected.addSecs(60)});
+        QStringList starts;
+        for (const auto& e : found)
+            starts.append(e.startDate.toString(Qt::ISODate));
+        EXPECT_EQ(starts.join(' ').toStdString(), c.expected.toString(Qt::ISODate).toStdString()) << source.what;
+        if (found.size() != 1)
+            continue;
+        const QDateTime end = c.time.isValid() ? c.expected.addSecs(3600)
+                                               : QDateTime(c.date.addDays(1), QTime(0, 0), Qt::LocalTime).toUTC();
+        EXPECT_EQ(found[0].endDate.toString(Qt::ISODate).toStdString(), end.toString(Qt::ISODate).toStdString())
+            << source.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IcsWallClockCases, ::testing::ValuesIn(kWallClockCases), caseName);
+
+// An event written to start in the hour the clock skips: it starts as the clock reaches 03:30 and keeps
+// the hour it was written to last.
+TEST(IcsCalendarLoader, AStartTheClockSkipsKeepsItsWrittenLength)
+{
+    const ScopedTimeZone inZone("Europe/Berlin");
+    for (const QByteArray& tzid : {QByteArray(";TZID=Europe/Berlin"), QByteArray(";TZID=Berlin"), QByteArray()}) {
+        const QByteArray ics = calendar("BEGIN:VEVENT\nUID:gap\nSUMMARY:Gap\nDTSTART" + tzid +
+                                            ":20270328T023000\nDTEND" + tzid + ":20270328T033000\nEND:VEVENT\n",
+                                        kOwnBerlin);
+        const auto found = events(ics, {utc(2027, 3, 28), utc(2027, 3, 29)});
+        ASSERT_EQ(found.size(), 1) << tzid.toStdString();
+        EXPECT_EQ(found[0].startDate.toString(Qt::ISODate).toStdString(), "2027-03-28T01:30:00Z") << tzid.toStdString();
+        EXPECT_EQ(found[0].endDate.toString(Qt::ISODate).toStdString(), "2027-03-28T02:30:00Z") << tzid.toStdString();
+    }
 }

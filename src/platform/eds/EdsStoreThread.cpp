@@ -3,6 +3,7 @@
 #include "platform/IcsCalendarLoader.h"
 #include "platform/Logging.h"
 #include "platform/MeetingLinks.h"
+#include "platform/WallTime.h"
 
 #include <QColor>
 #include <QHash>
@@ -49,7 +50,7 @@ ICalTimezone* localZone()
 QDateTime localMidnight(ICalTime* t)
 {
     const QDate date(i_cal_time_get_year(t), i_cal_time_get_month(t), i_cal_time_get_day(t));
-    return QDateTime(date, QTime(0, 0), Qt::LocalTime).toUTC();
+    return walltime::localMidnight(date);
 }
 
 // The instant of `t`: a date is its local midnight, a floating time is local, a zoned one in its zone.
