@@ -149,6 +149,7 @@ void AppDelegate::applicationDidFinishLaunching()
         .storage = *m_storage,
         .urls = *m_urlOpener,
         .clock = m_clock,
+        .appearance = m_platform->appearance(),
     });
     m_menuBar->setup(*m_petState);
     m_onboarding->setup(*m_petState);

@@ -1,5 +1,6 @@
 #include "DailySummaryManager.h"
 
+#include "core/localization/L10n.h"
 #include "core/models/DialogueMessage.h"
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
@@ -144,9 +145,6 @@ DialogueMessage DailySummaryManager::wrapUpPrompt(const QString& id)
     const bool english = m_pet.language() == AppLanguage::en;
     const QString badge =
         english ? QStringLiteral("🌟 Daily Workday Wrap-Up!") : QStringLiteral("🌟 Rangkuman Hari Kerja!");
-    const QString text =
-        english ? QStringLiteral("You completed %1 focus sessions and %2 water breaks today! Streak: %3 days.")
-                : QStringLiteral("Kamu menyelesaikan %1 sesi fokus dan %2 kali minum hari ini! Streak: %3 hari.");
 
     QPointer<DailySummaryManager> manager(this);
     QPointer<DialogueEngine> dialogue(&m_dialogue);
@@ -179,9 +177,10 @@ DialogueMessage DailySummaryManager::wrapUpPrompt(const QString& id)
                 },
         },
     };
-    return DialogueMessage(id, DialogueCategory::dailyRitual, badge, QStringLiteral("star.fill"),
-                           text.arg(m_stats.pomodoroSessions).arg(m_stats.hydrationCount).arg(m_stats.currentStreak),
-                           actions, std::nullopt);
+    return DialogueMessage(
+        id, DialogueCategory::dailyRitual, badge, QStringLiteral("star.fill"),
+        L10n::wrapUpBody(m_stats.pomodoroSessions, m_stats.hydrationCount, m_stats.currentStreak, m_pet.language()),
+        actions, std::nullopt);
 }
 
 void DailySummaryManager::setStats(DailyStats value)

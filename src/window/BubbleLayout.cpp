@@ -47,6 +47,12 @@ QSize panelSize(Form form, QSizeF fitting)
             roundUp(std::max(50.0, std::min(200.0, fitting.height())))};
 }
 
+QSize panelSize(Form form, double naturalWidth, const std::function<int(int)>& heightForWidth)
+{
+    const int width = panelSize(form, QSizeF(naturalWidth, 0)).width();
+    return panelSize(form, QSizeF(width, heightForWidth(width)));
+}
+
 double headHeight(std::optional<PetSpecies> species)
 {
     if (!species)

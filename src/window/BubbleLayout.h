@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QSizeF>
 
+#include <functional>
 #include <optional>
 
 // The speech bubble's rules as arithmetic: whether it shows, how big its panel is, and where it stands by
@@ -61,6 +62,9 @@ bool holdsWandering(const Panels& panels);
 // The panel's size for a bubble whose content measured `fitting`: plain 140 to 260 wide and at least 40
 // high, interactive 200 to 320 by 50 to 200; each bound first, then up to a whole point.
 QSize panelSize(Form form, QSizeF fitting);
+// The same for content whose natural width is `naturalWidth` and whose texts wrap: the width is bounded
+// first, and the height is what the content needs at that width (`heightForWidth`), then bounded.
+QSize panelSize(Form form, double naturalWidth, const std::function<int(int)>& heightForWidth);
 
 // How far above the pet panel's origin the pet's head ends; 92 without a pet.
 double headHeight(std::optional<PetSpecies> species);

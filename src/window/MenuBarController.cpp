@@ -11,11 +11,13 @@
 #include "engine/WellnessPrompts.h"
 #include "graphics/atlas/TesseloAtlasEngine.h"
 #include "graphics/particles/ParticleManager.h"
+#include "platform/Appearance.h"
 #include "platform/MeetingLinks.h"
 #include "services/CalendarManager.h"
 #include "services/LaunchAtLoginManager.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/Symbols.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/widgets/TextSafety.h"
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
@@ -26,7 +28,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
 #include <QImageReader>
+#include <QPalette>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -35,6 +39,8 @@
 namespace {
 
 const QString kPaw = QStringLiteral("🐾");
+// The property that keeps an item's symbol name, to draw it again in new colours.
+constexpr char kSymbol[] = "nookSymbol";
 const QPointF kSparklesPoint(60, 30);
 constexpr qint64 kFocusMinutes = 25;
 constexpr qsizetype kListedEvents = 5;
@@ -83,6 +89,40 @@ std::optional<QUrl> joinableLink(const CalendarEventItem& event)
     return std::nullopt;
 }
 
+// The menus' colours for the appearance: the application's palette where it is already that light or dark,
+// else one made of the colours the HUD and the bubble use.
+QPalette menuPalette(bool dark)
+{
+    QPalette palette = QGuiApplication::palette();
+    if ((palette.color(QPalette::Window).lightnessF() < 0.5) == dark)
+        return palette;
+    const ColorScheme scheme = colorScheme(dark);
+    const QColor window = ThemeTokens::window(scheme);
+    // The text colours are see-through: what they show over the menu's face.
+    const auto onWindow = [&window](QColor ink) {
+        const double opacity = ink.alphaF();
+        ink.setAlphaF(1);
+        return ThemeTokens::mix(window, ink, opacity);
+    };
+    const QColor text = onWindow(ThemeTokens::primary(scheme));
+    const QColor dim = onWindow(ThemeTokens::secondary(scheme));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool off = group == QPalette::Disabled;
+        for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::AlternateBase, QPalette::Button})
+            palette.setColor(group, role, window);
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(group, role, off ? dim : text);
+        palette.setColor(group, QPalette::PlaceholderText, dim);
+        palette.setColor(group, QPalette::Light, window.lighter(dark ? 160 : 110));
+        palette.setColor(group, QPalette::Midlight, window.lighter(dark ? 130 : 105));
+        palette.setColor(group, QPalette::Mid, window.darker(dark ? 110 : 130));
+        palette.setColor(group, QPalette::Dark, window.darker(dark ? 130 : 160));
+        palette.setColor(group, QPalette::Shadow, Qt::black);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    return palette;
+}
+
 } // namespace
 
 MenuBarController::MenuBarController(MenuBarSources sources, QObject* parent)
@@ -107,6 +147,8 @@ void MenuBarController::setup(PetState& petState)
     m_petState = &petState;
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("statusMenu"));
+    m_menu->setPalette(menuPalette(m_sources.appearance.isDark()));
+    connect(&m_sources.appearance, &Appearance::isDarkChanged, this, &MenuBarController::applyAppearance);
     // Refilled just before it shows, so the focus time and the needs are current when opened.
     connect(m_menu.get(), &QMenu::aboutToShow, this, [this] {
         m_hasTray = m_sources.isTrayAvailable();
@@ -209,10 +251,42 @@ QIcon MenuBarController::symbolIcon(const QString& name)
 {
     auto it = m_icons.find(name);
     if (it == m_icons.end()) {
-        const QString path = Symbols::filePath(name);
-        it = m_icons.insert(name, path.isEmpty() ? QIcon() : QIcon(path));
+        QIcon icon;
+        if (!Symbols::filePath(name).isEmpty()) {
+            // In the menu's text colour, at the menu's icon size and twice that for dense screens.
+            const QColor ink = m_menu->palette().color(QPalette::Active, QPalette::Text);
+            for (int size : {16, 32}) {
+                QPixmap pixmap(size, size);
+                pixmap.fill(Qt::transparent);
+                QPainter painter(&pixmap);
+                painter.setRenderHint(QPainter::Antialiasing);
+                Symbols::paint(painter, name, QRectF(0, 0, size, size), ink);
+                painter.end();
+                icon.addPixmap(pixmap);
+            }
+        }
+        it = m_icons.insert(name, icon);
     }
     return *it;
+}
+
+void MenuBarController::applyAppearance()
+{
+    if (!m_menu)
+        return;
+    const QPalette palette = menuPalette(m_sources.appearance.isDark());
+    m_menu->setPalette(palette);
+    m_icons.clear();
+    // Windows of their own, the submenus do not take it from the menu. The symbols are drawn again in the
+    // new colours at once, also in a menu that is open.
+    QList<QMenu*> menus = m_menu->findChildren<QMenu*>();
+    menus.prepend(m_menu.get());
+    for (QMenu* menu : menus) {
+        menu->setPalette(palette);
+        for (QAction* item : menu->actions())
+            if (const QString symbol = item->property(kSymbol).toString(); !symbol.isEmpty())
+                item->setIcon(symbolIcon(symbol));
+    }
 }
 
 QAction* MenuBarController::addItem(QMenu& menu, const QString& title, const QString& name, Command command,
@@ -220,8 +294,10 @@ QAction* MenuBarController::addItem(QMenu& menu, const QString& title, const QSt
 {
     auto* item = new QAction(literalMenuText(title), &menu);
     item->setObjectName(name);
-    if (!symbol.isEmpty())
+    if (!symbol.isEmpty()) {
         item->setIcon(symbolIcon(symbol));
+        item->setProperty(kSymbol, symbol);
+    }
     if (!key.isEmpty())
         item->setShortcut(key);
     connect(item, &QAction::triggered, this, [this, item, command] { (this->*command)(item); });
@@ -240,8 +316,11 @@ QAction* MenuBarController::addInfo(QMenu& menu, const QString& title)
 QMenu* MenuBarController::addSubmenu(QMenu& menu, const QString& title, const QString& symbol)
 {
     auto* submenu = new QMenu(literalMenuText(title), &menu);
-    if (!symbol.isEmpty())
+    submenu->setPalette(m_menu->palette());
+    if (!symbol.isEmpty()) {
         submenu->setIcon(symbolIcon(symbol));
+        submenu->menuAction()->setProperty(kSymbol, symbol);
+    }
     return submenu;
 }
 

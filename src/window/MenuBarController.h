@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class Appearance;
 class BreathingEngine;
 class CalendarManager;
 class Clock;
@@ -49,6 +50,8 @@ struct MenuBarSources
     StorageService& storage;
     UrlOpening& urls;
     const Clock& clock;
+    // Light or dark, as the HUD and the bubble are.
+    const Appearance& appearance;
     // Ends the application; its termination path follows (the default quits Qt's event loop).
     std::function<void()> terminate = {};
     // Asks the user for one image file; empty when cancelled (the default runs the import file dialog).
@@ -63,7 +66,7 @@ struct MenuBarSources
 // refilled from the current state (in a later turn of the event loop after any change of the pet state or
 // the next event, coalesced, and each time it is about to show), never while it is open. A left click on
 // the paw opens the same menu; where the desktop has no tray, a right-click on the pet does. Main thread
-// only.
+// only. The menu is light or dark as the desktop's appearance is, and turns with it.
 class MenuBarController : public QObject
 {
     Q_OBJECT
@@ -116,6 +119,8 @@ private:
     QAction* addInfo(QMenu& menu, const QString& title);
     QMenu* addSubmenu(QMenu& menu, const QString& title, const QString& symbol);
     QIcon symbolIcon(const QString& name);
+    // Colours the menu and its submenus for the appearance, and redraws its symbols in them.
+    void applyAppearance();
 
     // The commands, one per menu item.
     void summonClicked(QAction*);

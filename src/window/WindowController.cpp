@@ -343,7 +343,9 @@ void WindowController::createBubblePanel()
 void WindowController::placeBubble(QPointF petOrigin)
 {
     SpeechBubbleView* bubble = m_bubblePanel->bubble();
-    const QSize size = BubbleLayout::panelSize(m_bubbleForm, QSizeF(bubble->sizeHint()));
+    // The texts wrap to the width the panel's bounds leave, which may be narrower than the content asked for.
+    const QSize size = BubbleLayout::panelSize(m_bubbleForm, bubble->sizeHint().width(),
+                                               [bubble](int width) { return bubble->heightForWidth(width); });
     placeBubblePanel(petOrigin, size);
 }
 

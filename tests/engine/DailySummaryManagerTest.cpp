@@ -329,6 +329,22 @@ TEST_F(DailySummaryTest, TheWrapUpOpenedAfterMidnightShowsTheNewDay)
     EXPECT_EQ(scene.savedPet()->dailyStats().dateString, QStringLiteral("2026-06-10"));
 }
 
+// One of a thing is said in the singular in English; Indonesian counts have no plural.
+TEST_F(DailySummaryTest, TheWrapUpCountsOneInTheSingular)
+{
+    DailyStats today = storedDay("2026-06-10", 1, 1);
+    today.pomodoroSessions = 1;
+    startAt(today, localTime(2026, 6, 10, 17, 0));
+    scene.pet.setLanguage(AppLanguage::en);
+    scene.summary->triggerWrapUpDialogue();
+    EXPECT_EQ(scene.dialogue.activeDialogue()->text(),
+              QStringLiteral("You completed 1 focus session and 1 water break today! Streak: 1 day."));
+    scene.pet.setLanguage(AppLanguage::id);
+    scene.summary->triggerWrapUpDialogue();
+    EXPECT_EQ(scene.dialogue.activeDialogue()->text(),
+              QStringLiteral("Kamu menyelesaikan 1 sesi fokus dan 1 kali minum hari ini! Streak: 1 hari."));
+}
+
 // Counters and rewards at the edge of their range (a hand-edited pet) stay there instead of overflowing.
 TEST_F(DailySummaryTest, CountersStreakAndBonusSaturateAtTheirEdges)
 {

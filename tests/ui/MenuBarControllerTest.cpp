@@ -11,6 +11,7 @@
 #include "support/FakeCompositorWatcher.h"
 #include "support/FakeLaunchAtLogin.h"
 #include "support/PetScene.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/hud/HUDViewModel.h"
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
@@ -150,6 +152,7 @@ public:
         .storage = scene.storage,
         .urls = scene.urls,
         .clock = scene.clock,
+        .appearance = scene.appearance,
         .terminate = [this] { ++terminations; },
         .chooseImageFile =
             [this] {
@@ -708,4 +711,107 @@ TEST(MenuBarControllerPaw, PawIsDrawnInColour)
                 ++coloured;
         }
     EXPECT_GT(coloured, 20);
+}
+
+namespace {
+
+// The menu and every submenu under it, the menu first.
+QList<QMenu*> menusUnder(QMenu& menu)
+{
+    QList<QMenu*> all{&menu};
+    for (QAction* a : menu.actions())
+        if (a->menu())
+            all << menusUnder(*a->menu());
+    return all;
+}
+
+// How light a menu is drawn: the mean lightness of its pixels, 0 to 1.
+double drawnLightness(QMenu& menu)
+{
+    const QImage image = menu.grab().toImage();
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += image.pixelColor(x, y).lightnessF();
+    return sum / std::max(1, image.width() * image.height());
+}
+
+} // namespace
+
+// The tray menu and the pet's right-click menu are one menu: light or dark as the desktop's appearance is,
+// submenus and symbols too, and turning at once when it turns.
+TEST_F(MenuBarControllerTest, TheMenusFollowTheAppearanceAndTurnWithIt)
+{
+    setUpMenu();
+    menu().popup(QPoint(100, 100));
+    for (bool dark : {true, false, true}) {
+        // While open, too: the menu is not rebuilt before it closes.
+        scene.appearance.setDark(dark);
+        for (QMenu* m : menusUnder(menu())) {
+            const std::string what = m->title().toStdString() + (dark ? " dark" : " light");
+            if (dark)
+                EXPECT_LT(drawnLightness(*m), 0.35) << what;
+            else
+                EXPECT_GT(drawnLightness(*m), 0.65) << what;
+            const QPalette palette = m->palette();
+            EXPECT_GE(ThemeTokens::contrastRatio(palette.color(QPalette::Text), palette.color(QPalette::Base)), 4.5)
+                << what;
+        }
+        // The symbols are drawn in the text's colour.
+        const QImage icon = find(QStringLiteral("summonClicked"))->icon().pixmap(16).toImage();
+        double ink = 0;
+        double weight = 0;
+        for (int y = 0; y < icon.height(); ++y)
+            for (int x = 0; x < icon.width(); ++x) {
+                const QColor c = icon.pixelColor(x, y);
+                ink += c.lightnessF() * c.alphaF();
+                weight += c.alphaF();
+            }
+        ASSERT_GT(weight, 0);
+        if (dark)
+            EXPECT_GT(ink / weight, 0.6);
+        else
+            EXPECT_LT(ink / weight, 0.4);
+    }
+    menu().hide();
+}
+
+// Every item's text and shortcut fit its row, in both languages and with names of any length, and the menu
+// fits a 1280 x 720 screen.
+TEST_F(MenuBarControllerTest, EveryItemShowsWholeWithNamesOfAnyLength)
+{
+    setUpMenu();
+    connectCalendar({event(QStringLiteral("a"), QStringLiteral("Quarterly planning with the whole design team"), 30, 60,
+                           QUrl(QStringLiteral("https://meet.example.com/abc-defg-hij")))});
+    const QString names[] = {QStringLiteral("Q"), QStringLiteral("Mochi2"), QStringLiteral("Professor Whiskers 3"),
+                             QStringLiteral("Lady Marmalade Butterscotch Fluffington-Whiskerton of Purrington")};
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::id})
+        for (const QString& name : names) {
+            pet.setLanguage(language);
+            pet.setName(name);
+            pet.setCoins(123456);
+            settle();
+            for (QMenu* m : menusUnder(menu())) {
+                const std::string what =
+                    rawValue(language).toStdString() + " \"" + name.toStdString() + "\" " + m->title().toStdString();
+                const QSize size = m->sizeHint();
+                EXPECT_LE(size.width(), 1280) << what;
+                EXPECT_LE(size.height(), 720) << what;
+                const QFontMetricsF metrics(m->font());
+                for (QAction* a : m->actions()) {
+                    if (a->isSeparator())
+                        continue;
+                    const QRect row = m->actionGeometry(a);
+                    double needed = metrics.horizontalAdvance(shown(a->text())) + 16;
+                    if (!a->shortcut().isEmpty())
+                        needed += 8 + metrics.horizontalAdvance(a->shortcut().toString(QKeySequence::NativeText));
+                    EXPECT_GE(row.width(), needed) << what << ": " << shown(a->text()).toStdString();
+                    for (QAction* other : m->actions()) {
+                        if (other != a && !other->isSeparator()) {
+                            EXPECT_FALSE(row.intersects(m->actionGeometry(other))) << what;
+                        }
+                    }
+                }
+            }
+        }
 }

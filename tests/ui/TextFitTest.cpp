@@ -9,6 +9,7 @@
 #include "ui/bubble/BubbleText.h"
 #include "ui/bubble/SpeechBubbleView.h"
 #include "ui/hud/CareTabView.h"
+#include "ui/hud/HUDHeaderView.h"
 #include "ui/widgets/WidgetKit.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/hud/PetHUDView.h"
@@ -16,6 +17,7 @@
 #include "ui/onboarding/OnboardingViewModel.h"
 #include "ui/theme/TextFit.h"
 #include "ui/widgets/PaintedButton.h"
+#include "window/BubbleLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,33 @@ std::string where(AppLanguage language, PetSpecies species, const char* what)
 
 const AppLanguage kLanguages[] = {AppLanguage::en, AppLanguage::id};
 
+// Names of 1, 6, 20 and 64 characters (the longest a name may be).
+const QString kNames[] = {QStringLiteral("Q"), QStringLiteral("Mochi2"), QStringLiteral("Professor Whiskers 3"),
+                          QStringLiteral("Lady Marmalade Butterscotch Fluffington-Whiskerton of Purrington")};
+
+// Sizes the interactive bubble as the window controller sizes its panel.
+void sizeAsThePanel(SpeechBubbleView& bubble)
+{
+    bubble.resize(BubbleLayout::panelSize(BubbleLayout::Form::interactive, bubble.sizeHint().width(),
+                                          [&bubble](int width) { return bubble.heightForWidth(width); }));
+}
+
+// Visible widgets that lie over a visible sibling, each pair once.
+std::string overlappingSiblings(const QWidget& root)
+{
+    QStringList out;
+    const QList<QWidget*> all = root.findChildren<QWidget*>();
+    for (const QWidget* a : all) {
+        if (!a->isVisibleTo(&root))
+            continue;
+        for (const QWidget* b : all)
+            if (a < b && b->parentWidget() == a->parentWidget() && b->isVisibleTo(&root) &&
+                a->geometry().intersects(b->geometry()))
+                out << a->objectName() + QStringLiteral(" / ") + b->objectName();
+    }
+    return out.join(u'\n').toStdString();
+}
+
 class TextFitTest : public ::testing::Test
 {
 protected:
@@ -150,8 +179,7 @@ TEST_F(TextFitTest, EveryPromptStripAndCardOfTheBubbleShowsWholeInBothLanguages)
             speak(language, species);
             const auto check = [&](const char* what) {
                 bubble.refresh();
-                // Sized as the window controller sizes the interactive bubble.
-                bubble.resize(bubble.sizeHint().boundedTo(QSize(320, 400)).expandedTo(QSize(200, 50)));
+                sizeAsThePanel(bubble);
                 bubble.show();
                 paintAll(bubble, cuts);
                 EXPECT_EQ(cuts.take(), "") << where(language, species, what);
@@ -182,23 +210,69 @@ TEST_F(TextFitTest, EveryPromptStripAndCardOfTheBubbleShowsWholeInBothLanguages)
         }
 }
 
-TEST_F(TextFitTest, TheHudsHeaderCareAndCollectionShowWholeInBothLanguages)
+TEST_F(TextFitTest, TheStretchStripHoldsEveryStepWholeForNamesOfAnyLength)
+{
+    SpeechBubbleView bubble{scene.bubbleSources(), &scene.pet};
+    for (AppLanguage language : kLanguages)
+        for (const QString& name : kNames) {
+            speak(language, PetSpecies::puppetCat);
+            scene.pet.setName(name);
+            scene.stretch.startSession();
+            for (int step = 1; step <= 4 && scene.stretch.isActive(); ++step) {
+                bubble.refresh();
+                sizeAsThePanel(bubble);
+                bubble.show();
+                paintAll(bubble, cuts);
+                const std::string at =
+                    rawValue(language).toStdString() + " \"" + name.toStdString() + "\" step " + std::to_string(step);
+                EXPECT_EQ(cuts.take(), "") << at;
+                const auto* instruction = bubble.findChild<BubbleText*>(QStringLiteral("stretchInstruction"));
+                ASSERT_NE(instruction, nullptr);
+                EXPECT_TRUE(instruction->isComplete())
+                    << at << ": " << instruction->visibleLines().join(u'|').toStdString();
+                // Not past the last step: the routine's praise would take the bubble from the next name's.
+                if (step < 4)
+                    scene.stretch.advanceNextPhase();
+            }
+            scene.stretch.cancelSession();
+        }
+}
+
+TEST_F(TextFitTest, EveryTabOfTheHudShowsWholeInBothLanguagesWithNamesOfAnyLength)
 {
     PetHUDView hud(scene.pet, scene.hudSources(), [] {});
     hud.show();
+    // Each species with its own name, then each length of name.
+    std::vector<std::pair<PetSpecies, QString>> pets;
+    for (PetSpecies species : kAllPetSpecies)
+        pets.emplace_back(species, defaultName(species));
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        pets.emplace_back(kAllPetSpecies[i % kAllPetSpecies.size()], kNames[i]);
     for (AppLanguage language : kLanguages)
-        for (PetSpecies species : kAllPetSpecies) {
+        for (const auto& [species, name] : pets) {
             speak(language, species);
-            scene.pet.setCoins(999);
-            for (HUDTab tab : {HUDTab::care, HUDTab::custom}) {
+            scene.pet.setName(name);
+            scene.hudModel.setPetNameInput(name);
+            scene.pet.setCoins(3040);
+            scene.pet.setExperience(130);
+            const std::string at = where(language, species, "hud") + " \"" + name.toStdString() + "\"";
+            for (HUDTab tab : {HUDTab::care, HUDTab::focus, HUDTab::custom, HUDTab::settings}) {
                 scene.hudModel.setSelectedTab(tab);
-                for (CollectionSubTab sub : {CollectionSubTab::species, CollectionSubTab::wardrobe,
-                                             CollectionSubTab::game}) {
+                for (CollectionSubTab sub :
+                     {CollectionSubTab::species, CollectionSubTab::wardrobe, CollectionSubTab::game}) {
                     scene.hudModel.setCollectionSubTab(sub);
                     paintAll(hud, cuts);
-                    EXPECT_EQ(cuts.take(), "") << where(language, species, "hud");
-                    EXPECT_EQ(overflowingLabels(hud), "") << where(language, species, "hud");
-                    if (tab == HUDTab::care)
+                    const std::string what = at + " " + hudTabTitle(tab, AppLanguage::en).toStdString() + " " +
+                                             collectionSubTabTitle(sub, AppLanguage::en).toStdString();
+                    // The pet's name alone may be shortened, inside its box in the header.
+                    QStringList cut = QString::fromStdString(cuts.take()).split(u'\n', Qt::SkipEmptyParts);
+                    cut.removeIf([&](const QString& entry) { return entry.startsWith(name + QStringLiteral("  →")); });
+                    EXPECT_EQ(cut.join(u'\n').toStdString(), "") << what;
+                    QStringList over = QString::fromStdString(overflowingLabels(hud)).split(u'\n', Qt::SkipEmptyParts);
+                    over.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("hudName: ")); });
+                    EXPECT_EQ(over.join(u'\n').toStdString(), "") << what;
+                    EXPECT_EQ(overlappingSiblings(*hud.findChild<QWidget*>(QStringLiteral("hudHeader"))), "") << what;
+                    if (tab != HUDTab::custom)
                         break;
                 }
             }

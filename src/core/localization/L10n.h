@@ -158,4 +158,8 @@ QString reminderActionDone(AppLanguage language = currentLanguage());
 QString reminderActionLater(AppLanguage language = currentLanguage());
 QString reminderPraise(AppLanguage language = currentLanguage());
 
+// The daily wrap-up's body; English counts of 1 take the singular.
+QString wrapUpBody(qint64 focusSessions, qint64 waterBreaks, qint64 streakDays,
+                   AppLanguage language = currentLanguage());
+
 } // namespace L10n

@@ -185,4 +185,19 @@ QString reminderPraise(AppLanguage language)
                 QStringLiteral("Tugas terselesaikan! Fokus luar biasa! 🎯"));
 }
 
+QString wrapUpBody(qint64 focusSessions, qint64 waterBreaks, qint64 streakDays, AppLanguage language)
+{
+    if (language == AppLanguage::id)
+        return QStringLiteral("Kamu menyelesaikan %1 sesi fokus dan %2 kali minum hari ini! Streak: %3 hari.")
+            .arg(focusSessions)
+            .arg(waterBreaks)
+            .arg(streakDays);
+    const auto count = [](qint64 n, const char* one, const char* many) {
+        return QString::number(n) + u' ' + QLatin1String(n == 1 ? one : many);
+    };
+    return QStringLiteral("You completed %1 and %2 today! Streak: %3.")
+        .arg(count(focusSessions, "focus session", "focus sessions"), count(waterBreaks, "water break", "water breaks"),
+             count(streakDays, "day", "days"));
+}
+
 } // namespace L10n

@@ -49,6 +49,16 @@ PaintedButton* roundButton(const char* objectName, QWidget* parent)
     return button;
 }
 
+QColor readableInk(const QColor& ink, const QColor& fill, ColorScheme scheme)
+{
+    // The card is the window colour its glass is made of, tinted and seen through a little: a margin over
+    // 4.5:1 keeps the text readable on what it really shows.
+    QColor solid = fill;
+    solid.setAlphaF(1);
+    const QColor under = ThemeTokens::mix(ThemeTokens::window(scheme), solid, fill.alphaF());
+    return ThemeTokens::readableOn(ink, under, 5.0);
+}
+
 void setRoundButtonLook(PaintedButton* button, const QString& symbol, double symbolPoints, const QColor& symbolColor,
                         const QColor& disc)
 {

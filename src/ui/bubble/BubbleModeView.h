@@ -31,6 +31,8 @@ namespace BubbleParts {
 
 // A round 20-point button showing one symbol on a disc; its colours come from `look`.
 PaintedButton* roundButton(const char* objectName, QWidget* parent);
+// `ink` in its own hue, made dark or light enough to read (over 4.5:1) on `fill` laid over the bubble's card.
+QColor readableInk(const QColor& ink, const QColor& fill, ColorScheme scheme);
 void setRoundButtonLook(PaintedButton* button, const QString& symbol, double symbolPoints, const QColor& symbolColor,
                         const QColor& disc);
 

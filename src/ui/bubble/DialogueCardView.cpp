@@ -26,6 +26,12 @@ constexpr double kActionPadX = 9;
 constexpr double kActionPadY = 4.5;
 const QChar kEllipsis(0x2026);
 
+// A text whose first word is an emoji carries its own picture: a symbol beside it would show two.
+bool startsWithEmoji(const QString& text)
+{
+    return ThemeTokens::isEmojiOnly(text.section(u' ', 0, 0, QString::SectionSkipEmpty));
+}
+
 QFont actionFont(DialogueActionStyle style)
 {
     return ThemeTokens::bodyFont(10, style == DialogueActionStyle::primary ? Weight::semibold : Weight::medium);
@@ -82,8 +88,8 @@ void DialogueCardView::display(const DialogueMessage& message, const QColor& acc
         m_badgeIcon = new SymbolView(m_iconName, 9.5, this);
         m_badgeIcon->setObjectName(QStringLiteral("dialogueBadgeIcon"));
         m_header->insertWidget(0, m_badgeIcon, 0, Qt::AlignVCenter);
-        m_badgeIcon->show();
     }
+    m_badgeIcon->setVisible(!startsWithEmoji(message.badgeText()));
     m_badgeText->setText(message.badgeText());
     m_message->setText(message.text());
     rebuildActions(message.actions());
@@ -120,10 +126,11 @@ void DialogueCardView::rebuildActions(const QList<DialogueAction>& actions)
         button->setFocusPolicy(Qt::NoFocus);
         button->setLabelText(a.title);
         button->setProperty("actionId", a.id);
-        button->setProperty("actionIcon", a.icon);
+        const QString symbol = startsWithEmoji(a.title) ? QString() : a.icon;
+        button->setProperty("actionIcon", symbol);
         button->setEnabled(a.isEnabled);
         const QFontMetricsF metrics(actionFont(a.style));
-        const double icon = a.icon.isEmpty() ? 0 : kActionIcon + 4;
+        const double icon = symbol.isEmpty() ? 0 : kActionIcon + 4;
         const int height = int(std::ceil(metrics.height() + 2 * kActionPadY));
         const int natural = int(std::ceil(icon + metrics.horizontalAdvance(a.title) + 2 * kActionPadX));
         const int least = int(std::ceil(icon + metrics.horizontalAdvance(kEllipsis) + 2 * kActionPadX));

@@ -129,11 +129,9 @@ void PomodoroStripView::applyLook()
         p.drawText(r, Qt::AlignCenter, emoji);
     });
     m_time->setColor(ThemeTokens::primary(m_scheme));
-    m_stateLabel->setColor(stateColor);
-    const bool paused = m_isPaused;
-    m_capsule->setPainter([tone, paused](QPainter& p, const QRectF& r) {
-        fillCapsule(p, r, withOpacity(paused ? ThemeTokens::amber() : tone, paused ? 0.25 : 0.2));
-    });
+    const QColor capsule = withOpacity(stateColor, m_isPaused ? 0.25 : 0.2);
+    m_stateLabel->setColor(BubbleParts::readableInk(stateColor, capsule, m_scheme));
+    m_capsule->setPainter([capsule](QPainter& p, const QRectF& r) { fillCapsule(p, r, capsule); });
     m_bar->setPainter([this, stateColor](QPainter& p, const QRectF& r) {
         fillCapsule(p, r, withOpacity(stateColor, 0.2));
         if (m_progress > 0)

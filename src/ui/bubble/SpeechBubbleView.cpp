@@ -202,6 +202,9 @@ void SpeechBubbleView::refresh()
         w->updateGeometry();
     for (QLayout* l : m_modeView->findChildren<QLayout*>())
         l->invalidate();
+    // Its own layout keeps the height it measured for a width until told the mode's content changed.
+    m_modeView->updateGeometry();
+    layout()->invalidate();
     Q_EMIT contentChanged();
 }
 

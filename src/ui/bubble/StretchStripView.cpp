@@ -36,7 +36,6 @@ StretchStripView::StretchStripView(QWidget* parent) : BubbleModeView(235, 310, p
     badgeRow->setContentsMargins(5, 1, 5, 2);
     m_title = WidgetKit::label<BubbleText>("stretchTitle", ThemeTokens::badgeFont(8), m_badge);
     m_title->setMaxLines(1);
-    m_title->setColor(ThemeTokens::mint());
     badgeRow->addWidget(m_title);
     m_counter = WidgetKit::label<BubbleText>("stretchStep", ThemeTokens::monoFont(8, Weight::bold), this);
     m_counter->setMaxLines(1);
@@ -83,6 +82,7 @@ void StretchStripView::setScheme(ColorScheme scheme)
 {
     const bool dark = scheme == ColorScheme::dark;
     m_ring->setLabelColor(ThemeTokens::primary(scheme));
+    m_title->setColor(BubbleParts::readableInk(ThemeTokens::mint(), withOpacity(ThemeTokens::mint(), 0.2), scheme));
     m_counter->setColor(ThemeTokens::secondary(scheme));
     m_instruction->setColor(ThemeTokens::primary(scheme));
     BubbleParts::setRoundButtonLook(m_skip, QStringLiteral("forward.fill"), 8, ThemeTokens::mint(),

@@ -79,9 +79,11 @@ CollectionTabView::CollectionTabView(PetState& pet, const CollectionTabSources& 
     m_species = buildSpeciesBrowser();
     column->addWidget(m_species);
     m_wardrobe = new WardrobeView(pet, sources.particles, look, this);
-    column->addWidget(m_wardrobe);
+    column->addWidget(m_wardrobe, 1);
     m_game = new MiniGameView(pet, sources.timers, sources.random, look, this);
     column->addWidget(m_game);
+    // Under the species and the game; the wardrobe takes this room itself.
+    column->addStretch(1);
 
     connect(&sources.model, &HUDViewModel::collectionSubTabChanged, this,
             [this](CollectionSubTab tab) { showSubTab(tab, isVisible()); });
@@ -175,6 +177,8 @@ void CollectionTabView::showSubTab(CollectionSubTab tab, bool animated)
     m_wardrobe->setVisible(tab == CollectionSubTab::wardrobe);
     m_game->setVisible(tab == CollectionSubTab::game);
     m_species->setVisible(tab == CollectionSubTab::species);
+    auto* column = static_cast<QBoxLayout*>(layout());
+    column->setStretch(column->count() - 1, tab == CollectionSubTab::wardrobe ? 0 : 1);
     const QRectF target = m_subTabs[std::size_t(tab)]->geometry();
     if (animated)
         m_slide->animateTo(target);

@@ -132,8 +132,8 @@ HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLo
     row->setSpacing(10);
     m_avatar = new Avatar(look, this);
     row->addWidget(m_avatar);
-    row->addLayout(buildIdentity());
-    row->addStretch(1);
+    // The identity takes the room the coins leave; its rows keep their items at the leading edge.
+    row->addLayout(buildIdentity(), 1);
     row->addWidget(buildCoinPill(), 0, Qt::AlignVCenter);
     if (onClose)
         row->addWidget(buildClose(std::move(onClose)));
@@ -177,11 +177,14 @@ QLayout* HUDHeaderView::buildIdentity()
         },
         this);
     m_xpBar->setObjectName(QStringLiteral("hudXpBar"));
-    m_xpBar->setFixedSize(110, 8);
-    second->addWidget(m_xpBar);
+    // 110 wide where the row has the room, narrower rather than under the figures beside it.
+    m_xpBar->setFixedHeight(8);
+    m_xpBar->setMinimumWidth(40);
+    m_xpBar->setMaximumWidth(110);
+    m_xpBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    second->addWidget(m_xpBar, 1);
     m_xpText = WidgetKit::label("hudXpText", ThemeTokens::monoFont(9, Weight::medium), this);
     second->addWidget(m_xpText);
-    second->addStretch(1);
     identity->addLayout(second);
     return identity;
 }

@@ -153,6 +153,10 @@ void PetHUDView::showTab(HUDTab tab)
             page->setVisible(false);
     }
     shown->setVisible(true);
+    // The collection fills the tab's height (its wardrobe scrolls in it); the other pages stand at the top.
+    const bool fills = tab == HUDTab::custom;
+    m_pageColumn->setStretchFactor(shown, fills ? 1 : 0);
+    m_pageColumn->setStretch(m_pageColumn->count() - 1, fills ? 0 : 1);
     m_scroll->verticalScrollBar()->setValue(0);
 }
 

@@ -191,7 +191,8 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("wardrobeScroll"));
-    scroll->setFixedHeight(230);
+    // The grid takes the height the tab leaves it.
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     auto* gridHost = new QWidget;
     auto* grid = new QGridLayout(gridHost);
     grid->setContentsMargins(2, 2, 2, 2);
@@ -206,7 +207,7 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
     }
     grid->setRowStretch(int((catalog.size() + 1) / 2), 1);
     WidgetKit::setTransparentScroll(scroll, gridHost);
-    column->addWidget(scroll);
+    column->addWidget(scroll, 1);
     refresh();
 }
 

@@ -8,10 +8,12 @@
 #include "ui/bubble/PomodoroStripView.h"
 #include "ui/bubble/ProgressRing.h"
 #include "ui/widgets/PaintedButton.h"
+#include "window/BubbleLayout.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPaintEvent>
 #include <QTest>
 
@@ -47,8 +49,8 @@ protected:
     {
         QCoreApplication::processEvents();
         bubble.refresh();
-        QSize size = bubble.sizeHint().boundedTo(QSize(320, 200)).expandedTo(QSize(200, 50));
-        bubble.resize(size);
+        bubble.resize(BubbleLayout::panelSize(BubbleLayout::Form::interactive, bubble.sizeHint().width(),
+                                              [this](int width) { return bubble.heightForWidth(width); }));
         bubble.show();
         QCoreApplication::processEvents();
     }
@@ -448,5 +450,55 @@ TEST(SpeechBubbleTail, PointsDownUnderTheCardOrUpOverItWithItsTipKeptOffTheCorne
         else
             EXPECT_LE(card.bottom(), tail.top() + 1);
         EXPECT_TRUE(SpeechBubbleView::outline(size, c.tail).contains(tip + QPointF(0, c.tail.pointsUp ? 1.5 : -1.5)));
+    }
+}
+
+// A title that brings its own emoji shows no symbol beside it; one without keeps its symbol.
+TEST_F(SpeechBubbleViewTest, ATitleThatStartsWithAnEmojiShowsNoSecondPicture)
+{
+    scene.wellnessPrompts.triggerPostureReminder(true);
+    refresh();
+    const QList<PaintedButton*> buttons = bubble.findChildren<PaintedButton*>(QStringLiteral("dialogueAction"));
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->labelText(), QStringLiteral("🧘 Follow Stretch (24s)"));
+    EXPECT_EQ(buttons[0]->property("actionIcon").toString(), QString());
+    EXPECT_FALSE(buttons[1]->property("actionIcon").toString().isEmpty());
+    EXPECT_TRUE(find(QStringLiteral("dialogueBadgeIcon"))->isVisibleTo(&bubble));
+
+    scene.summary.triggerWrapUpDialogue();
+    refresh();
+    EXPECT_TRUE(find<BubbleText>(QStringLiteral("dialogueBadge"))->text().startsWith(QStringLiteral("🌟")));
+    EXPECT_FALSE(find(QStringLiteral("dialogueBadgeIcon"))->isVisibleTo(&bubble));
+}
+
+// The texts on the strips' capsules, as drawn without a compositor, read at 4.5:1 or better.
+TEST_F(SpeechBubbleViewTest, TheStripsCapsuleTextsReadOnTheirCapsulesInBothSchemes)
+{
+    bubble.setComposited(false);
+    const auto check = [&](const char* label, const char* what) {
+        refresh();
+        auto* text = find<BubbleText>(QString::fromLatin1(label));
+        ASSERT_NE(text, nullptr) << what;
+        const QImage shot = bubble.grab().toImage();
+        // The capsule just left of its text, where nothing but the capsule is drawn.
+        const QPoint at = text->mapTo(&bubble, QPoint(-2, text->height() / 2)) * shot.devicePixelRatio();
+        const QColor under = shot.pixelColor(at);
+        EXPECT_GE(ThemeTokens::contrastRatio(text->color(), under), 4.5)
+            << what << (scene.appearance.isDark() ? " dark " : " light ") << text->color().name().toStdString()
+            << " on " << under.name().toStdString();
+    };
+    for (bool dark : {false, true}) {
+        scene.appearance.setDark(dark);
+        scene.pomodoro.startFocus(25);
+        check("pomodoroState", "FOCUS");
+        scene.pomodoro.togglePause();
+        check("pomodoroState", "PAUSED");
+        scene.pomodoro.pauseOrStop();
+        scene.pomodoro.startBreak(5);
+        check("pomodoroState", "BREAK");
+        scene.pomodoro.pauseOrStop();
+        scene.stretch.startSession();
+        check("stretchTitle", "stretch step");
+        scene.stretch.cancelSession();
     }
 }

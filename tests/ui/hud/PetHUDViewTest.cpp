@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -351,6 +352,31 @@ void scriptSpawn(ScriptedRandom& random, int kind, double x)
     random.push(0.0);
     random.push((kind + 0.5) / 4.0);
     random.push((x - 25.0) / 245.0);
+}
+
+// The wardrobe's grid reaches down to the tab's bottom, and each card shows whole across its width.
+TEST_F(PetHUDViewTest, TheWardrobeGridTakesTheTabsHeightAndShowsEveryCardWhole)
+{
+    model.setSelectedTab(HUDTab::custom);
+    model.setCollectionSubTab(CollectionSubTab::wardrobe);
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        pet.setCoins(3040);
+        QCoreApplication::processEvents();
+        auto* tabArea = find<QScrollArea>(QStringLiteral("hudScroll"));
+        auto* grid = find<QScrollArea>(QStringLiteral("wardrobeScroll"));
+        const QRect gridInTab(grid->mapTo(tabArea->viewport(), QPoint()), grid->size());
+        // Above the tab area's bottom by no more than the page's and the wardrobe's margins (6 + 2).
+        EXPECT_GE(gridInTab.bottom() + 1, tabArea->viewport()->height() - 8) << rawValue(language).toStdString();
+        EXPECT_LE(gridInTab.bottom(), tabArea->viewport()->height()) << rawValue(language).toStdString();
+        const QWidget* view = grid->viewport();
+        for (const AccessoryItem& item : AccessoryItem::catalog()) {
+            auto* card = find(QStringLiteral("wardrobeCard_") + item.id);
+            const QRect shown(card->mapTo(view, QPoint()), card->size());
+            EXPECT_GE(shown.left(), 0) << item.id.toStdString();
+            EXPECT_LE(shown.right(), view->width() - 1) << item.id.toStdString() << " in " << view->width();
+        }
+    }
 }
 
 TEST_F(PetHUDViewTest, AGameOfTwelveCreditsTwentyFourCoinsOnceAndLeavingStopsIt)
