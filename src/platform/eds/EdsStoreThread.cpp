@@ -377,15 +377,15 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         return out;
     }
 
-    // The source's client once it is connected, with a view that reports every later change. A source not
-    // connected yet starts connecting, without waiting: a slow calendar holds up no other, and its arrival is
-    // announced as a change.
     static QString keyOf(ESource* source, ECalClientSourceType type)
     {
         return text(e_source_get_uid(source)) +
                (type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? QStringLiteral("/tasks") : QStringLiteral("/events"));
     }
 
+    // The source's client once it is connected, with a view that reports every later change. A source not
+    // connected yet starts connecting, without waiting: a slow calendar holds up no other, and its arrival is
+    // announced as a change.
     ECalClient* clientFor(ESource* source, ECalClientSourceType type)
     {
         const QString key = keyOf(source, type);
@@ -455,9 +455,6 @@ EdsStoreThread::EdsStoreThread(Changed changed) : m_session(std::make_shared<Ses
         while (g_main_context_pending(s->context))
             g_main_context_iteration(s->context, FALSE);
         s->closeAll();
-        // Letting go finishes in the context too.
-        while (g_main_context_pending(s->context))
-            g_main_context_iteration(s->context, FALSE);
         g_main_context_pop_thread_default(s->context);
         s->finishedPromise.set_value();
     });
