@@ -530,10 +530,12 @@ TEST_F(EdsStoreTest, CalendarsComeBackAfterTheStoresFactoryRestarts)
         [&] { return find(manager.upcomingEvents(), "Design sync") && !manager.dueReminders().isEmpty(); }, 20000));
 
     ASSERT_TRUE(session->killFactory());
+    // This test's own clients went with it.
     calendars.clear();
     EXPECT_EQ(titles(events(provider)), "Design sync");
     EXPECT_EQ(titles(reminders(provider)), "Take out the bins");
 
+    // As the bus would start it for the next client; kept running while no client has come yet.
     ASSERT_TRUE(session->startFactory({"--keep-running"}));
     StoreCalendar work(registry, workUid);
     work.add(vevent("retro-1", "Retro", now.addSecs(2 * 3600), 30));
