@@ -193,7 +193,19 @@ protected:
         calendars.clear();
         g_clear_object(&registry);
         session.reset();
+        // GLib hands out its session bus for as long as anyone holds it, closed or not: the next test in this
+        // process reaches its own bus only once the last holder (the store's clients let go on their own
+        // threads) is gone. Waited for a while, not required.
+        GWeakRef bus;
+        g_weak_ref_init(&bus, sessionBus);
         g_clear_object(&sessionBus);
+        waitUntil([&] {
+            auto* held = static_cast<GObject*>(g_weak_ref_get(&bus));
+            const bool gone = held == nullptr;
+            g_clear_object(&held);
+            return gone;
+        });
+        g_weak_ref_clear(&bus);
         // The next test starts with no calendars, in the store or in files, and no consent.
         for (const auto location : {QStandardPaths::GenericDataLocation, QStandardPaths::GenericConfigLocation,
                                     QStandardPaths::GenericCacheLocation})
