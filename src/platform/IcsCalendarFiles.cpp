@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,9 +37,11 @@ public:
         : m_scan(scan), m_home(QFileInfo(home).canonicalFilePath()), m_maxFiles(maxFiles), m_maxFolders(maxFolders)
     {}
 
-    // Files below the source `dir`, sorted; `depth` folders further down at most.
-    QStringList walkSource(const QString& dir, int depth)
+    // Files below the source `dir`, sorted; `depth` folders further down at most. A folder right in the
+    // source is entered only when `enter` takes its name.
+    QStringList walkSource(const QString& dir, int depth, std::function<bool(const QString&)> enter = {})
     {
+        m_enter = std::move(enter);
         QStringList files;
         walk(dir, depth, 0, files);
         return files;
@@ -71,7 +75,8 @@ private:
             if (entry.isDir()) {
                 // A link below the top level leads only into the home: a link to / deep in a synced tree
                 // must not make the whole system a calendar folder.
-                if (depth > 0 && (!entry.isSymLink() || level == 0 || insideHome(entry.filePath())))
+                if (depth > 0 && (!entry.isSymLink() || level == 0 || insideHome(entry.filePath())) &&
+                    (level > 0 || !m_enter || m_enter(entry.fileName())))
                     walk(entry.filePath(), depth - 1, level + 1, files);
             } else if (isIcs(entry.fileName())) {
                 files.append(entry.filePath());
@@ -90,7 +95,75 @@ private:
     qsizetype m_maxFolders;
     qsizetype m_count = 0;
     QSet<QPair<quint64, quint64>> m_seen;
+    std::function<bool(const QString&)> m_enter;
 };
+
+// The switches of Evolution's description of one calendar (`<uid>.source`, a key file): its own groups'
+// keys, and its parent's uid.
+class EvolutionSource
+{
+public:
+    EvolutionSource(const QString& sourcesDir, const QString& uid)
+    {
+        const std::optional<QByteArray> bytes =
+            readRegularFile(sourcesDir + u'/' + uid + QLatin1String(".source"), kMaxSourceBytes);
+        if (!bytes)
+            return;
+        QString group;
+        for (const QByteArray& raw : bytes->split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
+            if (line.isEmpty() || line.startsWith(u'#'))
+                continue;
+            if (line.startsWith(u'[') && line.endsWith(u']')) {
+                group = line.mid(1, line.size() - 2);
+                continue;
+            }
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0)
+                m_values.insert(group + u'/' + line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
+        }
+    }
+
+    // A missing or unreadable value counts as on, as it does for Evolution.
+    bool isOn(const QString& group, const QString& key) const
+    {
+        const QString value = m_values.value(group + u'/' + key);
+        return value != QLatin1String("false") && value != QLatin1String("0");
+    }
+    QString parent() const { return m_values.value(QStringLiteral("Data Source/Parent")); }
+
+private:
+    static constexpr qint64 kMaxSourceBytes = 256 * 1024;
+    QHash<QString, QString> m_values;
+};
+
+// Whether Evolution has the calendar in the folder `folderName` of `collectionDir` switched on (it and every
+// source above it) and shown. One it does not describe (its built-in calendars until they are changed) is.
+bool shownInEvolution(const QString& sourcesDir, const QString& collectionDir, const QString& folderName)
+{
+    const QString collection = QFileInfo(collectionDir).fileName();
+    const bool tasks = collection == QLatin1String("tasks");
+    // The built-in calendar and task list keep their files in "system".
+    QString uid = folderName;
+    if (folderName == QLatin1String("system"))
+        uid = tasks ? QStringLiteral("system-task-list") : QStringLiteral("system-calendar");
+    const EvolutionSource source(sourcesDir, uid);
+    if (collection == QLatin1String("calendar") && !source.isOn(QStringLiteral("Calendar"), QStringLiteral("Selected")))
+        return false;
+    if (tasks && !source.isOn(QStringLiteral("Task List"), QStringLiteral("Selected")))
+        return false;
+    QSet<QString> seen;
+    for (std::optional<EvolutionSource> at(source); at;) {
+        if (!at->isOn(QStringLiteral("Data Source"), QStringLiteral("Enabled")))
+            return false;
+        const QString parent = at->parent();
+        if (parent.isEmpty() || parent.contains(u'/') || seen.contains(parent))
+            break;
+        seen.insert(parent);
+        at.emplace(sourcesDir, parent);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -101,6 +174,8 @@ IcsSourceFolders IcsSourceFolders::standard()
         .calendarsDir = data + QStringLiteral("/Nookling/calendars"),
         .collectionDirs = {data + QStringLiteral("/evolution/calendar"), data + QStringLiteral("/evolution/tasks")},
         .home = QDir::homePath(),
+        .sourcesDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                      QStringLiteral("/evolution/sources"),
     };
 }
 
@@ -112,8 +187,12 @@ IcsScan scanIcsFiles(const IcsSourceFolders& folders, qsizetype maxFiles, qsizet
     own.sort();
     scan.files += own;
     QStringList collections;
-    for (const QString& dir : folders.collectionDirs)
-        collections += walker.walkSource(dir, 1);
+    for (const QString& dir : folders.collectionDirs) {
+        std::function<bool(const QString&)> shown;
+        if (!folders.sourcesDir.isEmpty())
+            shown = [&](const QString& name) { return shownInEvolution(folders.sourcesDir, dir, name); };
+        collections += walker.walkSource(dir, 1, std::move(shown));
+    }
     collections.sort();
     scan.files += collections;
     return scan;

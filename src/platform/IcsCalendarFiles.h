@@ -16,9 +16,13 @@ struct IcsSourceFolders
     QStringList collectionDirs;
     // Linked folders below the top level are followed only into this folder (the user's home when empty).
     QString home;
+    // Evolution's descriptions of its calendars (<uid>.source): a calendar folder of a "calendar" or "tasks"
+    // collection is read only while its description has it enabled (and every source above it) and selected.
+    // None are consulted when empty.
+    QString sourcesDir;
 
     // ~/.local/share/Nookling/calendars and ~/.local/share/evolution/{calendar,tasks}, under the user's data
-    // folder.
+    // folder, with ~/.config/evolution/sources.
     static IcsSourceFolders standard();
 };
 

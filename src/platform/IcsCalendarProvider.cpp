@@ -253,7 +253,9 @@ void IcsCalendarProvider::fetch(IcsWindow window, std::shared_ptr<Pending<Item>>
     pending->window = window;
     pending->completions.append(std::move(completion));
 
-    const IcsSourceFolders folders = m_options.folders;
+    IcsSourceFolders folders = m_options.folders;
+    if (m_options.collectionsReadElsewhere && m_options.collectionsReadElsewhere())
+        folders.collectionDirs.clear();
     const IcsLimits limits = m_options.limits;
     const std::shared_ptr<std::atomic<bool>> stopping = m_stopping;
     const std::shared_ptr<FileCache> cache = m_cache;

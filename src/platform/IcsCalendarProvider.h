@@ -37,6 +37,9 @@ public:
         IcsSourceFolders folders = IcsSourceFolders::standard();
         IcsLimits limits;
         FolderReadable isReadable;
+        // Whether the folders' collections are read by another store right now (the desktop's, connected):
+        // asked at each fetch; they are left out while it says so.
+        std::function<bool()> collectionsReadElsewhere;
     };
 
     IcsCalendarProvider(const Clock& clock, Timers& timers, QSettings& settings, Options options);

@@ -112,20 +112,25 @@ PlatformServices::PlatformServices(const Clock& clock)
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)
 {
-    auto files = std::make_unique<IcsCalendarProvider>(clock, timers, settings);
     // Where the desktop's calendar store runs, or can be started, it is read beside the files (its events
     // first, so one it serves from its own files is listed once, with its calendar's name and colour).
-    if (EdsCalendarProvider::isStoreOnBus(QDBusConnection::sessionBus(), kStoreLookupMs)) {
-        EdsCalendarProvider::Options options;
-        options.consentKey = IcsCalendarProvider::consentKey();
-        // The store's libraries (GLib, libecal) are loaded only once the user has connected the calendar.
-        options.openStore = [module = std::make_shared<EdsStoreModule>(nookModuleFolders())](
-                                EdsStore::Changed changed) { return module->open(std::move(changed)); };
-        m_calendar = std::make_unique<CombinedCalendarProvider>(
-            std::make_unique<EdsCalendarProvider>(clock, timers, settings, options), std::move(files));
-    } else {
-        m_calendar = std::move(files);
+    if (!EdsCalendarProvider::isStoreOnBus(QDBusConnection::sessionBus(), kStoreLookupMs)) {
+        m_calendar = std::make_unique<IcsCalendarProvider>(clock, timers, settings);
+        return;
     }
+    EdsCalendarProvider::Options options;
+    options.consentKey = IcsCalendarProvider::consentKey();
+    // The store's libraries (GLib, libecal) are loaded only once the user has connected the calendar.
+    options.openStore = [module = std::make_shared<EdsStoreModule>(nookModuleFolders())](EdsStore::Changed changed) {
+        return module->open(std::move(changed));
+    };
+    auto store = std::make_unique<EdsCalendarProvider>(clock, timers, settings, options);
+    // Evolution's own calendar folders are the store's: read from the files only while it is not connected.
+    // The combined provider lets the files go before the store, so the store outlives this question.
+    IcsCalendarProvider::Options fileOptions;
+    fileOptions.collectionsReadElsewhere = [connected = store.get()] { return connected->isConnected(); };
+    m_calendar = std::make_unique<CombinedCalendarProvider>(
+        std::move(store), std::make_unique<IcsCalendarProvider>(clock, timers, settings, fileOptions));
 }
 
 // The raw input source goes first: its handlers reach the idle tracker and the screen.

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -47,6 +48,7 @@ class StoreCalendar
 {
 public:
     StoreCalendar(ESourceRegistry* registry, const char* name, const char* color, bool tasks)
+        : m_registry(registry), m_tasks(tasks)
     {
         GError* error = nullptr;
         m_source = e_source_new(nullptr, nullptr, &error);
@@ -62,11 +64,12 @@ public:
         g_clear_error(&error);
         connect(tasks);
     }
-    // The store's own built-in calendar.
-    StoreCalendar(ESourceRegistry* registry, const char* uid)
+    // One the store has already: its built-in calendar, say, or one opened again.
+    StoreCalendar(ESourceRegistry* registry, const QString& uid, bool tasks = false)
+        : m_registry(registry), m_tasks(tasks)
     {
-        m_source = e_source_registry_ref_source(registry, uid);
-        connect(false);
+        m_source = e_source_registry_ref_source(registry, uid.toUtf8().constData());
+        connect(tasks);
     }
     ~StoreCalendar()
     {
@@ -76,6 +79,8 @@ public:
 
     QString add(const QByteArray& component)
     {
+        if (!m_client)
+            return {};
         GError* error = nullptr;
         ICalComponent* c = i_cal_component_new_from_string(component.constData());
         gchar* uid = nullptr;
@@ -96,18 +101,63 @@ public:
         g_clear_error(&error);
     }
 
+    QString uid() const { return QString::fromUtf8(e_source_get_uid(m_source)); }
+
+    // Switched on or off and shown or hidden, as the desktop's calendar settings do it.
+    void setShown(bool enabled, bool selected)
+    {
+        ESource* live = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            live = e_source_registry_ref_source(m_registry, e_source_get_uid(m_source));
+            return live != nullptr;
+        }));
+        e_source_set_enabled(live, enabled);
+        e_source_selectable_set_selected(
+            E_SOURCE_SELECTABLE(
+                e_source_get_extension(live, m_tasks ? E_SOURCE_EXTENSION_TASK_LIST : E_SOURCE_EXTENSION_CALENDAR)),
+            selected);
+        GError* error = nullptr;
+        if (!e_source_write_sync(live, nullptr, &error))
+            ADD_FAILURE() << "cannot change: " << error->message;
+        g_clear_error(&error);
+        g_object_unref(live);
+    }
+
+    // Where the store keeps its items and its description of it.
+    QString file() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               (m_tasks ? "/evolution/tasks/" + uid() + "/tasks.ics"
+                        : "/evolution/calendar/" + uid() + "/calendar.ics");
+    }
+    QString sourceFile() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/evolution/sources/" + uid() +
+               ".source";
+    }
+
 private:
     void connect(bool tasks)
     {
         GError* error = nullptr;
-        EClient* client = e_cal_client_connect_sync(
-            m_source, tasks ? E_CAL_CLIENT_SOURCE_TYPE_TASKS : E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
-        if (!client)
+        // A calendar factory that has just started may not know every calendar yet.
+        waitUntil(
+            [&] {
+                g_clear_error(&error);
+                EClient* client = e_cal_client_connect_sync(
+                    m_source, tasks ? E_CAL_CLIENT_SOURCE_TYPE_TASKS : E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 1, nullptr,
+                    &error);
+                m_client = client ? E_CAL_CLIENT(client) : nullptr;
+                return m_client != nullptr;
+            },
+            10000);
+        if (!m_client)
             ADD_FAILURE() << "cannot open: " << error->message;
         g_clear_error(&error);
-        m_client = client ? E_CAL_CLIENT(client) : nullptr;
     }
 
+    ESourceRegistry* m_registry = nullptr;
+    bool m_tasks = false;
     ESource* m_source = nullptr;
     ECalClient* m_client = nullptr;
 };
@@ -117,6 +167,11 @@ QByteArray vevent(const QByteArray& uid, const QByteArray& summary, const QDateT
 {
     return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary + "\r\nDTSTART:" + icalTime(start) +
            "\r\nDTEND:" + icalTime(start.addSecs(minutes * 60)) + "\r\n" + extra + "END:VEVENT\r\n";
+}
+
+QByteArray vtodo(const QByteArray& uid, const QByteArray& summary, const QDateTime& due)
+{
+    return "BEGIN:VTODO\r\nUID:" + uid + "\r\nSUMMARY:" + summary + "\r\nDUE:" + icalTime(due) + "\r\nEND:VTODO\r\n";
 }
 
 class EdsStoreTest : public ::testing::Test
@@ -139,7 +194,26 @@ protected:
         calendars.clear();
         g_clear_object(&registry);
         session.reset();
+        // GLib hands out its session bus for as long as anyone holds it, closed or not: the next test in this
+        // process reaches its own bus only once the last holder (the store's clients let go on their own
+        // threads) is gone. Waited for a while, not required.
+        GWeakRef bus;
+        g_weak_ref_init(&bus, sessionBus);
         g_clear_object(&sessionBus);
+        waitUntil([&] {
+            auto* held = static_cast<GObject*>(g_weak_ref_get(&bus));
+            const bool gone = held == nullptr;
+            g_clear_object(&held);
+            return gone;
+        });
+        g_weak_ref_clear(&bus);
+        // The next test starts with no calendars, in the store or in files, and no consent.
+        for (const auto location : {QStandardPaths::GenericDataLocation, QStandardPaths::GenericConfigLocation,
+                                    QStandardPaths::GenericCacheLocation})
+            QDir(QStandardPaths::writableLocation(location) + "/evolution").removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Nookling/calendars")
+            .removeRecursively();
+        settings.remove(IcsCalendarProvider::consentKey());
     }
 
     // The store running, and a registry of the test's own to write through.
@@ -170,6 +244,32 @@ protected:
             if (e.title == title)
                 return &e;
         return nullptr;
+    }
+
+    // Titles, sorted and joined.
+    template <typename Item> static std::string titles(const QList<Item>& items)
+    {
+        QStringList out;
+        for (const Item& item : items)
+            out.append(item.title);
+        out.sort();
+        return out.join(u", ").toStdString();
+    }
+
+    // One fetch of each kind, answered.
+    static QList<CalendarEventItem> events(CalendarProviding& provider)
+    {
+        std::optional<QList<CalendarEventItem>> answer;
+        provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& items) { answer = items; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 20000));
+        return answer.value_or(QList<CalendarEventItem>{});
+    }
+    static QList<ReminderTaskItem> reminders(CalendarProviding& provider)
+    {
+        std::optional<QList<ReminderTaskItem>> answer;
+        provider.fetchDueReminders(24, [&](const QList<ReminderTaskItem>& items) { answer = items; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 20000));
+        return answer.value_or(QList<ReminderTaskItem>{});
     }
 
     std::unique_ptr<EdsSession> session;
@@ -398,4 +498,102 @@ TEST_F(EdsStoreTest, AJoinAlertKeepsTheBubbleWhileTheStoresLaterMeetingAndTaskCo
     scene.daily.timers.advance(3);
     EXPECT_EQ(prompts.shown, (std::vector<std::string>{"MEETING STARTING NOW Alpha", "MEETING STARTING NOW Beta",
                                                        "TASK REMINDER Report"}));
+}
+
+// Calendars and task lists that another program switched off or hid in the store are read neither from the
+// store nor from their files (where the files are read alone, as without the store); while the store is
+// connected, Evolution's folders are left to it.
+TEST_F(EdsStoreTest, CalendarsSwitchedOffOrHiddenInTheStoreAreNotRead)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    work.add(vevent("work-1", "Design sync", now.addSecs(3600), 30));
+    StoreCalendar& hidden = calendar("Hidden", "#33d17a");
+    hidden.add(vevent("hidden-1", "Hidden party", now.addSecs(2 * 3600), 30));
+    StoreCalendar& off = calendar("Off", "#c01c28");
+    off.add(vevent("off-1", "Switched-off lunch", now.addSecs(3 * 3600), 30));
+    StoreCalendar& chores = calendar("Chores", "#33d17a", true);
+    chores.add(vtodo("bins-1", "Take out the bins", now.addSecs(4 * 60)));
+    StoreCalendar& errands = calendar("Errands", "#f6d32d", true);
+    errands.add(vtodo("errand-1", "Hidden errand", now.addSecs(5 * 60)));
+    hidden.setShown(true, false);
+    off.setShown(false, true);
+    errands.setShown(true, false);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return readFile(work.file()).contains("work-1") && readFile(hidden.file()).contains("hidden-1") &&
+                   readFile(off.file()).contains("off-1") && readFile(errands.file()).contains("errand-1") &&
+                   readFile(hidden.sourceFile()).contains("Selected=false") &&
+                   readFile(off.sourceFile()).contains("Enabled=false") &&
+                   readFile(errands.sourceFile()).contains("Selected=false");
+        },
+        10000))
+        << "the store keeps its calendars and their switches where the file reader looks";
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+
+    {
+        IcsCalendarProvider files(Clock::system(), timers, settings);
+        EXPECT_EQ(titles(events(files)), "Design sync");
+        EXPECT_EQ(titles(reminders(files)), "Take out the bins");
+    }
+
+    PlatformServices platform(Clock::system(), timers, settings);
+    auto* both = dynamic_cast<CombinedCalendarProvider*>(&platform.calendarProvider());
+    ASSERT_NE(both, nullptr);
+    CalendarManager manager(*both, Clock::system(), timers, settings);
+    manager.start();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const CalendarEventItem* sync = find(manager.upcomingEvents(), "Design sync");
+            return sync && sync->calendarTitle == u"Work" && !manager.dueReminders().isEmpty();
+        },
+        20000));
+    // Every calendar open, and read again.
+    waitUntil([] { return false; }, 2000);
+    manager.refreshCalendarEvents();
+    waitUntil([] { return false; }, 2000);
+    EXPECT_EQ(titles(manager.upcomingEvents()), "Design sync");
+    EXPECT_EQ(find(manager.upcomingEvents(), "Design sync")->calendarColorHex, "#62A0EA");
+    EXPECT_EQ(titles(manager.dueReminders()), "Take out the bins");
+    ASSERT_TRUE(dynamic_cast<EdsCalendarProvider&>(both->first()).isConnected());
+    EXPECT_TRUE(events(both->second()).isEmpty()) << "Evolution's calendar files were read beside the store";
+    EXPECT_TRUE(reminders(both->second()).isEmpty()) << "Evolution's task files were read beside the store";
+}
+
+// The store's calendar factory ends and a fresh one starts mid-session: meanwhile its calendars keep what they
+// last gave (one that cannot be read is not an empty one), and they come back, with what was added since,
+// at the next refresh.
+TEST_F(EdsStoreTest, CalendarsComeBackAfterTheStoresFactoryRestarts)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    const QString workUid = calendar("Work", "#62a0ea").uid();
+    calendars.back()->add(vevent("sync-1", "Design sync", now.addSecs(3600), 30));
+    const QString choresUid = calendar("Chores", "#33d17a", true).uid();
+    calendars.back()->add(vtodo("bins-1", "Take out the bins", now.addSecs(4 * 60)));
+
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    CalendarManager manager(provider, Clock::system(), timers, settings);
+    manager.start();
+    ASSERT_TRUE(waitUntil(
+        [&] { return find(manager.upcomingEvents(), "Design sync") && !manager.dueReminders().isEmpty(); }, 20000));
+
+    ASSERT_TRUE(session->killFactory());
+    // This test's own clients went with it.
+    calendars.clear();
+    EXPECT_EQ(titles(events(provider)), "Design sync");
+    EXPECT_EQ(titles(reminders(provider)), "Take out the bins");
+
+    // As the bus would start it for the next client; kept running while no client has come yet.
+    ASSERT_TRUE(session->startFactory({"--keep-running"}));
+    StoreCalendar work(registry, workUid);
+    work.add(vevent("retro-1", "Retro", now.addSecs(2 * 3600), 30));
+    StoreCalendar chores(registry, choresUid, true);
+    chores.add(vtodo("plants-1", "Water the plants", now.addSecs(5 * 60)));
+    manager.refreshCalendarEvents();
+    EXPECT_TRUE(waitUntil([&] { return titles(manager.upcomingEvents()) == "Design sync, Retro"; }, 15000));
+    EXPECT_TRUE(
+        waitUntil([&] { return titles(manager.dueReminders()) == "Take out the bins, Water the plants"; }, 15000));
 }

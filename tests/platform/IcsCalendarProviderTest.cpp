@@ -135,6 +135,47 @@ TEST_F(IcsProviderTest, ReadsOwnFoldersLinkedFoldersAndEvolutionInOrder)
     EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A/Z", "B", "Synced", "Evolution"}));
 }
 
+// Evolution's calendar folders are read as its descriptions switch them: a calendar on and shown, or not
+// described (its built-in ones), is read; one hidden, switched off or below a source switched off is not; and
+// none while another store reads them.
+TEST_F(IcsProviderTest, EvolutionsSwitchesDecideWhichOfItsCalendarsAreRead)
+{
+    bool elsewhere = false;
+    IcsCalendarProvider::Options o = options();
+    o.folders.sourcesDir = home.filePath("sources");
+    o.collectionsReadElsewhere = [&] { return elsewhere; };
+    IcsCalendarProvider provider(clock, timers, settings, o);
+    connect(provider);
+    const auto source = [&](const QString& uid, const QByteArray& keys) {
+        writeFile(home.filePath("sources/" + uid + ".source"),
+                  "[Data Source]\nDisplayName=" + uid.toUtf8() + "\n" + keys);
+    };
+    const auto calendar = [&](const QString& folder, const QByteArray& title) {
+        writeFile(home.filePath("evolution/" + folder + ".ics"), event(title, "20260302T120000Z", title));
+    };
+    calendar("calendar/system/calendar", "Built-in");
+    calendar("calendar/shown/calendar", "Shown");
+    source("shown", "Enabled=true\nParent=local-stub\n\n[Calendar]\nBackendName=local\nSelected=true\n");
+    calendar("calendar/hidden/calendar", "Hidden");
+    source("hidden", "Enabled=true\n[Calendar]\nSelected=false\n");
+    calendar("calendar/off/calendar", "Off");
+    source("off", "Enabled = false\n[Calendar]\nSelected=true\n");
+    calendar("calendar/account/calendar", "Account");
+    source("account", "Parent=acct\n[Calendar]\nSelected=true\n");
+    source("acct", "Enabled=false\n[Collection]\nBackendName=caldav\n");
+    calendar("calendar/loop/calendar", "Loop");
+    source("loop", "Parent=loop\n# Selected=false\n[Calendar]\n");
+    // The built-in task list, hidden; a calendar's switch means nothing to a task list.
+    calendar("tasks/system/tasks", "Built-in tasks");
+    source("system-task-list", "[Task List]\nSelected=false\n");
+    calendar("tasks/list/tasks", "List");
+    source("list", "[Calendar]\nSelected=false\n[Task List]\nSelected=true\n");
+
+    EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"Loop", "Shown", "Built-in", "List"}));
+    elsewhere = true;
+    EXPECT_TRUE(fetchEvents(provider).isEmpty());
+}
+
 TEST_F(IcsProviderTest, FifosHugeAndBrokenFilesAreSkippedBesideAGoodOne)
 {
     IcsCalendarProvider provider(clock, timers, settings, options());
@@ -288,9 +329,8 @@ TEST_F(IcsProviderTest, AFolderThatCannotBeWatchedIsSkippedQuietly)
     ASSERT_EQ(::chmod(QFile::encodeName(calendars() + "/closed").constData(), 0), 0);
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-        warnings.append(m);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { warnings.append(m); });
     EXPECT_EQ(titles(fetchEvents(provider)), QStringList{"A"});
     timers.advanceMs(600);
     EXPECT_EQ(titles(fetchEvents(provider)), QStringList{"A"});

@@ -67,12 +67,22 @@ public:
         return start(m_registry, QStringLiteral("evolution-source-registry"),
                      QStringLiteral("org.gnome.evolution.dataserver.Sources5"));
     }
-    bool startFactory()
+    // `args` as for evolution-calendar-factory; a factory started with no client waiting ends on its own
+    // unless kept running.
+    bool startFactory(const QStringList& args = {})
     {
-        return start(m_factory, QStringLiteral("evolution-calendar-factory"),
-                     QStringLiteral("org.gnome.evolution.dataserver.Calendar8"));
+        return start(m_factory, QStringLiteral("evolution-calendar-factory"), QLatin1String(kFactoryBusName), args);
     }
     bool start() { return busUp() && startRegistry() && startFactory(); }
+
+    // The calendar factory killed, as a crash would end it; true once its name has left the bus.
+    bool killFactory()
+    {
+        m_factory.kill();
+        m_factory.waitForFinished(5000);
+        return waitUntil(
+            [&] { return !m_watch->interface()->isServiceRegistered(QLatin1String(kFactoryBusName)).value(); }, 10000);
+    }
 
     // The registry keeps its name on the bus but answers nothing.
     void stallRegistry() { ::kill(pid_t(m_registry.processId()), SIGSTOP); }
@@ -80,7 +90,9 @@ public:
     QString address() const { return m_bus.address; }
 
 private:
-    bool start(QProcess& process, const QString& name, const QString& busName)
+    static constexpr const char* kFactoryBusName = "org.gnome.evolution.dataserver.Calendar8";
+
+    bool start(QProcess& process, const QString& name, const QString& busName, const QStringList& args = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.address);
@@ -93,7 +105,7 @@ private:
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.setStandardOutputFile(QProcess::nullDevice());
-        process.start(service(name), {});
+        process.start(service(name), args);
         if (!process.waitForStarted(5000))
             return false;
         return waitUntil([&] { return m_watch->interface()->isServiceRegistered(busName).value(); }, 15000);

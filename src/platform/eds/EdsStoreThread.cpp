@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
@@ -101,6 +102,13 @@ std::optional<QUrl> directUrl(ICalComponent* c)
     return url;
 }
 
+// Taken when it overlaps the window; a zero-length one when it lies inside it.
+bool inWindow(const CalendarEventItem& item, const QDateTime& start, const QDateTime& end)
+{
+    const bool overlaps = item.endDate > start || (item.endDate == item.startDate && item.startDate >= start);
+    return overlaps && item.startDate <= end;
+}
+
 struct CalendarInfo
 {
     QString title;
@@ -151,10 +159,7 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
         return TRUE;
     if (!item.endDate.isValid() || item.endDate < item.startDate)
         item.endDate = item.startDate;
-    // Taken when it overlaps the window; a zero-length one when it lies inside it.
-    const bool overlaps =
-        item.endDate > col.windowStart || (item.endDate == item.startDate && item.startDate >= col.windowStart);
-    if (!overlaps || item.startDate > col.windowEnd)
+    if (!inWindow(item, col.windowStart, col.windowEnd))
         return TRUE;
     item.id = identity(uid, item.startDate);
     item.title = text(i_cal_component_get_summary(c));
@@ -167,6 +172,19 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
     item.meetingURL = MeetingLinks::extractMeetingURL(item.notes, item.location, directUrl(c));
     col.items.append(std::move(item));
     return TRUE;
+}
+
+// Whether the client's backend answers: generating instances reports no error of its own, and a calendar that
+// could not be read is not an empty one.
+bool answers(ECalClient* client, GCancellable* cancellable)
+{
+    GSList* none = nullptr;
+    GError* error = nullptr;
+    const bool ok = e_cal_client_get_object_list_sync(client, "#f", &none, cancellable, &error);
+    g_slist_free_full(none, g_object_unref);
+    if (!ok)
+        logError("cannot read a calendar", error);
+    return ok;
 }
 
 } // namespace
@@ -215,6 +233,11 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     ESourceRegistry* registry = nullptr;
     QHash<QString, Client> clients;
     QSet<QString> connecting;
+    // What each calendar and task list last gave, kept for when it cannot be read.
+    QHash<QString, QList<CalendarEventItem>> lastEvents;
+    QHash<QString, QList<ReminderTaskItem>> lastTasks;
+    GDBusConnection* bus = nullptr;
+    guint factoryWatch = 0;
 
     ~Session()
     {
@@ -238,9 +261,48 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
 
     static void onSourceGone(ESourceRegistry*, ESource* source, gpointer self)
     {
-        static_cast<Session*>(self)->drop(text(e_source_get_uid(source)));
-        static_cast<Session*>(self)->changed();
+        auto* s = static_cast<Session*>(self);
+        const QString uid = text(e_source_get_uid(source));
+        s->drop(uid);
+        s->lastEvents.remove(uid + QLatin1String("/events"));
+        s->lastTasks.remove(uid + QLatin1String("/tasks"));
+        s->changed();
     }
+
+    // A calendar factory that started afresh knows none of the calendars opened before: they are opened again
+    // at the refresh this brings on (where the bus starts factories, that first open starts one).
+    static void onFactoryOwner(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*,
+                               GVariant* parameters, gpointer self)
+    {
+        const gchar* name = nullptr;
+        const gchar* oldOwner = nullptr;
+        const gchar* newOwner = nullptr;
+        g_variant_get(parameters, "(&s&s&s)", &name, &oldOwner, &newOwner);
+        if (newOwner && *newOwner)
+            static_cast<Session*>(self)->changed();
+    }
+
+    // The backend behind `client` is gone (its factory ended): the client is dropped and opened afresh by the
+    // refresh this brings on; until then the calendar's last events stand.
+    static void onBackendDied(EClient* client, gpointer key)
+    {
+        auto* s = static_cast<Session*>(g_object_get_data(G_OBJECT(client), kSessionKey));
+        const QString which = *static_cast<QString*>(key);
+        s->post([weak = s->weak_from_this(), which, client] {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            auto found = self->clients.find(which);
+            if (found == self->clients.end() || static_cast<gpointer>(found->client) != static_cast<gpointer>(client))
+                return;
+            qCInfo(lcPlatform) << "Calendar store: a calendar's backend ended; opening it again";
+            release(*found);
+            self->clients.erase(found);
+            self->changed();
+        });
+    }
+
+    static constexpr const char* kSessionKey = "nook-session";
 
     static void onObjects(ECalClientView*, const GSList*, gpointer self) { static_cast<Session*>(self)->changed(); }
 
@@ -251,7 +313,14 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             g_signal_connect(registry, name, G_CALLBACK(onSourceChanged), this);
         for (const char* name : {"source-removed", "source-disabled"})
             g_signal_connect(registry, name, G_CALLBACK(onSourceGone), this);
+        bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (bus)
+            factoryWatch = g_dbus_connection_signal_subscribe(
+                bus, "org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", "/org/freedesktop/DBus",
+                kFactoryBusName, G_DBUS_SIGNAL_FLAGS_NONE, onFactoryOwner, this, nullptr);
     }
+
+    static constexpr const char* kFactoryBusName = "org.gnome.evolution.dataserver.Calendar8";
 
     static void release(Client& c)
     {
@@ -261,8 +330,11 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             e_cal_client_view_stop(c.view, nullptr);
             g_object_unref(c.view);
         }
-        if (c.client)
+        if (c.client) {
+            g_signal_handlers_disconnect_matched(c.client, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                                 reinterpret_cast<gpointer>(onBackendDied), nullptr);
             g_object_unref(c.client);
+        }
     }
 
     void drop(const QString& sourceUid)
@@ -281,6 +353,9 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         for (Client& c : clients)
             release(c);
         clients.clear();
+        if (factoryWatch)
+            g_dbus_connection_signal_unsubscribe(bus, std::exchange(factoryWatch, 0));
+        g_clear_object(&bus);
         if (registry) {
             g_signal_handlers_disconnect_matched(registry, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
             g_object_unref(registry);
@@ -303,14 +378,18 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         return out;
     }
 
+    static QString keyOf(ESource* source, ECalClientSourceType type)
+    {
+        return text(e_source_get_uid(source)) +
+               (type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? QStringLiteral("/tasks") : QStringLiteral("/events"));
+    }
+
     // The source's client once it is connected, with a view that reports every later change. A source not
     // connected yet starts connecting, without waiting: a slow calendar holds up no other, and its arrival is
     // announced as a change.
     ECalClient* clientFor(ESource* source, ECalClientSourceType type)
     {
-        const QString key =
-            text(e_source_get_uid(source)) +
-            (type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? QStringLiteral("/tasks") : QStringLiteral("/events"));
+        const QString key = keyOf(source, type);
         if (auto found = clients.constFind(key); found != clients.constEnd())
             return found->client;
         if (connecting.contains(key))
@@ -343,6 +422,11 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         Client c;
         c.client = client;
         e_cal_client_set_default_timezone(c.client, localZone());
+        g_object_set_data(G_OBJECT(client), kSessionKey, this);
+        // "backend-error" only reports: the backend lives on.
+        g_signal_connect_data(
+            client, "backend-died", G_CALLBACK(onBackendDied), new QString(key),
+            [](gpointer key, GClosure*) { delete static_cast<QString*>(key); }, GConnectFlags(0));
         GError* error = nullptr;
         // Changes only: what is there now is read by the fetch itself.
         if (e_cal_client_get_view_sync(c.client, "#t", &c.view, nullptr, &error)) {
@@ -440,14 +524,19 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
         }
         qint64 total = 0;
         for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
-            ECalClient* client = total <= limits.maxOccurrencesPerFetch && !g_cancellable_is_cancelled(cancellable)
-                                     ? s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS)
-                                     : nullptr;
+            const QString key = Session::keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+            const CalendarInfo info = infoOf(source, E_SOURCE_EXTENSION_CALENDAR);
+            const bool spent = total > limits.maxOccurrencesPerFetch || g_cancellable_is_cancelled(cancellable);
+            ECalClient* client = spent ? nullptr : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+            g_object_unref(source);
+            if (spent)
+                continue;
+            std::optional<QList<CalendarEventItem>> read;
             if (client) {
                 Collector col{.windowStart = start,
                               .windowEnd = end,
                               .limits = limits,
-                              .info = infoOf(source, E_SOURCE_EXTENSION_CALENDAR),
+                              .info = info,
                               .zone = e_cal_client_get_default_timezone(client),
                               .total = total,
                               .stopped = false,
@@ -457,15 +546,30 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                 e_cal_client_generate_instances_sync(client, time_t(start.toSecsSinceEpoch()),
                                                      time_t(end.toSecsSinceEpoch()), cancellable, collectInstance,
                                                      &col);
-                for (CalendarEventItem& item : col.items) {
-                    const QString uid = item.id.left(item.id.lastIndexOf(u'@'));
-                    if (col.perUid.value(uid) <= limits.maxOccurrencesPerComponent)
-                        items.append(std::move(item));
-                }
                 if (col.stopped)
                     qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
+                if (answers(client, cancellable)) {
+                    read.emplace();
+                    for (CalendarEventItem& item : col.items) {
+                        const QString uid = item.id.left(item.id.lastIndexOf(u'@'));
+                        if (col.perUid.value(uid) <= limits.maxOccurrencesPerComponent)
+                            read->append(std::move(item));
+                    }
+                }
             }
-            g_object_unref(source);
+            if (read) {
+                s->lastEvents.insert(key, *read);
+                items += *read;
+                continue;
+            }
+            // Not open (yet, or again) or not readable: what it last gave stands, as it is named now.
+            for (CalendarEventItem item : s->lastEvents.value(key)) {
+                if (!inWindow(item, start, end))
+                    continue;
+                item.calendarTitle = info.title;
+                item.calendarColorHex = info.colorHex;
+                items.append(std::move(item));
+            }
         }
         done(items);
     });
@@ -487,15 +591,28 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
                                      .arg(isoTime(start.addDays(-1)), isoTime(end.addDays(1)))
                                      .toUtf8();
         for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_TASK_LIST)) {
+            const QString key = Session::keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+            const QString listTitle = infoOf(source, E_SOURCE_EXTENSION_TASK_LIST).title;
             ECalClient* client = g_cancellable_is_cancelled(cancellable)
                                      ? nullptr
                                      : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+            g_object_unref(source);
             GSList* comps = nullptr;
             GError* error = nullptr;
-            if (client &&
-                !e_cal_client_get_object_list_as_comps_sync(client, query.constData(), &comps, cancellable, &error))
-                logError("cannot read a task list", error);
-            const QString listTitle = infoOf(source, E_SOURCE_EXTENSION_TASK_LIST).title;
+            if (!client ||
+                !e_cal_client_get_object_list_as_comps_sync(client, query.constData(), &comps, cancellable, &error)) {
+                if (client)
+                    logError("cannot read a task list", error);
+                // What it last gave stands.
+                for (ReminderTaskItem item : s->lastTasks.value(key)) {
+                    if (*item.dueDate < start || *item.dueDate > end)
+                        continue;
+                    item.listTitle = listTitle;
+                    items.append(std::move(item));
+                }
+                continue;
+            }
+            QList<ReminderTaskItem> read;
             for (GSList* l = comps; l; l = l->next) {
                 auto* comp = E_CAL_COMPONENT(l->data);
                 ICalComponent* c = e_cal_component_get_icalcomponent(comp);
@@ -523,10 +640,11 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
                 item.dueDate = at;
                 item.priority = std::max(0, e_cal_component_get_priority(comp));
                 item.listTitle = listTitle;
-                items.append(std::move(item));
+                read.append(std::move(item));
             }
             g_slist_free_full(comps, g_object_unref);
-            g_object_unref(source);
+            s->lastTasks.insert(key, read);
+            items += read;
         }
         done(items);
     });
