@@ -6,6 +6,7 @@
 #include "platform/IcsCalendarProvider.h"
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
+#include "platform/KeyboardFocusReturn.h"
 #include "platform/LaunchAtLoginProviding.h"
 #include "platform/ModuleFolders.h"
 #include "platform/ModuleSoundFXProvider.h"
@@ -14,6 +15,7 @@
 #include "platform/Notifier.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
+#include "platform/PointerButtons.h"
 #include "platform/SoundFXProviding.h"
 #include "platform/XdgAutostartLogin.h"
 #include "platform/dbus/FreedesktopNotifier.h"
@@ -25,8 +27,10 @@
 #include "platform/qt/QtScreenGeometry.h"
 #include "platform/x11/X11ActiveApplicationWatcher.h"
 #include "platform/x11/X11KeyMonitor.h"
+#include "platform/x11/X11KeyboardFocusReturn.h"
 #include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11PanelWindowSystem.h"
+#include "platform/x11/X11PointerButtons.h"
 #include "platform/x11/X11RawInput.h"
 
 #include <QDBusConnection>
@@ -75,6 +79,7 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_hints = std::make_unique<NoPanelWindowHints>();
     if (!m_windowSystem)
         m_windowSystem = std::make_unique<NoPanelWindowSystem>();
+    openInputReturns();
 
     if (m_rawInput)
         m_keys = std::make_unique<X11KeyMonitor>(*m_rawInput);
@@ -103,6 +108,18 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_notifier = std::make_unique<NoNotifier>();
     m_launchAtLogin =
         std::make_unique<XdgAutostartLogin>(XdgAutostartLogin::forUser(QCoreApplication::applicationFilePath()));
+}
+
+void PlatformServices::openInputReturns()
+{
+    if (isX11()) {
+        m_pointerButtons = X11PointerButtons::open();
+        m_keyboardFocusReturn = X11KeyboardFocusReturn::open();
+    }
+    if (!m_pointerButtons)
+        m_pointerButtons = std::make_unique<NoPointerButtons>();
+    if (!m_keyboardFocusReturn)
+        m_keyboardFocusReturn = std::make_unique<NoKeyboardFocusReturn>();
 }
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)

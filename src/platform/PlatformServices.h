@@ -8,12 +8,14 @@ class CalendarProviding;
 class Clock;
 class InputActivity;
 class KeyMonitor;
+class KeyboardFocusReturn;
 class LaunchAtLoginProviding;
 class MusicEventSource;
 class Notifier;
 class PanelWindowHints;
 class QSettings;
 class PanelWindowSystem;
+class PointerButtons;
 class ScreenGeometry;
 class SoundFXProviding;
 class Timers;
@@ -39,6 +41,11 @@ public:
     PanelWindowHints& panelWindowHints() { return *m_hints; }
     // Moves, shapes and expose events through xcb on X11; otherwise Qt does them.
     PanelWindowSystem& panelWindowSystem() { return *m_windowSystem; }
+    // The pointer's buttons as the X server has them now; otherwise unknown.
+    PointerButtons& pointerButtons() { return *m_pointerButtons; }
+    // Gives the keyboard back to the user's window through the window manager or the X server; otherwise
+    // the keyboard stays where it is.
+    KeyboardFocusReturn& keyboardFocusReturn() { return *m_keyboardFocusReturn; }
     // Key-downs from the XInput2 raw stream on X11 (Alt+D/H/P with their keys, others as bare key-downs) and
     // our own windows' keys through an event filter; otherwise nothing is reported.
     KeyMonitor& keyMonitor() { return *m_keys; }
@@ -57,11 +64,16 @@ public:
     LaunchAtLoginProviding& launchAtLogin() { return *m_launchAtLogin; }
 
 private:
+    // The pointer's buttons and the keyboard's return: X11's, else none.
+    void openInputReturns();
+
     std::unique_ptr<ScreenGeometry> m_screen;
     std::unique_ptr<X11RawInput> m_rawInput;
     std::unique_ptr<InputActivity> m_input;
     std::unique_ptr<PanelWindowHints> m_hints;
     std::unique_ptr<PanelWindowSystem> m_windowSystem;
+    std::unique_ptr<PointerButtons> m_pointerButtons;
+    std::unique_ptr<KeyboardFocusReturn> m_keyboardFocusReturn;
     std::unique_ptr<KeyMonitor> m_keys;
     std::unique_ptr<ActiveApplicationWatcher> m_applications;
     std::unique_ptr<MusicEventSource> m_music;

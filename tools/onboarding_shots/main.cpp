@@ -180,21 +180,33 @@ struct Graph
 
 int measure(Graph& graph, double seconds)
 {
-    WindowController windows(graph.platform.screenGeometry(), graph.platform.panelWindowHints(),
-                             graph.platform.panelWindowSystem(), graph.movement, graph.interactions, graph.dialogue,
-                             {graph.puppetSources(), graph.uiModel, graph.particles, graph.sprites},
-                             {graph.dialogue, graph.pomodoro, graph.stretch, graph.activity,
-                              LocalizationManager::shared(), graph.appearance},
-                             HUDSources{graph.hudModel,      LocalizationManager::shared(),
-                                        graph.appearance,    graph.puppets,
-                                        graph.wellness,      graph.wellnessPrompts,
-                                        graph.stretch,       graph.movement,
-                                        graph.particles,     graph.timers,
-                                        graph.random,        graph.pomodoro,
-                                        graph.breathing,     graph.calendar,
-                                        graph.summary,       graph.urls,
-                                        Clock::system(),     graph.storage,
-                                        graph.launchAtLogin, graph.sound});
+    WindowController windows(
+        graph.platform.screenGeometry(), graph.platform.panelWindowHints(), graph.platform.panelWindowSystem(),
+        graph.movement, graph.interactions, graph.dialogue,
+        {graph.puppetSources(), graph.uiModel, graph.particles, graph.sprites, graph.platform.pointerButtons()},
+        {graph.dialogue, graph.pomodoro, graph.stretch, graph.activity, LocalizationManager::shared(),
+         graph.appearance},
+        HUDSources{graph.hudModel,
+                   LocalizationManager::shared(),
+                   graph.appearance,
+                   graph.puppets,
+                   graph.wellness,
+                   graph.wellnessPrompts,
+                   graph.stretch,
+                   graph.movement,
+                   graph.particles,
+                   graph.timers,
+                   graph.random,
+                   graph.pomodoro,
+                   graph.breathing,
+                   graph.calendar,
+                   graph.summary,
+                   graph.urls,
+                   Clock::system(),
+                   graph.storage,
+                   graph.launchAtLogin,
+                   graph.sound,
+                   graph.platform.keyboardFocusReturn()});
     windows.setup(graph.pet);
     graph.movement.startLoops();
     OnboardingWindowController onboarding({graph.puppetSources(), LocalizationManager::shared(), graph.random},
