@@ -184,8 +184,8 @@ TEST_F(TwoMonitorsTest, APetSummonedToTheSecondMonitorStaysThere)
 
 #ifdef NOOK_SPLIT_MONITORS_BINARY
 // Dragged from A across the seam onto B, where its release goes astray: the pet's window goes away beneath
-// the held button and comes back (the pointer's grab is lost with it), then the button is let go. The drag
-// ends all the same: the pet falls to B's floor, and a pointer moving over it with no button held leaves it
+// the held button and comes back (the pointer's grab is lost with it), then the button is let go beside it.
+// The drag ends all the same: the pet falls to B's floor, and a pointer moving over it with no button held leaves it
 // there.
 TEST_F(TwoMonitorsTest, ADragAcrossTheSeamWhoseReleaseIsLostEndsAsADrop)
 {
@@ -210,7 +210,9 @@ TEST_F(TwoMonitorsTest, ADragAcrossTheSeamWhoseReleaseIsLostEndsAsADrop)
 
     run("xdotool", {"windowunmap", "--sync", window});
     run("xdotool", {"windowmap", "--sync", window});
-    run("xdotool", {"sleep", "0.2", "mouseup", "1"});
+    // Let go away from the pet: with no grab the release goes to the window below the pointer.
+    run("xdotool", {"sleep", "0.2", "mousemove", QString::number(g->x + kPanel / 2 + 250),
+                    QString::number(g->y + kPanel / 2), "sleep", "0.1", "mouseup", "1"});
     EXPECT_TRUE(
         waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }, 5000))
         << "the pet did not fall to B's floor: " << (g ? g->y : -1);
