@@ -213,7 +213,9 @@ TEST_F(HUDPanelTest, TheKeyboardGoesBackAfterReturnSaveAndGameOver)
         ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); })) << c.way;
         EXPECT_EQ(scene.keyboard.noted, taken) << c.way;
         EXPECT_EQ(scene.keyboard.returned, taken - 1) << c.way;
-        QTest::keyClicks(field, QStringLiteral("Mo"));
+        // Emptied: an empty name is not saved, so nothing is left stored for the next test.
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
         c.finish();
         EXPECT_EQ(scene.keyboard.returned, taken) << c.way;
         EXPECT_EQ(scene.keyboard.lastWindow, panel()->windowHandle()) << c.way;
