@@ -1,5 +1,5 @@
-// The HUD's keyboard on a real X server with a window manager: the user's window (an event tester) has the
-// keyboard; the HUD borrows it for its name field and for a snack game, and the keys typed once the name is
+// The HUD's keyboard on a real X server, with a window manager and without one: the user's window (an event
+// tester) has the keyboard; the HUD borrows it for its name field and for a snack game, and the keys typed once the name is
 // saved (with Return, or with the Save button) or the game is over reach the user's window again. The HUD
 // runs in a child process of this test program on the test's own display (Xvfb + openbox, picom when
 // present).
@@ -28,7 +28,8 @@ namespace {
 
 constexpr const char* kChildVariable = "NOOK_HUD_KEYBOARD_CHILD";
 
-class HUDKeyboardTest : public DesktopSession
+// With openbox (true) or with no window manager at all (false).
+class HUDKeyboardTest : public DesktopSession, public ::testing::WithParamInterface<bool>
 {
 protected:
     void TearDown() override
@@ -41,7 +42,11 @@ protected:
         DesktopSession::TearDown();
     }
 
-    QString activeWindow() const { return QString::fromLatin1(run("xdotool", {"getactivewindow"}).trimmed()); }
+    // The window manager's active window, or without one the window with the X input focus.
+    QString activeWindow() const
+    {
+        return QString::fromLatin1(run("xdotool", {GetParam() ? "getactivewindow" : "getwindowfocus"}).trimmed());
+    }
     QString hudWindow() const
     {
         const QByteArray out = run("xdotool", {"search", "--onlyvisible", "--name", "^Nookling HUD$"}).trimmed();
@@ -103,11 +108,11 @@ protected:
 
 } // namespace
 
-TEST_F(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGameOver)
+TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGameOver)
 {
     if (qEnvironmentVariableIsSet(kChildVariable))
         GTEST_SKIP() << "the child's own run";
-    startDesktop();
+    startDesktop({.windowManager = GetParam()});
     if (IsSkipped() || HasFatalFailure())
         return;
     if (QStandardPaths::findExecutable(QStringLiteral("xev")).isEmpty())
@@ -125,7 +130,7 @@ TEST_F(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
         m_userWindow = out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
         return !m_userWindow.isEmpty();
     })) << "the user's window did not appear";
-    run("xdotool", {"windowactivate", "--sync", m_userWindow});
+    run("xdotool", {GetParam() ? "windowactivate" : "windowfocus", "--sync", m_userWindow});
     ASSERT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; })) << "the user's window has no keyboard";
 
     QProcessEnvironment env = environment();
@@ -175,6 +180,9 @@ TEST_F(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
     EXPECT_TRUE(m_child.waitForFinished(10000));
     EXPECT_EQ(m_child.exitCode(), 0) << m_childOutput.constData() << m_child.readAllStandardError().constData();
 }
+
+INSTANTIATE_TEST_SUITE_P(HUDKeyboard, HUDKeyboardTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithAWindowManager" : "WithoutOne"; });
 
 namespace {
 
