@@ -1,8 +1,7 @@
 // The HUD's keyboard on a real X server, with a window manager and without one: the user's window (an event
-// tester) has the keyboard; the HUD borrows it for its name field and for a snack game, and the keys typed once the name is
-// saved (with Return, or with the Save button) or the game is over reach the user's window again. The HUD
-// runs in a child process of this test program on the test's own display (Xvfb + openbox, picom when
-// present).
+// tester) has the keyboard; the HUD borrows it for its name field and for a snack game, and the keys typed once the
+// name is saved (with Return, or with the Save button) or the game is over reach the user's window again. The HUD runs
+// in a child process of this test program on the test's own display (Xvfb + openbox, picom when present).
 #include "desktop/DesktopSession.h"
 #include "engine/MiniGameViewModel.h"
 #include "platform/PlatformServices.h"
