@@ -254,6 +254,7 @@ void AppDelegate::buildEngines()
         .uiModel = *m_uiModel,
         .particles = *m_particles,
         .sprites = *m_sprites,
+        .pointerButtons = m_platform->pointerButtons(),
     };
     const HUDSources hudSources{
         .model = *m_hudModel,
@@ -276,6 +277,7 @@ void AppDelegate::buildEngines()
         .storage = *m_storage,
         .launchAtLogin = *m_launchAtLogin,
         .sound = *m_sound,
+        .keyboardFocusReturn = m_platform->keyboardFocusReturn(),
         .onAdoptAgain =
             [this] {
                 m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });

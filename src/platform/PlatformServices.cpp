@@ -7,6 +7,7 @@
 #include "platform/IcsCalendarProvider.h"
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
+#include "platform/KeyboardFocusReturn.h"
 #include "platform/LaunchAtLoginProviding.h"
 #include "platform/ModuleFolders.h"
 #include "platform/ModuleSoundFXProvider.h"
@@ -15,6 +16,7 @@
 #include "platform/Notifier.h"
 #include "platform/PanelWindowHints.h"
 #include "platform/PanelWindowSystem.h"
+#include "platform/PointerButtons.h"
 #include "platform/SoundFXProviding.h"
 #include "platform/XdgAutostartLogin.h"
 #include "platform/dbus/FreedesktopNotifier.h"
@@ -27,8 +29,10 @@
 #include "platform/x11/X11ActiveApplicationWatcher.h"
 #include "platform/x11/X11CompositorWatcher.h"
 #include "platform/x11/X11KeyMonitor.h"
+#include "platform/x11/X11KeyboardFocusReturn.h"
 #include "platform/x11/X11PanelWindowHints.h"
 #include "platform/x11/X11PanelWindowSystem.h"
+#include "platform/x11/X11PointerButtons.h"
 #include "platform/x11/X11RawInput.h"
 
 #include <QDBusConnection>
@@ -80,6 +84,7 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_windowSystem = std::make_unique<NoPanelWindowSystem>();
     if (!m_compositor)
         m_compositor = std::make_unique<NoCompositorWatcher>();
+    openInputReturns();
 
     if (m_rawInput)
         m_keys = std::make_unique<X11KeyMonitor>(*m_rawInput);
@@ -108,6 +113,18 @@ PlatformServices::PlatformServices(const Clock& clock)
         m_notifier = std::make_unique<NoNotifier>();
     m_launchAtLogin =
         std::make_unique<XdgAutostartLogin>(XdgAutostartLogin::forUser(QCoreApplication::applicationFilePath()));
+}
+
+void PlatformServices::openInputReturns()
+{
+    if (isX11()) {
+        m_pointerButtons = X11PointerButtons::open();
+        m_keyboardFocusReturn = X11KeyboardFocusReturn::open();
+    }
+    if (!m_pointerButtons)
+        m_pointerButtons = std::make_unique<NoPointerButtons>();
+    if (!m_keyboardFocusReturn)
+        m_keyboardFocusReturn = std::make_unique<NoKeyboardFocusReturn>();
 }
 
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)

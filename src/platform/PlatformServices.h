@@ -9,12 +9,14 @@ class Clock;
 class CompositorWatcher;
 class InputActivity;
 class KeyMonitor;
+class KeyboardFocusReturn;
 class LaunchAtLoginProviding;
 class MusicEventSource;
 class Notifier;
 class PanelWindowHints;
 class QSettings;
 class PanelWindowSystem;
+class PointerButtons;
 class ScreenGeometry;
 class SoundFXProviding;
 class Timers;
@@ -42,6 +44,11 @@ public:
     CompositorWatcher& compositorWatcher() { return *m_compositor; }
     // Moves, shapes and expose events through xcb on X11; otherwise Qt does them.
     PanelWindowSystem& panelWindowSystem() { return *m_windowSystem; }
+    // The pointer's buttons as the X server has them now; otherwise unknown.
+    PointerButtons& pointerButtons() { return *m_pointerButtons; }
+    // Gives the keyboard back to the user's window through the window manager or the X server; otherwise
+    // the keyboard stays where it is.
+    KeyboardFocusReturn& keyboardFocusReturn() { return *m_keyboardFocusReturn; }
     // Key-downs from the XInput2 raw stream on X11 (Alt+D/H/P with their keys, others as bare key-downs) and
     // our own windows' keys through an event filter; otherwise nothing is reported.
     KeyMonitor& keyMonitor() { return *m_keys; }
@@ -60,12 +67,17 @@ public:
     LaunchAtLoginProviding& launchAtLogin() { return *m_launchAtLogin; }
 
 private:
+    // The pointer's buttons and the keyboard's return: X11's, else none.
+    void openInputReturns();
+
     std::unique_ptr<ScreenGeometry> m_screen;
     std::unique_ptr<X11RawInput> m_rawInput;
     std::unique_ptr<InputActivity> m_input;
     std::unique_ptr<PanelWindowHints> m_hints;
     std::unique_ptr<CompositorWatcher> m_compositor;
     std::unique_ptr<PanelWindowSystem> m_windowSystem;
+    std::unique_ptr<PointerButtons> m_pointerButtons;
+    std::unique_ptr<KeyboardFocusReturn> m_keyboardFocusReturn;
     std::unique_ptr<KeyMonitor> m_keys;
     std::unique_ptr<ActiveApplicationWatcher> m_applications;
     std::unique_ptr<MusicEventSource> m_music;

@@ -1,17 +1,19 @@
 #include "HUDPanel.h"
 
+#include "platform/KeyboardFocusReturn.h"
 #include "ui/hud/MiniGameView.h"
 #include "ui/hud/PetHUDView.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QWindow>
 
 HUDPanel::HUDPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindowHints& hints,
-                   PanelWindowSystem& windowSystem)
-    : PetPanel(contentRect, screen, hints, windowSystem)
+                   PanelWindowSystem& windowSystem, KeyboardFocusReturn& keyboard)
+    : PetPanel(contentRect, screen, hints, windowSystem), m_keyboard(keyboard)
 {
     setObjectName(QStringLiteral("hudPanel"));
     setWindowTitle(QStringLiteral("Nookling HUD"));
@@ -101,7 +103,9 @@ bool HUDPanel::eventFilter(QObject* watched, QEvent* event)
     if (auto* field = qobject_cast<QLineEdit*>(watched)) {
         if (event->type() == QEvent::MouseButtonPress && !m_focusTaken)
             takeFocus(field);
-        else if (event->type() == QEvent::FocusOut && m_focusTaken)
+        // The field's own context menu borrows the keys only while it is up.
+        else if (event->type() == QEvent::FocusOut && m_focusTaken &&
+                 static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
             giveFocusBack();
     }
     return PetPanel::eventFilter(watched, event);
@@ -110,6 +114,8 @@ bool HUDPanel::eventFilter(QObject* watched, QEvent* event)
 void HUDPanel::takeFocus(QWidget* field)
 {
     m_focusTaken = true;
+    if (QWindow* window = windowHandle())
+        m_keyboard.noteFocusedWindow(*window);
     setAcceptsFocus(true);
     activateWindow();
     if (QWindow* window = windowHandle())
@@ -123,6 +129,8 @@ void HUDPanel::giveFocusBack()
     setAcceptsFocus(false);
     if (QWidget* focused = focusWidget())
         focused->clearFocus();
+    if (QWindow* window = windowHandle())
+        m_keyboard.returnFocus(*window);
 }
 
 void HUDPanel::setAcceptsFocus(bool accepts)

@@ -436,7 +436,8 @@ void WindowController::buildHUD()
 {
     if (m_hudPanel || !m_petState)
         return;
-    m_hudPanel = std::make_unique<HUDPanel>(QRectF(0, 0, hudWidth, hudHeight), m_screen, m_hints, m_windowSystem);
+    m_hudPanel = std::make_unique<HUDPanel>(QRectF(0, 0, hudWidth, hudHeight), m_screen, m_hints, m_windowSystem,
+                                            m_hudSources.keyboardFocusReturn);
     m_hudPanel->setComposited(m_compositor.isCompositing());
     // Built once: later showings update it in place.
     m_hudView = new PetHUDView(*m_petState, m_hudSources, [self = QPointer<WindowController>(this)] {

@@ -44,6 +44,8 @@ class DesktopSession : public ::testing::Test
 protected:
     struct Options
     {
+        // openbox; without it nothing manages the windows and the X input focus is set directly.
+        bool windowManager = true;
         // picom, when installed.
         bool compositor = true;
         // The server keeps what clients set (the root's colour) after the last of them leaves.
@@ -81,10 +83,12 @@ protected:
         ASSERT_TRUE(number.contains('\n')) << "Xvfb did not report its display";
         m_display = u':' + QString::fromLatin1(number.trimmed());
 
-        start(m_openbox, QStringLiteral("openbox"), {});
-        ASSERT_TRUE(waitFor([&] {
-            return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-        })) << "openbox did not start";
+        if (options.windowManager) {
+            start(m_openbox, QStringLiteral("openbox"), {});
+            ASSERT_TRUE(waitFor([&] {
+                return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
+            })) << "openbox did not start";
+        }
         if (options.compositor && !QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty())
             start(m_compositor, QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender")});
 

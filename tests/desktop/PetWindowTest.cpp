@@ -181,3 +181,52 @@ TEST_F(TwoMonitorsTest, APetSummonedToTheSecondMonitorStaysThere)
     EXPECT_TRUE(centreOnB(*g)) << "the pet left the second monitor: " << g->x << "," << g->y;
 }
 #endif
+
+#ifdef NOOK_SPLIT_MONITORS_BINARY
+// Dragged from A across the seam onto B, where its release goes astray: the pet's window goes away beneath
+// the held button and comes back (the pointer's grab is lost with it), then the button is let go beside it.
+// The drag ends all the same: the pet falls to B's floor, and a pointer moving over it with no button held leaves it
+// there.
+TEST_F(TwoMonitorsTest, ADragAcrossTheSeamWhoseReleaseIsLostEndsAsADrop)
+{
+    QString window;
+    ASSERT_TRUE(waitFor([&] { return !(window = petWindow()).isEmpty(); })) << "no pet window appeared";
+    std::optional<Geometry> g;
+    ASSERT_TRUE(
+        waitFor([&] { return (g = geometry(window)) && g->y >= 800 - kPanel - 2 && g->y <= 800 - kPanel; }, 5000));
+    const int cx = g->x + kPanel / 2;
+    const int cy = g->y + kPanel / 2;
+    // Up and to the right, over the seam, to (cx + 360, cy - 400).
+    QStringList drag = {"mousemove", QString::number(cx), QString::number(cy), "sleep", "0.2", "mousedown", "1"};
+    for (int i = 1; i <= 20; ++i)
+        drag << "mousemove" << QString::number(cx + 18 * i) << QString::number(cy - 20 * i) << "sleep"
+             << "0.02";
+    drag << "sleep"
+         << "0.3";
+    run("xdotool", drag);
+    ASSERT_TRUE(g = geometry(window));
+    ASSERT_TRUE(centreOnB(*g)) << "the drag did not take the pet onto B: " << g->x << "," << g->y;
+    ASSERT_LT(g->y, 720 - kPanel - 200) << "the pet is not held up in the air";
+
+    run("xdotool", {"windowunmap", "--sync", window});
+    run("xdotool", {"windowmap", "--sync", window});
+    // Let go away from the pet: with no grab the release goes to the window below the pointer.
+    run("xdotool", {"sleep", "0.2", "mousemove", QString::number(g->x + kPanel / 2 + 250),
+                    QString::number(g->y + kPanel / 2), "sleep", "0.1", "mouseup", "1"});
+    EXPECT_TRUE(
+        waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }, 5000))
+        << "the pet did not fall to B's floor: " << (g ? g->y : -1);
+
+    // The pointer passes over the pet and away up with no button held: the pet stays on the floor.
+    ASSERT_TRUE(g = geometry(window));
+    QStringList sweep = {"mousemove", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2)};
+    for (int i = 1; i <= 10; ++i)
+        sweep << "sleep"
+              << "0.02"
+              << "mousemove" << QString::number(g->x + kPanel / 2) << QString::number(g->y + kPanel / 2 - 30 * i);
+    run("xdotool", sweep);
+    QThread::msleep(300);
+    ASSERT_TRUE(g = geometry(window));
+    EXPECT_GE(g->y, 720 - kPanel - 2) << "the pet followed a pointer with no button held";
+}
+#endif

@@ -28,10 +28,12 @@
 #include "support/FakeCalendarProvider.h"
 #include "support/FakeClock.h"
 #include "support/FakeInputActivity.h"
+#include "support/FakeKeyboardFocusReturn.h"
 #include "support/FakeKeyMonitor.h"
 #include "support/FakeLaunchAtLogin.h"
 #include "support/FakeMusicEventSource.h"
 #include "support/FakeNotifier.h"
+#include "support/FakePointerButtons.h"
 #include "support/FakeScreenGeometry.h"
 #include "support/FakeSoundFX.h"
 #include "support/FakeTimers.h"
@@ -57,19 +59,26 @@ struct PetScene
     {
         return {puppets, ticker, clock, appearance, movement, pomodoro, music, stretch, activity};
     }
-    PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites}; }
+    PetViewSources viewSources() { return {puppetSources(), uiModel, particles, sprites, pointerButtons}; }
     BubbleSources bubbleSources() { return {dialogue, pomodoro, stretch, activity, localization, appearance}; }
-    HUDSources hudSources()
+    // Over the scene's recording keyboard return, or `keyboardReturn` (a real display's).
+    HUDSources hudSources(KeyboardFocusReturn* keyboardReturn = nullptr)
     {
-        return {hudModel,  localization, appearance,    puppets,  wellness,  wellnessPrompts, stretch, movement,
-                particles, timers,       random,        pomodoro, breathing, calendar,        summary, urls,
-                clock,     storage,      launchAtLogin, sound};
+        return {hudModel,      localization, appearance,
+                puppets,       wellness,     wellnessPrompts,
+                stretch,       movement,     particles,
+                timers,        random,       pomodoro,
+                breathing,     calendar,     summary,
+                urls,          clock,        storage,
+                launchAtLogin, sound,        keyboardReturn ? *keyboardReturn : keyboard};
     }
 
     FakeClock clock;
     FakeTimers timers{clock};
     ScriptedRandom random;
     FakeScreenGeometry screen;
+    FakePointerButtons pointerButtons;
+    FakeKeyboardFocusReturn keyboard;
     FakeInputActivity input;
     RecordingParticles emitted;
     FakeSoundFX soundFX;

@@ -5,6 +5,9 @@
 #include "support/FakeCompositorWatcher.h"
 #include "support/NamedCases.h"
 #include "support/PetScene.h"
+#include "support/WaitUntil.h"
+#include "engine/MiniGameViewModel.h"
+#include "ui/hud/MiniGameView.h"
 #include "ui/hud/PetHUDView.h"
 #include "window/HUDPanel.h"
 #include "window/PetPanel.h"
@@ -14,6 +17,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -182,6 +187,57 @@ TEST_F(HUDPanelTest, APressedTextFieldTakesTheFocusAndGivesItBackOnHide)
     controller.hideHUD();
     EXPECT_FALSE(panel()->acceptsFocusOnDemand());
     EXPECT_TRUE(panel()->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+}
+
+// The window that had the keyboard is noted when the name field or a game takes it, and gets it back when
+// the name is saved with Return or with the button, and when the game is over.
+TEST_F(HUDPanelTest, TheKeyboardGoesBackAfterReturnSaveAndGameOver)
+{
+    scene.hudModel.setSelectedTab(HUDTab::settings);
+    controller.showHUD();
+    auto* field = panel()->findChild<QLineEdit*>(QStringLiteral("settingsNameField"));
+    ASSERT_NE(field, nullptr);
+    struct Case
+    {
+        const char* way;
+        std::function<void()> finish;
+    };
+    const Case cases[] = {
+        {"Return", [&] { QTest::keyClick(field, Qt::Key_Return); }},
+        {"Save",
+         [&] { QTest::mouseClick(panel()->findChild<QWidget*>(QStringLiteral("settingsNameSave")), Qt::LeftButton); }},
+    };
+    int taken = 0;
+    for (const Case& c : cases) {
+        QTest::mousePress(field, Qt::LeftButton);
+        ++taken;
+        ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); })) << c.way;
+        EXPECT_EQ(scene.keyboard.noted, taken) << c.way;
+        EXPECT_EQ(scene.keyboard.returned, taken - 1) << c.way;
+        // Emptied: an empty name is not saved, so nothing is left stored for the next test.
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        c.finish();
+        EXPECT_EQ(scene.keyboard.returned, taken) << c.way;
+        EXPECT_EQ(scene.keyboard.lastWindow, panel()->windowHandle()) << c.way;
+        EXPECT_FALSE(panel()->acceptsFocusOnDemand()) << c.way;
+    }
+
+    scene.hudModel.setSelectedTab(HUDTab::custom);
+    scene.hudModel.setCollectionSubTab(CollectionSubTab::game);
+    QTest::mousePress(panel()->findChild<QWidget*>(QStringLiteral("gameField")), Qt::LeftButton);
+    EXPECT_EQ(scene.keyboard.noted, taken + 1);
+    MiniGameViewModel* game = panel()->findChild<MiniGameView*>()->game();
+    for (int i = 0; i < 10 && !game->isGameOver(); ++i) {
+        game->moveBasket(0);
+        scene.random.push(0.0);
+        scene.random.push(0.125);
+        scene.random.push(1.0);
+        EXPECT_EQ(scene.keyboard.returned, taken) << "the game gave the keyboard back while it ran";
+        scene.timers.advanceMs(70 * 40);
+    }
+    ASSERT_TRUE(game->isGameOver());
+    EXPECT_EQ(scene.keyboard.returned, taken + 1);
 }
 
 // A page first built while the HUD is up: its text field and its game still take the keyboard on demand.

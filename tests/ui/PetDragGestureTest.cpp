@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 TEST(PetDragGesture, BecomesADragOnlyThreePointsFromThePress)
 {
     PetDragGesture g;
@@ -81,3 +84,59 @@ INSTANTIATE_TEST_SUITE_P(PetDragGesture, Toss,
                                            TossCase{"fastLeftAndUpOnScreen", {5, 5}, {-995, -995}, {-8, 10}},
                                            TossCase{"justUnderTheLimits", {0, 0}, {159, -199}, {7.95, 9.95}}),
                          caseName);
+
+// The button found up while pressed, its release lost (let go over another monitor, a grab taken away): what
+// the press became, then what one more move and the late release do.
+struct LostReleaseCase
+{
+    const char* name;
+    // Moves after the press at (100, 100), 20 ms apart.
+    std::vector<QPointF> moves;
+    // Where the button was found up: at a move there, or between events (nothing).
+    std::optional<QPointF> foundUpAt;
+    // The drop's translation; nothing when no drag ended.
+    std::optional<QPointF> dropped;
+    // Whether the release that may yet come is a click.
+    bool laterReleaseIsAClick;
+};
+
+class LostRelease : public ::testing::TestWithParam<LostReleaseCase>
+{
+};
+
+TEST_P(LostRelease, EndsADragAsADropAndNeverStartsOne)
+{
+    const LostReleaseCase& c = GetParam();
+    PetDragGesture g;
+    g.press({100, 100}, 0);
+    qint64 time = 0;
+    for (QPointF p : c.moves)
+        g.move(p, time += 20);
+
+    const std::optional<PetDragGesture::Release> r = g.buttonFoundUp(c.foundUpAt);
+    ASSERT_EQ(r.has_value(), c.dropped.has_value());
+    if (r) {
+        EXPECT_TRUE(r->wasDrag);
+        EXPECT_EQ(r->translation, *c.dropped);
+        // A drop: however fast the pointer went before, nothing tosses the pet.
+        EXPECT_EQ(r->predictedEndTranslation, r->translation);
+    }
+    // No move drags the pet any more, even far away.
+    EXPECT_FALSE(g.move({300, 300}, time += 20));
+    EXPECT_FALSE(g.isDragging());
+    EXPECT_EQ(g.isPressed() && !g.release({300, 300}, time += 20).wasDrag, c.laterReleaseIsAClick);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PetDragGesture, LostRelease,
+    ::testing::Values(
+        LostReleaseCase{
+            "aDragFoundUpAtAMoveDropsThere", {{150, 80}, {250, 40}}, QPointF(260, 40), QPointF(160, -60), false},
+        LostReleaseCase{"aDragFoundUpBetweenEventsDropsWhereLastSeen",
+                        {{150, 80}, {250, 40}},
+                        std::nullopt,
+                        QPointF(150, -60),
+                        false},
+        LostReleaseCase{"aPressThatIsNoDragYetWaitsForItsRelease", {{101, 101}}, std::nullopt, std::nullopt, true},
+        LostReleaseCase{"aPressFoundUpAtAMoveIsNoDrag", {}, QPointF(140, 140), std::nullopt, true}),
+    caseName);

@@ -138,6 +138,50 @@ TEST_F(PetViewTest, AFlingRightAndDownIsClampedInTheEnginesUnits)
     EXPECT_EQ(ends.back(), QPointF(90, -60));
 }
 
+// The release went astray (let go over another monitor, a grab taken away): the display says the button is
+// up while the events still say held. The drag ends as a drop on the next physics step, or at the next move,
+// and later moves over the pet move nothing.
+TEST_F(PetViewTest, ADragWhoseButtonIsFoundUpEndsAsADropWithoutItsRelease)
+{
+    engine.startLoops();
+    scene.pointerButtons.primaryDown = true;
+    press({60, 60});
+    moveTo({90, 80});
+    ASSERT_TRUE(engine.isBeingDragged());
+    // Held: the steps leave the drag alone.
+    scene.timers.advanceMs(5 * engine.tickIntervalMs());
+    EXPECT_TRUE(engine.isBeingDragged());
+    EXPECT_TRUE(ends.empty());
+
+    // Between events: the next physics step drops the pet where the pointer was last seen, without a toss.
+    scene.pointerButtons.primaryDown = false;
+    engine.setVelocity({3, 3});
+    scene.timers.advanceMs(engine.tickIntervalMs());
+    EXPECT_FALSE(engine.isBeingDragged());
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends.back(), QPointF(30, -20));
+    EXPECT_EQ(engine.velocity(), QPointF(0, 0));
+    const size_t changesAtDrop = changes.size();
+    moveTo({120, 120});
+    EXPECT_EQ(changes.size(), changesAtDrop) << "the pet followed a pointer with no button held";
+    EXPECT_FALSE(engine.isBeingDragged());
+    // The release that comes late is no click.
+    release({120, 120});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(controller.isHUDShowing());
+
+    // At a move: the drop is where that move went.
+    scene.pointerButtons.primaryDown = true;
+    press({60, 60});
+    moveTo({70, 90});
+    ASSERT_TRUE(engine.isBeingDragged());
+    scene.pointerButtons.primaryDown = false;
+    moveTo({100, 100});
+    EXPECT_FALSE(engine.isBeingDragged());
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends.back(), QPointF(40, -40));
+}
+
 TEST_F(PetViewTest, AClickPopsAndTogglesTheHudWithoutDragging)
 {
     engine.setVelocity({1, 2});

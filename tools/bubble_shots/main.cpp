@@ -141,7 +141,8 @@ struct Graph
         return {{puppets, ticker, Clock::system(), appearance, movement, pomodoro, music, stretch, activity},
                 uiModel,
                 particles,
-                sprites};
+                sprites,
+                platform.pointerButtons()};
     }
     BubbleSources bubbleSources()
     {
@@ -191,16 +192,27 @@ struct Graph
                              dialogue,
                              viewSources(),
                              bubbleSources(),
-                             HUDSources{hudModel,        LocalizationManager::shared(),
-                                        appearance,      puppets,
-                                        wellness,        wellnessPrompts,
-                                        stretch,         movement,
-                                        particles,       timers,
-                                        random,          pomodoro,
-                                        breathing,       calendar,
-                                        summary,         urls,
-                                        Clock::system(), storage,
-                                        launchAtLogin,   sound}};
+                             HUDSources{hudModel,
+                                        LocalizationManager::shared(),
+                                        appearance,
+                                        puppets,
+                                        wellness,
+                                        wellnessPrompts,
+                                        stretch,
+                                        movement,
+                                        particles,
+                                        timers,
+                                        random,
+                                        pomodoro,
+                                        breathing,
+                                        calendar,
+                                        summary,
+                                        urls,
+                                        Clock::system(),
+                                        storage,
+                                        launchAtLogin,
+                                        sound,
+                                        platform.keyboardFocusReturn()}};
 };
 
 DialogueAction action(const QString& title, const QString& icon, DialogueActionStyle style)

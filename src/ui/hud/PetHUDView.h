@@ -17,6 +17,7 @@ class CollectionTabView;
 class DailySummaryManager;
 class HUDHeaderView;
 class HUDTabDock;
+class KeyboardFocusReturn;
 class LaunchAtLoginManager;
 class LocalizationManager;
 class MovementEngine;
@@ -59,6 +60,8 @@ struct HUDSources
     StorageService& storage;
     LaunchAtLoginManager& launchAtLogin;
     SoundFXManager& sound;
+    // Gives the keyboard back to the user's window once a text field or a game of the HUD is done with it.
+    KeyboardFocusReturn& keyboardFocusReturn;
     // Opens the adoption window again.
     std::function<void()> onAdoptAgain = {};
     // Whether the desktop has a tray (none given: it has).

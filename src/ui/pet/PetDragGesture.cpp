@@ -7,6 +7,7 @@ void PetDragGesture::press(QPointF global, qint64 timeMs)
 {
     m_pressPoint = global;
     m_isDragging = false;
+    m_buttonUp = false;
     m_sampleCount = 0;
     m_next = 0;
     record(global, timeMs);
@@ -14,7 +15,7 @@ void PetDragGesture::press(QPointF global, qint64 timeMs)
 
 std::optional<QPointF> PetDragGesture::move(QPointF global, qint64 timeMs)
 {
-    if (!m_pressPoint)
+    if (!m_pressPoint || (m_buttonUp && !m_isDragging))
         return std::nullopt;
     record(global, timeMs);
     const QPointF t = global - *m_pressPoint;
@@ -36,6 +37,28 @@ PetDragGesture::Release PetDragGesture::release(QPointF global, qint64 timeMs)
     m_pressPoint.reset();
     m_isDragging = false;
     return result;
+}
+
+std::optional<PetDragGesture::Release> PetDragGesture::buttonFoundUp(std::optional<QPointF> global)
+{
+    if (!m_pressPoint)
+        return std::nullopt;
+    if (!m_isDragging) {
+        m_buttonUp = true;
+        return std::nullopt;
+    }
+    Release result;
+    result.wasDrag = true;
+    result.translation = global.value_or(lastPoint()) - *m_pressPoint;
+    result.predictedEndTranslation = result.translation;
+    m_pressPoint.reset();
+    m_isDragging = false;
+    return result;
+}
+
+QPointF PetDragGesture::lastPoint() const
+{
+    return m_samples[(m_next + m_samples.size() - 1) % m_samples.size()].point;
 }
 
 void PetDragGesture::record(QPointF global, qint64 timeMs)

@@ -7,7 +7,8 @@
 
 // The pet's drag, from pointer positions in global coordinates (y down) and event times in milliseconds.
 // A press becomes a drag once the pointer is 3 points from where it went down; the release reports the
-// final translation and where the pointer would have come to rest from its speed at release. Pure.
+// final translation and where the pointer would have come to rest from its speed at release. A drag also
+// ends when its button is found up without a release (see buttonFoundUp()). Pure.
 class PetDragGesture
 {
 public:
@@ -29,6 +30,12 @@ public:
     std::optional<QPointF> move(QPointF global, qint64 timeMs);
     // Ends the press. A press that never became a drag is a click (`wasDrag` false).
     Release release(QPointF global, qint64 timeMs);
+    // The button was found up while pressed, and no release came: it went astray (let go over another
+    // monitor or outside the window, or another client took the pointer). A drag ends as a drop: the
+    // translation to `global`, else to the last point seen, with nothing to toss it by. A press that is no
+    // drag yet is left for its release, which may still be on its way, but moves no longer make it a drag.
+    // The release when a drag ended; nothing otherwise.
+    std::optional<Release> buttonFoundUp(std::optional<QPointF> global = std::nullopt);
 
     bool isPressed() const { return m_pressPoint.has_value(); }
     bool isDragging() const { return m_isDragging; }
@@ -41,10 +48,13 @@ private:
     };
 
     void record(QPointF global, qint64 timeMs);
+    QPointF lastPoint() const;
     QPointF releaseVelocity() const; // points per second
 
     std::optional<QPointF> m_pressPoint;
     bool m_isDragging = false;
+    // The press's button was found up before it became a drag.
+    bool m_buttonUp = false;
     // The latest samples, oldest overwritten first.
     std::array<Sample, 16> m_samples{};
     size_t m_sampleCount = 0;

@@ -6,6 +6,7 @@
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/PixelCanvasPainter.h"
 #include "graphics/pixel/SpriteRegistry.h"
+#include "platform/PointerButtons.h"
 #include "ui/particles/ParticleOverlayView.h"
 #include "ui/pet/PetUIViewModel.h"
 #include "ui/pixel/PixelCanvasView.h"
@@ -68,7 +69,8 @@ bool sameBits(const QImage& a, const QImage& b)
 
 PetView::PetView(PetState& petState, const PetViewSources& sources, QWidget* parent)
     : QWidget(parent), m_petState(&petState), m_movement(sources.puppet.movement), m_uiModel(sources.uiModel),
-      m_sprites(sources.sprites), m_clock(sources.puppet.clock), m_stack(new QWidget(this)),
+      m_sprites(sources.sprites), m_clock(sources.puppet.clock), m_pointerButtons(sources.pointerButtons),
+      m_stack(new QWidget(this)),
       m_puppet(new PuppetPetView(petState, sources.puppet, m_stack, PuppetPetView::FrameClock::owner)),
       m_particles(new ParticleOverlayView(sources.particles, m_stack, &sources.puppet.appearance))
 {
@@ -96,6 +98,12 @@ PetView::PetView(PetState& petState, const PetViewSources& sources, QWidget* par
     // between (particles, the pet's state, the engine's fields) wait for it, so the pet is drawn at the
     // rate it moves and no faster.
     connect(&m_movement, &MovementEngine::ticked, this, qOverload<>(&QWidget::update));
+    // A drag's release may go astray: the display is asked on every step of the drag (the engine steps at its
+    // full rate then), and only then.
+    connect(&m_movement, &MovementEngine::ticked, this, [this] {
+        if (m_drag.isDragging() && m_pointerButtons.isPrimaryButtonDown() == false)
+            pressButtonFoundUp(std::nullopt);
+    });
 }
 
 QTransform PetView::pictureTransform(double tumbleAngle, double squashX, double squashY)
@@ -251,6 +259,8 @@ void PetView::mousePressEvent(QMouseEvent* event)
 
 void PetView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_drag.isPressed() && !isPrimaryButtonHeld(event->buttons()))
+        pressButtonFoundUp(event->globalPosition());
     if (m_drag.isPressed()) {
         if (const std::optional<QPointF> t = m_drag.move(event->globalPosition(), qint64(event->timestamp())))
             Q_EMIT dragChanged(QPointF(t->x(), -t->y()));
@@ -272,6 +282,18 @@ void PetView::mouseReleaseEvent(QMouseEvent* event)
     }
     Q_EMIT dragEnded(QPointF(r.translation.x(), -r.translation.y()),
                      tossVelocity(r.translation, r.predictedEndTranslation));
+}
+
+bool PetView::isPrimaryButtonHeld(Qt::MouseButtons eventButtons) const
+{
+    return eventButtons.testFlag(Qt::LeftButton) && m_pointerButtons.isPrimaryButtonDown().value_or(true);
+}
+
+void PetView::pressButtonFoundUp(std::optional<QPointF> global)
+{
+    if (const std::optional<PetDragGesture::Release> r = m_drag.buttonFoundUp(global))
+        Q_EMIT dragEnded(QPointF(r->translation.x(), -r->translation.y()),
+                         tossVelocity(r->translation, r->predictedEndTranslation));
 }
 
 void PetView::contextMenuEvent(QContextMenuEvent* event)

@@ -17,6 +17,7 @@ class ParticleOverlayView;
 class PetState;
 class PetUIViewModel;
 class PixelCanvasView;
+class PointerButtons;
 class SpriteRegistry;
 
 // What the pet view draws from besides the pet. All must outlive the view.
@@ -26,15 +27,18 @@ struct PetViewSources
     PetUIViewModel& uiModel;
     ParticleManager& particles;
     const SpriteRegistry& sprites;
+    // Asked whether a drag's button is still held, on its moves and on each physics step.
+    PointerButtons& pointerButtons;
 };
 
 // The pet as the user sees and touches it: the 100-point stack of puppet, worn accessory and particles,
 // centred in a 120-point square that the motion engine's tumble turns and its landing squash scales.
 // It draws what the engines publish and reports what the pointer does: a click, a drag (translations in
-// screen orientation, x right and y up), strokes over the head. Its frame clock is the motion engine's
-// physics step: it is redrawn whole after every step (about 30 times a second while the pet moves, fewer
-// while it rests), and only then; whatever its sources changed in between shows on that frame. Main thread
-// only.
+// screen orientation, x right and y up), strokes over the head. A drag whose button the display reports up,
+// on a move or a physics step, ends there as a drop whatever became of its release. Its frame clock is the
+// motion engine's physics step: it is redrawn whole after every step (about 30 times a second while the pet
+// moves, fewer while it rests), and only then; whatever its sources changed in between shows on that frame.
+// Main thread only.
 class PetView : public QWidget
 {
     Q_OBJECT
@@ -98,12 +102,18 @@ private:
     void reportSilhouette(QImage silhouette);
     void showAccessory(const QString& accessoryId, bool facingLeft);
     void placeAccessory();
+    // Whether the press's button is still held: by the event's buttons and, where it can be asked, the
+    // display's.
+    bool isPrimaryButtonHeld(Qt::MouseButtons eventButtons) const;
+    // The press's button was found up: a drag ends as a drop at `global` (else where it was last seen).
+    void pressButtonFoundUp(std::optional<QPointF> global);
 
     QPointer<PetState> m_petState;
     const MovementEngine& m_movement;
     PetUIViewModel& m_uiModel;
     const SpriteRegistry& m_sprites;
     const Clock& m_clock;
+    PointerButtons& m_pointerButtons;
     PetDragGesture m_drag;
 
     // The stack is never shown itself: it holds the layers' places, and each frame paints them in order,
