@@ -221,10 +221,16 @@ TEST(HUDKeyboardChild, ShowsTheHUDAndReportsItsFields)
     PlatformServices platform(scene.clock);
     PetState pet;
     pet.setHasCompletedOnboarding(true);
-    WindowController controller{
-        scene.screen,        platform.panelWindowHints(), platform.panelWindowSystem(),
-        scene.movement,      scene.interactions,          scene.dialogue,
-        scene.viewSources(), scene.bubbleSources(),       scene.hudSources(&platform.keyboardFocusReturn())};
+    WindowController controller{scene.screen,
+                                platform.panelWindowHints(),
+                                platform.compositorWatcher(),
+                                platform.panelWindowSystem(),
+                                scene.movement,
+                                scene.interactions,
+                                scene.dialogue,
+                                scene.viewSources(),
+                                scene.bubbleSources(),
+                                scene.hudSources(&platform.keyboardFocusReturn())};
     controller.setup(pet);
     controller.updatePosition({600, 100});
     scene.hudModel.setSelectedTab(HUDTab::settings);
