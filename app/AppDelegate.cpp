@@ -162,8 +162,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_activity->startMonitoringAppSwitching();
     // Waiting commands: URLs and a reopen that came before the launch. URLs from later launches arrive
     // through the single-instance socket, wired by main().
-    for (const QString& text : std::exchange(m_pendingUrls, {}))
-        m_urlHandler->execute(text);
+    m_urlHandler->execute(std::exchange(m_pendingUrls, {}));
     if (std::exchange(m_pendingReopen, false))
         handleReopen();
 }
@@ -245,6 +244,7 @@ void AppDelegate::buildEngines()
         .toasts = *m_wellnessPrompts,
         .stretch = *m_stretch,
         .pomodoro = *m_pomodoro,
+        .storage = *m_storage,
     });
 
     const PetViewSources viewSources{
@@ -308,21 +308,30 @@ void AppDelegate::startBackgroundTimers()
     m_saveTimer->start(kSaveIntervalMs);
 }
 
-// The raw text goes to the handler's own parser: a strict URL parser refuses forms it accepts. Before the
-// launch has built the handler, texts wait for it in order.
 void AppDelegate::handleURLEvent(const QString& text)
 {
-    if (text.isEmpty())
-        return;
+    handleURLEvents({text});
+}
+
+// The raw texts go to the handler's own parser: a strict URL parser refuses forms it accepts. Before the
+// launch has built the handler, texts wait for it in order.
+void AppDelegate::handleURLEvents(const QStringList& texts)
+{
+    QStringList urls = texts;
+    urls.removeAll(QString());
     if (!m_urlHandler) {
-        m_pendingUrls.append(text);
+        m_pendingUrls.append(urls);
         return;
     }
-    m_urlHandler->execute(text);
+    if (!urls.isEmpty())
+        m_urlHandler->execute(urls);
 }
 
 void AppDelegate::applicationWillTerminate()
 {
+    // Links still waiting are not run: the pet is saved as it is now.
+    if (m_urlHandler)
+        m_urlHandler->cancelPending();
     if (m_hotkeys)
         m_hotkeys->stop();
     if (m_music)

@@ -116,7 +116,13 @@ struct URLScene
         scene.daily.pet.setHappiness(50);
     }
 
-    void runQueued() { QCoreApplication::processEvents(); }
+    // Turns of the event loop until every waiting command has run.
+    void runQueued()
+    {
+        do
+            QCoreApplication::processEvents();
+        while (handler.pendingCount() > 0);
+    }
 
     PromptScene scene;
     FakeNotifier notifier;
@@ -131,6 +137,7 @@ struct URLScene
         .toasts = *scene.prompts,
         .stretch = *scene.stretch,
         .pomodoro = pomodoro,
+        .storage = scene.daily.storage,
     }};
 };
 
@@ -229,6 +236,45 @@ TEST(NooklingURLHandler, HydrateRaisesAToast)
     s.handler.execute(QStringLiteral("nookling://water"));
     s.runQueued();
     EXPECT_EQ(s.scene.wellness->hydrationGlasses(), before + 1);
+}
+
+// A message of many links runs a slice at a time: what else waits in the event loop gets its turn in
+// between, every link still runs in order, and their saves are written once, after the last.
+TEST(NooklingURLHandler, AFloodOfLinksRunsInSlicesInOrderAndSavesOnce)
+{
+    URLScene s;
+    CaptureStdout out;
+    const qint64 glasses = s.scene.wellness->hydrationGlasses();
+    QStringList message(100, QStringLiteral("nookling://hydrate"));
+    message.append(QStringLiteral("nookling://last"));
+    s.handler.execute(message);
+    std::optional<qint64> glassesWhenOthersRan;
+    QMetaObject::invokeMethod(
+        &s.handler, [&] { glassesWhenOthersRan = s.scene.wellness->hydrationGlasses(); }, Qt::QueuedConnection);
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.scene.wellness->hydrationGlasses(), glasses + NooklingURLHandler::commandsPerTurn);
+    // Nothing written while links wait.
+    EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, 0);
+    s.runQueued();
+    ASSERT_TRUE(glassesWhenOthersRan);
+    EXPECT_LT(*glassesWhenOthersRan, glasses + 100);
+    EXPECT_EQ(s.scene.wellness->hydrationGlasses(), glasses + 100);
+    EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, 100);
+    EXPECT_EQ(out.take(), "⚠️ NooklingURLHandler: Unknown command received: last\n");
+}
+
+// The app ending drops the links still waiting; what ran is saved at once.
+TEST(NooklingURLHandler, CancellingDropsWaitingLinksAndWritesTheHeldSave)
+{
+    URLScene s;
+    s.handler.execute(QStringList(40, QStringLiteral("nookling://water")));
+    QCoreApplication::processEvents();
+    s.handler.cancelPending();
+    EXPECT_EQ(s.handler.pendingCount(), 0);
+    EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, NooklingURLHandler::commandsPerTurn);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.scene.daily.pet.dailyStats().hydrationCount, NooklingURLHandler::commandsPerTurn);
 }
 
 TEST(NooklingURLHandler, AnUnknownCommandPrintsOneEscapedBoundedLine)
