@@ -4,6 +4,7 @@
 #include "engine/PromptScene.h"
 #include "support/CaptureStdout.h"
 #include "support/FakeNotifier.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -252,15 +253,21 @@ TEST(NooklingURLHandler, AFloodOfLinksRunsInSlicesInOrderAndSavesOnce)
     QMetaObject::invokeMethod(
         &s.handler, [&] { glassesWhenOthersRan = s.scene.wellness->hydrationGlasses(); }, Qt::QueuedConnection);
 
+    const QByteArray settingsFile = readFile(UserDefaults::filePath());
+
     QCoreApplication::processEvents();
     EXPECT_EQ(s.scene.wellness->hydrationGlasses(), glasses + NooklingURLHandler::commandsPerTurn);
-    // Nothing written while links wait.
+    // Nothing written while links wait: neither the pet nor the settings that changed with it (whose
+    // automatic write comes in the next turn).
+    QCoreApplication::processEvents();
     EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, 0);
+    EXPECT_EQ(readFile(UserDefaults::filePath()), settingsFile);
     s.runQueued();
     ASSERT_TRUE(glassesWhenOthersRan);
     EXPECT_LT(*glassesWhenOthersRan, glasses + 100);
     EXPECT_EQ(s.scene.wellness->hydrationGlasses(), glasses + 100);
     EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, 100);
+    EXPECT_NE(readFile(UserDefaults::filePath()), settingsFile);
     EXPECT_EQ(out.take(), "⚠️ NooklingURLHandler: Unknown command received: last\n");
 }
 

@@ -18,7 +18,7 @@ QStringList fullMessage(const QString& first, const QString& link, const QString
 {
     constexpr qsizetype bound = 64 * 1024;
     QStringList urls{first};
-    qsizetype bytes = first.size() + 1 + last.size();
+    qsizetype bytes = first.size() + 1 + last.size() + 1;
     while (bytes + link.size() + 1 <= bound) {
         urls << link;
         bytes += link.size() + 1;
@@ -54,11 +54,13 @@ TEST(LinkFlood, AFullMessageOfCheersIsAnsweredPromptly)
     EXPECT_EQ(later->exitCode(), 0);
     const QByteArray output = waitForOutput(*app, kEnded, 20000);
     EXPECT_TRUE(output.contains(kStarted)) << output.constData();
-    ASSERT_TRUE(output.contains(kEnded)) << "no answer after " << t.elapsed() << " ms";
+    EXPECT_TRUE(output.contains(kEnded)) << "no answer after " << t.elapsed() << " ms";
 
-    auto next = home.start({QStringLiteral("nookling://next")});
-    ASSERT_TRUE(next->waitForFinished(10000));
-    EXPECT_TRUE(waitForOutput(*app, "Unknown command received: next\n", 5000).contains("next"));
+    if (output.contains(kEnded)) {
+        auto next = home.start({QStringLiteral("nookling://next")});
+        ASSERT_TRUE(next->waitForFinished(10000));
+        EXPECT_TRUE(waitForOutput(*app, "Unknown command received: next\n", 5000).contains("next"));
+    }
     stopAndCollect(*app);
 }
 

@@ -195,9 +195,18 @@ std::unique_ptr<PetState> StorageService::decode(const QByteArray& bytes, const 
     return PetState::fromJson(document.object(), environment);
 }
 
+StorageService::~StorageService()
+{
+    if (m_holds > 0) {
+        m_holds = 1;
+        releaseSaves();
+    }
+}
+
 void StorageService::holdSaves()
 {
-    ++m_holds;
+    if (m_holds++ == 0)
+        UserDefaults::holdWrites();
 }
 
 void StorageService::releaseSaves()
@@ -206,6 +215,8 @@ void StorageService::releaseSaves()
         return;
     if (const QPointer<const PetState> state = std::exchange(m_heldState, nullptr))
         save(*state);
+    // Other settings changed meanwhile are written now, unless the save has just written them.
+    UserDefaults::releaseWrites();
 }
 
 void StorageService::save(const PetState& state)

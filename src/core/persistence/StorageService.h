@@ -17,13 +17,16 @@ class StorageService
 public:
     // Pets it loads get `environment`.
     explicit StorageService(PetStateEnvironment environment = {}) : m_environment(std::move(environment)) {}
+    // Ends a hold still in place, writing what it held.
+    ~StorageService();
 
     // Writes both copies. Never throws; an encoding failure prints one line and writes nothing. A place that
     // cannot be written keeps its previous copy and is named once on standard error, and again only after a
     // save there has worked. Once load() has met a stored copy it could not read, saves write nothing.
     void save(const PetState& state);
-    // While held (holds nest), save() only notes the state; the last release saves it once, as it is then,
-    // when a save was asked for in between. A burst of changes is written once instead of once each.
+    // While held (holds nest), save() only notes the state and the settings store's automatic writes wait;
+    // the last release saves the state once, as it is then, when a save was asked for in between, and writes
+    // the settings once when they changed. A burst of changes is written once instead of once each.
     void holdSaves();
     void releaseSaves();
     // The first decodable state of: the settings value, the file, the earlier name's settings value and
