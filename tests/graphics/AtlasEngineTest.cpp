@@ -491,7 +491,8 @@ TEST_F(AtlasEngineTest, APictureLargerThanItsReportedSizeIsRefusedAtOnce)
     } cases[] = {
         {"canvas.gif", gifOfSize(5790, 5790, QSize(1, 1))},
         {"unset-screen.gif", gifOfSize(0, 0, QSize(1, 1), QPoint(5790, 5790))},
-        {"commented.gif", gifOfSize(5790, 5790, QSize(1, 1), {}, 1000)},
+        // Kilobytes of comments hold no pixels.
+        {"commented.gif", gifOfSize(5790, 5790, QSize(1, 1), {}, 4000)},
         {"png-inside.ico", iconHolding(pngClaiming(5790, 5790))},
         {"png-inside.png", iconHolding(pngClaiming(5790, 5790))},
     };

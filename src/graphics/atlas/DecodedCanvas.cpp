@@ -1,6 +1,7 @@
 #include "DecodedCanvas.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -29,8 +30,20 @@ bool skip(QIODevice& device, qint64 bytes)
     return device.seek(device.pos() + bytes) && device.pos() <= device.size();
 }
 
-// The logical screen, and the first frame's reach when it goes further (a screen of 0 takes the frame's).
-std::optional<QSize> gifCanvas(QIODevice& device)
+// Skips data blocks up to the empty one that ends them; the bytes they hold. A file that ends first ends
+// them there.
+qint64 skipDataBlocks(QIODevice& device)
+{
+    qint64 bytes = 0;
+    char length = 0;
+    while (device.getChar(&length) && length != 0 && skip(device, quint8(length)))
+        bytes += quint8(length);
+    return bytes;
+}
+
+// The logical screen, and the first frame's reach when it goes further (a screen of 0 takes the frame's);
+// only the first frame's data holds pixels of it, the rest of the screen is background.
+std::optional<DecodedCanvas> gifCanvas(QIODevice& device)
 {
     const QByteArray header = device.read(13);
     if (header.size() < 13 || !header.startsWith("GIF"))
@@ -44,31 +57,29 @@ std::optional<QSize> gifCanvas(QIODevice& device)
         if (!device.getChar(&introducer))
             return std::nullopt;
         if (introducer == ',') {
-            const QByteArray frame = device.read(8);
-            if (frame.size() < 8)
+            const QByteArray frame = device.read(9);
+            if (frame.size() < 9)
                 return std::nullopt;
-            return largest(screen, QSize(littleWord(frame, 0) + littleWord(frame, 4),
-                                         littleWord(frame, 2) + littleWord(frame, 6)));
+            const QSize reach(littleWord(frame, 0) + littleWord(frame, 4), littleWord(frame, 2) + littleWord(frame, 6));
+            const quint8 frameFlags = quint8(frame[8]);
+            // Its own colour table and the code size come before its data.
+            if ((frameFlags & 0x80) && !skip(device, 3 << ((frameFlags & 0x07) + 1)))
+                return std::nullopt;
+            if (!skip(device, 1))
+                return std::nullopt;
+            return DecodedCanvas{largest(screen, reach), skipDataBlocks(device)};
         }
-        // An extension before the frame: its label, then data blocks up to an empty one. Anything else (the
+        // An extension before the frame (a comment, say): its label, then data blocks. Anything else (the
         // trailer, or bytes that are no block) ends the file without an image.
         if (introducer != '!' || !skip(device, 1))
             return std::nullopt;
-        for (;;) {
-            char length = 0;
-            if (!device.getChar(&length))
-                return std::nullopt;
-            if (length == 0)
-                break;
-            if (!skip(device, quint8(length)))
-                return std::nullopt;
-        }
+        skipDataBlocks(device);
     }
 }
 
 // The first icon of the directory, which is the one decoded: a PNG's header size, or a bitmap's (whose
 // height counts its mask too), and at least the directory's size.
-std::optional<QSize> iconCanvas(QIODevice& device)
+std::optional<QSize> iconSize(QIODevice& device)
 {
     const QByteArray directory = device.read(6 + 16);
     if (directory.size() < 22 || littleWord(directory, 4) == 0)
@@ -92,16 +103,20 @@ std::optional<QSize> iconCanvas(QIODevice& device)
 
 } // namespace
 
-std::optional<QSize> decodedCanvas(const QString& path, const QByteArray& format, QSize declared)
+std::optional<DecodedCanvas> decodedCanvas(const QString& path, const QByteArray& format, QSize declared)
 {
     const bool gif = format == "gif";
+    std::optional<DecodedCanvas> canvas;
     if (!gif && format != "ico" && format != "cur")
-        return declared;
+        return DecodedCanvas{declared, QFileInfo(path).size()};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return std::nullopt;
-    const std::optional<QSize> canvas = gif ? gifCanvas(file) : iconCanvas(file);
-    if (!canvas)
-        return std::nullopt;
-    return declared.isValid() ? largest(*canvas, declared) : *canvas;
+    if (gif)
+        canvas = gifCanvas(file);
+    else if (const std::optional<QSize> size = iconSize(file))
+        canvas = DecodedCanvas{*size, file.size()};
+    if (canvas && declared.isValid())
+        canvas->size = largest(canvas->size, declared);
+    return canvas;
 }

@@ -26,8 +26,8 @@ bool exceedsAllocationLimit(QSize canvas)
 
 // No image format packs more pixels into a byte of its file: LZW (GIF) gives at most 4096 pixels per
 // 12-bit code, deflate (PNG) about 1032 bytes per byte at 8 one-bit pixels a byte. A file that claims more
-// holds mostly nothing (a 51-byte GIF of a 5,000-pixel square), and decoding it would only fill memory
-// with its background.
+// holds mostly nothing (a 51-byte GIF of a 5,000-pixel square, or a GIF of one pixel on such a screen
+// behind kilobytes of comments), and decoding it would only fill memory with its background.
 constexpr qint64 kMaxPixelsPerFileByte = 16384;
 
 bool exceedsWhatTheFileCanHold(QSize canvas, qint64 fileBytes)
@@ -92,8 +92,8 @@ bool TesseloAtlasEngine::loadAtlas(const QString& filePath, const QString& petNa
     // The size of the picture the decoder allocates, checked before any pixel is decoded. The format first:
     // reading the size moves the reader on.
     const QByteArray format = reader.format();
-    const std::optional<QSize> canvas = decodedCanvas(filePath, format, reader.size());
-    if (!canvas || exceedsAllocationLimit(*canvas) || exceedsWhatTheFileCanHold(*canvas, QFileInfo(filePath).size()))
+    const std::optional<DecodedCanvas> canvas = decodedCanvas(filePath, format, reader.size());
+    if (!canvas || exceedsAllocationLimit(canvas->size) || exceedsWhatTheFileCanHold(canvas->size, canvas->pixelBytes))
         return false;
     QImage image;
     if (!reader.read(&image) || image.isNull())
