@@ -329,9 +329,6 @@ void AppDelegate::handleURLEvents(const QStringList& texts)
 
 void AppDelegate::applicationWillTerminate()
 {
-    // Links still waiting are not run: the pet is saved as it is now.
-    if (m_urlHandler)
-        m_urlHandler->cancelPending();
     if (m_hotkeys)
         m_hotkeys->stop();
     if (m_music)
@@ -344,4 +341,8 @@ void AppDelegate::applicationWillTerminate()
         m_saveTimer->stop();
     if (m_petState)
         m_storage->save(*m_petState);
+    // Links still waiting are not run. The pet is saved as it is now: by the save above, or, when waiting
+    // links held saves, once as the hold ends here.
+    if (m_urlHandler)
+        m_urlHandler->cancelPending();
 }

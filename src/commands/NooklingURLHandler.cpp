@@ -10,6 +10,7 @@
 #include "graphics/particles/ParticleManager.h"
 #include "services/SoundFXManager.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 
@@ -355,7 +356,9 @@ void NooklingURLHandler::scheduleTurn()
 void NooklingURLHandler::runTurn()
 {
     m_turnScheduled = false;
-    for (int i = 0; i < commandsPerTurn && !m_pending.empty(); ++i) {
+    QElapsedTimer turn;
+    turn.start();
+    for (int i = 0; i < commandsPerTurn && !m_pending.empty() && (i == 0 || turn.elapsed() < turnMilliseconds); ++i) {
         const Command command = std::move(m_pending.front());
         m_pending.pop_front();
         perform(command);

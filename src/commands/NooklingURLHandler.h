@@ -36,7 +36,7 @@ struct URLCommandTargets
 
 // Runs "nookling:" URL commands. Parsing is pure and reads the raw text itself (RFC 3986), so forms that a
 // strict URL parser refuses, such as "nookling://action=stretch&x=1", still work. Effects always run later
-// on the main thread, in call order, at most commandsPerTurn in one turn of the event loop, so a message
+// on the main thread, in call order, a few in one turn of the event loop, so a message
 // of thousands of links leaves the app answering (and a quit request heard) while it runs. The pet is
 // saved once when the waiting commands have all run. Nothing is answered to the sender.
 class NooklingURLHandler : public QObject
@@ -46,8 +46,10 @@ public:
     // Longest cheer message shown and longest payload printed for an unknown command, in UTF-16 units.
     static constexpr qsizetype maxMessageLength = 280;
     static constexpr qsizetype maxPrintedLength = 200;
-    // Commands run in one turn of the event loop; the rest wait for the next turn.
+    // Commands run in one turn of the event loop at most, and a turn takes no further command once it has
+    // run this long (a busy machine); the rest wait for the next turn.
     static constexpr int commandsPerTurn = 16;
+    static constexpr qint64 turnMilliseconds = 10;
 
     struct Command
     {

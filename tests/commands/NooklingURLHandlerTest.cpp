@@ -256,7 +256,8 @@ TEST(NooklingURLHandler, AFloodOfLinksRunsInSlicesInOrderAndSavesOnce)
     const QByteArray settingsFile = readFile(UserDefaults::filePath());
 
     QCoreApplication::processEvents();
-    EXPECT_EQ(s.scene.wellness->hydrationGlasses(), glasses + NooklingURLHandler::commandsPerTurn);
+    EXPECT_GT(s.scene.wellness->hydrationGlasses(), glasses);
+    EXPECT_LE(s.scene.wellness->hydrationGlasses(), glasses + NooklingURLHandler::commandsPerTurn);
     // Nothing written while links wait: neither the pet nor the settings that changed with it (whose
     // automatic write comes in the next turn).
     QCoreApplication::processEvents();
@@ -277,11 +278,14 @@ TEST(NooklingURLHandler, CancellingDropsWaitingLinksAndWritesTheHeldSave)
     URLScene s;
     s.handler.execute(QStringList(40, QStringLiteral("nookling://water")));
     QCoreApplication::processEvents();
+    const qint64 ran = s.scene.daily.pet.dailyStats().hydrationCount;
+    ASSERT_GT(ran, 0);
+    ASSERT_LT(ran, 40);
     s.handler.cancelPending();
     EXPECT_EQ(s.handler.pendingCount(), 0);
-    EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, NooklingURLHandler::commandsPerTurn);
+    EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, ran);
     QCoreApplication::processEvents();
-    EXPECT_EQ(s.scene.daily.pet.dailyStats().hydrationCount, NooklingURLHandler::commandsPerTurn);
+    EXPECT_EQ(s.scene.daily.pet.dailyStats().hydrationCount, ran);
 }
 
 TEST(NooklingURLHandler, AnUnknownCommandPrintsOneEscapedBoundedLine)
