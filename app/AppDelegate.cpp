@@ -163,8 +163,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_activity->startMonitoringAppSwitching();
     // Waiting commands: URLs and a reopen that came before the launch. URLs from later launches arrive
     // through the single-instance socket, wired by main().
-    for (const QString& text : std::exchange(m_pendingUrls, {}))
-        m_urlHandler->execute(text);
+    m_urlHandler->execute(std::exchange(m_pendingUrls, {}));
     if (std::exchange(m_pendingReopen, false))
         handleReopen();
 }
@@ -246,6 +245,7 @@ void AppDelegate::buildEngines()
         .toasts = *m_wellnessPrompts,
         .stretch = *m_stretch,
         .pomodoro = *m_pomodoro,
+        .storage = *m_storage,
     });
 
     const PetViewSources viewSources{
@@ -310,17 +310,23 @@ void AppDelegate::startBackgroundTimers()
     m_saveTimer->start(kSaveIntervalMs);
 }
 
-// The raw text goes to the handler's own parser: a strict URL parser refuses forms it accepts. Before the
-// launch has built the handler, texts wait for it in order.
 void AppDelegate::handleURLEvent(const QString& text)
 {
-    if (text.isEmpty())
-        return;
+    handleURLEvents({text});
+}
+
+// The raw texts go to the handler's own parser: a strict URL parser refuses forms it accepts. Before the
+// launch has built the handler, texts wait for it in order.
+void AppDelegate::handleURLEvents(const QStringList& texts)
+{
+    QStringList urls = texts;
+    urls.removeAll(QString());
     if (!m_urlHandler) {
-        m_pendingUrls.append(text);
+        m_pendingUrls.append(urls);
         return;
     }
-    m_urlHandler->execute(text);
+    if (!urls.isEmpty())
+        m_urlHandler->execute(urls);
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -337,4 +343,8 @@ void AppDelegate::applicationWillTerminate()
         m_saveTimer->stop();
     if (m_petState)
         m_storage->save(*m_petState);
+    // Links still waiting are not run. The pet is saved as it is now: by the save above, or, when waiting
+    // links held saves, once as the hold ends here.
+    if (m_urlHandler)
+        m_urlHandler->cancelPending();
 }

@@ -63,6 +63,8 @@ public:
     // A URL as text from outside (command line, another launch), parsed by the URL handler as it stands;
     // texts that come before the launch run after it.
     void handleURLEvent(const QString& text);
+    // The texts of one message (a later launch's, or this launch's arguments), in order.
+    void handleURLEvents(const QStringList& texts);
     // A later launch without links asks for the pet back: click-through goes off, and the adoption screen
     // opens when no pet is adopted yet, else the pet comes to the pointer with the HUD open. One that comes
     // before the launch is done runs after it.

@@ -139,17 +139,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Nookling cannot receive links from later launches: %s\n",
                      qPrintable(instance.errorString()));
     StorageService::removeLeftovers();
-    QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, [&delegate](const QStringList& urls) {
-        for (const QString& url : urls)
-            delegate.handleURLEvent(url);
-    });
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::handleURLEvents);
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::handleReopen);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
 
     QTimer::singleShot(0, &delegate, [&] {
         delegate.applicationDidFinishLaunching();
-        for (const QString& url : options.urls)
-            delegate.handleURLEvent(url);
+        delegate.handleURLEvents(options.urls);
         if (options.quitAfterLaunch)
             QCoreApplication::quit();
     });

@@ -1,6 +1,7 @@
 #include "NooklingURLHandler.h"
 
 #include "core/models/PetState.h"
+#include "core/persistence/StorageService.h"
 #include "engine/EventPrompts.h"
 #include "engine/MovementEngine.h"
 #include "engine/PomodoroManager.h"
@@ -9,6 +10,7 @@
 #include "graphics/particles/ParticleManager.h"
 #include "services/SoundFXManager.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMetaObject>
 
@@ -221,6 +223,11 @@ QString bounded(const QString& text, qsizetype limit)
 NooklingURLHandler::NooklingURLHandler(URLCommandTargets targets, QObject* parent) : QObject(parent), m_targets(targets)
 {}
 
+NooklingURLHandler::~NooklingURLHandler()
+{
+    releaseSaves();
+}
+
 std::optional<qint64> NooklingURLHandler::parseMinutes(QStringView text)
 {
     qsizetype i = 0;
@@ -314,10 +321,58 @@ void NooklingURLHandler::execute(const QString& url)
     execute(parse(url));
 }
 
+void NooklingURLHandler::execute(const QStringList& urls)
+{
+    for (const QString& url : urls)
+        execute(url);
+}
+
 void NooklingURLHandler::execute(const Command& command)
 {
-    QMetaObject::invokeMethod(
-        this, [this, command] { perform(command); }, Qt::QueuedConnection);
+    m_pending.push_back(command);
+    scheduleTurn();
+}
+
+void NooklingURLHandler::cancelPending()
+{
+    m_pending.clear();
+    releaseSaves();
+}
+
+void NooklingURLHandler::scheduleTurn()
+{
+    if (!m_holdingSaves) {
+        m_targets.storage.holdSaves();
+        m_holdingSaves = true;
+    }
+    if (m_turnScheduled)
+        return;
+    m_turnScheduled = true;
+    // An invocation posted while the event loop hands out posted events waits for its next turn, so the
+    // loop reads its sockets (a later launch, a quit request) and paints between two turns.
+    QMetaObject::invokeMethod(this, &NooklingURLHandler::runTurn, Qt::QueuedConnection);
+}
+
+void NooklingURLHandler::runTurn()
+{
+    m_turnScheduled = false;
+    QElapsedTimer turn;
+    turn.start();
+    for (int i = 0; i < commandsPerTurn && !m_pending.empty() && (i == 0 || turn.elapsed() < turnMilliseconds); ++i) {
+        const Command command = std::move(m_pending.front());
+        m_pending.pop_front();
+        perform(command);
+    }
+    if (m_pending.empty())
+        releaseSaves();
+    else
+        scheduleTurn();
+}
+
+void NooklingURLHandler::releaseSaves()
+{
+    if (std::exchange(m_holdingSaves, false))
+        m_targets.storage.releaseSaves();
 }
 
 void NooklingURLHandler::perform(const Command& command)

@@ -4,6 +4,7 @@
 #include "engine/PromptScene.h"
 #include "support/CaptureStdout.h"
 #include "support/FakeNotifier.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,13 @@ struct URLScene
         scene.daily.pet.setHappiness(50);
     }
 
-    void runQueued() { QCoreApplication::processEvents(); }
+    // Turns of the event loop until every waiting command has run.
+    void runQueued()
+    {
+        do
+            QCoreApplication::processEvents();
+        while (handler.pendingCount() > 0);
+    }
 
     PromptScene scene;
     FakeNotifier notifier;
@@ -131,6 +138,7 @@ struct URLScene
         .toasts = *scene.prompts,
         .stretch = *scene.stretch,
         .pomodoro = pomodoro,
+        .storage = scene.daily.storage,
     }};
 };
 
@@ -229,6 +237,55 @@ TEST(NooklingURLHandler, HydrateRaisesAToast)
     s.handler.execute(QStringLiteral("nookling://water"));
     s.runQueued();
     EXPECT_EQ(s.scene.wellness->hydrationGlasses(), before + 1);
+}
+
+// A message of many links runs a slice at a time: what else waits in the event loop gets its turn in
+// between, every link still runs in order, and their saves are written once, after the last.
+TEST(NooklingURLHandler, AFloodOfLinksRunsInSlicesInOrderAndSavesOnce)
+{
+    URLScene s;
+    CaptureStdout out;
+    const qint64 glasses = s.scene.wellness->hydrationGlasses();
+    QStringList message(100, QStringLiteral("nookling://hydrate"));
+    message.append(QStringLiteral("nookling://last"));
+    s.handler.execute(message);
+    std::optional<qint64> glassesWhenOthersRan;
+    QMetaObject::invokeMethod(
+        &s.handler, [&] { glassesWhenOthersRan = s.scene.wellness->hydrationGlasses(); }, Qt::QueuedConnection);
+
+    const QByteArray settingsFile = readFile(UserDefaults::filePath());
+
+    QCoreApplication::processEvents();
+    EXPECT_GT(s.scene.wellness->hydrationGlasses(), glasses);
+    EXPECT_LE(s.scene.wellness->hydrationGlasses(), glasses + NooklingURLHandler::commandsPerTurn);
+    // Nothing written while links wait: neither the pet nor the settings that changed with it (whose
+    // automatic write comes in the next turn).
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, 0);
+    EXPECT_EQ(readFile(UserDefaults::filePath()), settingsFile);
+    s.runQueued();
+    ASSERT_TRUE(glassesWhenOthersRan);
+    EXPECT_LT(*glassesWhenOthersRan, glasses + 100);
+    EXPECT_EQ(s.scene.wellness->hydrationGlasses(), glasses + 100);
+    EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, 100);
+    EXPECT_NE(readFile(UserDefaults::filePath()), settingsFile);
+    EXPECT_EQ(out.take(), "⚠️ NooklingURLHandler: Unknown command received: last\n");
+}
+
+// The app ending drops the links still waiting; what ran is saved at once.
+TEST(NooklingURLHandler, CancellingDropsWaitingLinksAndWritesTheHeldSave)
+{
+    URLScene s;
+    s.handler.execute(QStringList(40, QStringLiteral("nookling://water")));
+    QCoreApplication::processEvents();
+    const qint64 ran = s.scene.daily.pet.dailyStats().hydrationCount;
+    ASSERT_GT(ran, 0);
+    ASSERT_LT(ran, 40);
+    s.handler.cancelPending();
+    EXPECT_EQ(s.handler.pendingCount(), 0);
+    EXPECT_EQ(s.scene.daily.savedPet()->dailyStats().hydrationCount, ran);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.scene.daily.pet.dailyStats().hydrationCount, ran);
 }
 
 TEST(NooklingURLHandler, AnUnknownCommandPrintsOneEscapedBoundedLine)

@@ -11,6 +11,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -78,50 +79,64 @@ protected:
             m_portalThread.quit();
             m_portalThread.wait();
         }
-        if (m_portal)
-            QDBusConnection::connectToBus(m_address, QStringLiteral("portal"))
-                .unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
-        delete m_portal;
+        for (const QString& name : m_portals.keys())
+            stopPortal(name);
+        qDeleteAll(m_stopped);
         bus.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("portal"));
         if (m_daemon.state() != QProcess::NotRunning) {
             m_daemon.terminate();
             m_daemon.waitForFinished(3000);
         }
     }
 
-    // Puts the stand-in portal on the bus under the real name.
-    void startPortal(uint scheme, int delayMs = 0)
+    // Puts a stand-in portal on the bus under the real name, on a connection of its own named `connection`.
+    void startPortal(uint scheme, int delayMs = 0, const QString& connection = QStringLiteral("portal"))
     {
-        m_portal = new FakePortal;
-        m_portal->scheme = scheme;
-        m_portal->delayMs = delayMs;
-        m_portal->moveToThread(&m_portalThread);
+        auto* portal = new FakePortal;
+        portal->scheme = scheme;
+        portal->delayMs = delayMs;
+        portal->moveToThread(&m_portalThread);
         m_portalThread.start();
-        QDBusConnection portalBus = QDBusConnection::connectToBus(m_address, QStringLiteral("portal"));
-        ASSERT_TRUE(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), m_portal,
+        m_portals.insert(connection, portal);
+        QDBusConnection portalBus = QDBusConnection::connectToBus(m_address, connection);
+        ASSERT_TRUE(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal,
                                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
         ASSERT_TRUE(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     }
 
-    void announce(uint scheme)
+    // The stand-in on `connection` leaves the bus, as a portal that exits does; its name goes with it.
+    void stopPortal(const QString& connection = QStringLiteral("portal"))
     {
-        m_portal->scheme = scheme;
+        FakePortal* portal = m_portals.take(connection);
+        if (!portal)
+            return;
+        QDBusConnection(connection).unregisterObject(QStringLiteral("/org/freedesktop/portal/desktop"));
+        QDBusConnection::disconnectFromBus(connection);
+        // Deleted once its thread has stopped: a read may still be under way there.
+        m_stopped << portal;
+    }
+
+    // Sends the change signal from `connection`, the portal's or any other.
+    void announce(uint scheme, const QString& connection = QStringLiteral("portal"))
+    {
+        if (FakePortal* portal = m_portals.value(connection))
+            portal->scheme = scheme;
         QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/portal/desktop"),
                                                          QStringLiteral("org.freedesktop.portal.Settings"),
                                                          QStringLiteral("SettingChanged"));
         signal << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
                << QVariant::fromValue(QDBusVariant(scheme));
-        QDBusConnection(QStringLiteral("portal")).send(signal);
+        QDBusConnection::connectToBus(m_address, connection).send(signal);
     }
 
     // Announces until `seen` holds. The reader resolves the portal's name owner on its own schedule, so
     // under load the first announcement can go out before the reader listens for that sender.
-    template <typename Predicate> bool announceUntil(uint scheme, Predicate seen)
+    template <typename Predicate>
+    bool announceUntil(uint scheme, Predicate seen, const QString& connection = QStringLiteral("portal"))
     {
         for (int attempt = 0; attempt < 10; ++attempt) {
-            announce(scheme);
+            announce(scheme, connection);
             if (waitUntil(seen, 1000))
                 return true;
         }
@@ -134,7 +149,9 @@ private:
     QProcess m_daemon;
     QString m_address;
     QThread m_portalThread;
-    FakePortal* m_portal = nullptr;
+    // The stand-ins on the bus, by connection name.
+    QHash<QString, FakePortal*> m_portals;
+    QList<FakePortal*> m_stopped;
 };
 
 } // namespace
@@ -192,6 +209,28 @@ TEST_F(PortalAppearanceTest, WithNoPreferenceThePaletteDecides)
     palette->setDark(true);
     EXPECT_FALSE(appearance->isDark());
     EXPECT_EQ(turns.size(), 2);
+}
+
+// Portals started on demand exit when idle: the next one to take the name is read and followed, and a
+// sender that does not own the name is still not believed.
+TEST_F(PortalAppearanceTest, FollowsAPortalThatExitedAndWasStartedAgain)
+{
+    startPortal(PortalAppearance::preferDark);
+    auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
+    ASSERT_NE(appearance, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }));
+
+    stopPortal();
+    startPortal(PortalAppearance::preferLight, 0, QStringLiteral("portal-again"));
+    // Its setting is read without waiting for a change.
+    ASSERT_TRUE(waitUntil([&] { return !appearance->isDark(); }, 10000));
+    EXPECT_TRUE(announceUntil(
+        PortalAppearance::preferDark, [&] { return appearance->isDark(); }, QStringLiteral("portal-again")));
+
+    // A connection that does not own the name changes nothing.
+    announce(PortalAppearance::preferLight, QStringLiteral("impostor"));
+    EXPECT_FALSE(waitUntil([&] { return !appearance->isDark(); }, 500));
+    QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
 }
 
 #include "PortalAppearanceTest.moc"

@@ -107,6 +107,19 @@ protected:
         engine.loadAtlas(gridImage(160, 220), u"Sheet"_s, false);
         engine.getFrame(1, 1);
     }
+
+    // Refused within 200 ms, without the memory a decode would take, the engine as it was.
+    void expectRefusedAtOnce(const QString& path)
+    {
+        const Snapshot before(engine);
+        const long peakBefore = peakResidentKilobytes();
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(engine.loadAtlas(path, u"Refused"_s, true));
+        EXPECT_LT(timer.elapsed(), 200);
+        EXPECT_LT(peakResidentKilobytes() - peakBefore, 32 * 1024);
+        EXPECT_EQ(Snapshot(engine), before);
+    }
 };
 
 } // namespace
@@ -410,25 +423,41 @@ TEST_F(AtlasEngineTest, OversizedImageIsRefusedWithoutAllocating)
 
 namespace {
 
-// A GIF of one empty frame on a screen of the given size: a few dozen bytes whatever the size.
-QByteArray gifOfSize(quint16 width, quint16 height)
+// A GIF of one empty frame on a screen of the given size: a few dozen bytes whatever the size. The frame is
+// as large as the screen unless given, at 0,0 unless given; a comment before it fills `padding` bytes.
+QByteArray gifOfSize(quint16 width, quint16 height, QSize frame = {}, QPoint at = {}, int padding = 0)
 {
+    if (!frame.isValid())
+        frame = QSize(width, height);
     QByteArray gif("GIF89a");
-    const auto word = [&gif](quint16 value) {
+    const auto word = [&gif](int value) {
         gif.append(char(value & 0xff));
-        gif.append(char(value >> 8));
+        gif.append(char((value >> 8) & 0xff));
     };
     word(width);
     word(height);
     gif.append("\x80\x00\x00", 3);         // a two-colour table follows
     gif.append("\x00\x00\x00\xff\xff\xff", 6);
-    gif.append('\x2c');                    // the frame, at 0,0, as large as the screen
-    word(0);
-    word(0);
-    word(width);
-    word(height);
+    for (; padding > 0; padding -= 255)
+        gif.append("\x21\xfe\xff", 3).append(QByteArray(255, 'x')).append('\x00');
+    gif.append('\x2c');                    // the frame
+    word(at.x());
+    word(at.y());
+    word(frame.width());
+    word(frame.height());
     gif.append("\x00\x02\x02\x44\x01\x00\x3b", 7);
     return gif;
+}
+
+// An icon file whose one directory entry (16 × 16) holds `picture`.
+QByteArray iconHolding(const QByteArray& picture)
+{
+    QByteArray icon("\x00\x00\x01\x00\x01\x00", 6);
+    QByteArray entry("\x10\x10\x00\x00\x01\x00\x20\x00", 8);
+    entry.append(8, '\0');
+    qToLittleEndian<quint32>(quint32(picture.size()), entry.data() + 8);
+    qToLittleEndian<quint32>(22, entry.data() + 12);
+    return icon + entry + picture;
 }
 
 } // namespace
@@ -437,22 +466,46 @@ QByteArray gifOfSize(quint16 width, quint16 height)
 TEST_F(AtlasEngineTest, ATinyGifClaimingAHugePictureIsRefusedAtOnce)
 {
     installSheet();
-    const Snapshot before(engine);
     const QString huge = dir.path() + u"/huge.gif"_s;
     writeFile(huge, gifOfSize(5790, 5790));
     ASSERT_LT(QFileInfo(huge).size(), 64);
 
-    const long peakBefore = peakResidentKilobytes();
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_FALSE(engine.loadAtlas(huge, u"Huge"_s, true));
-    EXPECT_LT(timer.elapsed(), 200);
-    EXPECT_LT(peakResidentKilobytes() - peakBefore, 32 * 1024);
-    EXPECT_EQ(Snapshot(engine), before);
+    expectRefusedAtOnce(huge);
 
     // A small picture in as few bytes still loads.
     const QString small = dir.path() + u"/small.gif"_s;
     writeFile(small, gifOfSize(40, 40));
     EXPECT_TRUE(engine.loadAtlas(small, u"Small"_s, true));
     EXPECT_EQ(engine.loadedAtlas()->size(), QSize(40, 40));
+}
+
+// The reader reports a GIF's first frame and an icon's directory entry, but the decoder allocates the GIF's
+// whole screen and the picture the icon holds: those are what is checked, before anything is decoded.
+TEST_F(AtlasEngineTest, APictureLargerThanItsReportedSizeIsRefusedAtOnce)
+{
+    installSheet();
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"canvas.gif", gifOfSize(5790, 5790, QSize(1, 1))},
+        {"unset-screen.gif", gifOfSize(0, 0, QSize(1, 1), QPoint(5790, 5790))},
+        // Kilobytes of comments hold no pixels.
+        {"commented.gif", gifOfSize(5790, 5790, QSize(1, 1), {}, 4000)},
+        {"png-inside.ico", iconHolding(pngClaiming(5790, 5790))},
+        {"png-inside.png", iconHolding(pngClaiming(5790, 5790))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + u'/' + QString::fromLatin1(c.name);
+        writeFile(path, c.bytes);
+        expectRefusedAtOnce(path);
+    }
+
+    // A small frame on a small screen still loads, at the screen's size.
+    const QString small = dir.path() + u"/small-frame.gif"_s;
+    writeFile(small, gifOfSize(40, 60, QSize(1, 1), QPoint(3, 4)));
+    EXPECT_TRUE(engine.loadAtlas(small, u"Small"_s, true));
+    EXPECT_EQ(engine.loadedAtlas()->size(), QSize(40, 60));
 }

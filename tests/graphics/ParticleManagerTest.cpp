@@ -118,6 +118,27 @@ TEST(ParticleManager, EmittersUseTheirGlyphsAndCounts)
     }
 }
 
+// A flood of emissions (a launch with thousands of cheers) stops adding at the cap, so it costs no more than
+// a screenful; faded particles make room again.
+TEST(ParticleManager, ABurstBeyondTheCapAddsNothing)
+{
+    ScriptedRandom random;
+    ParticleManager manager(random);
+    int announcements = 0;
+    QObject::connect(&manager, &ParticleManager::particlesChanged, [&] { ++announcements; });
+    manager.emitConfetti({0, 0}, 1000);
+    for (int i = 0; i < 1000; ++i)
+        manager.emitSparkles({0, 0}, 5);
+    EXPECT_EQ(manager.particles().size(), ParticleManager::maxParticles);
+    EXPECT_EQ(announcements, ParticleManager::maxParticles);
+
+    for (int i = 0; i < 50; ++i)
+        manager.update();
+    ASSERT_TRUE(manager.particles().isEmpty());
+    manager.emitHearts({0, 0});
+    EXPECT_EQ(manager.particles().size(), 4);
+}
+
 TEST(ParticleManager, SeveralGlyphEmittersPickEachParticlesGlyph)
 {
     // Per particle: the glyph pick, then its five draws. Picks may repeat.

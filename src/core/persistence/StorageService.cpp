@@ -22,6 +22,7 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -194,8 +195,36 @@ std::unique_ptr<PetState> StorageService::decode(const QByteArray& bytes, const 
     return PetState::fromJson(document.object(), environment);
 }
 
+StorageService::~StorageService()
+{
+    if (m_holds > 0) {
+        m_holds = 1;
+        releaseSaves();
+    }
+}
+
+void StorageService::holdSaves()
+{
+    if (m_holds++ == 0)
+        UserDefaults::holdWrites();
+}
+
+void StorageService::releaseSaves()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    if (const QPointer<const PetState> state = std::exchange(m_heldState, nullptr))
+        save(*state);
+    // Other settings changed meanwhile are written now, unless the save has just written them.
+    UserDefaults::releaseWrites();
+}
+
 void StorageService::save(const PetState& state)
 {
+    if (m_holds > 0) {
+        m_heldState = &state;
+        return;
+    }
     QByteArray bytes;
     try {
         bytes = encode(state);

@@ -3,6 +3,7 @@
 #include "core/models/PetState.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -16,11 +17,18 @@ class StorageService
 public:
     // Pets it loads get `environment`.
     explicit StorageService(PetStateEnvironment environment = {}) : m_environment(std::move(environment)) {}
+    // Ends a hold still in place, writing what it held.
+    ~StorageService();
 
     // Writes both copies. Never throws; an encoding failure prints one line and writes nothing. A place that
     // cannot be written keeps its previous copy and is named once on standard error, and again only after a
     // save there has worked. Once load() has met a stored copy it could not read, saves write nothing.
     void save(const PetState& state);
+    // While held (holds nest), save() only notes the state and the settings store's automatic writes wait;
+    // the last release saves the state once, as it is then, when a save was asked for in between, and writes
+    // the settings once when they changed. A burst of changes is written once instead of once each.
+    void holdSaves();
+    void releaseSaves();
     // The first decodable state of: the settings value, the file, the earlier name's settings value and
     // file; a fresh pet otherwise. Writes nothing. A place where something is stored that cannot be read (no
     // permission, not a regular file, larger than the bound) is passed over, and this instance then saves
@@ -57,6 +65,9 @@ private:
     void keepAside(const QString& path, std::optional<QString>& unreadable);
     void report(bool& failing, const QString& place, const std::optional<QString>& problem);
 
+    int m_holds = 0;
+    // The state a held save() was asked for; saved at the last release.
+    QPointer<const PetState> m_heldState;
     bool m_savesStopped = false;
     bool m_settingsFailing = false;
     bool m_fileFailing = false;

@@ -11,12 +11,17 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 QSettings* g_settings = nullptr;
 std::optional<QString> g_readProblem;
+int g_writeHolds = 0;
+// An automatic write came while held.
+bool g_writeWaiting = false;
 
 // Swallows QSettings' own automatic writes (posted as UpdateRequest after a change): they check nothing,
 // so a FIFO in place of the file blocks them and a full disk truncates the file. The store's current
@@ -28,7 +33,9 @@ public:
     {
         if (event->type() != QEvent::UpdateRequest)
             return false;
-        if (watched == g_settings)
+        if (watched == g_settings && g_writeHolds > 0)
+            g_writeWaiting = true;
+        else if (watched == g_settings)
             UserDefaults::sync();
         return true;
     }
@@ -143,5 +150,19 @@ std::optional<QString> UserDefaults::sync()
     const StoredFileRead written = readStoredFile(path, maxFileBytes);
     if (written.outcome != StoredFileRead::Outcome::read || written.bytes.size() < rawSize(store))
         return u"the settings file could not be written whole"_s;
+    g_writeWaiting = false;
     return std::nullopt;
+}
+
+void UserDefaults::holdWrites()
+{
+    ++g_writeHolds;
+}
+
+void UserDefaults::releaseWrites()
+{
+    if (g_writeHolds == 0 || --g_writeHolds > 0)
+        return;
+    if (std::exchange(g_writeWaiting, false))
+        sync();
 }

@@ -25,6 +25,10 @@ std::optional<QString> readProblem();
 // folder has no room for a whole new copy. Returns why the changes could not be written (they stay pending
 // for the next try), or nothing when they were.
 std::optional<QString> sync();
+// While held (holds nest), the store's automatic writes wait; the last release writes once when something
+// changed and no sync() has written it since. Explicit sync() calls still write.
+void holdWrites();
+void releaseWrites();
 
 inline constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 } // namespace UserDefaults

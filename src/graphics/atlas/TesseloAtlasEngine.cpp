@@ -1,8 +1,8 @@
 #include "TesseloAtlasEngine.h"
 
 #include "core/util/DataFolders.h"
-
 #include "core/util/Observable.h"
+#include "graphics/atlas/DecodedCanvas.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -13,28 +13,28 @@
 
 namespace {
 
-// Whether decoding an image of the declared size would pass Qt's image allocation limit. Checked before
+// Whether decoding an image of the canvas size would pass Qt's image allocation limit. Checked before
 // reading so that formats whose decoders ignore the limit are refused as well.
-bool exceedsAllocationLimit(QSize declared)
+bool exceedsAllocationLimit(QSize canvas)
 {
     const int limitMegabytes = QImageReader::allocationLimit();
-    if (limitMegabytes <= 0 || !declared.isValid())
+    if (limitMegabytes <= 0 || !canvas.isValid())
         return false;
-    const qint64 bytes = qint64(declared.width()) * qint64(declared.height()) * 4;
+    const qint64 bytes = qint64(canvas.width()) * qint64(canvas.height()) * 4;
     return bytes > qint64(limitMegabytes) * 1024 * 1024;
 }
 
 // No image format packs more pixels into a byte of its file: LZW (GIF) gives at most 4096 pixels per
 // 12-bit code, deflate (PNG) about 1032 bytes per byte at 8 one-bit pixels a byte. A file that claims more
-// holds mostly nothing (a 51-byte GIF of a 5,000-pixel square), and decoding it would only fill memory
-// with its background.
+// holds mostly nothing (a 51-byte GIF of a 5,000-pixel square, or a GIF of one pixel on such a screen
+// behind kilobytes of comments), and decoding it would only fill memory with its background.
 constexpr qint64 kMaxPixelsPerFileByte = 16384;
 
-bool exceedsWhatTheFileCanHold(QSize declared, qint64 fileBytes)
+bool exceedsWhatTheFileCanHold(QSize canvas, qint64 fileBytes)
 {
-    if (!declared.isValid())
+    if (!canvas.isValid())
         return false;
-    return qint64(declared.width()) * qint64(declared.height()) > std::max<qint64>(fileBytes, 1) * kMaxPixelsPerFileByte;
+    return qint64(canvas.width()) * qint64(canvas.height()) > std::max<qint64>(fileBytes, 1) * kMaxPixelsPerFileByte;
 }
 
 QString installedAtlasRoot()
@@ -89,9 +89,11 @@ bool TesseloAtlasEngine::loadBundledAtlas(const QString& fileName, const QString
 bool TesseloAtlasEngine::loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen)
 {
     QImageReader reader(filePath);
-    // The size the image decodes to, checked before any pixel is decoded.
-    const QSize declared = reader.size();
-    if (exceedsAllocationLimit(declared) || exceedsWhatTheFileCanHold(declared, QFileInfo(filePath).size()))
+    // The size of the picture the decoder allocates, checked before any pixel is decoded. The format first:
+    // reading the size moves the reader on.
+    const QByteArray format = reader.format();
+    const std::optional<DecodedCanvas> canvas = decodedCanvas(filePath, format, reader.size());
+    if (!canvas || exceedsAllocationLimit(canvas->size) || exceedsWhatTheFileCanHold(canvas->size, canvas->pixelBytes))
         return false;
     QImage image;
     if (!reader.read(&image) || image.isNull())

@@ -33,7 +33,6 @@ public:
     // resource root means there is none.
     TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent = nullptr);
 
-
     // --- published fields ---
     const std::optional<QImage>& loadedAtlas() const { return m_loadedAtlas; }
     QString petName() const { return m_petName; }
@@ -47,7 +46,9 @@ public:
     // when the path is missing from the first. False, engine unchanged, when the found path is no image.
     bool loadBundledAtlas(const QString& fileName, const QString& petName);
     // Reads an image file (from the user's disk, so untrusted). False with the engine unchanged when the file is
-    // unreadable, empty, not an image or larger than the image allocation limit.
+    // unreadable, empty or not an image, or when the picture its decoder would allocate (a GIF's whole screen,
+    // the picture inside an icon) is larger than the image allocation limit or than its bytes can hold; that
+    // is checked before anything is decoded.
     bool loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen);
     // Installs the image (without its green backdrop when asked) and empties the frame cache. Always true.
     bool loadAtlas(const QImage& image, const QString& petName, bool autoKeyOutGreen);

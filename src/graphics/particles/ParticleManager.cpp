@@ -21,21 +21,22 @@ void ParticleManager::setParticles(QList<ParticleItem> value)
 void ParticleManager::emit(const QString& text, QPointF at, qint64 count)
 {
     RandomSource& random = m_random;
-    for (qint64 i = 0; i < count; ++i) {
+    for (qint64 i = 0; i < count && m_particles.size() < maxParticles; ++i) {
         const double vx = random.uniform(-1.5, 1.5);
         const double vy = random.uniform(-3.5, -1.0);
         const double dx = random.uniform(-10, 10);
         const double dy = random.uniform(-10, 5);
         const double lifetime = random.uniform(1.0, 1.6);
-        QList<ParticleItem> next = m_particles;
-        next.append(ParticleItem(at.x() + dx, at.y() + dy, 1, 1, text, vx, vy, lifetime));
-        setParticles(std::move(next));
+        // Appended in place: each addition is announced as a change of its own, as a whole assignment would be.
+        m_particles.append(ParticleItem(at.x() + dx, at.y() + dy, 1, 1, text, vx, vy, lifetime));
+        Q_EMIT particlesChanged(m_particles);
+        Q_EMIT changed();
     }
 }
 
 void ParticleManager::emitEach(std::initializer_list<const char16_t*> glyphs, QPointF at, qint64 count)
 {
-    for (qint64 i = 0; i < count; ++i) {
+    for (qint64 i = 0; i < count && m_particles.size() < maxParticles; ++i) {
         const int pick = m_random.uniformInt(0, int(glyphs.size()) - 1);
         emit(QString::fromUtf16(glyphs.begin()[pick]), at, 1);
     }

@@ -35,12 +35,17 @@ class ParticleManager : public QObject
 {
     Q_OBJECT
 public:
+    // Live particles at most: the pet's view is full of glyphs long before this, so a burst beyond it adds
+    // nothing (and costs nothing), however many emissions come at once.
+    static constexpr qsizetype maxParticles = 100;
+
     explicit ParticleManager(RandomSource& random, QObject* parent = nullptr);
     ~ParticleManager() override;
 
     const QList<ParticleItem>& particles() const { return m_particles; }
 
-    // Appends `count` particles of `text` near `at` (a count of 0 or less emits nothing).
+    // Appends `count` particles of `text` near `at` (a count of 0 or less emits nothing), as many as fit
+    // under maxParticles; the rest are not drawn at all.
     void emit(const QString& text, QPointF at, qint64 count);
     void emitHearts(QPointF at);
     void emitSparkles(QPointF at, qint64 count = 5);

@@ -4,6 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include <functional>
@@ -38,20 +39,53 @@ std::optional<uint> schemeFrom(const QVariant& value)
 } // namespace
 
 // Hears the portal's change signal. It listens by path and interface and checks the sender itself: Qt's
-// own tracking of a well-known name's owner can miss the owner and then drop every signal for good.
+// own tracking of a well-known name's owner can miss the owner and then drop every signal for good. Only
+// the current owner of the portal's name is believed: the one that answered the first read until the bus
+// reports a change of owner, and from then on the owner the bus last named. A new owner (a portal that
+// exited and was started again, as portals started on demand do) is read at once.
 class PortalListener : public QObject
 {
     Q_OBJECT
 public:
-    PortalListener(std::function<void(uint)> apply, QObject* parent) : QObject(parent), m_apply(std::move(apply)) {}
+    PortalListener(const QDBusConnection& bus, std::function<void(uint)> apply, QObject* parent)
+        : QObject(parent), m_bus(bus), m_apply(std::move(apply))
+    {
+        auto* watcher = new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString&, const QString&, const QString& newOwner) {
+                    m_ownerFromBus = true;
+                    m_owner = newOwner;
+                    if (!m_owner.isEmpty())
+                        read();
+                });
+        QDBusConnection(m_bus).connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                                       SLOT(settingChanged(QDBusMessage)));
+    }
 
-    // The portal's unique name, from its answer to the read; until then nothing is taken.
-    QString owner;
+    // Asks the portal's name for the setting without waiting; the answer counts when it comes from the
+    // owner believed then.
+    void read()
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+        message << kNamespace << kKey;
+        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(message, kReadTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            const QDBusMessage reply = w->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                return;
+            if (m_ownerFromBus && reply.service() != m_owner)
+                return;
+            m_owner = reply.service();
+            if (const std::optional<uint> s = schemeFrom(reply.arguments().first()))
+                m_apply(*s);
+        });
+    }
 
 public Q_SLOTS:
     void settingChanged(const QDBusMessage& message)
     {
-        if (owner.isEmpty() || message.service() != owner)
+        if (m_owner.isEmpty() || message.service() != m_owner)
             return;
         const QList<QVariant> args = message.arguments();
         if (args.size() < 3 || args.at(0).toString() != kNamespace || args.at(1).toString() != kKey)
@@ -61,7 +95,12 @@ public Q_SLOTS:
     }
 
 private:
+    QDBusConnection m_bus;
     std::function<void(uint)> m_apply;
+    // The unique name believed; empty while there is none.
+    QString m_owner;
+    // Whether the bus has named the owner since the listener started.
+    bool m_ownerFromBus = false;
 };
 
 std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& bus,
@@ -81,23 +120,11 @@ std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& 
     std::unique_ptr<PortalAppearance> appearance(new PortalAppearance(noPreference, std::move(fallback)));
     PortalAppearance* self = appearance.get();
     // Subscribe first, then read without waiting: a portal started on demand may take seconds. The bus
-    // takes the subscription before the read, and the portal's answer and its later signals come in the
+    // takes the subscriptions before the read, and the portal's answer and its later signals come in the
     // order it sent them, so whichever comes last holds.
-    auto* listener = new PortalListener([self](uint s) { self->setScheme(s); }, self);
-    QDBusConnection(bus).connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), listener,
-                                 SLOT(settingChanged(QDBusMessage)));
-    QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
-    read << kNamespace << kKey;
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(read, kReadTimeoutMs), self);
-    connect(watcher, &QDBusPendingCallWatcher::finished, self, [self, listener](QDBusPendingCallWatcher* w) {
-        w->deleteLater();
-        const QDBusMessage reply = w->reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return;
-        listener->owner = reply.service();
-        if (const std::optional<uint> s = schemeFrom(reply.arguments().first()))
-            self->setScheme(*s);
-    });
+    auto* listener = new PortalListener(
+        bus, [self](uint s) { self->setScheme(s); }, self);
+    listener->read();
     return appearance;
 }
 
