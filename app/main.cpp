@@ -124,9 +124,12 @@ int main(int argc, char** argv)
     }
 
     // Our windows are small and repaint a few rects a frame: sent over the X socket they wake the app less
-    // than shared-memory images do (about 2.2 against 3.7 wake-ups a frame). A value the user set is kept.
+    // than shared-memory images do (about 2.2 against 3.7 wake-ups a frame). A value the user set is kept;
+    // Qt turns shared memory off for any value, so "0" asks for it back.
     if (!hasEnv("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
+    else if (std::strcmp(std::getenv("QT_XCB_NO_MITSHM"), "0") == 0)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nookling"));
     QApplication::setQuitOnLastWindowClosed(false);
