@@ -126,23 +126,26 @@ cpu_ticks() {
         cpu=$((cpu + fields[11] + fields[12]))
     done
 }
-# Context switches thread by thread, into the associative array named $1 (thread id -> count), for the
-# processes that follow. A thread that ends between the listing and the reading is left out.
+# Context switches thread by thread, into the associative array named $1 (thread id and start time ->
+# count), for the processes that follow: on a busy machine thread ids come round again within a window, and
+# the start time tells a new thread from an old one. A thread that ends while it is read is left out.
 switches() {
     declare -gA "$1"
     local -n snapshot_=$1
     shift
     snapshot_=()
-    local p t key value count
+    local p t key value count line fields
     for p in "$@"; do
         for t in /proc/"$p"/task/*; do
             count=0
             {
+                read -r line <"$t/stat"
                 while read -r key value _; do
                     case "$key" in voluntary_ctxt_switches: | nonvoluntary_ctxt_switches:) count=$((count + value)) ;; esac
                 done <"$t/status"
             } 2>/dev/null || continue
-            snapshot_[${t##*/}]=$count
+            read -r -a fields <<<"${line##*) }"
+            snapshot_[${t##*/}:${fields[19]}]=$count
         done
     done
 }
