@@ -123,10 +123,12 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    // Our windows are small and repaint a few rects a frame: sent over the X socket they wake the app less
-    // than shared-memory images do (about 2.2 against 3.7 wake-ups a frame). A value the user set is kept.
-    if (!hasEnv("QT_XCB_NO_MITSHM"))
-        qputenv("QT_XCB_NO_MITSHM", "1");
+    // Window images go to the X server through shared memory, Qt's default: sent over the X socket instead
+    // they wake the app less, but the X server then copies every frame, and the desktop as a whole (app,
+    // X server, window manager, compositor) spends as much or more. QT_XCB_NO_MITSHM=1 turns it off; Qt
+    // would take any value so, and "0" keeps it on.
+    if (const char* noShm = std::getenv("QT_XCB_NO_MITSHM"); noShm && std::strcmp(noShm, "0") == 0)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nookling"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,11 +2,11 @@
 # The desktop benchmark. Each subject gets a desktop of its own, all running at once: a private Xvfb with
 # openbox (and, in the picom pass, the picom compositor), holding Nookling (an adopted cat, seeded so it walks
 # early), a second Nookling from another build (--baseline), the bare Qt window repainted 60 times a second
-# (bench/bare_window), and oneko when installed. For each scenario it reports, over --reps windows of
-# --seconds, min/median/max of each subject's CPU share of one core (utime + stime from /proc/PID/stat),
-# its wake-ups a second (voluntary and involuntary context switches of all its threads) and the same for its
-# whole desktop (the subject with its X server, window manager and compositor), with the medians' ratios to
-# the bare window's. Figures only: nothing here passes or fails on a threshold.
+# (bench/bare_window), and oneko and xpenguins when installed. For each scenario it reports, over --reps
+# windows of --seconds, min/median/max of each subject's CPU share of one core (utime + stime from
+# /proc/PID/stat), its wake-ups a second (voluntary and involuntary context switches of all its threads) and
+# the same for its whole desktop (the subject with its X server, window manager and compositor), with the
+# medians' ratios to the bare window's. Figures only: nothing here passes or fails on a threshold.
 #
 # Scenarios, in the order they run (the pets' own clocks decide what they do; no input reaches them before
 # the typing):
@@ -18,14 +18,22 @@
 #   typing      an xterm on each desktop typed into at about 25 keys a second (xdotool), against a quiet
 #               window just before: CPU and wake-ups per key;
 #   breathing   the box-breathing card running in the HUD (opened with a click on the pet);
-# then resident memory with the HUD built, the shared libraries mapped at launch, and the launch to the
-# first drawn frame (bench/first_frame).
+# then resident memory before and after the HUD first shows, the shared libraries mapped at launch, and the
+# launch to the first drawn frame (bench/first_frame).
 #
-#   scripts/bench-desktop.sh [--baseline PATH/TO/nookling] [--seconds 20] [--reps 3] [--warmup 10]
+#   scripts/bench-desktop.sh [--baseline PATH/TO/nookling|BUILD_DIR] [--seconds 20] [--reps 3] [--warmup 10]
 #                            [--asleep] [--compositor none|picom|both] [--launches 15] [--build DIR]
+#                            [--variant LABEL:NAME=VALUE[,NAME=VALUE...]]... [--pin CORES] [--quick]
 #
 # --build takes Nookling and the helpers from a build made beforehand (with -DNOOK_BUILD_BENCH=ON) instead
-# of building build-bench/ first.
+# of building build-bench/ first. Each --variant runs this build once more as a subject of its own, with the
+# environment given (e.g. --variant shm:QT_XCB_NO_MITSHM=0 --variant no-shm:QT_XCB_NO_MITSHM=1); with
+# variants the plain "nookling" subject is left out. --pin CORES gives each subject's desktop CORES cores of
+# its own (taskset; subject i takes cores i*CORES onwards, wrapping round the machine's). --quick shortens
+# the waits between the scenarios (for a smoke run: the figures then say little).
+#
+# Sampling starts no process per subject: /proc is read with bash builtins, and whether a pet's window moved
+# comes from one xev per pet that reports its window's ConfigureNotify events for the whole pass.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds=20
@@ -36,6 +44,10 @@ asleep=0
 compositor=both
 baseline=""
 prebuilt=""
+pin=0
+variants=()
+settle=2         # seconds for a scenario to start before it is measured
+libraries_at=3   # seconds after launch the libraries are counted
 args=("$@")
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -47,9 +59,13 @@ while [ $# -gt 0 ]; do
     --asleep) asleep=1; shift ;;
     --compositor) compositor="$2"; shift 2 ;;
     --build) prebuilt="$(realpath "$2")"; shift 2 ;;
+    --variant) variants+=("$2"); shift 2 ;;
+    --pin) pin="$2"; shift 2 ;;
+    --quick) settle=1 libraries_at=1; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
+[ -d "$baseline" ] && baseline="$baseline/app/nookling"
 
 # A desktop session has a session bus, which Qt's accessibility and input method look for at start (without
 # one, each launch would try to start a bus of its own).
@@ -66,10 +82,14 @@ fi
 nookling="$NOOK_BUILD_DIR/app/nookling"
 bare="$NOOK_BUILD_DIR/bench/bare_window"
 watcher="$NOOK_BUILD_DIR/bench/first_frame"
-for tool in Xvfb openbox xdotool xterm; do
+for tool in Xvfb openbox xdotool xterm xev; do
     command -v "$tool" >/dev/null || { echo "$tool is not installed (scripts/install-deps.sh)" >&2; exit 1; }
 done
-oneko="$(command -v oneko || ls /usr/games/oneko 2>/dev/null || true)"
+# Other programs of the kind, compared when installed (Debian puts them in /usr/games).
+optional_program() { command -v "$1" || { [ -x "/usr/games/$1" ] && echo "/usr/games/$1"; } || true; }
+oneko="$(optional_program oneko)"
+xpenguins="$(optional_program xpenguins)"
+cores=$(nproc)
 
 work="$(mktemp -d)"
 pids=()
@@ -80,36 +100,96 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# --- sampling: builtins only, so that reading N subjects every second starts no process ---
 ticks=$(getconf CLK_TCK)
-cpu_ticks() { for p in "$@"; do awk '{ print $14 + $15 }' "/proc/$p/stat" 2>/dev/null || echo 0; done | awk '{ n += $1 } END { print n + 0 }'; }
-# Context switches, thread by thread ("tid:count ..."): a thread that ends takes its count with it, so a
-# window's figure is the growth of the threads alive at its end (a thread born within it counts from 0).
+# A descriptor that never has anything to read: waiting on it with a timeout is a sleep without a process.
+exec {idle_fd}<> <(:)
+# Microseconds since the epoch, into $now.
+clock() { now=${EPOCHREALTIME//[!0-9]/}; }
+# Waits until the clock reads $1 microseconds (at once when it is past).
+sleep_until() {
+    clock
+    local left=$(($1 - now))
+    [ "$left" -gt 0 ] || return 0
+    local fraction
+    printf -v fraction '%06d' $((left % 1000000))
+    read -r -t "$((left / 1000000)).$fraction" -u "$idle_fd" _ || true
+}
+# utime + stime of the processes given, in ticks, into $cpu; a process gone adds nothing.
+cpu_ticks() {
+    local p line fields
+    cpu=0
+    for p in "$@"; do
+        { read -r line <"/proc/$p/stat"; } 2>/dev/null || continue
+        # The command name (field 2) may hold spaces and parentheses: fields count from its closing one.
+        read -r -a fields <<<"${line##*) }"
+        cpu=$((cpu + fields[11] + fields[12]))
+    done
+}
+# Context switches thread by thread, into the associative array named $1 (thread id and start time ->
+# count), for the processes that follow: on a busy machine thread ids come round again within a window, and
+# the start time tells a new thread from an old one. A thread that ends while it is read is left out.
 switches() {
-    local p t
+    declare -gA "$1"
+    local -n snapshot_=$1
+    shift
+    snapshot_=()
+    local p t key value count line fields
     for p in "$@"; do
         for t in /proc/"$p"/task/*; do
-            awk -v t="${t##*/}" '/_ctxt_switches/ { n += $2 } END { if (NR) printf "%s:%d ", t, n }' "$t/status" 2>/dev/null
+            count=0
+            {
+                read -r line <"$t/stat"
+                while read -r key value _; do
+                    case "$key" in voluntary_ctxt_switches: | nonvoluntary_ctxt_switches:) count=$((count + value)) ;; esac
+                done <"$t/status"
+            } 2>/dev/null || continue
+            read -r -a fields <<<"${line##*) }"
+            snapshot_[${t##*/}:${fields[19]}]=$count
         done
     done
 }
-# The switches made since the snapshot $1 by the threads of the processes that follow.
-switched() {
-    local before="$1"; shift
-    awk -v a="$before" -v b="$(switches "$@")" 'BEGIN {
-        n = split(a, x, " "); for (i = 1; i <= n; i++) { split(x[i], kv, ":"); was[kv[1]] = kv[2] }
-        m = split(b, y, " "); for (i = 1; i <= m; i++) { split(y[i], kv, ":"); d += kv[2] - ((kv[1] in was) ? was[kv[1]] : 0) }
-        print d + 0 }'
+# The switches from snapshot $1 to snapshot $2, into $switched: a thread that ended took its count with it,
+# so a window's figure is the growth of the threads alive at its end (one born within it counts from 0).
+switch_growth() {
+    local -n before_=$1 after_=$2
+    local t
+    switched=0
+    for t in "${!after_[@]}"; do switched=$((switched + after_[$t] - ${before_[$t]:-0})); done
 }
-rss_mb() { awk '/VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+copy_snapshot() {
+    declare -gA "$2"
+    local -n from_=$1 to_=$2
+    local t
+    to_=()
+    for t in "${!from_[@]}"; do to_[$t]=${from_[$t]}; done
+}
+# Resident memory of a process in MB, into $rss.
+rss_mb() {
+    local key value _
+    rss=-
+    { while read -r key value _; do [ "$key" = VmRSS: ] && { printf -v rss '%d.%d' $((value / 1024)) $((value % 1024 * 10 / 1024)); break; }; done <"/proc/$1/status"; } 2>/dev/null || true
+}
 libraries() { awk '$6 ~ /\.so/ { print $6 }' "/proc/$1/maps" | sort -u | wc -l; }
-median_min_max() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) { print "- - -"; exit } print v[int((NR + 1) / 2)], v[1], v[NR] }'; }
+# Whether the process maps memory it shares with the X server (MIT-SHM: a segment the server made, or SysV).
+x_shared_memory() { if grep -qE 'memfd:xorg|/SYSV' "/proc/$1/maps"; then echo yes; else echo no; fi; }
+
+# Ticks $1 over $2 microseconds as a share of one core in %, with two decimals, into $share.
+share() {
+    local hundredths=$(($1 * 10000 * 1000000 / (ticks * $2)))
+    printf -v share '%d.%02d' $((hundredths / 100)) $((hundredths % 100))
+}
 
 # --- the subjects, each on a desktop of its own ---
 names=()     # label
+kinds=()     # pet, bare or other
+programs=()  # what it runs
+envs=()      # NAME=VALUE... it runs with
 apps=()      # the subject's pid
 desks=()     # its X server, window manager and compositor pids
 displays=()  # its DISPLAY
 homes=()
+pinned=()    # the taskset prefix of its desktop, or nothing
 
 make_home() {
     local home="$1"
@@ -117,7 +197,7 @@ make_home() {
     mkdir -p "$home/run" "$home/.local/share/Nookling"
     chmod 700 "$home/run"
     local saved=$(( $(date +%s) - 978307200 ))
-    cat >"$home/.local/share/Nookling/pet_state.json" <<EOF
+    cat >"$home/.local/share/Nookling/pet_state.json" <<JSON
 {
     "coins": 50, "energy": 90, "equippedAccessoryId": "none", "experience": 0, "happiness": 85,
     "hasCompletedOnboarding": true, "hunger": 85, "isGhostMode": false, "isGlobalHotkeysEnabled": true,
@@ -125,164 +205,338 @@ make_home() {
     "level": 1, "name": "Milo", "soundVolume": 0.8, "species": "puppetCat", "totalFocusMinutes": 0,
     "unlockedAccessoryIds": ["none"]
 }
-EOF
+JSON
 }
 
-# Starts a display with its window manager (and compositor); sets $display and $desk_pids.
+# The cores of subject $1's desktop as a taskset prefix, into $pin_prefix (empty without --pin).
+pin_prefix_of() {
+    pin_prefix=()
+    [ "$pin" -gt 0 ] || return 0
+    local list="" c
+    for c in $(seq 0 $((pin - 1))); do list+="${list:+,}$((($1 * pin + c) % cores))"; done
+    pin_prefix=(taskset -c "$list")
+}
+
+# Starts a display with its window manager (and compositor) on the cores of subject $2; sets $display and
+# $desk_pids.
 start_desktop() {
     local with_picom="$1" fd_file="$work/display-$RANDOM"
+    pin_prefix_of "${2:-0}"
     exec 5>"$fd_file"
-    Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    "${pin_prefix[@]}" Xvfb -displayfd 5 -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
     local xvfb=$!
     exec 5>&-
     pids+=("$xvfb")
-    for _ in $(seq 100); do [ -s "$fd_file" ] && break; sleep 0.05; done
+    for _ in $(seq 200); do [ -s "$fd_file" ] && break; sleep 0.05; done
     display=":$(head -n1 "$fd_file")"
-    DISPLAY="$display" openbox >/dev/null 2>&1 &
+    DISPLAY="$display" "${pin_prefix[@]}" openbox >/dev/null 2>&1 &
     local wm=$!
     pids+=("$wm")
     desk_pids="$xvfb $wm"
     if [ "$with_picom" = 1 ]; then
-        DISPLAY="$display" picom --backend xrender >/dev/null 2>&1 &
+        DISPLAY="$display" "${pin_prefix[@]}" picom --backend xrender >/dev/null 2>&1 &
         pids+=($!)
         desk_pids="$desk_pids $!"
     fi
 }
 
+# What runs a command on subject $1's desktop, with its home, its environment and on its cores, into the
+# array $on_desktop. Each part execs the next, so a program started with it in the background is $!.
+desktop_command() {
+    local i="$1" env_list=()
+    [ -z "${envs[$i]:-}" ] || IFS=, read -r -a env_list <<<"${envs[$i]}"
+    pin_prefix_of "$i"
+    on_desktop=(env DISPLAY="${displays[$i]}" HOME="${homes[$i]}" XDG_RUNTIME_DIR="${homes[$i]}/run" XDG_CONFIG_HOME=
+        XDG_DATA_HOME= XDG_CACHE_HOME= "${env_list[@]}" "${pin_prefix[@]}")
+}
+
 start_subjects() {
     local with_picom="$1"
-    names=() apps=() desks=() displays=() homes=()
-    local labels=("nookling") programs=("$nookling")
-    if [ -n "$baseline" ]; then labels+=("baseline"); programs+=("$baseline"); fi
-    labels+=("bare window"); programs+=("$bare")
-    if [ -n "$oneko" ]; then labels+=("oneko"); programs+=("$oneko"); fi
-    for i in "${!labels[@]}"; do
-        start_desktop "$with_picom"
-        local home="$work/home-$i"
-        make_home "$home"
-        sleep 0.5
-        DISPLAY="$display" HOME="$home" XDG_RUNTIME_DIR="$home/run" XDG_CONFIG_HOME= XDG_DATA_HOME= \
-            XDG_CACHE_HOME= NOOK_RANDOM_SEED=3 "${programs[$i]}" >/dev/null 2>&1 &
+    names=() kinds=() programs=() envs=() apps=() desks=() displays=() homes=()
+    if [ ${#variants[@]} -eq 0 ]; then
+        names+=("nookling"); kinds+=(pet); programs+=("$nookling"); envs+=("")
+    fi
+    local v
+    for v in "${variants[@]}"; do
+        names+=("${v%%:*}"); kinds+=(pet); programs+=("$nookling"); envs+=("${v#*:}")
+    done
+    if [ -n "$baseline" ]; then names+=("baseline"); kinds+=(pet); programs+=("$baseline"); envs+=(""); fi
+    names+=("bare window"); kinds+=(bare); programs+=("$bare"); envs+=("")
+    if [ -n "$oneko" ]; then names+=("oneko"); kinds+=(other); programs+=("$oneko"); envs+=(""); fi
+    if [ -n "$xpenguins" ]; then names+=("xpenguins"); kinds+=(other); programs+=("$xpenguins"); envs+=(""); fi
+    local i
+    for i in "${!names[@]}"; do
+        start_desktop "$with_picom" "$i"
+        desks+=("$desk_pids"); displays+=("$display"); homes+=("$work/home-$i")
+        make_home "${homes[$i]}"
+    done
+    # The window managers take the screens before the subjects map their windows.
+    sleep 0.5
+    for i in "${!names[@]}"; do
+        desktop_command "$i"
+        NOOK_RANDOM_SEED=3 "${on_desktop[@]}" "${programs[$i]}" >/dev/null 2>&1 &
         pids+=($!)
-        names+=("${labels[$i]}"); apps+=($!); desks+=("$desk_pids"); displays+=("$display"); homes+=("$home")
+        apps+=($!)
     done
     started_at=$(date +%s)
 }
 
 stop_subjects() {
-    for i in "${!apps[@]}"; do kill "${apps[$i]}" ${desks[$i]} 2>/dev/null || true; done
+    local i
+    for i in "${!apps[@]}"; do kill "${apps[$i]}" ${desks[$i]} ${move_watchers[$i]:-} 2>/dev/null || true; done
+    local fd
+    for fd in "${move_fds[@]}"; do exec {fd}<&-; done
+    move_watchers=() move_fds=()
     sleep 1
 }
 
-is_pet() { [ "${names[$1]}" = nookling ] || [ "${names[$1]}" = baseline ]; }
+is_pet() { [ "${kinds[$1]}" = pet ]; }
 pet_window() {
     DISPLAY="${displays[$1]}" xdotool search --all --onlyvisible --pid "${apps[$1]}" --name '^Nookling$' 2>/dev/null |
-        head -n1
+        head -n1 || true
 }
-window_x() { DISPLAY="${displays[$1]}" xdotool getwindowgeometry --shell "$2" 2>/dev/null | awk -F= '$1 == "X" { print $2 }'; }
+
+# Whether a pet's window moves: one xev per pet for the whole pass, started with the first split window,
+# reports the window's ConfigureNotify events into a file that the sampler reads on as it grows. A moving
+# managed window gets the window manager's synthetic events, which carry its place on the screen (the real
+# ones carry its place in the frame); an unmanaged window's real events carry its place on the screen.
+move_watchers=()  # xev's pid per pet
+move_fds=()       # the descriptor its file is read through
+move_carry=()     # a line read in part
+move_event=()     # within a ConfigureNotify: "pending", then "x,y" once its place is read
+move_synthetic=()
+move_last=()      # the window's last place seen
+start_move_watcher() {
+    local i="$1" win
+    [ -n "${move_watchers[$i]:-}" ] && return 0
+    win=$(pet_window "$i")
+    [ -n "$win" ] || return 0
+    : >"$work/moves-$i"
+    DISPLAY="${displays[$i]}" xev -id "$win" -event structure >"$work/moves-$i" 2>/dev/null &
+    pids+=($!)
+    move_watchers[$i]=$!
+    local fd
+    exec {fd}<"$work/moves-$i"
+    move_fds[$i]=$fd
+    move_carry[$i]="" move_event[$i]="" move_synthetic[$i]=0 move_last[$i]=""
+}
+# Reads what pet $1's watcher wrote since the last call; sets $moved to 1 when the window's place changed.
+read_moves() {
+    local i="$1" line
+    moved=0
+    [ -n "${move_fds[$i]:-}" ] || return 0
+    while true; do
+        if ! IFS= read -r -u "${move_fds[$i]}" line; then
+            move_carry[$i]+="$line"
+            break
+        fi
+        line="${move_carry[$i]}$line"
+        move_carry[$i]=""
+        case "$line" in
+        ConfigureNotify*)
+            move_event[$i]=pending
+            move_synthetic[$i]=0
+            [[ "$line" == *"synthetic YES"* ]] && move_synthetic[$i]=1
+            ;;
+        *override*)
+            [ -n "${move_event[$i]}" ] || continue
+            if [[ "$line" == *"override YES"* ]] || [ "${move_synthetic[$i]}" = 1 ]; then
+                local place="${move_event[$i]}"
+                if [ "$place" != pending ] && [ "$place" != "${move_last[$i]}" ]; then
+                    [ -n "${move_last[$i]}" ] && moved=1
+                    move_last[$i]="$place"
+                fi
+            fi
+            move_event[$i]=""
+            ;;
+        *)
+            [ -n "${move_event[$i]}" ] && [[ "$line" =~ \((-?[0-9]+),(-?[0-9]+)\) ]] &&
+                move_event[$i]="${BASH_REMATCH[1]},${BASH_REMATCH[2]}"
+            ;;
+        esac
+    done
+    return 0
+}
 
 # One measurement window of $seconds: per subject, CPU % and wake-ups/s of the subject and of its desktop
 # appended to $work/m-<scenario>-<i>; with "split", each second is also filed as still or walking by
-# whether the pet's window moved.
+# whether the pet's window moved, into $work/s-<scenario>-<kind>-<i> as "ticks switches microseconds".
 measure_window() {
-    local scenario="$1" split="${2:-}"
-    local n=${#apps[@]} i
-    local a0=() d0=() s0=() ds0=() win=() last_x=() began
-    began=$(date +%s.%N)
-    for i in $(seq 0 $((n - 1))); do
-        a0[$i]=$(cpu_ticks "${apps[$i]}"); s0[$i]=$(switches "${apps[$i]}")
-        d0[$i]=$(cpu_ticks "${apps[$i]}" ${desks[$i]}); ds0[$i]=$(switches "${apps[$i]}" ${desks[$i]})
-        win[$i]=""
-        if [ -n "$split" ] && is_pet "$i"; then win[$i]=$(pet_window "$i"); last_x[$i]=$(window_x "$i" "${win[$i]}"); fi
+    local scenario="$1" split="${2:-}" i t
+    local a0=() d0=() began
+    if [ -n "$split" ]; then
+        for i in "${!apps[@]}"; do is_pet "$i" && start_move_watcher "$i"; done
+    fi
+    clock
+    began=$now
+    for i in "${!apps[@]}"; do
+        cpu_ticks "${apps[$i]}"; a0[$i]=$cpu
+        cpu_ticks "${apps[$i]}" ${desks[$i]}; d0[$i]=$cpu
+        switches "app0_$i" "${apps[$i]}"
+        switches "desk0_$i" "${apps[$i]}" ${desks[$i]}
     done
-    local t
+    # Seconds back to back, each read at the end of the one before: a slow reading shortens the next
+    # second instead of stretching the window.
+    local c0=() t0=()
+    if [ -n "$split" ]; then
+        for i in "${!apps[@]}"; do
+            is_pet "$i" || continue
+            clock; t0[$i]=$now
+            cpu_ticks "${apps[$i]}"; c0[$i]=$cpu
+            switches "second0_$i" "${apps[$i]}"
+            read_moves "$i"
+        done
+    fi
     for t in $(seq "$seconds"); do
-        local c0=() w0=() t0=()
-        if [ -n "$split" ]; then
-            for i in $(seq 0 $((n - 1))); do
-                t0[$i]=$(date +%s.%N); c0[$i]=$(cpu_ticks "${apps[$i]}"); w0[$i]=$(switches "${apps[$i]}")
-            done
-        fi
-        sleep 1
-        if [ -n "$split" ]; then
-            for i in $(seq 0 $((n - 1))); do
-                [ -n "${win[$i]}" ] || continue
-                local x kind=still
-                x=$(window_x "$i" "${win[$i]}")
-                [ "$x" != "${last_x[$i]}" ] && kind=walking
-                last_x[$i]=$x
-                # Each sample with the time it covers: reading the others takes time of its own.
-                echo "$(( $(cpu_ticks "${apps[$i]}") - c0[$i] )) $(switched "${w0[$i]}" "${apps[$i]}")" \
-                    "$(awk -v a="${t0[$i]}" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')" >>"$work/s-$scenario-$kind-$i"
-            done
-        fi
+        sleep_until $((began + t * 1000000))
+        [ -n "$split" ] || continue
+        for i in "${!apps[@]}"; do
+            is_pet "$i" || continue
+            local kind=still
+            read_moves "$i"
+            [ "$moved" = 1 ] && kind=walking
+            clock
+            cpu_ticks "${apps[$i]}"
+            switches "second1_$i" "${apps[$i]}"
+            switch_growth "second0_$i" "second1_$i"
+            printf '%d %d %d\n' $((cpu - c0[i])) "$switched" $((now - t0[i])) >>"$work/s-$scenario-$kind-$i"
+            t0[$i]=$now c0[$i]=$cpu
+            copy_snapshot "second1_$i" "second0_$i"
+        done
     done
-    # Shares of the time that passed: reading the pets' windows every second makes a window longer than
-    # $seconds on a busy machine.
-    local elapsed
-    elapsed=$(awk -v a="$began" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
-    for i in $(seq 0 $((n - 1))); do
+    # Shares of the time that passed.
+    clock
+    local elapsed=$((now - began))
+    for i in "${!apps[@]}"; do
         [ -d "/proc/${apps[$i]}" ] || { echo "exited" >>"$work/m-$scenario-$i"; continue; }
-        awk -v a0="${a0[$i]}" -v a1="$(cpu_ticks "${apps[$i]}")" -v sw="$(switched "${s0[$i]}" "${apps[$i]}")" \
-            -v d0="${d0[$i]}" -v d1="$(cpu_ticks "${apps[$i]}" ${desks[$i]})" \
-            -v dsw="$(switched "${ds0[$i]}" "${apps[$i]}" ${desks[$i]})" -v hz="$ticks" -v s="$elapsed" \
-            'BEGIN { printf "%.2f %.0f %.2f %.0f\n", (a1 - a0) / hz / s * 100, sw / s,
-                     (d1 - d0) / hz / s * 100, dsw / s }' >>"$work/m-$scenario-$i"
+        local a1 d1 sw dsw
+        cpu_ticks "${apps[$i]}"; a1=$cpu
+        cpu_ticks "${apps[$i]}" ${desks[$i]}; d1=$cpu
+        switches "app1_$i" "${apps[$i]}"; switch_growth "app0_$i" "app1_$i"; sw=$switched
+        switches "desk1_$i" "${apps[$i]}" ${desks[$i]}; switch_growth "desk0_$i" "desk1_$i"; dsw=$switched
+        local app_share
+        share $((a1 - a0[i])) "$elapsed"
+        app_share=$share
+        share $((d1 - d0[i])) "$elapsed"
+        printf '%s %d %s %d\n' "$app_share" $((sw * 1000000 / elapsed)) "$share" $((dsw * 1000000 / elapsed)) \
+            >>"$work/m-$scenario-$i"
     done
 }
 
-# Per-second samples filed by measure_window, summed into one figure per pet: CPU % and wake-ups/s.
-split_figure() {
-    local file="$1"
-    [ -s "$file" ] || { echo "- - 0"; return; }
-    awk -v hz="$ticks" '{ c += $1; w += $2; s += $3 } END { printf "%.2f %.0f %d\n", c / hz / s * 100, w / s, NR }' "$file"
+# The reports: one awk a table, which reads the figures of every subject ("name<TAB>file" lines in
+# $table_files), medians them and divides by the bare window's.
+table_files() {
+    local prefix="$1" i
+    table=""
+    for i in "${!names[@]}"; do table+="${names[$i]}"$'\t'"$prefix-$i"$'\n'; done
 }
-
-bare_index() { local i; for i in "${!names[@]}"; do [ "${names[$i]}" = "bare window" ] && echo "$i"; done; }
-column() { awk -v c="$2" '$1 != "exited" { print $c }' "$1" | median_min_max; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0 && a != "-") printf "%.2f", a / b; else print "-" }'; }
+table_awk='
+function load(k, c, line, v, n) {
+    n = 0
+    while ((getline line < file[k]) > 0) {
+        if (line == "exited") { gone[k] = 1; continue }
+        n++
+        split(line, v, " ")
+        for (c = 1; c <= 4; c++) val[k, c, n] = v[c]
+    }
+    close(file[k])
+    count[k] = n
+}
+function median(k, c, i, j, t, n, s) {
+    n = count[k]
+    if (n == 0) { lo = hi = "-"; return "-" }
+    for (i = 1; i <= n; i++) s[i] = val[k, c, i] + 0
+    for (i = 2; i <= n; i++) { t = s[i]; for (j = i - 1; j >= 1 && s[j] > t; j--) s[j + 1] = s[j]; s[j + 1] = t }
+    lo = s[1]; hi = s[n]
+    return s[int((n + 1) / 2)]
+}
+function ratio(a, b) { return (a != "-" && b != "-" && b > 0) ? sprintf("%.2f", a / b) : "-" }
+BEGIN {
+    n = split(list, rows, "\n")
+    for (k = 1; k < n; k++) { split(rows[k], p, "\t"); name[k] = p[1]; file[k] = p[2]; load(k) }
+    for (k = 1; k < n; k++) if (name[k] == bare) for (c = 1; c <= 4; c++) bm[c] = median(k, c)
+}'
 
 report() {
     local scenario="$1" title="$2"
-    local b
-    b=$(bare_index)
     echo
     echo "== $title: $reps x $seconds s; median (min-max); x = the median over the bare window's"
     printf '%-12s %22s %6s %20s %6s | %22s %6s %20s %6s\n' subject "CPU %" "x" "wake-ups/s" "x" \
         "desktop CPU %" "x" "desktop wake-ups/s" "x"
-    local bm=() i
-    for c in 1 2 3 4; do read -r bm[$c] _ _ <<<"$(column "$work/m-$scenario-$b" "$c")"; done
-    for i in "${!names[@]}"; do
-        local f="$work/m-$scenario-$i"
-        [ -f "$f" ] || continue
-        if grep -q exited "$f"; then printf '%-12s exited early\n' "${names[$i]}"; continue; fi
-        local line=""
-        for c in 1 2 3 4; do
-            local med lo hi
-            read -r med lo hi <<<"$(column "$f" "$c")"
-            local cell="$med ($lo-$hi)"
-            if [ "$c" = 3 ]; then line+=" |"; fi
-            line+=$(printf ' %22s %6s' "$cell" "$(ratio "$med" "${bm[$c]}")")
-        done
-        printf '%-12s%s\n' "${names[$i]}" "$line"
-    done
+    table_files "$work/m-$scenario"
+    awk -v list="$table" -v bare="bare window" "$table_awk"'
+    END {
+        for (k = 1; k < n; k++) {
+            if (gone[k]) { printf "%-12s exited early\n", name[k]; continue }
+            if (count[k] == 0) continue
+            line = sprintf("%-12s", name[k])
+            for (c = 1; c <= 4; c++) {
+                m = median(k, c)
+                if (c == 3) line = line " |"
+                line = line sprintf(" %22s %6s", m " (" lo "-" hi ")", ratio(m, bm[c]))
+            }
+            print line
+        }
+    }' </dev/null
 }
 
+# The per-second samples of the pets ("ticks switches microseconds" a line), still and walking apart,
+# summed into one figure each: CPU % and wake-ups/s, the CPU share over the bare window's whole one.
 report_split() {
-    local scenario="${1:-awake}" b
-    b=$(bare_index)
-    local bare_cpu
-    read -r bare_cpu _ _ <<<"$(column "$work/m-$scenario-$b" 1)"
+    local scenario="${1:-awake}" i list=""
     echo "   per second of the same windows, by whether the pet's window moved:"
-    local i kind
     for i in "${!names[@]}"; do
         is_pet "$i" || continue
-        for kind in still walking; do
-            local cpu wake count
-            read -r cpu wake count <<<"$(split_figure "$work/s-$scenario-$kind-$i")"
-            printf '   %-10s %-8s %6s CPU %% (x %s)  %5s wake-ups/s  over %s s\n' "${names[$i]}" "$kind" "$cpu" \
-                "$(ratio "$cpu" "$bare_cpu")" "$wake" "$count"
-        done
+        list+="${names[$i]}"$'\t'"$work/s-$scenario-still-$i"$'\t'"$work/s-$scenario-walking-$i"$'\n'
+    done
+    table_files "$work/m-$scenario"
+    awk -v list="$table" -v bare="bare window" -v pets="$list" -v hz="$ticks" "$table_awk"'
+    END {
+        np = split(pets, P, "\n")
+        for (k = 1; k < np; k++) {
+            split(P[k], f, "\t")
+            for (w = 2; w <= 3; w++) {
+                c = 0; sw = 0; us = 0; seconds = 0
+                while ((getline line < f[w]) > 0) { split(line, v, " "); c += v[1]; sw += v[2]; us += v[3]; seconds++ }
+                close(f[w])
+                cpu = us > 0 ? sprintf("%.2f", c / hz / (us / 1e6) * 100) : "-"
+                wake = us > 0 ? sprintf("%.0f", sw / (us / 1e6)) : "-"
+                printf "   %-12s %-8s %6s CPU %% (x %s)  %5s wake-ups/s  over %d s\n", f[1], w == 2 ? "still" : "walking",
+                       cpu, ratio(cpu, bm[1]), wake, seconds
+            }
+        }
+    }' </dev/null
+}
+
+# CPU and wake-ups per key: the typing window less the quiet one before it, medians.
+report_keys() {
+    echo "   per key (typing less the quiet window before it, medians):"
+    local typing
+    table_files "$work/m-typing"
+    typing="$table"
+    table_files "$work/m-quiet"
+    awk -v list="$table" -v typing="$typing" -v hz="$ticks" "$table_awk"'
+    END {
+        for (k = 1; k < n; k++) { qc[k] = median(k, 1); qw[k] = median(k, 2) }
+        split("", val); split("", count)
+        m = split(typing, T, "\n")
+        for (k = 1; k < m; k++) { split(T[k], p, "\t"); file[k] = p[2]; load(k) }
+        for (k = 1; k < n; k++) {
+            tc = median(k, 1); tw = median(k, 2)
+            if (tc == "-" || qc[k] == "-") { printf "   %-12s -\n", name[k]; continue }
+            printf "   %-12s %6.3f ms of CPU, %5.2f wake-ups per key\n", name[k], (tc - qc[k]) * 10 / 25, (tw - qw[k]) / 25
+        }
+    }' </dev/null
+}
+
+report_rss() {
+    echo
+    echo "== resident memory (MB), $1"
+    local i
+    for i in "${!names[@]}"; do
+        [ -d "/proc/${apps[$i]}" ] || continue
+        rss_mb "${apps[$i]}"
+        printf '%-12s %6s\n' "${names[$i]}" "$rss"
     done
 }
 
@@ -291,14 +545,20 @@ report_split() {
 open_hud() {
     local i="$1" try hud=""
     for try in 1 2 3 4 5; do
-        local win g
+        local win g px py
         win=$(pet_window "$i")
-        g=$(DISPLAY="${displays[$i]}" xdotool getwindowgeometry --shell "$win" | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
+        [ -n "$win" ] || { sleep 0.5; continue; }
+        g=$(DISPLAY="${displays[$i]}" xdotool getwindowgeometry --shell "$win" 2>/dev/null |
+            awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }')
         read -r px py <<<"$g"
+        [ -n "${py:-}" ] || continue
         DISPLAY="${displays[$i]}" xdotool mousemove $((px + 70)) $((py + 80)) sleep 0.1 click 1
-        sleep 1.5
-        hud=$(DISPLAY="${displays[$i]}" xdotool search --onlyvisible --name '^Nookling HUD$' 2>/dev/null | head -n1)
-        [ -n "$hud" ] && break
+        local wait
+        for wait in $(seq 15); do
+            sleep 0.2
+            hud=$(DISPLAY="${displays[$i]}" xdotool search --onlyvisible --name '^Nookling HUD$' 2>/dev/null | head -n1 || true)
+            [ -n "$hud" ] && break 2
+        done
     done
     [ -n "$hud" ] || return 1
     DISPLAY="${displays[$i]}" xdotool getwindowgeometry --shell "$hud" | awk -F= '$1 == "X" || $1 == "Y" { printf "%s ", $2 }'
@@ -320,11 +580,10 @@ start_breathing() {
     done
 }
 
+# A later launch hands the link to the running pet and leaves (bounded: a stuck one must not stop the run).
 send_link() {
-    local i="$1" link="$2" program="$nookling"
-    [ "${names[$i]}" = baseline ] && program="$baseline"
-    DISPLAY="${displays[$i]}" HOME="${homes[$i]}" XDG_RUNTIME_DIR="${homes[$i]}/run" XDG_CONFIG_HOME= \
-        XDG_DATA_HOME= XDG_CACHE_HOME= "$program" "$link" >/dev/null 2>&1 || true
+    desktop_command "$1"
+    timeout 10 "${on_desktop[@]}" "${programs[$1]}" "$2" >/dev/null 2>&1 || true
 }
 
 run_pass() {
@@ -332,13 +591,14 @@ run_pass() {
     [ "$mode" = picom ] && with_picom=1
     rm -f "$work"/m-* "$work"/s-*
     start_subjects "$with_picom"
-    sleep 3
+    sleep "$libraries_at"
     echo
-    echo "######## $mode: one desktop per subject (Xvfb 1600x1000, openbox$([ "$with_picom" = 1 ] && echo ", picom xrender"))"
+    echo "######## $mode: one desktop per subject (Xvfb 1600x1000, openbox$([ "$with_picom" = 1 ] && echo ", picom xrender"))$([ "$pin" -gt 0 ] && echo ", $pin core(s) each")"
     local i
-    echo "== shared libraries mapped 3 s after launch"
+    echo "== shared libraries mapped $libraries_at s after launch, and whether X shared memory is in use"
     for i in "${!names[@]}"; do
-        [ -d "/proc/${apps[$i]}" ] && printf '%-12s %4s\n' "${names[$i]}" "$(libraries "${apps[$i]}")"
+        [ -d "/proc/${apps[$i]}" ] &&
+            printf '%-12s %4s   X shared memory: %s\n' "${names[$i]}" "$(libraries "${apps[$i]}")" "$(x_shared_memory "${apps[$i]}")"
     done
     sleep "$warmup"
 
@@ -347,15 +607,11 @@ run_pass() {
     report awake "awake (standing, sitting, walking as it chooses)"
     report_split
 
-    echo
-    echo "== resident memory (MB), HUD built"
-    for i in "${!names[@]}"; do
-        [ -d "/proc/${apps[$i]}" ] && printf '%-12s %6s\n' "${names[$i]}" "$(rss_mb "${apps[$i]}")"
-    done
+    report_rss "before the HUD first shows"
 
     if [ "$asleep" = 1 ]; then
         local wait=$(( started_at + 630 - $(date +%s) ))
-        [ "$wait" -gt 0 ] && sleep "$wait"
+        if [ "$wait" -gt 0 ]; then sleep "$wait"; fi
         for r in $(seq "$reps"); do measure_window asleep split; done
         report asleep "asleep (no input for over ten minutes)"
         # The engine goes on choosing actions while the user is away: between naps the pet walks and runs.
@@ -364,25 +620,28 @@ run_pass() {
 
     for r in $(seq "$reps"); do
         for i in "${!names[@]}"; do is_pet "$i" && send_link "$i" "nookling://stretch"; done
-        sleep 2
+        sleep "$settle"
         measure_window stretch
-        sleep $(( seconds < 24 ? 26 - seconds : 2 ))
+        # The routine lasts about 26 s: the next one starts after it.
+        if [ "$r" -lt "$reps" ]; then sleep $(( seconds < 24 ? 26 - seconds : 2 )); fi
     done
     report stretch "stretch routine running"
 
     # Typing: an xterm with the focus on every desktop, the same keys into each.
     local terms=()
     for i in "${!names[@]}"; do
-        DISPLAY="${displays[$i]}" xterm -geometry 80x24+20+20 -e cat >/dev/null 2>&1 &
+        desktop_command "$i"
+        "${on_desktop[@]}" xterm -geometry 80x24+20+20 -e cat >/dev/null 2>&1 &
         pids+=($!); terms+=($!)
     done
-    sleep 2
+    sleep "$settle"
     for r in $(seq "$reps"); do
         measure_window quiet
         local typists=()
         for i in "${!names[@]}"; do
             # 25 keys a second for the whole window.
-            DISPLAY="${displays[$i]}" xdotool type --delay 40 "$(head -c $((seconds * 25)) /dev/zero | tr '\0' 'a')" &
+            desktop_command "$i"
+            "${on_desktop[@]}" xdotool type --delay 40 "$(head -c $((seconds * 25)) /dev/zero | tr '\0' 'a')" &
             typists+=($!)
         done
         measure_window typing
@@ -390,24 +649,18 @@ run_pass() {
     done
     report quiet "quiet, just before each typing window"
     report typing "typing 25 keys a second into an xterm"
-    echo "   per key (typing less the quiet window before it, medians):"
-    for i in "${!names[@]}"; do
-        local qc qw tc tw
-        read -r qc _ _ <<<"$(column "$work/m-quiet-$i" 1)"; read -r qw _ _ <<<"$(column "$work/m-quiet-$i" 2)"
-        read -r tc _ _ <<<"$(column "$work/m-typing-$i" 1)"; read -r tw _ _ <<<"$(column "$work/m-typing-$i" 2)"
-        awk -v n="${names[$i]}" -v qc="$qc" -v qw="$qw" -v tc="$tc" -v tw="$tw" \
-            'BEGIN { printf "   %-10s %6.3f ms of CPU, %5.2f wake-ups per key\n", n, (tc - qc) * 10 / 25, (tw - qw) / 25 }'
-    done
+    report_keys
     kill "${terms[@]}" 2>/dev/null || true
 
     start_breathing
-    sleep 2
+    sleep "$settle"
     # The session lasts a minute: the windows share it.
     local whole=$seconds
     seconds=$(( 54 / reps < seconds ? 54 / reps : seconds ))
     for r in $(seq "$reps"); do measure_window breathing; done
     report breathing "breathing card running (HUD open on the Focus tab)"
     seconds=$whole
+    report_rss "after the HUD first showed (breathing card open)"
     if [ -n "${NOOK_BENCH_SHOT:-}" ]; then
         for i in "${!names[@]}"; do DISPLAY="${displays[$i]}" import -window root "$NOOK_BENCH_SHOT-$mode-$i.png"; done
     fi
@@ -458,3 +711,5 @@ both)
 *) echo "--compositor: none, picom or both" >&2; exit 2 ;;
 esac
 launch_times
+echo
+echo "== done"
