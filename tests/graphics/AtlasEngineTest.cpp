@@ -495,6 +495,8 @@ TEST_F(AtlasEngineTest, APictureLargerThanItsReportedSizeIsRefusedAtOnce)
         {"commented.gif", gifOfSize(5790, 5790, QSize(1, 1), {}, 4000)},
         {"png-inside.ico", iconHolding(pngClaiming(5790, 5790))},
         {"png-inside.png", iconHolding(pngClaiming(5790, 5790))},
+        // The largest edges a PNG header may give: their area in bytes is beyond 64 bits' reach.
+        {"largest-png-inside.ico", iconHolding(pngClaiming(0x7fffffff, 0x7fffffff))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -20,8 +20,9 @@ bool exceedsAllocationLimit(QSize canvas)
     const int limitMegabytes = QImageReader::allocationLimit();
     if (limitMegabytes <= 0 || !canvas.isValid())
         return false;
-    const qint64 bytes = qint64(canvas.width()) * qint64(canvas.height()) * 4;
-    return bytes > qint64(limitMegabytes) * 1024 * 1024;
+    // Four bytes a pixel; compared in pixels, as a canvas read from a file's header may be near INT_MAX square.
+    const qint64 pixels = qint64(canvas.width()) * qint64(canvas.height());
+    return pixels > qint64(limitMegabytes) * 1024 * 1024 / 4;
 }
 
 // No image format packs more pixels into a byte of its file: LZW (GIF) gives at most 4096 pixels per
@@ -34,7 +35,8 @@ bool exceedsWhatTheFileCanHold(QSize canvas, qint64 fileBytes)
 {
     if (!canvas.isValid())
         return false;
-    return qint64(canvas.width()) * qint64(canvas.height()) > std::max<qint64>(fileBytes, 1) * kMaxPixelsPerFileByte;
+    const qint64 pixels = qint64(canvas.width()) * qint64(canvas.height());
+    return (pixels - 1) / kMaxPixelsPerFileByte >= std::max<qint64>(fileBytes, 1);
 }
 
 QString installedAtlasRoot()
