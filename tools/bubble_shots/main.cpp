@@ -173,7 +173,7 @@ struct Graph
     CalendarManager calendar{platform.calendarProvider(), Clock::system(), timers, UserDefaults::settings()};
     NoUrls urls;
     EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, calendar, urls,
-                         LocalizationManager::shared()};
+                         LocalizationManager::shared(), Clock::system(), timers};
     PomodoroManager pomodoro{movement, summary, sound, prompts, platform.notifier(), timers};
     WellnessPrompts wellnessPrompts{dialogue, wellness,  pet, movement, particles, sound, stretch,
                                     LocalizationManager::shared(), timers};

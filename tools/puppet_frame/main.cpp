@@ -155,7 +155,8 @@ int main(int argc, char** argv)
     NoCalendarProvider noCalendar;
     CalendarManager calendar(noCalendar, Clock::system(), timers, UserDefaults::settings());
     NoUrls urls;
-    EventPrompts prompts(dialogue, wellness, summary, state, movement, particles, sound, calendar, urls, localization);
+    EventPrompts prompts(dialogue, wellness, summary, state, movement, particles, sound, calendar, urls, localization,
+                         Clock::system(), timers);
     NoNotifier notifier;
     PomodoroManager pomodoro(movement, summary, sound, prompts, notifier, timers);
     NoKeyMonitor keys;

@@ -13,6 +13,7 @@
 #include "ui/bubble/StretchStripView.h"
 #include "ui/bubble/TimerCardView.h"
 #include "ui/theme/GlassStyles.h"
+#include "ui/widgets/BackdropWidget.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/WidgetKit.h"
 
@@ -140,7 +141,7 @@ SpeechBubbleView::SpeechBubbleView(const BubbleSources& sources, PetState* petSt
         m_scheme = colorScheme(dark);
         if (m_modeView)
             m_modeView->setScheme(m_scheme);
-        update();
+        BackdropWidget::repaintForNewLook(this);
     });
     refresh();
 }
@@ -157,7 +158,7 @@ void SpeechBubbleView::setComposited(bool composited)
     if (composited == m_composited)
         return;
     m_composited = composited;
-    update();
+    BackdropWidget::repaintForNewLook(this);
 }
 
 void SpeechBubbleView::scheduleRefresh()

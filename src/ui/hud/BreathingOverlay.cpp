@@ -452,7 +452,7 @@ void BreathingOverlay::refresh()
     m_pause->setLabelText(m_look.pick("Pause", "Jeda"));
     m_finish->setLabelText(m_look.pick("Finish", "Selesai"));
     // The card and every part of it repaint whole: the circle retakes what lies beneath for the new look.
-    update();
+    BackdropWidget::repaintForNewLook(this);
     for (QWidget* child : findChildren<QWidget*>())
         child->update();
 }

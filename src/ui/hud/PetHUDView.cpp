@@ -10,6 +10,7 @@
 #include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDHeaderView.h"
 #include "ui/hud/SettingsTabView.h"
+#include "ui/widgets/BackdropWidget.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/WidgetKit.h"
 
@@ -125,7 +126,7 @@ void PetHUDView::setOpaque(bool opaque)
     if (m_look.opaque == opaque)
         return;
     m_look.opaque = opaque;
-    m_card->update();
+    BackdropWidget::repaintForNewLook(m_card);
 }
 
 void PetHUDView::resizeEvent(QResizeEvent* event)

@@ -28,6 +28,31 @@ void BackdropWidget::updateStep(const QRect& rect)
     update(area);
 }
 
+void BackdropWidget::repaintForNewLook(QWidget* view)
+{
+    if (auto* self = dynamic_cast<BackdropWidget*>(view))
+        self->dropBackdrop();
+    for (BackdropWidget* widget : view->findChildren<BackdropWidget*>())
+        widget->dropBackdrop();
+    view->update();
+}
+
+void BackdropWidget::dropBackdrop()
+{
+    m_backdrop = QImage();
+    m_steps = QRect();
+    // A step asked for in this frame would paint the old picture instead of letting the parents paint.
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    update();
+}
+
+void BackdropWidget::hideEvent(QHideEvent* event)
+{
+    // Whatever changes while it is hidden, the first paint when it shows is over the parents.
+    dropBackdrop();
+    QWidget::hideEvent(event);
+}
+
 bool BackdropWidget::underEffect() const
 {
     for (const QWidget* widget = this; widget; widget = widget->parentWidget()) {

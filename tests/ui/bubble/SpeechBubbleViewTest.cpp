@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPaintEvent>
@@ -293,6 +294,59 @@ TEST_F(SpeechBubbleViewTest, TheStretchRingGlidesWithoutRepaintingTheBubbleBenea
     for (const QRegion& region : bubblePaints.regions)
         EXPECT_FALSE(region.intersects(underRing)) << region.boundingRect().x() << "," << region.boundingRect().y();
 }
+
+// What the window shows at `point` (bubble coordinates): the pixels painted for it, not a new render.
+QColor shownAt(QWidget& bubble, QPoint point)
+{
+    const auto* pixels = static_cast<const QImage*>(bubble.backingStore()->paintDevice());
+    return pixels->pixelColor((QPointF(point) * pixels->devicePixelRatio()).toPoint());
+}
+
+// Whether the count moves before the look turns dark or after, in one turn of the event loop.
+struct NewLookCase
+{
+    const char* name;
+    bool countFirst;
+};
+
+class SpeechBubbleNewLook : public SpeechBubbleViewTest, public ::testing::WithParamInterface<NewLookCase>
+{
+};
+
+TEST_P(SpeechBubbleNewLook, TheTimerRingShowsTheDarkCardAroundItWhenItsCountMovesInTheSameTurn)
+{
+    const bool countFirst = GetParam().countFirst;
+    dialogue.present(prompt(QStringLiteral("EYES"), QStringLiteral("Look away"), {}, DialogueCategory::eyeRest));
+    dialogue.startInlineTimer(60, QStringLiteral("20-20-20"), QStringLiteral("Eyes rested"));
+    refresh();
+    auto* ring = find<ProgressRing>(QStringLiteral("timerRing"));
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ring->backdropsTaken() > 0; }, 3000));
+    // A corner of the ring's square, outside its circle, and the card just beside the ring.
+    const QPoint corner = ring->mapTo(&bubble, QPoint(1, 1));
+    const QPoint card = corner - QPoint(4, 0);
+    const QColor light = shownAt(bubble, card);
+    ASSERT_EQ(shownAt(bubble, corner), light);
+
+    // The look turns dark and the count moves before the next paint, in either order.
+    scene.timers.advanceMs(1000);
+    if (countFirst)
+        bubble.refresh();
+    scene.appearance.setDark(true);
+    if (!countFirst)
+        bubble.refresh();
+    // Through the arc's glide, every step of it painted.
+    QTest::qWait(1300);
+
+    const QColor dark = shownAt(bubble, card);
+    EXPECT_LT(dark.lightness(), light.lightness() - 60) << "the card did not turn dark";
+    EXPECT_EQ(shownAt(bubble, corner), dark) << "the ring shows " << shownAt(bubble, corner).name().toStdString()
+                                             << " around it on the card's " << dark.name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SpeechBubbleNewLook,
+                         ::testing::Values(NewLookCase{"lookThenCount", false}, NewLookCase{"countThenLook", true}),
+                         caseName);
 
 TEST_F(SpeechBubbleViewTest, TheStretchStripCountsStepsNamesThemInTheLanguageAndOffersSkipAndCancel)
 {
