@@ -38,7 +38,9 @@ for target in "${targets[@]}"; do
     # A calendar file is larger than what the seeds suggest.
     [ "$target" = calendar_ics ] && extra+=(-max_len=65536)
     [ -f "$root/fuzz/$target.dict" ] && extra+=(-dict="$root/fuzz/$target.dict")
-    TMPDIR="$build/tmp" "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
+    # NOOK_FUZZ_SEED fixes the order of the mutations (0, the default, picks one at random).
+    TMPDIR="$build/tmp" "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -seed="${NOOK_FUZZ_SEED:-0}" \
+        -timeout=25 -print_final_stats=1 \
         -artifact_prefix="$build/findings/$target/" "${extra[@]}" \
         "$build/corpus/$target" "$root/fuzz/corpus/$target" >"$build/logs/$target.log" 2>&1 &
     pids+=($!)

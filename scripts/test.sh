@@ -9,8 +9,8 @@ build="${NOOK_TEST_BUILD_DIR:-$root/build-asan}"
 NOOK_BUILD_DIR="$build" "$root/scripts/build.sh" -DNOOK_BUILD_TESTS=ON -DNOOK_SANITIZE=ON
 
 # The fuzz targets keep building: clang compiles them from the same libraries (into build-fuzz/), and each
-# runs a few seconds from its seeds.
-"$root/scripts/fuzz.sh" 5
+# runs a few seconds from its seeds, with a fixed seed so that each run tries the same inputs first.
+NOOK_FUZZ_SEED="${NOOK_FUZZ_SEED:-1}" "$root/scripts/fuzz.sh" 5
 
 cd "$build"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}"
