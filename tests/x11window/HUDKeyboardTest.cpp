@@ -120,15 +120,26 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
     // The user's window: an event tester reporting its keys, away from where the HUD opens.
     m_user.setProcessEnvironment(environment());
     m_user.setProcessChannelMode(QProcess::MergedChannels);
-    m_user.start(QStringLiteral("stdbuf"),
-                 {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"), QStringLiteral("keyboard"),
-                  QStringLiteral("-geometry"), QStringLiteral("600x400+40+40")});
-    ASSERT_TRUE(m_user.waitForStarted(5000));
-    ASSERT_TRUE(waitFor([&] {
-        const QByteArray out = run("xdotool", {"search", "--onlyvisible", "--name", "Event Tester"}).trimmed();
-        m_userWindow = out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
-        return !m_userWindow.isEmpty();
-    })) << "the user's window did not appear";
+    const auto startUser = [&] {
+        m_user.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
+                                                QStringLiteral("keyboard"), QStringLiteral("-geometry"),
+                                                QStringLiteral("600x400+40+40")});
+        return m_user.waitForStarted(5000);
+    };
+    ASSERT_TRUE(startUser());
+    ASSERT_TRUE(waitFor(
+        [&] {
+            // A client started while a busy server is still settling may give up at once: start it again.
+            if (m_user.state() == QProcess::NotRunning) {
+                m_userOutput += m_user.readAll();
+                startUser();
+            }
+            const QByteArray out = run("xdotool", {"search", "--onlyvisible", "--name", "Event Tester"}).trimmed();
+            m_userWindow = out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
+            return !m_userWindow.isEmpty();
+        },
+        20000))
+        << "the user's window did not appear: " << (m_userOutput + m_user.readAll()).toStdString();
     run("xdotool", {GetParam() ? "windowactivate" : "windowfocus", "--sync", m_userWindow});
     ASSERT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; })) << "the user's window has no keyboard";
 
