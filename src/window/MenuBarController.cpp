@@ -53,7 +53,7 @@ QKeySequence ctrl(Qt::Key key)
 QString headerTitle(const PetState& pet, AppLanguage l)
 {
     return QStringLiteral("%1 %2 (Lv. %3 %4)")
-        .arg(icon(pet.species()), pet.name(), QString::number(pet.level()), title(pet.stage(), l));
+        .arg(icon(pet.species()), pet.name(), QString::number(pet.level()), L10n::title(pet.stage(), l));
 }
 
 // Shown whole numbers are truncated toward zero (73.9 shows as 73).
@@ -435,9 +435,10 @@ void MenuBarController::addPuppetSection(QMenu& menu, AppLanguage l)
     puppets->setObjectName(QStringLiteral("puppetMenu"));
     int digit = 0;
     for (PetSpecies species : kAllPetSpecies) {
-        QAction* item = addItem(*puppets, QStringLiteral("%1 %2 (60FPS)").arg(icon(species), displayName(species, l)),
-                                QStringLiteral("selectSpeciesClicked"), &MenuBarController::selectSpeciesClicked, {},
-                                ctrl(Qt::Key(Qt::Key_1 + digit++)));
+        QAction* item =
+            addItem(*puppets, QStringLiteral("%1 %2 (60FPS)").arg(icon(species), L10n::displayName(species, l)),
+                    QStringLiteral("selectSpeciesClicked"), &MenuBarController::selectSpeciesClicked, {},
+                    ctrl(Qt::Key(Qt::Key_1 + digit++)));
         item->setData(rawValue(species));
     }
     puppets->addSeparator();

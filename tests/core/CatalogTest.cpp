@@ -1,3 +1,4 @@
+#include "core/localization/L10n.h"
 #include "core/models/AccessoryItem.h"
 #include "core/models/FoodItem.h"
 
@@ -12,11 +13,11 @@ TEST(FoodCatalog, OrderPricesAndTexts)
         ids << f.id;
     EXPECT_EQ(ids, (QStringList{"apple", "fish", "meat", "donut", "potion"}));
     EXPECT_EQ(foods[3].energyBonus, -5);
-    EXPECT_EQ(foods[4].displayName(AppLanguage::en), QStringLiteral("Energy Elixir"));
-    EXPECT_EQ(foods[4].displayName(AppLanguage::id), QStringLiteral("Elixir Energi"));
+    EXPECT_EQ(L10n::displayName(foods[4], AppLanguage::en), QStringLiteral("Energy Elixir"));
+    EXPECT_EQ(L10n::displayName(foods[4], AppLanguage::id), QStringLiteral("Elixir Energi"));
 
     const FoodItem stranger{"cake", "Kue", "x", 1, 1, 1, 1};
-    EXPECT_EQ(stranger.displayName(AppLanguage::en), QStringLiteral("Kue"));
+    EXPECT_EQ(L10n::displayName(stranger, AppLanguage::en), QStringLiteral("Kue"));
     EXPECT_EQ(FoodItem::fromJson(foods[0].toJson()), foods[0]);
 }
 
@@ -26,12 +27,12 @@ TEST(AccessoryCatalog, OrderPricesAndTexts)
     ASSERT_EQ(items.size(), 8u);
     EXPECT_EQ(items.front(), AccessoryItem::none());
     EXPECT_EQ(AccessoryItem::none().cost, 0);
-    EXPECT_EQ(AccessoryItem::none().displayDescription(AppLanguage::en), QStringLiteral("Natural look"));
+    EXPECT_EQ(L10n::displayDescription(AccessoryItem::none(), AppLanguage::en), QStringLiteral("Natural look"));
     EXPECT_EQ(items[6].icon, QString::fromUtf8("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x8D\xB3"));
     EXPECT_EQ(items[4].icon, QString::fromUtf8("\xF0\x9F\x95\xB6\xEF\xB8\x8F"));
-    EXPECT_EQ(items[2].displayName(AppLanguage::en), QStringLiteral("Golden Crown"));
+    EXPECT_EQ(L10n::displayName(items[2], AppLanguage::en), QStringLiteral("Golden Crown"));
 
     const AccessoryItem stranger{"cape", "Jubah", "x", "Jubah panjang", 9};
-    EXPECT_EQ(stranger.displayName(AppLanguage::en), QStringLiteral("Jubah"));
-    EXPECT_EQ(stranger.displayDescription(AppLanguage::en), QStringLiteral("Jubah panjang"));
+    EXPECT_EQ(L10n::displayName(stranger, AppLanguage::en), QStringLiteral("Jubah"));
+    EXPECT_EQ(L10n::displayDescription(stranger, AppLanguage::en), QStringLiteral("Jubah panjang"));
 }

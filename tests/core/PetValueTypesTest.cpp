@@ -1,3 +1,4 @@
+#include "core/localization/L10n.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/models/DailyStats.h"
 #include "core/models/EvolutionStage.h"
@@ -41,16 +42,16 @@ TEST(PetSpecies, AttributesPerSpecies)
     EXPECT_EQ(puppetDirectoryName(PetSpecies::puppetDragon), QStringLiteral("dragon_forest"));
     EXPECT_EQ(puppetDirectoryName(PetSpecies::puppetShadow), QStringLiteral("dragon_shadow"));
     EXPECT_EQ(icon(PetSpecies::puppetCapybara), QString::fromUtf8("\xF0\x9F\xA6\xAB"));
-    EXPECT_EQ(displayName(PetSpecies::puppetShadow, AppLanguage::id), QStringLiteral("Kuro (Naga Bayangan)"));
-    EXPECT_EQ(displayName(PetSpecies::puppetCat, AppLanguage::en), QStringLiteral("Milo (Tabby Cat)"));
-    EXPECT_EQ(description(PetSpecies::puppetCapybara, AppLanguage::id),
+    EXPECT_EQ(L10n::displayName(PetSpecies::puppetShadow, AppLanguage::id), QStringLiteral("Kuro (Naga Bayangan)"));
+    EXPECT_EQ(L10n::displayName(PetSpecies::puppetCat, AppLanguage::en), QStringLiteral("Milo (Tabby Cat)"));
+    EXPECT_EQ(L10n::description(PetSpecies::puppetCapybara, AppLanguage::id),
               QStringLiteral("Kapibara santai & damai dengan goyangan ekor mini lucu."));
     EXPECT_TRUE(atlasFileName(PetSpecies::puppetCat).isEmpty());
 
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
-    EXPECT_EQ(displayName(PetSpecies::puppetDragon), QStringLiteral("Pip (Naga Hutan)"));
+    EXPECT_EQ(L10n::displayName(PetSpecies::puppetDragon), QStringLiteral("Pip (Naga Hutan)"));
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
-    EXPECT_EQ(displayName(PetSpecies::puppetDragon), QStringLiteral("Pip (Forest Dragon)"));
+    EXPECT_EQ(L10n::displayName(PetSpecies::puppetDragon), QStringLiteral("Pip (Forest Dragon)"));
 }
 
 TEST(EvolutionStage, StageForLevelBoundaries)
@@ -66,8 +67,8 @@ TEST(EvolutionStage, StageForLevelBoundaries)
         EXPECT_EQ(stageForLevel(c.level), c.stage) << c.level;
     EXPECT_LT(EvolutionStage::baby, EvolutionStage::child);
     EXPECT_LT(EvolutionStage::child, EvolutionStage::adult);
-    EXPECT_EQ(title(EvolutionStage::child, AppLanguage::en), QStringLiteral("Junior"));
-    EXPECT_EQ(title(EvolutionStage::child, AppLanguage::id), QStringLiteral("Remaja"));
+    EXPECT_EQ(L10n::title(EvolutionStage::child, AppLanguage::en), QStringLiteral("Junior"));
+    EXPECT_EQ(L10n::title(EvolutionStage::child, AppLanguage::id), QStringLiteral("Remaja"));
     EXPECT_EQ(evolutionStageFromRawValue(4), std::nullopt);
 }
 

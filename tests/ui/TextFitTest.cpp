@@ -1,6 +1,7 @@
 // Every text of the bubble, the HUD and the adoption screen, laid out with the application's fonts in both
 // languages, shows whole: nothing is cut with "…", and no label is wider than its box. Only outside texts
 // (the pet's own name) may be shortened, and then inside their box.
+#include "core/localization/L10n.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetSpecies.h"
 #include "support/OnboardingScene.h"
@@ -52,7 +53,7 @@ public:
         cuts.removeIf([](const QString& entry) {
             for (AppLanguage language : {AppLanguage::en, AppLanguage::id})
                 for (PetSpecies species : kAllPetSpecies)
-                    if (entry.startsWith(description(species, language) + QStringLiteral("  →")))
+                    if (entry.startsWith(L10n::description(species, language) + QStringLiteral("  →")))
                         return true;
             return false;
         });

@@ -4,6 +4,7 @@
 //
 //   contact_sheet [--out FILE] [--rig-root DIR] [--dpr N] [--accessories]
 #include "common/PuppetSnapshot.h"
+#include "core/localization/L10n.h"
 #include "graphics/pixel/PixelCanvasPainter.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/AccessoryPlacement.h"
@@ -177,7 +178,7 @@ int main(int argc, char** argv)
         const double top = header + double(row) * cell;
         painter.setPen(ink);
         painter.drawText(QRectF(4, top, margin - 8, cell), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap,
-                         displayName(species, AppLanguage::en) + "\n" + puppetDirectoryName(species));
+                         L10n::displayName(species, AppLanguage::en) + "\n" + puppetDirectoryName(species));
         // The species' own rig only: the registry's fallback to the cat would hide a missing folder.
         const auto found = registry.bundles().find(species);
         if (found == registry.bundles().end()) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/localization/LocalizationManager.h"
+#include "core/models/EvolutionStage.h"
 #include "core/models/PetSpecies.h"
 
 #include <QString>
 #include <QStringList>
+
+struct AccessoryItem;
+struct FoodItem;
 
 // The bilingual interface texts. Each function answers in Indonesian for `id` and in English otherwise;
 // the language defaults to the one current at the call. Texts are returned raw: callers showing them in
@@ -30,6 +34,14 @@ QString dragAndToss(AppLanguage language = currentLanguage());
 QString menuBarIntegration(AppLanguage language = currentLanguage());
 QString pomodoroFocusFeature(AppLanguage language = currentLanguage());
 QString adoptButton(const QString& name, AppLanguage language = currentLanguage());
+
+// Species, growth stages and catalogue items; the catalogues store the Indonesian texts.
+QString displayName(PetSpecies species, AppLanguage language = currentLanguage());
+QString description(PetSpecies species, AppLanguage language = currentLanguage());
+QString title(EvolutionStage stage, AppLanguage language = currentLanguage());
+QString displayName(const FoodItem& food, AppLanguage language = currentLanguage());
+QString displayName(const AccessoryItem& item, AppLanguage language = currentLanguage());
+QString displayDescription(const AccessoryItem& item, AppLanguage language = currentLanguage());
 
 // HUD tabs, care and focus tabs, wardrobe and mini-game.
 QString tabCare(AppLanguage language = currentLanguage());

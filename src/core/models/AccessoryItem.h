@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/localization/LocalizationManager.h"
-
 #include <QJsonObject>
 #include <QString>
 
@@ -18,8 +16,6 @@ struct AccessoryItem
 
     static const AccessoryItem& none();
     static const std::vector<AccessoryItem>& catalog();
-    QString displayName(AppLanguage language = currentLanguage()) const;
-    QString displayDescription(AppLanguage language = currentLanguage()) const;
 
     bool operator==(const AccessoryItem&) const = default;
 

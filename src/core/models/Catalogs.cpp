@@ -4,43 +4,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-struct EnglishText
-{
-    const char16_t* id;
-    const char16_t* name;
-    const char16_t* description;
-};
-
-const EnglishText kFoodEnglish[] = {
-    {u"apple", u"Fresh Apple", nullptr}, {u"fish", u"Tasty Fish", nullptr},   {u"meat", u"Roasted Meat", nullptr},
-    {u"donut", u"Sweet Donut", nullptr}, {u"potion", u"Energy Elixir", nullptr},
-};
-
-const EnglishText kAccessoryEnglish[] = {
-    {u"none", u"No Accessory", u"Natural look"},
-    {u"wizard_hat", u"Wizard Hat", u"Mystic starry hat with magical sparks"},
-    {u"crown", u"Golden Crown", u"Gleaming royal crown for true royalty"},
-    {u"beret", u"Red Beret", u"Chic retro artist beret"},
-    {u"sunglasses", u"Sunglasses", u"Sleek dark shades with effortless cool"},
-    {u"ribbon", u"Pink Ribbon", u"Adorable pastel ribbon bow"},
-    {u"chef_hat", u"Chef Hat", u"Ready to whip up delicious treats"},
-    {u"flower", u"Sakura Blossom", u"Fragrant blooming spring petal"},
-};
-
-template <size_t N>
-const EnglishText* englishFor(const EnglishText (&table)[N], const QString& id)
-{
-    for (const EnglishText& row : table) {
-        if (id == QStringView(row.id))
-            return &row;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 const std::vector<FoodItem>& FoodItem::catalog()
 {
     static const std::vector<FoodItem> items{
@@ -51,14 +14,6 @@ const std::vector<FoodItem>& FoodItem::catalog()
         {u"potion"_s, u"Elixir Energi"_s, u"\U0001F9EA"_s, 10, 10, 50, 30},
     };
     return items;
-}
-
-QString FoodItem::displayName(AppLanguage language) const
-{
-    if (language == AppLanguage::id)
-        return name;
-    const EnglishText* english = englishFor(kFoodEnglish, id);
-    return english ? QString::fromUtf16(english->name) : name;
 }
 
 QJsonObject FoodItem::toJson() const
@@ -101,22 +56,6 @@ const std::vector<AccessoryItem>& AccessoryItem::catalog()
         {u"flower"_s, u"Bunga Sakura"_s, u"\U0001F338"_s, u"Kuntum bunga mekar yang harum"_s, 25},
     };
     return items;
-}
-
-QString AccessoryItem::displayName(AppLanguage language) const
-{
-    if (language == AppLanguage::id)
-        return name;
-    const EnglishText* english = englishFor(kAccessoryEnglish, id);
-    return english ? QString::fromUtf16(english->name) : name;
-}
-
-QString AccessoryItem::displayDescription(AppLanguage language) const
-{
-    if (language == AppLanguage::id)
-        return description;
-    const EnglishText* english = englishFor(kAccessoryEnglish, id);
-    return english ? QString::fromUtf16(english->description) : description;
 }
 
 QJsonObject AccessoryItem::toJson() const

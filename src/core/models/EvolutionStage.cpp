@@ -28,17 +28,3 @@ EvolutionStage stageForLevel(qint64 level)
         return EvolutionStage::child;
     return EvolutionStage::baby;
 }
-
-QString title(EvolutionStage stage, AppLanguage language)
-{
-    const bool id = language == AppLanguage::id;
-    switch (stage) {
-    case EvolutionStage::baby:
-        return id ? QStringLiteral("Bayi") : QStringLiteral("Baby");
-    case EvolutionStage::child:
-        return id ? QStringLiteral("Remaja") : QStringLiteral("Junior");
-    case EvolutionStage::adult:
-        return id ? QStringLiteral("Dewasa") : QStringLiteral("Adult");
-    }
-    return {};
-}

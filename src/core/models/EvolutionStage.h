@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/localization/LocalizationManager.h"
-
 #include <QString>
 
 #include <array>
@@ -22,4 +20,3 @@ inline int rawValue(EvolutionStage stage) { return int(stage); }
 std::optional<EvolutionStage> evolutionStageFromRawValue(int raw);
 qint64 requiredLevel(EvolutionStage stage);
 EvolutionStage stageForLevel(qint64 level);
-QString title(EvolutionStage stage, AppLanguage language = currentLanguage());

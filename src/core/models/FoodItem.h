@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/localization/LocalizationManager.h"
-
 #include <QJsonObject>
 #include <QString>
 
@@ -19,7 +17,6 @@ struct FoodItem
     qint64 cost = 0;
 
     static const std::vector<FoodItem>& catalog();
-    QString displayName(AppLanguage language = currentLanguage()) const;
 
     bool operator==(const FoodItem&) const = default;
 

@@ -98,39 +98,3 @@ QString atlasFileName(PetSpecies)
 {
     return {};
 }
-
-QString displayName(PetSpecies species, AppLanguage language)
-{
-    const bool id = language == AppLanguage::id;
-    switch (species) {
-    case PetSpecies::puppetCat:
-        return id ? QStringLiteral("Milo (Kucing)") : QStringLiteral("Milo (Tabby Cat)");
-    case PetSpecies::puppetCapybara:
-        return id ? QStringLiteral("Bari (Kapibara)") : QStringLiteral("Bari (Capybara)");
-    case PetSpecies::puppetDragon:
-        return id ? QStringLiteral("Pip (Naga Hutan)") : QStringLiteral("Pip (Forest Dragon)");
-    case PetSpecies::puppetShadow:
-        return id ? QStringLiteral("Kuro (Naga Bayangan)") : QStringLiteral("Kuro (Shadow Dragon)");
-    }
-    return {};
-}
-
-QString description(PetSpecies species, AppLanguage language)
-{
-    const bool id = language == AppLanguage::id;
-    switch (species) {
-    case PetSpecies::puppetCat:
-        return id ? QStringLiteral("Kucing oranye tabby ceria & ramah dengan rigging 2D 60 FPS.")
-                  : QStringLiteral("Cheerful & friendly orange tabby with smooth 60 FPS skeletal rigging.");
-    case PetSpecies::puppetCapybara:
-        return id ? QStringLiteral("Kapibara santai & damai dengan goyangan ekor mini lucu.")
-                  : QStringLiteral("Calm & peaceful capybara with an adorable mini tail wag.");
-    case PetSpecies::puppetDragon:
-        return id ? QStringLiteral("Naga daun penjelajah hutan dengan sayap & ekor berduri.")
-                  : QStringLiteral("Sprightly woodland dragon with leafy wings and thorned tail.");
-    case PetSpecies::puppetShadow:
-        return id ? QStringLiteral("Naga bayangan malam bersayap drakonik & tanduk anggun.")
-                  : QStringLiteral("Mystic night dragon with graceful horns and draconic wings.");
-    }
-    return {};
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/localization/LocalizationManager.h"
-
 #include <QString>
 
 #include <array>
@@ -30,5 +28,3 @@ QString icon(PetSpecies species);
 QString puppetDirectoryName(PetSpecies species);
 QString atlasFileName(PetSpecies species);
 inline bool isPuppet(PetSpecies) { return true; }
-QString displayName(PetSpecies species, AppLanguage language = currentLanguage());
-QString description(PetSpecies species, AppLanguage language = currentLanguage());

@@ -1,5 +1,6 @@
 #include "TesseloAtlasEngine.h"
 
+#include "core/localization/L10n.h"
 #include "core/util/DataFolders.h"
 #include "core/util/Observable.h"
 #include "graphics/atlas/DecodedCanvas.h"
@@ -71,7 +72,7 @@ template <typename T, typename Signal> void TesseloAtlasEngine::assign(T& field,
 
 bool TesseloAtlasEngine::loadSpeciesAtlas(PetSpecies species)
 {
-    return loadBundledAtlas(atlasFileName(species), displayName(species));
+    return loadBundledAtlas(atlasFileName(species), L10n::displayName(species));
 }
 
 bool TesseloAtlasEngine::loadBundledAtlas(const QString& fileName, const QString& petName)

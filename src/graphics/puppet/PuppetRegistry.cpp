@@ -1,5 +1,6 @@
 #include "PuppetRegistry.h"
 
+#include "core/localization/L10n.h"
 #include "core/util/DataFolders.h"
 
 #include <QDir>
@@ -47,14 +48,14 @@ void PuppetRegistry::loadPuppet(PetSpecies species)
         next[species] = bundle;
         setBundles(next);
         const QString line =
-            QStringLiteral("✅ PuppetRegistry: Loaded ") + displayName(species) + QStringLiteral(" (isLoaded=") +
+            QStringLiteral("✅ PuppetRegistry: Loaded ") + L10n::displayName(species) + QStringLiteral(" (isLoaded=") +
             (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n");
         std::fputs(line.toUtf8().constData(), stdout);
         std::fflush(stdout);
         return;
     }
     // Without its art the pet is invisible: say where it was looked for.
-    const QString missing = QStringLiteral("Nookling cannot find the art of ") + displayName(species) +
+    const QString missing = QStringLiteral("Nookling cannot find the art of ") + L10n::displayName(species) +
                             QStringLiteral(" (") + folder + QStringLiteral("/head.png) in any of: ") +
                             m_searchRoots.join(QStringLiteral(", ")) + u'\n';
     std::fputs(missing.toUtf8().constData(), stderr);

@@ -255,7 +255,7 @@ QWidget* CareTabView::buildFeed()
             const double textX = inner.x() + 28;
             const QRectF text(textX, inner.y(), tag.x() - 4 - textX, inner.height());
             const QFont nameFont = ThemeTokens::bodyFont(11, Weight::medium);
-            const QString name = food.displayName(m_look.language);
+            const QString name = L10n::displayName(food, m_look.language);
             // A name too long to sit beside the price takes the whole width; the price then goes down
             // beside the bonus.
             const bool stacked = QFontMetricsF(nameFont).horizontalAdvance(name) > text.width();
@@ -393,7 +393,7 @@ void CareTabView::refresh()
     const auto& foods = FoodItem::catalog();
     for (std::size_t i = 0; i < m_foods.size(); ++i) {
         m_foods[i]->setEnabled(m_pet.coins() >= foods[i].cost);
-        m_foods[i]->setLabelText(foods[i].displayName(language));
+        m_foods[i]->setLabelText(L10n::displayName(foods[i], language));
         m_foods[i]->update();
     }
 

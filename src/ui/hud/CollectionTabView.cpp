@@ -1,5 +1,6 @@
 #include "CollectionTabView.h"
 
+#include "core/localization/L10n.h"
 #include "core/models/PetSpecies.h"
 #include "core/models/PetState.h"
 #include "graphics/particles/ParticleManager.h"
@@ -150,11 +151,12 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
             const double textX = inner.x() + 32;
             const double textW = badgeRect.x() - 8 - textX;
             WidgetKit::drawText(p, QRectF(textX, inner.y() - 1, textW, inner.height() / 2 + 1),
-                                displayName(species, m_look.language), ThemeTokens::titleFont(11, Weight::semibold),
-                                m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
+                                L10n::displayName(species, m_look.language),
+                                ThemeTokens::titleFont(11, Weight::semibold), m_look.primary(),
+                                Qt::AlignLeft | Qt::AlignBottom);
             WidgetKit::drawText(p, QRectF(textX, inner.center().y() + 1, textW, inner.height() / 2),
-                                description(species, m_look.language), ThemeTokens::bodyFont(8), m_look.secondary(),
-                                Qt::AlignLeft | Qt::AlignTop);
+                                L10n::description(species, m_look.language), ThemeTokens::bodyFont(8),
+                                m_look.secondary(), Qt::AlignLeft | Qt::AlignTop);
         });
         connect(row, &QAbstractButton::clicked, this, [this, species] {
             m_pet.setSpecies(species);
@@ -200,14 +202,14 @@ void CollectionTabView::refresh()
     m_bar->update();
 
     const PetSpecies species = m_pet.species();
-    WidgetKit::setText(m_currentName, icon(species) + QLatin1Char(' ') + displayName(species, m_look.language));
+    WidgetKit::setText(m_currentName, icon(species) + QLatin1Char(' ') + L10n::displayName(species, m_look.language));
     WidgetKit::setText(m_currentSubtitle,
                        m_look.pick("Procedural 60 FPS 2D Puppet Animation", "Animasi 2D Puppet 60 FPS Prosedural"));
     WidgetKit::setTextColor(m_currentSubtitle, m_look.secondary());
     WidgetKit::setText(m_listHeading, m_look.pick("Puppet Mascots:", "Pilihan Karakter Puppet:"));
     WidgetKit::setTextColor(m_listHeading, m_look.secondary());
     for (PetSpecies s : kAllPetSpecies) {
-        m_rows[std::size_t(s)]->setLabelText(displayName(s, m_look.language));
+        m_rows[std::size_t(s)]->setLabelText(L10n::displayName(s, m_look.language));
         m_rows[std::size_t(s)]->update();
     }
     m_wardrobe->refresh();

@@ -251,7 +251,7 @@ void HUDHeaderView::refresh()
     m_name->setFullText(m_pet.name());
     m_name->setToolTip(QString());
     WidgetKit::setText(m_level, QStringLiteral("Lv. %1").arg(m_pet.level()));
-    WidgetKit::setText(m_stage, title(m_pet.stage(), m_look.language));
+    WidgetKit::setText(m_stage, L10n::title(m_pet.stage(), m_look.language));
     WidgetKit::setText(m_xpText, experienceText(m_pet.experience(), m_pet.maxExperience()));
     WidgetKit::setText(m_coins, QString::number(m_pet.coins()));
     const double fraction = experienceFraction(m_pet.experience(), m_pet.maxExperience());

@@ -69,7 +69,7 @@ public:
     {
         const WardrobeCardState state = wardrobeCardState(m_pet, m_item);
         m_equipped = state == WardrobeCardState::equipped;
-        const QString name = m_item.displayName(m_look.language);
+        const QString name = L10n::displayName(m_item, m_look.language);
         WidgetKit::setText(m_name, TextFit::elided(QFontMetricsF(m_name->font()), name, 120));
         WidgetKit::setTextColor(m_name, m_look.primary());
         WidgetKit::setText(m_badgeText, L10n::equipped(m_look.language));

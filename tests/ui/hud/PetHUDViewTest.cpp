@@ -1,5 +1,6 @@
 #include "ui/hud/PetHUDView.h"
 
+#include "core/localization/L10n.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/models/Wardrobe.h"
 #include "engine/MiniGameViewModel.h"
@@ -286,7 +287,7 @@ TEST_F(PetHUDViewTest, CollectionSubTabSurvivesAndSpeciesRowsFollowThePet)
     EXPECT_TRUE(find(QStringLiteral("speciesBrowser"))->isVisible());
     click(QStringLiteral("speciesRow_puppetDragon"));
     EXPECT_EQ(pet.species(), PetSpecies::puppetDragon);
-    EXPECT_TRUE(text(QStringLiteral("currentSpeciesName")).endsWith(displayName(PetSpecies::puppetDragon)));
+    EXPECT_TRUE(text(QStringLiteral("currentSpeciesName")).endsWith(L10n::displayName(PetSpecies::puppetDragon)));
 
     click(QStringLiteral("subTab_wardrobe"));
     EXPECT_EQ(model.collectionSubTab(), CollectionSubTab::wardrobe);
