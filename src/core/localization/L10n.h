@@ -34,6 +34,7 @@ QString dragAndToss(AppLanguage language = currentLanguage());
 QString menuBarIntegration(AppLanguage language = currentLanguage());
 QString pomodoroFocusFeature(AppLanguage language = currentLanguage());
 QString adoptButton(const QString& name, AppLanguage language = currentLanguage());
+QStringList namePool(PetSpecies species, AppLanguage language = currentLanguage());
 
 // Species, growth stages and catalogue items; the catalogues store the Indonesian texts.
 QString displayName(PetSpecies species, AppLanguage language = currentLanguage());

@@ -42,6 +42,14 @@ const EnglishText* englishFor(const EnglishText (&table)[N], const QString& id)
     return nullptr;
 }
 
+QStringList names(std::initializer_list<const char16_t*> list)
+{
+    QStringList out;
+    for (const char16_t* name : list)
+        out << QString::fromUtf16(name);
+    return out;
+}
+
 } // namespace
 
 QString displayName(PetSpecies species, AppLanguage language)
@@ -107,6 +115,37 @@ QString displayDescription(const AccessoryItem& item, AppLanguage language)
 {
     const EnglishText* english = englishFor(kAccessoryEnglish, item.id);
     return pick(language, english ? QString::fromUtf16(english->description) : item.description, item.description);
+}
+
+QStringList namePool(PetSpecies species, AppLanguage language)
+{
+    if (language == AppLanguage::id) {
+        switch (species) {
+        case PetSpecies::puppetCat:
+            return names({u"Milo", u"Mochi", u"Belang", u"Oren", u"Si Manis", u"Boba", u"Kuro", u"Ciki", u"Leo"});
+        case PetSpecies::puppetCapybara:
+            return names({u"Bari", u"Santai", u"Tobi", u"Koko", u"Gendut", u"Mochi", u"Cupi", u"Bara", u"Zen"});
+        case PetSpecies::puppetDragon:
+            return names({u"Pip", u"Lulu", u"Ijo", u"Naga", u"Clover", u"Matcha", u"Kimi", u"Bubu", u"Kiwi"});
+        case PetSpecies::puppetShadow:
+            return names({u"Kuro", u"Bayang", u"Hitam", u"Nova", u"Misteri", u"Onyx", u"Kelana", u"Senja", u"Ash"});
+        }
+        return {};
+    }
+    switch (species) {
+    case PetSpecies::puppetCat:
+        return names(
+            {u"Milo", u"Mochi", u"Simba", u"Oliver", u"Luna", u"Boba", u"Caramel", u"Leo", u"Gizmo", u"Peanut"});
+    case PetSpecies::puppetCapybara:
+        return names(
+            {u"Bari", u"Boba", u"Zen", u"Tobi", u"Koko", u"Mallow", u"Peanut", u"Churro", u"Tater", u"Matcha"});
+    case PetSpecies::puppetDragon:
+        return names({u"Pip", u"Matcha", u"Clover", u"Fern", u"Moss", u"Yoshi", u"Basil", u"Kiwi", u"Sprout", u"Echo"});
+    case PetSpecies::puppetShadow:
+        return names(
+            {u"Kuro", u"Shadow", u"Nova", u"Onyx", u"Phantom", u"Eclipse", u"Ash", u"Vesper", u"Sable", u"Ghost"});
+    }
+    return {};
 }
 
 } // namespace L10n

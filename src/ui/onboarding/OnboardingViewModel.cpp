@@ -77,45 +77,9 @@ void OnboardingViewModel::selectNextSpecies()
     step(1);
 }
 
-QStringList OnboardingViewModel::namePool(AppLanguage language, PetSpecies species)
-{
-    auto list = [](std::initializer_list<const char16_t*> names) {
-        QStringList out;
-        for (const char16_t* name : names)
-            out << QString::fromUtf16(name);
-        return out;
-    };
-    if (language == AppLanguage::id) {
-        switch (species) {
-        case PetSpecies::puppetCat:
-            return list({u"Milo", u"Mochi", u"Belang", u"Oren", u"Si Manis", u"Boba", u"Kuro", u"Ciki", u"Leo"});
-        case PetSpecies::puppetCapybara:
-            return list({u"Bari", u"Santai", u"Tobi", u"Koko", u"Gendut", u"Mochi", u"Cupi", u"Bara", u"Zen"});
-        case PetSpecies::puppetDragon:
-            return list({u"Pip", u"Lulu", u"Ijo", u"Naga", u"Clover", u"Matcha", u"Kimi", u"Bubu", u"Kiwi"});
-        case PetSpecies::puppetShadow:
-            return list({u"Kuro", u"Bayang", u"Hitam", u"Nova", u"Misteri", u"Onyx", u"Kelana", u"Senja", u"Ash"});
-        }
-        return {};
-    }
-    switch (species) {
-    case PetSpecies::puppetCat:
-        return list(
-            {u"Milo", u"Mochi", u"Simba", u"Oliver", u"Luna", u"Boba", u"Caramel", u"Leo", u"Gizmo", u"Peanut"});
-    case PetSpecies::puppetCapybara:
-        return list({u"Bari", u"Boba", u"Zen", u"Tobi", u"Koko", u"Mallow", u"Peanut", u"Churro", u"Tater", u"Matcha"});
-    case PetSpecies::puppetDragon:
-        return list({u"Pip", u"Matcha", u"Clover", u"Fern", u"Moss", u"Yoshi", u"Basil", u"Kiwi", u"Sprout", u"Echo"});
-    case PetSpecies::puppetShadow:
-        return list(
-            {u"Kuro", u"Shadow", u"Nova", u"Onyx", u"Phantom", u"Eclipse", u"Ash", u"Vesper", u"Sable", u"Ghost"});
-    }
-    return {};
-}
-
 void OnboardingViewModel::randomizeName()
 {
-    const QStringList pool = namePool(m_localization.currentLanguage(), m_selectedSpecies);
+    const QStringList pool = L10n::namePool(m_selectedSpecies, m_localization.currentLanguage());
     if (pool.isEmpty())
         return;
     QStringList candidates;

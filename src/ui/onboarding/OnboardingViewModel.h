@@ -49,8 +49,6 @@ public:
     // the pool has another.
     void randomizeName();
 
-    // The names shuffling draws from.
-    static QStringList namePool(AppLanguage language, PetSpecies species);
     // Blanks (Unicode space separators and tabs, not line breaks) removed from both ends.
     static QString trimmedBlanks(const QString& name);
     // The name adoption uses: the name as typed, or the species' default name when it is only blanks.

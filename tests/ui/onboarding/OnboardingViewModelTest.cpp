@@ -95,7 +95,7 @@ TEST_F(OnboardingViewModelTest, ThemeColourAndArchetypeFollowTheSpeciesAndLangua
 TEST_F(OnboardingViewModelTest, ShuffleDrawsFromThePoolOfTheLanguageAndSpeciesNeverTheCurrentName)
 {
     OnboardingViewModel model(localization, random, clock);
-    const QStringList catEnglish = OnboardingViewModel::namePool(AppLanguage::en, PetSpecies::puppetCat);
+    const QStringList catEnglish = L10n::namePool(PetSpecies::puppetCat, AppLanguage::en);
     ASSERT_EQ(catEnglish.size(), 10);
     EXPECT_EQ(catEnglish.first(), QStringLiteral("Milo"));
 
@@ -127,7 +127,7 @@ TEST_F(OnboardingViewModelTest, ShuffleDrawsFromThePoolOfTheLanguageAndSpeciesNe
     random.push(0.99);
     model.randomizeName();
     EXPECT_EQ(model.petName(), QStringLiteral("Ash"));
-    EXPECT_EQ(OnboardingViewModel::namePool(AppLanguage::id, PetSpecies::puppetShadow).size(), 9);
+    EXPECT_EQ(L10n::namePool(PetSpecies::puppetShadow, AppLanguage::id).size(), 9);
 }
 
 struct NameCase
