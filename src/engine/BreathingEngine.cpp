@@ -1,5 +1,6 @@
 #include "BreathingEngine.h"
 
+#include "core/localization/L10n.h"
 #include "core/models/PetState.h"
 #include "core/util/Observable.h"
 #include "core/util/Timers.h"
@@ -15,47 +16,23 @@ constexpr double kScaleSwell = 0.15;
 
 } // namespace
 
-QString titleEn(BreathingPhase phase)
-{
-    switch (phase) {
-    case BreathingPhase::idle:
-        return QStringLiteral("Ready");
-    case BreathingPhase::inhale:
-        return QStringLiteral("Inhale Deeply");
-    case BreathingPhase::holdIn:
-        return QStringLiteral("Hold Breath");
-    case BreathingPhase::exhale:
-        return QStringLiteral("Exhale Slowly");
-    case BreathingPhase::holdOut:
-        return QStringLiteral("Rest & Hold");
-    case BreathingPhase::completed:
-        return QStringLiteral("Completed");
-    }
-    return {};
-}
-
-QString titleId(BreathingPhase phase)
-{
-    switch (phase) {
-    case BreathingPhase::idle:
-        return QStringLiteral("Siap");
-    case BreathingPhase::inhale:
-        return QStringLiteral("Tarik Napas Dalam");
-    case BreathingPhase::holdIn:
-        return QStringLiteral("Tahan Napas");
-    case BreathingPhase::exhale:
-        return QStringLiteral("Hembuskan Perlahan");
-    case BreathingPhase::holdOut:
-        return QStringLiteral("Rileks & Tahan");
-    case BreathingPhase::completed:
-        return QStringLiteral("Selesai");
-    }
-    return {};
-}
-
 QString title(BreathingPhase phase, AppLanguage language)
 {
-    return language == AppLanguage::en ? titleEn(phase) : titleId(phase);
+    switch (phase) {
+    case BreathingPhase::idle:
+        return L10n::breathingPhaseReady(language);
+    case BreathingPhase::inhale:
+        return L10n::breathingPhaseInhale(language);
+    case BreathingPhase::holdIn:
+        return L10n::breathingPhaseHoldIn(language);
+    case BreathingPhase::exhale:
+        return L10n::breathingPhaseExhale(language);
+    case BreathingPhase::holdOut:
+        return L10n::breathingPhaseHoldOut(language);
+    case BreathingPhase::completed:
+        return L10n::breathingPhaseCompleted(language);
+    }
+    return {};
 }
 
 double durationSeconds(BreathingPhase phase)
@@ -120,9 +97,7 @@ void BreathingEngine::finishSession()
     m_pet.setEnergy(std::min(100.0, m_pet.energy() + 15));
     m_summary.recordBreathingExercise();
     m_sound.playCoinReward();
-    m_dialogue.showPraise(m_pet.language() == AppLanguage::en
-                              ? QStringLiteral("🧘 Respiration complete! Heart rate normalized & focus restored.")
-                              : QStringLiteral("🧘 Latihan pernapasan selesai! Detak jantung tenang & fokus pulih."));
+    m_dialogue.showPraise(L10n::breathingPraise(m_pet.language()));
     if (onSessionFinished)
         onSessionFinished();
 }

@@ -31,9 +31,6 @@ inline constexpr std::array<BreathingPhase, 6> kAllBreathingPhases{BreathingPhas
                                                                    BreathingPhase::holdIn,  BreathingPhase::exhale,
                                                                    BreathingPhase::holdOut, BreathingPhase::completed};
 
-QString titleEn(BreathingPhase phase);
-QString titleId(BreathingPhase phase);
-// `titleEn` for `en`, `titleId` otherwise.
 QString title(BreathingPhase phase, AppLanguage language);
 // 4 s for the four breathing steps, 0 for idle and completed.
 double durationSeconds(BreathingPhase phase);

@@ -142,16 +142,14 @@ void DailySummaryManager::triggerWrapUpDialogue()
 
 DialogueMessage DailySummaryManager::wrapUpPrompt(const QString& id)
 {
-    const bool english = m_pet.language() == AppLanguage::en;
-    const QString badge =
-        english ? QStringLiteral("🌟 Daily Workday Wrap-Up!") : QStringLiteral("🌟 Rangkuman Hari Kerja!");
+    const AppLanguage language = m_pet.language();
+    const QString badge = L10n::wrapUpBadge(language);
 
     QPointer<DailySummaryManager> manager(this);
     QPointer<DialogueEngine> dialogue(&m_dialogue);
     // Once today's bonus is claimed the button says so and takes no more presses.
     const bool claimed = m_stats.isBonusClaimed;
-    const QString claimTitle = claimed ? (english ? QStringLiteral("✓ Bonus Claimed") : QStringLiteral("✓ Bonus Diklaim"))
-                                       : (english ? QStringLiteral("🎁 Claim Bonus") : QStringLiteral("🎁 Klaim Bonus"));
+    const QString claimTitle = claimed ? L10n::wrapUpBonusClaimed(language) : L10n::wrapUpClaimBonus(language);
     const QList<DialogueAction> actions{
         DialogueAction{
             .title = claimTitle,
@@ -167,7 +165,7 @@ DialogueMessage DailySummaryManager::wrapUpPrompt(const QString& id)
             .isEnabled = !claimed,
         },
         DialogueAction{
-            .title = english ? QStringLiteral("Done") : QStringLiteral("Selesai"),
+            .title = L10n::wrapUpDone(language),
             .style = DialogueActionStyle::secondary,
             .onExecute =
                 [dialogue] {

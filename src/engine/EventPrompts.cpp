@@ -280,10 +280,7 @@ void EventPrompts::presentReminder(const ReminderTaskItem& reminder)
 
 void EventPrompts::triggerGitCheer(const std::optional<QString>& customMessage)
 {
-    const QString text = customMessage ? *customMessage
-                         : m_localization.currentLanguage() == AppLanguage::en
-                             ? QStringLiteral("Git push successful! Amazing job, boss! 🚀🎉")
-                             : QStringLiteral("Git commit berhasil! Kerja hebat, bos! 🚀🎉");
+    const QString text = customMessage ? *customMessage : L10n::gitCheer(m_localization.currentLanguage());
     m_movement.triggerAction(PetAction::cheer, kCheerSeconds);
     m_particles.emitConfetti(kCelebrationPoint);
     m_particles.emitSparkles(kCelebrationPoint);

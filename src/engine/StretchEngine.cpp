@@ -1,5 +1,6 @@
 #include "StretchEngine.h"
 
+#include "core/localization/L10n.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/util/Observable.h"
 #include "core/util/Timers.h"
@@ -14,11 +15,6 @@ namespace {
 const QPointF kCelebrationPoint(60, 30);
 constexpr double kCheerSeconds = 3.5;
 constexpr int kTotalSeconds = 24;
-
-bool isEnglish(AppLanguage language)
-{
-    return language == AppLanguage::en;
-}
 
 } // namespace
 
@@ -46,38 +42,30 @@ StretchPose pose(StretchPhase phase)
 
 QString title(StretchPhase phase, AppLanguage language)
 {
-    const bool en = isEnglish(language);
     switch (phase) {
     case StretchPhase::tiltLeft:
-        return en ? QStringLiteral("Tilt Left") : QStringLiteral("Miringkan ke Kiri");
+        return L10n::stretchTiltLeftTitle(language);
     case StretchPhase::tiltRight:
-        return en ? QStringLiteral("Tilt Right") : QStringLiteral("Miringkan ke Kanan");
+        return L10n::stretchTiltRightTitle(language);
     case StretchPhase::rollUp:
-        return en ? QStringLiteral("Roll Shoulders Back") : QStringLiteral("Putar Bahu ke Belakang");
+        return L10n::stretchRollUpTitle(language);
     case StretchPhase::chinTuck:
-        return en ? QStringLiteral("Chin Tuck & Align") : QStringLiteral("Tarik Dagu & Rileks");
+        return L10n::stretchChinTuckTitle(language);
     }
     return {};
 }
 
 QString instruction(StretchPhase phase, const QString& petName, AppLanguage language)
 {
-    const bool en = isEnglish(language);
     switch (phase) {
     case StretchPhase::tiltLeft:
-        return en ? QStringLiteral("Follow ") + petName +
-                        QStringLiteral(": Tilt head gently to the LEFT... Breathe easy")
-                  : QStringLiteral("Tiru ") + petName +
-                        QStringLiteral(": Miringkan leher perlahan ke KIRI... Tarik napas santai");
+        return L10n::stretchTiltLeftInstruction(petName, language);
     case StretchPhase::tiltRight:
-        return en ? QStringLiteral("Great! Now gently tilt your neck to the RIGHT...")
-                  : QStringLiteral("Bagus! Sekarang miringkan leher perlahan ke KANAN...");
+        return L10n::stretchTiltRightInstruction(language);
     case StretchPhase::rollUp:
-        return en ? QStringLiteral("Lift your chin and roll your shoulders back... Release tension")
-                  : QStringLiteral("Angkat dagu & putar bahu ke belakang... Lepaskan beban otot");
+        return L10n::stretchRollUpInstruction(language);
     case StretchPhase::chinTuck:
-        return en ? QStringLiteral("Gently tuck your chin inward and align your spine... Feel the release")
-                  : QStringLiteral("Tarik dagu ke dalam (chin tuck), rasakan leher rileks sempurna");
+        return L10n::stretchChinTuckInstruction(language);
     }
     return {};
 }
@@ -150,11 +138,7 @@ void StretchEngine::completeSession()
     m_particles.emitConfetti(kCelebrationPoint);
     m_particles.emitSparkles(kCelebrationPoint);
     m_sound.playCheer();
-    const QString praise =
-        isEnglish(m_localization.currentLanguage())
-            ? QStringLiteral("Neck & shoulder stretch completed! Your posture is refreshed! 🧘✨")
-            : QStringLiteral("Peregangan leher & bahu selesai! Otot leher segar & bebas kaku! 🧘✨");
-    m_dialogue.showPraiseAndDismiss(praise, false);
+    m_dialogue.showPraiseAndDismiss(L10n::stretchPraise(m_localization.currentLanguage()), false);
 }
 
 void StretchEngine::endSession()

@@ -136,8 +136,7 @@ void WellnessPrompts::triggerPostureReminder(bool force)
     StretchEngine& stretch = m_stretch;
     QList<DialogueAction> actions{
         {
-            .title = language == AppLanguage::en ? QStringLiteral("🧘 Follow Stretch (24s)")
-                                                 : QStringLiteral("🧘 Ikuti Peregangan (24s)"),
+            .title = L10n::postureActionStretch(language),
             .icon = QStringLiteral("figure.walk"),
             .style = DialogueActionStyle::primary,
             .rewardXP = 15,
@@ -257,10 +256,6 @@ void WellnessPrompts::triggerHydrationToast()
     m_sound.playDialogueChime();
     m_wellness.recordHydration(5, 3);
     // Stops any countdown and pending removal before the praise shows.
-    m_dialogue.showPraiseAndDismiss(
-        m_localization.currentLanguage() == AppLanguage::en
-            ? QStringLiteral("Clink! Cheers! Staying hydrated keeps your focus sharp! 💧✨")
-            : QStringLiteral("Clink! Bersulang! Segelas air segar agar fokus tetap tajam! 💧✨"),
-        false);
+    m_dialogue.showPraiseAndDismiss(L10n::hydrationToastPraise(m_localization.currentLanguage()), false);
     m_toastEnd->start(toastCupMs);
 }

@@ -147,6 +147,28 @@ QString hydrationActionDone(AppLanguage language = currentLanguage());
 QString hydrationPraise(AppLanguage language = currentLanguage());
 QString snooze15m(AppLanguage language = currentLanguage());
 QString dismissAction(AppLanguage language = currentLanguage());
+QString postureActionStretch(AppLanguage language = currentLanguage());
+QString hydrationToastPraise(AppLanguage language = currentLanguage());
+
+// The coached neck stretch: step titles, instructions and the praise at the end.
+QString stretchTiltLeftTitle(AppLanguage language = currentLanguage());
+QString stretchTiltRightTitle(AppLanguage language = currentLanguage());
+QString stretchRollUpTitle(AppLanguage language = currentLanguage());
+QString stretchChinTuckTitle(AppLanguage language = currentLanguage());
+QString stretchTiltLeftInstruction(const QString& petName, AppLanguage language = currentLanguage());
+QString stretchTiltRightInstruction(AppLanguage language = currentLanguage());
+QString stretchRollUpInstruction(AppLanguage language = currentLanguage());
+QString stretchChinTuckInstruction(AppLanguage language = currentLanguage());
+QString stretchPraise(AppLanguage language = currentLanguage());
+
+// Box breathing: phase titles and the praise at the end.
+QString breathingPhaseReady(AppLanguage language = currentLanguage());
+QString breathingPhaseInhale(AppLanguage language = currentLanguage());
+QString breathingPhaseHoldIn(AppLanguage language = currentLanguage());
+QString breathingPhaseExhale(AppLanguage language = currentLanguage());
+QString breathingPhaseHoldOut(AppLanguage language = currentLanguage());
+QString breathingPhaseCompleted(AppLanguage language = currentLanguage());
+QString breathingPraise(AppLanguage language = currentLanguage());
 
 // Hungry-pet, focus-complete, meeting and reminder prompts.
 QString petHungryTitle(AppLanguage language = currentLanguage());
@@ -170,9 +192,14 @@ QString reminderBody(PetSpecies species, const QString& title, AppLanguage langu
 QString reminderActionDone(AppLanguage language = currentLanguage());
 QString reminderActionLater(AppLanguage language = currentLanguage());
 QString reminderPraise(AppLanguage language = currentLanguage());
+QString gitCheer(AppLanguage language = currentLanguage());
 
-// The daily wrap-up's body; English counts of 1 take the singular.
+// The daily wrap-up: badge, body (English counts of 1 take the singular) and buttons.
+QString wrapUpBadge(AppLanguage language = currentLanguage());
 QString wrapUpBody(qint64 focusSessions, qint64 waterBreaks, qint64 streakDays,
                    AppLanguage language = currentLanguage());
+QString wrapUpClaimBonus(AppLanguage language = currentLanguage());
+QString wrapUpBonusClaimed(AppLanguage language = currentLanguage());
+QString wrapUpDone(AppLanguage language = currentLanguage());
 
 } // namespace L10n

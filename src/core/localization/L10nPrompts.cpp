@@ -185,6 +185,17 @@ QString reminderPraise(AppLanguage language)
                 QStringLiteral("Tugas terselesaikan! Fokus luar biasa! 🎯"));
 }
 
+QString gitCheer(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Git push successful! Amazing job, boss! 🚀🎉"),
+                QStringLiteral("Git commit berhasil! Kerja hebat, bos! 🚀🎉"));
+}
+
+QString wrapUpBadge(AppLanguage language)
+{
+    return pick(language, QStringLiteral("🌟 Daily Workday Wrap-Up!"), QStringLiteral("🌟 Rangkuman Hari Kerja!"));
+}
+
 QString wrapUpBody(qint64 focusSessions, qint64 waterBreaks, qint64 streakDays, AppLanguage language)
 {
     if (language == AppLanguage::id)
@@ -198,6 +209,21 @@ QString wrapUpBody(qint64 focusSessions, qint64 waterBreaks, qint64 streakDays, 
     return QStringLiteral("You completed %1 and %2 today! Streak: %3.")
         .arg(count(focusSessions, "focus session", "focus sessions"), count(waterBreaks, "water break", "water breaks"),
              count(streakDays, "day", "days"));
+}
+
+QString wrapUpClaimBonus(AppLanguage language)
+{
+    return pick(language, QStringLiteral("🎁 Claim Bonus"), QStringLiteral("🎁 Klaim Bonus"));
+}
+
+QString wrapUpBonusClaimed(AppLanguage language)
+{
+    return pick(language, QStringLiteral("✓ Bonus Claimed"), QStringLiteral("✓ Bonus Diklaim"));
+}
+
+QString wrapUpDone(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Done"), QStringLiteral("Selesai"));
 }
 
 } // namespace L10n

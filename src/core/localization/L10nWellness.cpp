@@ -182,4 +182,103 @@ QString dismissAction(AppLanguage language)
     return pick(language, QStringLiteral("Dismiss"), QStringLiteral("Tutup"));
 }
 
+QString postureActionStretch(AppLanguage language)
+{
+    return pick(language, QStringLiteral("🧘 Follow Stretch (24s)"), QStringLiteral("🧘 Ikuti Peregangan (24s)"));
+}
+
+QString hydrationToastPraise(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Clink! Cheers! Staying hydrated keeps your focus sharp! 💧✨"),
+                QStringLiteral("Clink! Bersulang! Segelas air segar agar fokus tetap tajam! 💧✨"));
+}
+
+QString stretchTiltLeftTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Tilt Left"), QStringLiteral("Miringkan ke Kiri"));
+}
+
+QString stretchTiltRightTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Tilt Right"), QStringLiteral("Miringkan ke Kanan"));
+}
+
+QString stretchRollUpTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Roll Shoulders Back"), QStringLiteral("Putar Bahu ke Belakang"));
+}
+
+QString stretchChinTuckTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Chin Tuck & Align"), QStringLiteral("Tarik Dagu & Rileks"));
+}
+
+QString stretchTiltLeftInstruction(const QString& petName, AppLanguage language)
+{
+    return pick(language,
+                QStringLiteral("Follow ") + petName + QStringLiteral(": Tilt head gently to the LEFT... Breathe easy"),
+                QStringLiteral("Tiru ") + petName +
+                    QStringLiteral(": Miringkan leher perlahan ke KIRI... Tarik napas santai"));
+}
+
+QString stretchTiltRightInstruction(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Great! Now gently tilt your neck to the RIGHT..."),
+                QStringLiteral("Bagus! Sekarang miringkan leher perlahan ke KANAN..."));
+}
+
+QString stretchRollUpInstruction(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Lift your chin and roll your shoulders back... Release tension"),
+                QStringLiteral("Angkat dagu & putar bahu ke belakang... Lepaskan beban otot"));
+}
+
+QString stretchChinTuckInstruction(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Gently tuck your chin inward and align your spine... Feel the release"),
+                QStringLiteral("Tarik dagu ke dalam (chin tuck), rasakan leher rileks sempurna"));
+}
+
+QString stretchPraise(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Neck & shoulder stretch completed! Your posture is refreshed! 🧘✨"),
+                QStringLiteral("Peregangan leher & bahu selesai! Otot leher segar & bebas kaku! 🧘✨"));
+}
+
+QString breathingPhaseReady(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Ready"), QStringLiteral("Siap"));
+}
+
+QString breathingPhaseInhale(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Inhale Deeply"), QStringLiteral("Tarik Napas Dalam"));
+}
+
+QString breathingPhaseHoldIn(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Hold Breath"), QStringLiteral("Tahan Napas"));
+}
+
+QString breathingPhaseExhale(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Exhale Slowly"), QStringLiteral("Hembuskan Perlahan"));
+}
+
+QString breathingPhaseHoldOut(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Rest & Hold"), QStringLiteral("Rileks & Tahan"));
+}
+
+QString breathingPhaseCompleted(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Completed"), QStringLiteral("Selesai"));
+}
+
+QString breathingPraise(AppLanguage language)
+{
+    return pick(language, QStringLiteral("🧘 Respiration complete! Heart rate normalized & focus restored."),
+                QStringLiteral("🧘 Latihan pernapasan selesai! Detak jantung tenang & fokus pulih."));
+}
+
 } // namespace L10n
