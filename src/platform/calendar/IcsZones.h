@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IcsCalendarLoader.h"
+#include "platform/calendar/IcsCalendarLoader.h"
 
 #include <QDateTime>
 #include <QHash>
