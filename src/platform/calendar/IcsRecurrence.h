@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/calendar/IcsCalendarLoader.h"
+#include "platform/calendar/IcsLimits.h"
 #include "platform/calendar/IcsComponents.h"
 #include "platform/calendar/IcsZones.h"
 
