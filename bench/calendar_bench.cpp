@@ -5,7 +5,7 @@
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
 #include "platform/CalendarProviding.h"
-#include "platform/IcsCalendarProvider.h"
+#include "platform/calendar/IcsCalendarProvider.h"
 #include "platform/MeetingLinks.h"
 #include "services/CalendarManager.h"
 

@@ -1,5 +1,5 @@
 // libFuzzer target: the iCalendar reader (libical parse, recurrence expansion, field mapping) over one file.
-#include "platform/IcsCalendarLoader.h"
+#include "platform/calendar/IcsCalendarLoader.h"
 
 #include <cstdint>
 

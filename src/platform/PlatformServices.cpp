@@ -4,7 +4,7 @@
 #include "platform/CalendarProviding.h"
 #include "platform/CombinedCalendarProvider.h"
 #include "platform/CompositorWatcher.h"
-#include "platform/IcsCalendarProvider.h"
+#include "platform/calendar/IcsCalendarProvider.h"
 #include "platform/InputIdleTimes.h"
 #include "platform/KeyMonitor.h"
 #include "platform/KeyboardFocusReturn.h"

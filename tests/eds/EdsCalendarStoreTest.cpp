@@ -7,7 +7,7 @@
 #include "core/util/Timers.h"
 #include "engine/PromptScene.h"
 #include "platform/CombinedCalendarProvider.h"
-#include "platform/IcsCalendarProvider.h"
+#include "platform/calendar/IcsCalendarProvider.h"
 #include "platform/ModuleFolders.h"
 #include "platform/PlatformServices.h"
 #include "platform/eds/EdsCalendarProvider.h"

@@ -1,4 +1,4 @@
-#include "platform/IcsCalendarLoader.h"
+#include "platform/calendar/IcsCalendarLoader.h"
 #include "support/NamedCases.h"
 #include "support/ScopedTimeZone.h"
 

@@ -1,4 +1,4 @@
-#include "platform/IcsCalendarProvider.h"
+#include "platform/calendar/IcsCalendarProvider.h"
 
 #include "support/FakeClock.h"
 #include "support/FakeTimers.h"

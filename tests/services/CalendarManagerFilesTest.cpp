@@ -1,5 +1,5 @@
 // The calendar monitor over the real iCalendar provider, in a temporary home.
-#include "platform/IcsCalendarProvider.h"
+#include "platform/calendar/IcsCalendarProvider.h"
 #include "services/CalendarManager.h"
 
 #include "support/FakeClock.h"

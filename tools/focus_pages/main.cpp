@@ -15,7 +15,7 @@
 #include "engine/PomodoroManager.h"
 #include "engine/UrlOpening.h"
 #include "platform/Appearance.h"
-#include "platform/IcsCalendarFiles.h"
+#include "platform/calendar/IcsCalendarFiles.h"
 #include "services/CalendarManager.h"
 #include "ui/hud/FocusTabView.h"
 #include "ui/hud/HUDViewModel.h"

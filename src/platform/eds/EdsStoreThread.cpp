@@ -1,6 +1,6 @@
 #include "EdsStoreThread.h"
 
-#include "platform/IcsCalendarLoader.h"
+#include "platform/calendar/IcsCalendarLoader.h"
 #include "platform/Logging.h"
 #include "platform/MeetingLinks.h"
 #include "platform/WallTime.h"

@@ -1,8 +1,8 @@
 #include "IcsCalendarLoader.h"
 
-#include "platform/IcsComponents.h"
-#include "platform/IcsRecurrence.h"
-#include "platform/IcsZones.h"
+#include "platform/calendar/IcsComponents.h"
+#include "platform/calendar/IcsRecurrence.h"
+#include "platform/calendar/IcsZones.h"
 #include "platform/MeetingLinks.h"
 
 #include <QColor>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/IcsCalendarLoader.h"
-#include "platform/IcsComponents.h"
-#include "platform/IcsZones.h"
+#include "platform/calendar/IcsLimits.h"
+#include "platform/calendar/IcsComponents.h"
+#include "platform/calendar/IcsZones.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

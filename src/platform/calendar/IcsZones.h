@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IcsCalendarLoader.h"
+#include "platform/calendar/IcsLimits.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "IcsZones.h"
 
-#include "platform/IcsComponents.h"
+#include "platform/calendar/IcsComponents.h"
 #include "platform/WallTime.h"
 
 namespace {

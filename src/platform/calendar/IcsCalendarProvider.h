@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/CalendarProviding.h"
-#include "platform/IcsCalendarFiles.h"
-#include "platform/IcsCalendarLoader.h"
-#include "platform/IcsFolderWatcher.h"
+#include "platform/calendar/IcsCalendarFiles.h"
+#include "platform/calendar/IcsCalendarLoader.h"
+#include "platform/calendar/IcsFolderWatcher.h"
 
 #include <QSet>
 #include <QThreadPool>
