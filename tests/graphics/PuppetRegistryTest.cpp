@@ -1,5 +1,6 @@
 #include "graphics/puppet/PuppetRegistry.h"
 
+#include "core/localization/LocalizationManager.h"
 #include "support/CaptureStdout.h"
 #include "support/RigFolders.h"
 

@@ -5,6 +5,7 @@
 #include "platform/x11/X11KeyMonitor.h"
 #include "platform/x11/X11RawInput.h"
 
+#include "core/localization/LocalizationManager.h"
 #include "engine/ActivityMonitor.h"
 #include "support/DailyScene.h"
 #include "support/FakeKeyMonitor.h"
