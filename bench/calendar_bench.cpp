@@ -279,7 +279,7 @@ void BM_MainThreadStallDuringFetch(benchmark::State& state)
     for (auto _ : state) {
         bool applied = false;
         const auto connection =
-            QObject::connect(&manager, &CalendarManager::upcomingEventsChanged, &manager, [&] { applied = true; });
+            QObject::connect(&manager, &CalendarManager::nextEventChanged, &manager, [&] { applied = true; });
         QElapsedTimer since;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);

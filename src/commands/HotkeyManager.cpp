@@ -64,7 +64,7 @@ HotkeyManager::~HotkeyManager()
 
 void HotkeyManager::setIsMonitoring(bool value)
 {
-    publish(this, m_isMonitoring, value, &HotkeyManager::isMonitoringChanged);
+    publish(this, m_isMonitoring, value);
 }
 
 void HotkeyManager::start()

@@ -76,7 +76,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void isMonitoringChanged(bool value);
 
 private:
     void setIsMonitoring(bool value);

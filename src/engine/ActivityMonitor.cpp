@@ -133,22 +133,22 @@ void ActivityMonitor::setReminderMessage(std::optional<QString> value)
 
 void ActivityMonitor::setKeystrokeCount(qint64 value)
 {
-    publish(this, m_keystrokeCount, value, &ActivityMonitor::keystrokeCountChanged);
+    publish(this, m_keystrokeCount, value);
 }
 
 void ActivityMonitor::setMinutesActiveSitting(qint64 value)
 {
-    publish(this, m_minutesActiveSitting, value, &ActivityMonitor::minutesActiveSittingChanged);
+    publish(this, m_minutesActiveSitting, value);
 }
 
 void ActivityMonitor::setActiveAppCategory(FrontmostAppCategory value)
 {
-    publish(this, m_activeAppCategory, value, &ActivityMonitor::activeAppCategoryChanged);
+    publish(this, m_activeAppCategory, value);
 }
 
 void ActivityMonitor::setFrontmostAppName(QString value)
 {
-    publish(this, m_frontmostAppName, std::move(value), &ActivityMonitor::frontmostAppNameChanged);
+    publish(this, m_frontmostAppName, std::move(value));
 }
 
 void ActivityMonitor::startMonitoringAppSwitching()

@@ -100,10 +100,6 @@ public:
 Q_SIGNALS:
     void changed();
     void reminderMessageChanged(const std::optional<QString>& value);
-    void keystrokeCountChanged(qint64 value);
-    void minutesActiveSittingChanged(qint64 value);
-    void activeAppCategoryChanged(FrontmostAppCategory value);
-    void frontmostAppNameChanged(const QString& value);
 
 private:
     void setReminderMessage(std::optional<QString> value);

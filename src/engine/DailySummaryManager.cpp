@@ -183,5 +183,5 @@ DialogueMessage DailySummaryManager::wrapUpPrompt(const QString& id)
 
 void DailySummaryManager::setStats(DailyStats value)
 {
-    publish(this, m_stats, std::move(value), &DailySummaryManager::statsChanged);
+    publish(this, m_stats, std::move(value));
 }

@@ -71,7 +71,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void statsChanged(const DailyStats& value);
 
 private:
     // The wrap-up prompt for today's numbers, with the given id.

@@ -139,12 +139,12 @@ void DialogueEngine::setActiveTimerSecondsRemaining(std::optional<qint64> value)
 
 void DialogueEngine::setActiveTimerTotalSeconds(std::optional<qint64> value)
 {
-    publish(this, m_activeTimerTotalSeconds, value, &DialogueEngine::activeTimerTotalSecondsChanged);
+    publish(this, m_activeTimerTotalSeconds, value);
 }
 
 void DialogueEngine::setActiveTimerLabel(std::optional<QString> value)
 {
-    publish(this, m_activeTimerLabel, std::move(value), &DialogueEngine::activeTimerLabelChanged);
+    publish(this, m_activeTimerLabel, std::move(value));
 }
 
 void DialogueEngine::setFeedbackPraiseMessage(std::optional<QString> value)

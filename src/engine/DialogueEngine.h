@@ -72,8 +72,6 @@ Q_SIGNALS:
 
     void activeDialogueChanged(const std::optional<DialogueMessage>& value);
     void activeTimerSecondsRemainingChanged(std::optional<qint64> value);
-    void activeTimerTotalSecondsChanged(std::optional<qint64> value);
-    void activeTimerLabelChanged(const std::optional<QString>& value);
     void feedbackPraiseMessageChanged(const std::optional<QString>& value);
 
 private:

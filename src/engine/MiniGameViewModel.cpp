@@ -108,25 +108,25 @@ void MiniGameViewModel::endGame()
 
 void MiniGameViewModel::setBasketX(double value)
 {
-    publish(this, m_basketX, value, &MiniGameViewModel::basketXChanged);
+    publish(this, m_basketX, value);
 }
 
 void MiniGameViewModel::setTreats(std::vector<FallingTreat> value)
 {
-    publish(this, m_treats, std::move(value), &MiniGameViewModel::treatsChanged);
+    publish(this, m_treats, std::move(value));
 }
 
 void MiniGameViewModel::setScore(qint64 value)
 {
-    publish(this, m_score, value, &MiniGameViewModel::scoreChanged);
+    publish(this, m_score, value);
 }
 
 void MiniGameViewModel::setLives(qint64 value)
 {
-    publish(this, m_lives, value, &MiniGameViewModel::livesChanged);
+    publish(this, m_lives, value);
 }
 
 void MiniGameViewModel::setIsGameOver(bool value)
 {
-    publish(this, m_isGameOver, value, &MiniGameViewModel::isGameOverChanged);
+    publish(this, m_isGameOver, value);
 }

@@ -76,11 +76,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void basketXChanged(double value);
-    void treatsChanged(const std::vector<FallingTreat>& value);
-    void scoreChanged(qint64 value);
-    void livesChanged(qint64 value);
-    void isGameOverChanged(bool value);
 
 private:
     void setBasketX(double value);

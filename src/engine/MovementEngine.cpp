@@ -135,7 +135,7 @@ void MovementEngine::assign(T& field, T value, void (MovementEngine::*signal)(Ar
 
 void MovementEngine::setCurrentAction(PetAction value)
 {
-    assign(m_currentAction, value, &MovementEngine::currentActionChanged);
+    publish(this, m_currentAction, value);
 }
 void MovementEngine::setIsFlippedHorizontally(bool value)
 {
@@ -143,40 +143,40 @@ void MovementEngine::setIsFlippedHorizontally(bool value)
 }
 void MovementEngine::setCurrentFrameIndex(qint64 value)
 {
-    assign(m_currentFrameIndex, value, &MovementEngine::currentFrameIndexChanged);
+    publish(this, m_currentFrameIndex, value);
 }
 void MovementEngine::setLookDirectionIndex(int value)
 {
-    assign(m_lookDirectionIndex, value, &MovementEngine::lookDirectionIndexChanged);
+    publish(this, m_lookDirectionIndex, value);
 }
 void MovementEngine::setIsLookingAtCursor(bool value)
 {
-    assign(m_isLookingAtCursor, value, &MovementEngine::isLookingAtCursorChanged);
+    publish(this, m_isLookingAtCursor, value);
 }
 void MovementEngine::setTumbleAngle(double value)
 {
-    assign(m_tumbleAngle, value, &MovementEngine::tumbleAngleChanged);
+    publish(this, m_tumbleAngle, value);
 }
 void MovementEngine::setLandingSquashX(double value)
 {
-    assign(m_landingSquashX, value, &MovementEngine::landingSquashXChanged);
+    publish(this, m_landingSquashX, value);
 }
 void MovementEngine::setLandingSquashY(double value)
 {
-    assign(m_landingSquashY, value, &MovementEngine::landingSquashYChanged);
+    publish(this, m_landingSquashY, value);
 }
 void MovementEngine::setIsBeingPet(bool value)
 {
-    assign(m_isBeingPet, value, &MovementEngine::isBeingPetChanged);
+    publish(this, m_isBeingPet, value);
     retime();
 }
 void MovementEngine::setIsIdleSleeping(bool value)
 {
-    assign(m_isIdleSleeping, value, &MovementEngine::isIdleSleepingChanged);
+    publish(this, m_isIdleSleeping, value);
 }
 void MovementEngine::setIsToastingHydration(bool value)
 {
-    assign(m_isToastingHydration, value, &MovementEngine::isToastingHydrationChanged);
+    publish(this, m_isToastingHydration, value);
     retime();
 }
 

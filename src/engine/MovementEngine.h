@@ -115,17 +115,7 @@ Q_SIGNALS:
     // After each physics step that ran.
     void ticked();
 
-    void currentActionChanged(PetAction value);
     void isFlippedHorizontallyChanged(bool value);
-    void currentFrameIndexChanged(qint64 value);
-    void lookDirectionIndexChanged(int value);
-    void isLookingAtCursorChanged(bool value);
-    void tumbleAngleChanged(double value);
-    void landingSquashXChanged(double value);
-    void landingSquashYChanged(double value);
-    void isBeingPetChanged(bool value);
-    void isIdleSleepingChanged(bool value);
-    void isToastingHydrationChanged(bool value);
 
 private:
     template <typename T, typename Arg> void assign(T& field, T value, void (MovementEngine::*signal)(Arg));

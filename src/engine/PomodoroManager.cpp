@@ -52,17 +52,17 @@ void PomodoroManager::setState(PomodoroState value)
 
 void PomodoroManager::setSecondsRemaining(qint64 value)
 {
-    publish(this, m_secondsRemaining, value, &PomodoroManager::secondsRemainingChanged);
+    publish(this, m_secondsRemaining, value);
 }
 
 void PomodoroManager::setTotalSessionsCompleted(qint64 value)
 {
-    publish(this, m_totalSessionsCompleted, value, &PomodoroManager::totalSessionsCompletedChanged);
+    publish(this, m_totalSessionsCompleted, value);
 }
 
 void PomodoroManager::setIsPaused(bool value)
 {
-    publish(this, m_isPaused, value, &PomodoroManager::isPausedChanged);
+    publish(this, m_isPaused, value);
 }
 
 void PomodoroManager::startFocus(qint64 minutes)

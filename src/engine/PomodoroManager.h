@@ -70,9 +70,6 @@ public:
 Q_SIGNALS:
     void changed();
     void stateChanged(PomodoroState value);
-    void secondsRemainingChanged(qint64 value);
-    void totalSessionsCompletedChanged(qint64 value);
-    void isPausedChanged(bool value);
 
 private:
     void setState(PomodoroState value);

@@ -165,30 +165,30 @@ void StretchEngine::setIsActive(bool value)
 
 void StretchEngine::setCurrentPhaseIndex(int value)
 {
-    publish(this, m_currentPhaseIndex, value, &StretchEngine::currentPhaseIndexChanged);
+    publish(this, m_currentPhaseIndex, value);
 }
 
 void StretchEngine::setSecondsRemainingInPhase(int value)
 {
-    publish(this, m_secondsRemainingInPhase, value, &StretchEngine::secondsRemainingInPhaseChanged);
+    publish(this, m_secondsRemainingInPhase, value);
 }
 
 void StretchEngine::setTotalSecondsRemaining(int value)
 {
-    publish(this, m_totalSecondsRemaining, value, &StretchEngine::totalSecondsRemainingChanged);
+    publish(this, m_totalSecondsRemaining, value);
 }
 
 void StretchEngine::setTargetHeadTilt(double value)
 {
-    publish(this, m_targetHeadTilt, value, &StretchEngine::targetHeadTiltChanged);
+    publish(this, m_targetHeadTilt, value);
 }
 
 void StretchEngine::setTargetArmLRot(double value)
 {
-    publish(this, m_targetArmLRot, value, &StretchEngine::targetArmLRotChanged);
+    publish(this, m_targetArmLRot, value);
 }
 
 void StretchEngine::setTargetArmRRot(double value)
 {
-    publish(this, m_targetArmRRot, value, &StretchEngine::targetArmRRotChanged);
+    publish(this, m_targetArmRRot, value);
 }

@@ -96,12 +96,6 @@ Q_SIGNALS:
     void changed();
 
     void isActiveChanged(bool value);
-    void currentPhaseIndexChanged(int value);
-    void secondsRemainingInPhaseChanged(int value);
-    void totalSecondsRemainingChanged(int value);
-    void targetHeadTiltChanged(double value);
-    void targetArmLRotChanged(double value);
-    void targetArmRRotChanged(double value);
 
 private:
     void tick();

@@ -130,30 +130,30 @@ void WellnessTracker::recordStretch(qint64 rewardXP, qint64 rewardCoins)
 
 void WellnessTracker::setStandHoursCount(qint64 value)
 {
-    publish(this, m_standHoursCount, value, &WellnessTracker::standHoursCountChanged);
+    publish(this, m_standHoursCount, value);
 }
 
 void WellnessTracker::setTargetStandHours(qint64 value)
 {
-    publish(this, m_targetStandHours, value, &WellnessTracker::targetStandHoursChanged);
+    publish(this, m_targetStandHours, value);
 }
 
 void WellnessTracker::setHydrationGlasses(qint64 value)
 {
-    publish(this, m_hydrationGlasses, value, &WellnessTracker::hydrationGlassesChanged);
+    publish(this, m_hydrationGlasses, value);
 }
 
 void WellnessTracker::setTargetHydrationGlasses(qint64 value)
 {
-    publish(this, m_targetHydrationGlasses, value, &WellnessTracker::targetHydrationGlassesChanged);
+    publish(this, m_targetHydrationGlasses, value);
 }
 
 void WellnessTracker::setEyeRestsCompleted(qint64 value)
 {
-    publish(this, m_eyeRestsCompleted, value, &WellnessTracker::eyeRestsCompletedChanged);
+    publish(this, m_eyeRestsCompleted, value);
 }
 
 void WellnessTracker::setStretchesCompleted(qint64 value)
 {
-    publish(this, m_stretchesCompleted, value, &WellnessTracker::stretchesCompletedChanged);
+    publish(this, m_stretchesCompleted, value);
 }

@@ -56,13 +56,6 @@ public:
 Q_SIGNALS:
     void changed();
 
-    void standHoursCountChanged(qint64 value);
-    void targetStandHoursChanged(qint64 value);
-    void hydrationGlassesChanged(qint64 value);
-    void targetHydrationGlassesChanged(qint64 value);
-    void eyeRestsCompletedChanged(qint64 value);
-    void stretchesCompletedChanged(qint64 value);
-
 private:
     void loadDailyState();
     void saveDailyState();

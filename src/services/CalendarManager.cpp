@@ -117,7 +117,7 @@ void CalendarManager::setMonitoringEnabled(bool enabled)
 
 void CalendarManager::setIsAuthorized(bool value)
 {
-    publish(this, m_isAuthorized, value, &CalendarManager::isAuthorizedChanged);
+    publish(this, m_isAuthorized, value);
 }
 
 void CalendarManager::connectProvider()
@@ -165,7 +165,7 @@ void CalendarManager::applyEvents(quint64 request, const QList<CalendarEventItem
     // The replaced items were built on the provider's thread; freeing thousands of them here costs the main
     // thread more than applying the new ones, so the last reference goes to a pool thread.
     QList<CalendarEventItem> replaced = m_upcomingEvents;
-    publish(this, m_upcomingEvents, std::move(sorted), &CalendarManager::upcomingEventsChanged);
+    publish(this, m_upcomingEvents, std::move(sorted));
     if (replaced.size() > kFreeInBackgroundFrom)
         QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.clear(); });
     const QDateTime now = m_clock.now();
@@ -185,7 +185,7 @@ void CalendarManager::applyReminders(quint64 request, const QList<ReminderTaskIt
     if (!checkAccess())
         return;
     m_appliedReminders = request;
-    publish(this, m_dueReminders, reminders, &CalendarManager::dueRemindersChanged);
+    publish(this, m_dueReminders, reminders);
 }
 
 void CalendarManager::evaluateUpcomingAlerts()

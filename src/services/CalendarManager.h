@@ -95,9 +95,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void isAuthorizedChanged(bool value);
-    void upcomingEventsChanged(const QList<CalendarEventItem>& value);
-    void dueRemindersChanged(const QList<ReminderTaskItem>& value);
     void nextEventChanged(const std::optional<CalendarEventItem>& value);
     void isMonitoringEnabledChanged(bool value);
     // A meeting alert: `minutes` is the whole minutes left for an advance alert, 0 for an immediate one.

@@ -23,5 +23,5 @@ bool LaunchAtLoginManager::setLaunchAtLogin(bool enabled)
 
 void LaunchAtLoginManager::setIsEnabled(bool value)
 {
-    publish(this, m_isEnabled, value, &LaunchAtLoginManager::isEnabledChanged);
+    publish(this, m_isEnabled, value);
 }

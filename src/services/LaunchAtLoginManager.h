@@ -22,7 +22,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void isEnabledChanged(bool value);
 
 private:
     void setIsEnabled(bool value);

@@ -89,10 +89,10 @@ void MusicMonitor::apply(bool isPlaying, const QString& track, const QString& ar
             m_playing.erase(known);
         m_playing.append({id, source, track, artist});
         m_currentPlayerId = id;
-        publish(this, m_isMusicPlaying, true, &MusicMonitor::isMusicPlayingChanged);
-        publish(this, m_currentTrack, track, &MusicMonitor::currentTrackChanged);
-        publish(this, m_currentArtist, artist, &MusicMonitor::currentArtistChanged);
-        publish(this, m_currentSource, source, &MusicMonitor::currentSourceChanged);
+        publish(this, m_isMusicPlaying, true);
+        publish(this, m_currentTrack, track);
+        publish(this, m_currentArtist, artist);
+        publish(this, m_currentSource, source);
         return;
     }
     // A player that was not playing changes nothing.
@@ -105,13 +105,13 @@ void MusicMonitor::apply(bool isPlaying, const QString& track, const QString& ar
     if (!m_playing.isEmpty()) {
         const Player next = m_playing.last();
         m_currentPlayerId = next.id;
-        publish(this, m_currentTrack, next.track, &MusicMonitor::currentTrackChanged);
-        publish(this, m_currentArtist, next.artist, &MusicMonitor::currentArtistChanged);
-        publish(this, m_currentSource, next.source, &MusicMonitor::currentSourceChanged);
+        publish(this, m_currentTrack, next.track);
+        publish(this, m_currentArtist, next.artist);
+        publish(this, m_currentSource, next.source);
         return;
     }
     // Track and artist stay.
     m_currentPlayerId.clear();
-    publish(this, m_isMusicPlaying, false, &MusicMonitor::isMusicPlayingChanged);
-    publish(this, m_currentSource, MusicSource::none, &MusicMonitor::currentSourceChanged);
+    publish(this, m_isMusicPlaying, false);
+    publish(this, m_currentSource, MusicSource::none);
 }

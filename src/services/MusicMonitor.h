@@ -53,10 +53,6 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void isMusicPlayingChanged(bool value);
-    void currentTrackChanged(const QString& value);
-    void currentArtistChanged(const QString& value);
-    void currentSourceChanged(MusicSource value);
 
 private:
     void handleReport(MusicSource player, const QString& playerId, const QVariantMap& userInfo);

@@ -146,7 +146,7 @@ TEST(HotkeyManager, SwitchedOffNothingHappensAndOurWindowsGetTheKeys)
 TEST(HotkeyManager, StartsOnceAndStopsBothWatches)
 {
     HotkeyScene s;
-    QSignalSpy monitoring(&s.hotkeys, &HotkeyManager::isMonitoringChanged);
+    QSignalSpy monitoring(&s.hotkeys, &HotkeyManager::changed);
     s.hotkeys.start();
     s.hotkeys.start();
     EXPECT_TRUE(s.hotkeys.isMonitoring());

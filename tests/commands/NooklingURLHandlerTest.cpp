@@ -191,9 +191,14 @@ TEST(NooklingURLHandler, EffectsRunAfterTheCallReturnsInCallOrder)
     EXPECT_FALSE(s.scene.stretch->isActive());
 
     // Pet's reaction comes before feed's, so the motion engine ends on the later action.
+    // The action, each time a change moves it.
+    MovementEngine& movement = s.scene.daily.movement;
     std::vector<PetAction> actions;
-    QObject::connect(&s.scene.daily.movement, &MovementEngine::currentActionChanged,
-                     [&](PetAction a) { actions.push_back(a); });
+    PetAction shown = movement.currentAction();
+    QObject::connect(&movement, &MovementEngine::changed, [&] {
+        if (movement.currentAction() != shown)
+            actions.push_back(shown = movement.currentAction());
+    });
     s.runQueued();
     EXPECT_GT(s.scene.daily.pet.happiness(), 50);
     EXPECT_EQ(s.scene.daily.pet.hunger(), 70);

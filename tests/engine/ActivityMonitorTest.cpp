@@ -239,7 +239,15 @@ TEST(ActivityMonitorKeys, ABurstOf600KeysAsksOnceForWristRelief)
 {
     MonitorScene scene;
     ActivityMonitor& monitor = scene.make();
-    QSignalSpy published(&monitor, &ActivityMonitor::keystrokeCountChanged);
+    // Each key publishes the count.
+    int published = 0;
+    qint64 count = monitor.keystrokeCount();
+    QObject::connect(&monitor, &ActivityMonitor::changed, &monitor, [&] {
+        if (monitor.keystrokeCount() != count) {
+            count = monitor.keystrokeCount();
+            ++published;
+        }
+    });
 
     scene.pressKeys(599);
     EXPECT_TRUE(scene.prompts.requests.empty());
@@ -251,7 +259,7 @@ TEST(ActivityMonitorKeys, ABurstOf600KeysAsksOnceForWristRelief)
     scene.pressKeys(1);
     EXPECT_EQ(scene.prompts.requests, (Requests{"wristRelief", "wristRelief"}));
     EXPECT_EQ(monitor.keystrokeCount(), 1200);
-    EXPECT_EQ(published.count(), 1200);
+    EXPECT_EQ(published, 1200);
 }
 
 TEST(ActivityMonitorKeys, TheFixedResetSplitsABurst)
@@ -307,12 +315,10 @@ TEST(ActivityMonitorApplications, AnActivationPublishesNameAndCategoryFromTheEve
     EXPECT_EQ(monitor.frontmostAppName(), u"xterm"_s);
 
     // An activation of the same application publishes both fields again.
-    QSignalSpy categories(&monitor, &ActivityMonitor::activeAppCategoryChanged);
-    QSignalSpy names(&monitor, &ActivityMonitor::frontmostAppNameChanged);
+    QSignalSpy published(&monitor, &ActivityMonitor::changed);
     scene.applications.activate(u"XTerm"_s, u"xterm"_s);
     QCoreApplication::processEvents();
-    EXPECT_EQ(categories.count(), 1);
-    EXPECT_EQ(names.count(), 1);
+    EXPECT_EQ(published.count(), 2);
 
     // No window, or a window nothing is known of: standard with an empty name.
     scene.applications.activate(std::nullopt, std::nullopt);
@@ -327,11 +333,12 @@ TEST(ActivityMonitorApplications, StartingTwiceWatchesOnceAndStoppingEndsWatchin
     ActivityMonitor& monitor = scene.make();
     monitor.startMonitoringAppSwitching();
     QCoreApplication::processEvents();
-    QSignalSpy categories(&monitor, &ActivityMonitor::activeAppCategoryChanged);
+    QSignalSpy published(&monitor, &ActivityMonitor::changed);
 
     scene.applications.activate(u"Inkscape"_s, u"inkscape"_s);
     QCoreApplication::processEvents();
-    EXPECT_EQ(categories.count(), 1);
+    // The name and the category.
+    EXPECT_EQ(published.count(), 2);
     EXPECT_EQ(monitor.activeAppCategory(), Category::design);
 
     monitor.stopMonitoringAppSwitching();

@@ -96,10 +96,11 @@ TEST_F(MovementEngineTest, PublishedFieldsAnnounceEveryAssignmentEvenOfAnEqualVa
 {
     std::vector<bool> values;
     int anyChange = 0;
-    QObject::connect(&engine, &MovementEngine::isBeingPetChanged, &engine, [&](bool v) { values.push_back(v); });
+    QObject::connect(&engine, &MovementEngine::isFlippedHorizontallyChanged, &engine,
+                     [&](bool v) { values.push_back(v); });
     QObject::connect(&engine, &MovementEngine::changed, &engine, [&] { ++anyChange; });
-    engine.setIsBeingPet(false);
-    engine.setIsBeingPet(false);
+    engine.setIsFlippedHorizontally(false);
+    engine.setIsFlippedHorizontally(false);
     EXPECT_EQ(values, (std::vector<bool>{false, false}));
     EXPECT_EQ(anyChange, 2);
 }

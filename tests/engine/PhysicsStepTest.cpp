@@ -85,8 +85,13 @@ TEST_F(MovementEngineTest, LandingResetsTheFallAndSquashesBackToRestInTwoSteps)
     engine.setCurrentFrameIndex(9);
     std::vector<double> squashX;
     std::vector<double> squashY;
-    QObject::connect(&engine, &MovementEngine::landingSquashXChanged, &engine, [&](double v) { squashX.push_back(v); });
-    QObject::connect(&engine, &MovementEngine::landingSquashYChanged, &engine, [&](double v) { squashY.push_back(v); });
+    // Each squash, as a change moves it.
+    QObject::connect(&engine, &MovementEngine::changed, &engine, [&] {
+        if (engine.landingSquashX() != (squashX.empty() ? 1.0 : squashX.back()))
+            squashX.push_back(engine.landingSquashX());
+        if (engine.landingSquashY() != (squashY.empty() ? 1.0 : squashY.back()))
+            squashY.push_back(engine.landingSquashY());
+    });
 
     ticks(1);
     EXPECT_EQ(engine.windowOrigin().y(), 0);

@@ -92,9 +92,15 @@ TEST(PomodoroTimeline, ACompletedSessionReportsInOrderThenStartsTheBreak)
         if (log.empty() || log.back() != entry)
             log.push_back(entry);
     };
-    QObject::connect(&p, &PomodoroManager::totalSessionsCompletedChanged, [&] { note("counter"); });
+    qint64 sessions = p.totalSessionsCompleted();
+    QObject::connect(&p, &PomodoroManager::changed, [&] {
+        if (p.totalSessionsCompleted() != sessions) {
+            sessions = p.totalSessionsCompleted();
+            note("counter");
+        }
+    });
     p.onSessionCompleted = [&](qint64 minutes) { note(("callback " + std::to_string(minutes)).c_str()); };
-    QObject::connect(scene.prompts.daily.summary.get(), &DailySummaryManager::statsChanged, [&] { note("summary"); });
+    QObject::connect(scene.prompts.daily.summary.get(), &DailySummaryManager::changed, [&] { note("summary"); });
     QObject::connect(&scene.prompts.daily.dialogue, &DialogueEngine::activeDialogueChanged,
                      [&](const std::optional<DialogueMessage>& m) {
                          if (m)
@@ -104,8 +110,8 @@ TEST(PomodoroTimeline, ACompletedSessionReportsInOrderThenStartsTheBreak)
         if (s == State::breaking)
             note("break");
     });
-    QObject::connect(&scene.movement(), &MovementEngine::currentActionChanged, [&](PetAction a) {
-        if (a == PetAction::cheer)
+    QObject::connect(&scene.movement(), &MovementEngine::changed, [&] {
+        if (scene.movement().currentAction() == PetAction::cheer)
             note("cheer");
     });
 

@@ -340,25 +340,20 @@ TEST_F(AtlasEngineTest, GazeFramesAndActionRows)
 TEST_F(AtlasEngineTest, AnnouncesEveryAssignmentInOrder)
 {
     QStringList seen;
-    QObject::connect(&engine, &TesseloAtlasEngine::loadedAtlasChanged, &engine,
-                     [&](const std::optional<QImage>& value) {
-                         // Delivered after the value is stored.
-                         EXPECT_EQ(value.has_value(), engine.loadedAtlas().has_value());
-                         seen << u"loadedAtlas"_s;
-                     });
-    QObject::connect(&engine, &TesseloAtlasEngine::petNameChanged, &engine, [&] { seen << u"petName"_s; });
-    QObject::connect(&engine, &TesseloAtlasEngine::isSingleFrameChanged, &engine, [&] { seen << u"single"_s; });
-    QObject::connect(&engine, &TesseloAtlasEngine::isAtlasActiveChanged, &engine, [&] { seen << u"active"_s; });
+    // The atlas, the name and whether it is active have no signal of their own: changed() alone.
+    QObject::connect(&engine, &TesseloAtlasEngine::isSingleFrameChanged, &engine, [&](bool value) {
+        // Delivered after the value is stored.
+        EXPECT_EQ(value, engine.isSingleFrame());
+        seen << u"single"_s;
+    });
     QObject::connect(&engine, &TesseloAtlasEngine::changed, &engine, [&] { seen << u"changed"_s; });
 
     engine.loadAtlas(solidImage(10, 10, Qt::red), u"Pic"_s, false);
-    EXPECT_EQ(seen, (QStringList{u"loadedAtlas"_s, u"changed"_s, u"petName"_s, u"changed"_s, u"single"_s,
-                                 u"changed"_s, u"active"_s, u"changed"_s}));
+    EXPECT_EQ(seen, (QStringList{u"changed"_s, u"changed"_s, u"single"_s, u"changed"_s, u"changed"_s}));
 
     seen.clear();
     engine.unloadAtlas();
-    EXPECT_EQ(seen, (QStringList{u"loadedAtlas"_s, u"changed"_s, u"active"_s, u"changed"_s, u"single"_s,
-                                 u"changed"_s}));
+    EXPECT_EQ(seen, (QStringList{u"changed"_s, u"changed"_s, u"single"_s, u"changed"_s}));
     EXPECT_FALSE(engine.loadedAtlas());
     EXPECT_FALSE(engine.isAtlasActive());
     EXPECT_FALSE(engine.isSingleFrame());
@@ -366,9 +361,8 @@ TEST_F(AtlasEngineTest, AnnouncesEveryAssignmentInOrder)
 
     // Unloading an empty engine still announces.
     seen.clear();
-    QObject::disconnect(&engine, &TesseloAtlasEngine::loadedAtlasChanged, &engine, nullptr);
     engine.unloadAtlas();
-    EXPECT_EQ(seen, (QStringList{u"changed"_s, u"active"_s, u"changed"_s, u"single"_s, u"changed"_s}));
+    EXPECT_EQ(seen, (QStringList{u"changed"_s, u"changed"_s, u"single"_s, u"changed"_s}));
 }
 
 TEST_F(AtlasEngineTest, UnloadEmptiesTheCacheAndKeepsTheName)

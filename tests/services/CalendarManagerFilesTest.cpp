@@ -49,7 +49,7 @@ protected:
     // Connects, then waits for the first answers to be applied.
     void connectCalendar()
     {
-        QSignalSpy applied(manager.get(), &CalendarManager::upcomingEventsChanged);
+        QSignalSpy applied(manager.get(), &CalendarManager::nextEventChanged);
         manager->requestCalendarAccess();
         ASSERT_TRUE(manager->isAuthorized());
         ASSERT_TRUE(waitUntil([&] { return applied.size() > 0; }));
@@ -57,7 +57,7 @@ protected:
 
     void refreshAndWait()
     {
-        QSignalSpy applied(manager.get(), &CalendarManager::upcomingEventsChanged);
+        QSignalSpy applied(manager.get(), &CalendarManager::nextEventChanged);
         manager->refreshCalendarEvents();
         ASSERT_TRUE(waitUntil([&] { return applied.size() > 0; }));
     }
@@ -122,7 +122,7 @@ TEST_F(CalendarFilesTest, EditsInPlaceAndRenamesUpdateTheListWithFewFetches)
     const QString file = calendars() + "/work.ics";
     writeFile(file, daily("20260302T100000Z"));
     connectCalendar();
-    QSignalSpy applied(manager.get(), &CalendarManager::upcomingEventsChanged);
+    QSignalSpy applied(manager.get(), &CalendarManager::nextEventChanged);
 
     const auto burst = [&](const std::function<void()>& edit, const QDateTime& expectedStart) {
         applied.clear();

@@ -265,10 +265,8 @@ TEST_F(CalendarManagerTest, EventsAreSortedAndEveryApplicationIsPublished)
 {
     provider.mockEvents = {startingIn("b", 7200), startingIn("a", 3600)};
     make();
-    QSignalSpy events(manager.get(), &CalendarManager::upcomingEventsChanged);
     QSignalSpy next(manager.get(), &CalendarManager::nextEventChanged);
     manager->refreshCalendarEvents();
-    EXPECT_EQ(events.size(), 1);
     EXPECT_EQ(next.size(), 1);
     EXPECT_EQ(manager->upcomingEvents()[0].id, "a");
     EXPECT_EQ(manager->nextEvent()->id, "a");

@@ -134,7 +134,12 @@ TEST(MusicMonitor, AppliesReportsLaterInOrderAndAnnouncesOnlyChanges)
     FakeMusicEventSource source;
     MusicMonitor monitor(source);
     monitor.startMonitoring();
-    QSignalSpy playing(&monitor, &MusicMonitor::isMusicPlayingChanged);
+    // Whether music plays, each time a change moves it.
+    std::vector<bool> playing;
+    QObject::connect(&monitor, &MusicMonitor::changed, &monitor, [&] {
+        if (playing.empty() || playing.back() != monitor.isMusicPlaying())
+            playing.push_back(monitor.isMusicPlaying());
+    });
     QSignalSpy changes(&monitor, &MusicMonitor::changed);
 
     source.setPlaying(MusicSource::spotify, false);
@@ -148,8 +153,7 @@ TEST(MusicMonitor, AppliesReportsLaterInOrderAndAnnouncesOnlyChanges)
     runQueued();
     EXPECT_TRUE(monitor.isMusicPlaying());
     EXPECT_EQ(monitor.currentTrack(), QStringLiteral("Two"));
-    ASSERT_EQ(playing.size(), 3);
-    EXPECT_EQ(playing[1][0].toBool(), false);
+    EXPECT_EQ(playing, (std::vector<bool>{true, false, true}));
     // Playing sets four fields, a stop two.
     EXPECT_EQ(changes.size(), 4 + 2 + 4);
 
@@ -162,7 +166,7 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
 {
     FakeMusicEventSource source;
     MusicMonitor monitor(source);
-    QSignalSpy changes(&monitor, &MusicMonitor::isMusicPlayingChanged);
+    QSignalSpy changes(&monitor, &MusicMonitor::changed);
     source.setPlaying(MusicSource::spotify, true);
     runQueued();
     EXPECT_FALSE(monitor.isMusicPlaying());
@@ -174,7 +178,8 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
     source.setPlaying(MusicSource::spotify, true);
     runQueued();
     EXPECT_TRUE(monitor.isMusicPlaying());
-    EXPECT_EQ(changes.size(), 1);
+    // Playing sets four fields.
+    EXPECT_EQ(changes.size(), 4);
 
     monitor.stopMonitoring();
     monitor.stopMonitoring();
@@ -182,5 +187,6 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
     source.setPlaying(MusicSource::spotify, false);
     runQueued();
     EXPECT_TRUE(monitor.isMusicPlaying());
-    EXPECT_EQ(changes.size(), 1);
+    // Playing sets four fields.
+    EXPECT_EQ(changes.size(), 4);
 }

@@ -201,8 +201,10 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
 
     // The desktop takes the focus: the window manager says no window is active. (openbox may still name the
     // terminal again afterwards, so what was announced is looked at, not the latest state.)
-    QSignalSpy categories(&monitor, &ActivityMonitor::activeAppCategoryChanged);
-    QSignalSpy names(&monitor, &ActivityMonitor::frontmostAppNameChanged);
+    // The application as each announcement leaves it; one names it, then the next gives its category.
+    std::vector<std::pair<FrontmostAppCategory, QString>> announced;
+    QObject::connect(&monitor, &ActivityMonitor::changed, &monitor,
+                     [&] { announced.emplace_back(monitor.activeAppCategory(), monitor.frontmostAppName()); });
     xcb_connection_t* wm = xcb_connect(display.constData(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
     const char name[] = "_NET_ACTIVE_WINDOW";
@@ -213,9 +215,9 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
     std::free(atom);
     xcb_flush(wm);
     xcb_disconnect(wm);
-    ASSERT_TRUE(waitUntil([&] { return !categories.isEmpty(); }, 10000));
-    EXPECT_EQ(categories.first().at(0).value<FrontmostAppCategory>(), FrontmostAppCategory::standard);
-    EXPECT_EQ(names.first().at(0).toString(), QString());
+    ASSERT_TRUE(waitUntil([&] { return announced.size() >= 2; }, 10000));
+    EXPECT_EQ(announced[1].first, FrontmostAppCategory::standard);
+    EXPECT_EQ(announced[1].second, QString());
 }
 
 TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutItsIdentity)

@@ -138,13 +138,13 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
     SettingsTabView settings(settingsSources, look);
     QObject::connect(&localization, &LocalizationManager::currentLanguageChanged, &focus, [&](AppLanguage language) {
         look.language = language;
-        focus.refresh();
-        settings.refresh();
+        focus.restyle();
+        settings.restyle();
     });
     QObject::connect(&appearance, &Appearance::isDarkChanged, &focus, [&](bool dark) {
         look.scheme = colorScheme(dark);
-        focus.refresh();
-        settings.refresh();
+        focus.restyle();
+        settings.restyle();
     });
     focus.setAttribute(Qt::WA_DontShowOnScreen);
     settings.setAttribute(Qt::WA_DontShowOnScreen);

@@ -44,7 +44,7 @@ QString displayName(const FoodItem& food, AppLanguage language = currentLanguage
 QString displayName(const AccessoryItem& item, AppLanguage language = currentLanguage());
 QString displayDescription(const AccessoryItem& item, AppLanguage language = currentLanguage());
 
-// HUD tabs, care and focus tabs, wardrobe and mini-game.
+// HUD tabs, the care, collection and focus tabs, wardrobe, mini-game and breathing exercise.
 QString tabCare(AppLanguage language = currentLanguage());
 QString tabFocus(AppLanguage language = currentLanguage());
 QString tabCollection(AppLanguage language = currentLanguage());
@@ -72,6 +72,46 @@ QString snackCatchSubtitle(AppLanguage language = currentLanguage());
 QString playNow(AppLanguage language = currentLanguage());
 QString playAgain(AppLanguage language = currentLanguage());
 QString score(AppLanguage language = currentLanguage());
+QString moodPouting(AppLanguage language = currentLanguage());
+QString moodSleepy(AppLanguage language = currentLanguage());
+QString moodCheerful(AppLanguage language = currentLanguage());
+QString moodCaption(AppLanguage language = currentLanguage());
+QString deskWellnessTitle(AppLanguage language = currentLanguage());
+QString wellnessStand(AppLanguage language = currentLanguage());
+QString wellnessWater(AppLanguage language = currentLanguage());
+QString wellnessEyes(AppLanguage language = currentLanguage());
+QString wellnessStretch(AppLanguage language = currentLanguage());
+QString speciesActive(AppLanguage language = currentLanguage());
+QString speciesSelect(AppLanguage language = currentLanguage());
+QString currentSpeciesSubtitle(AppLanguage language = currentLanguage());
+QString puppetMascotsHeading(AppLanguage language = currentLanguage());
+QString wardrobeTitle(AppLanguage language = currentLanguage());
+QString unequipItem(AppLanguage language = currentLanguage());
+QString wardrobePrice(qint64 cost, AppLanguage language = currentLanguage());
+QString finalScore(qint64 score, AppLanguage language = currentLanguage());
+QString coinsEarned(qint64 coins, AppLanguage language = currentLanguage());
+QString focusStatusIdle(AppLanguage language = currentLanguage());
+QString focusStatusFocusing(AppLanguage language = currentLanguage());
+QString focusStatusBreaking(AppLanguage language = currentLanguage());
+QString pauseButton(AppLanguage language = currentLanguage());
+QString resumeButton(AppLanguage language = currentLanguage());
+QString completedSprints(AppLanguage language = currentLanguage());
+QString breathingEntry(AppLanguage language = currentLanguage());
+QString breathingTitle(AppLanguage language = currentLanguage());
+QString breathingBegin(AppLanguage language = currentLanguage());
+QString breathingFinish(AppLanguage language = currentLanguage());
+
+// The Focus tab's daily wrap-up card.
+QString dailyCardTitle(AppLanguage language = currentLanguage());
+QString dailyStreak(qint64 days, AppLanguage language = currentLanguage());
+QString dailySessions(AppLanguage language = currentLanguage());
+QString dailyWater(AppLanguage language = currentLanguage());
+QString dailyBreaks(AppLanguage language = currentLanguage());
+QString dailyMeetings(AppLanguage language = currentLanguage());
+QString dailyErgonomic(AppLanguage language = currentLanguage());
+QString dailyAttended(AppLanguage language = currentLanguage());
+QString dailyBonusClaimed(AppLanguage language = currentLanguage());
+QString dailyClaimReward(qint64 xp, qint64 coins, AppLanguage language = currentLanguage());
 
 // Settings tab and the HUD calendar card.
 QString languageSettingTitle(AppLanguage language = currentLanguage());
@@ -94,6 +134,7 @@ QString hudCalendarNoEvents(AppLanguage language = currentLanguage());
 QString hudCalendarJoin(AppLanguage language = currentLanguage());
 QString hudCalendarIn(qint64 minutes, AppLanguage language = currentLanguage());
 QString hudCalendarNow(AppLanguage language = currentLanguage());
+QString hudCalendarAccessPrompt(const QString& petName, AppLanguage language = currentLanguage());
 
 // The tray menu.
 QString menuSummon(AppLanguage language = currentLanguage());

@@ -144,4 +144,203 @@ QString score(AppLanguage language)
     return pick(language, QStringLiteral("Score"), QStringLiteral("Skor"));
 }
 
+QString moodPouting(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Pouting (needs love!)"), QStringLiteral("Merajuk (butuh perhatian!)"));
+}
+
+QString moodSleepy(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Sleepy & Drowsy"), QStringLiteral("Mengantuk & Lelah"));
+}
+
+QString moodCheerful(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Cheerful & Energetic"), QStringLiteral("Ceria & Berenergi"));
+}
+
+QString moodCaption(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Mood"), QStringLiteral("Kondisi"));
+}
+
+QString deskWellnessTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Desk Wellness (Today):"), QStringLiteral("Kesehatan Meja (Hari Ini):"));
+}
+
+QString wellnessStand(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Stand"), QStringLiteral("Berdiri"));
+}
+
+QString wellnessWater(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Water"), QStringLiteral("Air"));
+}
+
+QString wellnessEyes(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Eyes"), QStringLiteral("Mata"));
+}
+
+QString wellnessStretch(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Stretch"), QStringLiteral("Postur"));
+}
+
+QString speciesActive(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Active"), QStringLiteral("Aktif"));
+}
+
+QString speciesSelect(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Select"), QStringLiteral("Pilih"));
+}
+
+QString currentSpeciesSubtitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Procedural 60 FPS 2D Puppet Animation"),
+                QStringLiteral("Animasi 2D Puppet 60 FPS Prosedural"));
+}
+
+QString puppetMascotsHeading(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Puppet Mascots:"), QStringLiteral("Pilihan Karakter Puppet:"));
+}
+
+QString wardrobeTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Wardrobe & Gear"), QStringLiteral("Lemari Aksesoris"));
+}
+
+QString unequipItem(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Unequip"), QStringLiteral("Lepas"));
+}
+
+QString wardrobePrice(qint64 cost, AppLanguage language)
+{
+    return QString::number(cost) + pick(language, QStringLiteral(" Coins"), QStringLiteral(" Koin"));
+}
+
+QString finalScore(qint64 score, AppLanguage language)
+{
+    return pick(language, QStringLiteral("Final Score: "), QStringLiteral("Skor Akhir: ")) + QString::number(score);
+}
+
+QString coinsEarned(qint64 coins, AppLanguage language)
+{
+    return QStringLiteral("+") + QString::number(coins) +
+           pick(language, QStringLiteral(" Coins Earned!"), QStringLiteral(" Koin didapat!"));
+}
+
+QString focusStatusIdle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("25m Sprint With Your Pet"), QStringLiteral("Fokus 25 Menit Bersama Pet"));
+}
+
+QString focusStatusFocusing(AppLanguage language)
+{
+    return pick(language, QStringLiteral("💼 Focus Sprint in Progress (Pet typing on laptop)"),
+                QStringLiteral("💼 Sesi Fokus Berlangsung (Pet Mengetik Laptop)"));
+}
+
+QString focusStatusBreaking(AppLanguage language)
+{
+    return pick(language, QStringLiteral("☕ Rest & Stretch Break"),
+                QStringLiteral("☕ Waktunya Istirahat & Peregangan"));
+}
+
+QString pauseButton(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Pause"), QStringLiteral("Jeda"));
+}
+
+QString resumeButton(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Resume"), QStringLiteral("Lanjutkan"));
+}
+
+QString completedSprints(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Completed Sprints:"), QStringLiteral("Sesi Terselesaikan:"));
+}
+
+QString breathingEntry(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Box Breathing (4-4-4-4) • 1 Min"),
+                QStringLiteral("Pernapasan Kotak (4-4-4-4) • 1 Menit"));
+}
+
+QString breathingTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Box Breathing (4-4-4-4)"), QStringLiteral("Pernapasan Kotak (4-4-4-4)"));
+}
+
+QString breathingBegin(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Begin 1-Min Exercise"), QStringLiteral("Mulai Latihan (1 Menit)"));
+}
+
+QString breathingFinish(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Finish"), QStringLiteral("Selesai"));
+}
+
+QString dailyCardTitle(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Daily Workday Wrap-Up"), QStringLiteral("Rangkuman Hari Kerja"));
+}
+
+QString dailyStreak(qint64 days, AppLanguage language)
+{
+    return QString::number(days) + QChar::Space + pick(language, QStringLiteral("d streak"), QStringLiteral("hari"));
+}
+
+QString dailySessions(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Sessions"), QStringLiteral("Sesi Fokus"));
+}
+
+QString dailyWater(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Water"), QStringLiteral("Minum Air"));
+}
+
+QString dailyBreaks(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Breaks"), QStringLiteral("Istirahat"));
+}
+
+QString dailyMeetings(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Meetings"), QStringLiteral("Meeting"));
+}
+
+QString dailyErgonomic(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Ergonomic"), QStringLiteral("Ergonomis"));
+}
+
+QString dailyAttended(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Attended"), QStringLiteral("Hadir"));
+}
+
+QString dailyBonusClaimed(AppLanguage language)
+{
+    return pick(language, QStringLiteral("Daily Bonus Claimed! Keep up the momentum."),
+                QStringLiteral("Bonus Harian Sudah Diklaim! Pertahankan."));
+}
+
+QString dailyClaimReward(qint64 xp, qint64 coins, AppLanguage language)
+{
+    return pick(language, QStringLiteral("Claim Daily Reward (+%1 XP, +%2 Coins)"),
+                QStringLiteral("Klaim Bonus Harian (+%1 XP, +%2 Koin)"))
+        .arg(xp)
+        .arg(coins);
+}
+
 } // namespace L10n

@@ -113,4 +113,13 @@ QString hudCalendarNow(AppLanguage language)
     return pick(language, QStringLiteral("NOW"), QStringLiteral("SEKARANG"));
 }
 
+QString hudCalendarAccessPrompt(const QString& petName, AppLanguage language)
+{
+    return pick(language,
+                QStringLiteral("Connect Calendar to get meeting alerts with 1-click video join from ") + petName +
+                    QStringLiteral("!"),
+                QStringLiteral("Hubungkan Kalender agar ") + petName +
+                    QStringLiteral(" dapat mengingatkan meeting & tugas tepat waktu!"));
+}
+
 } // namespace L10n

@@ -93,7 +93,7 @@ template <typename T, typename Arg> void PetState::assign(T& field, const T& val
 
 void PetState::setSpecies(PetSpecies value)
 {
-    assign(m_species, value, &PetState::speciesChanged, [this] {
+    publish(this, m_species, value, &PetState::speciesChanged, [this] {
         if (m_environment.loadSpeciesAtlas)
             m_environment.loadSpeciesAtlas(m_species);
     });
@@ -101,7 +101,7 @@ void PetState::setSpecies(PetSpecies value)
 
 void PetState::setLanguage(AppLanguage value)
 {
-    assign(m_language, value, &PetState::languageChanged, [this] {
+    publish(this, m_language, value, &PetState::languageChanged, [this] {
         if (m_environment.localization)
             m_environment.localization->setCurrentLanguage(m_language);
     });
@@ -113,6 +113,13 @@ void PetState::setLanguage(AppLanguage value)
         assign(member, value, &PetState::signal);                                                                      \
     }
 
+// A field without a signal of its own.
+#define NOOK_QUIET_SETTER(Setter, Type, member)                                                                        \
+    void PetState::Setter(Type value)                                                                                  \
+    {                                                                                                                  \
+        publish(this, member, std::decay_t<Type>(value));                                                              \
+    }
+
 NOOK_PLAIN_SETTER(setName, const QString&, m_name, nameChanged)
 NOOK_PLAIN_SETTER(setHunger, double, m_hunger, hungerChanged)
 NOOK_PLAIN_SETTER(setHappiness, double, m_happiness, happinessChanged)
@@ -122,17 +129,18 @@ NOOK_PLAIN_SETTER(setExperience, double, m_experience, experienceChanged)
 NOOK_PLAIN_SETTER(setCoins, qint64, m_coins, coinsChanged)
 NOOK_PLAIN_SETTER(setEquippedAccessoryId, const QString&, m_equippedAccessoryId, equippedAccessoryIdChanged)
 NOOK_PLAIN_SETTER(setUnlockedAccessoryIds, const QStringList&, m_unlockedAccessoryIds, unlockedAccessoryIdsChanged)
-NOOK_PLAIN_SETTER(setTotalFocusMinutes, qint64, m_totalFocusMinutes, totalFocusMinutesChanged)
+NOOK_QUIET_SETTER(setTotalFocusMinutes, qint64, m_totalFocusMinutes)
 NOOK_PLAIN_SETTER(setIsGhostMode, bool, m_isGhostMode, isGhostModeChanged)
-NOOK_PLAIN_SETTER(setHasCompletedOnboarding, bool, m_hasCompletedOnboarding, hasCompletedOnboardingChanged)
+NOOK_QUIET_SETTER(setHasCompletedOnboarding, bool, m_hasCompletedOnboarding)
 NOOK_PLAIN_SETTER(setIsSoundEnabled, bool, m_isSoundEnabled, isSoundEnabledChanged)
-NOOK_PLAIN_SETTER(setSoundVolume, float, m_soundVolume, soundVolumeChanged)
+NOOK_QUIET_SETTER(setSoundVolume, float, m_soundVolume)
 NOOK_PLAIN_SETTER(setIsGlobalHotkeysEnabled, bool, m_isGlobalHotkeysEnabled, isGlobalHotkeysEnabledChanged)
 NOOK_PLAIN_SETTER(setIsMusicReactionEnabled, bool, m_isMusicReactionEnabled, isMusicReactionEnabledChanged)
-NOOK_PLAIN_SETTER(setDailyStats, const DailyStats&, m_dailyStats, dailyStatsChanged)
-NOOK_PLAIN_SETTER(setLastSavedAt, const QDateTime&, m_lastSavedAt, lastSavedAtChanged)
+NOOK_QUIET_SETTER(setDailyStats, const DailyStats&, m_dailyStats)
+NOOK_QUIET_SETTER(setLastSavedAt, const QDateTime&, m_lastSavedAt)
 
 #undef NOOK_PLAIN_SETTER
+#undef NOOK_QUIET_SETTER
 
 // ---------------------------------------------------------------------------------------------------------------
 // JSON

@@ -58,7 +58,8 @@ struct PetStateEnvironment
 // The one persistent pet model. Main thread only.
 //
 // Every assignment of a published field announces itself, even of an equal value, in the order of
-// `publish` (core/util/Observable.h): store, the field's hook, <field>Changed(value), changed().
+// `publish` (core/util/Observable.h): store, the field's hook, <field>Changed(value) where the field has
+// one, changed().
 class PetState : public QObject
 {
     Q_OBJECT
@@ -169,16 +170,11 @@ Q_SIGNALS:
     void coinsChanged(qint64 value);
     void equippedAccessoryIdChanged(const QString& value);
     void unlockedAccessoryIdsChanged(const QStringList& value);
-    void totalFocusMinutesChanged(qint64 value);
     void isGhostModeChanged(bool value);
-    void hasCompletedOnboardingChanged(bool value);
     void languageChanged(AppLanguage value);
     void isSoundEnabledChanged(bool value);
-    void soundVolumeChanged(float value);
     void isGlobalHotkeysEnabledChanged(bool value);
     void isMusicReactionEnabledChanged(bool value);
-    void dailyStatsChanged(const DailyStats& value);
-    void lastSavedAtChanged(const QDateTime& value);
 
 private:
     template <typename T, typename Arg> void assign(T& field, const T& value, void (PetState::*signal)(Arg));

@@ -107,19 +107,19 @@ bool TesseloAtlasEngine::loadAtlas(const QString& filePath, const QString& petNa
 bool TesseloAtlasEngine::loadAtlas(const QImage& image, const QString& petName, bool autoKeyOutGreen)
 {
     const QImage installed = autoKeyOutGreen ? removeChromaKey(image) : image;
-    assign(m_loadedAtlas, std::optional<QImage>(installed), &TesseloAtlasEngine::loadedAtlasChanged);
-    assign(m_petName, petName, &TesseloAtlasEngine::petNameChanged);
+    publish(this, m_loadedAtlas, std::optional<QImage>(installed));
+    publish(this, m_petName, petName);
     m_frameCache.clear();
     assign(m_isSingleFrame, isSingleFrameSize(installed.deviceIndependentSize()),
            &TesseloAtlasEngine::isSingleFrameChanged);
-    assign(m_isAtlasActive, true, &TesseloAtlasEngine::isAtlasActiveChanged);
+    publish(this, m_isAtlasActive, true);
     return true;
 }
 
 void TesseloAtlasEngine::unloadAtlas()
 {
-    assign(m_loadedAtlas, std::optional<QImage>(), &TesseloAtlasEngine::loadedAtlasChanged);
-    assign(m_isAtlasActive, false, &TesseloAtlasEngine::isAtlasActiveChanged);
+    publish(this, m_loadedAtlas, std::optional<QImage>());
+    publish(this, m_isAtlasActive, false);
     assign(m_isSingleFrame, false, &TesseloAtlasEngine::isSingleFrameChanged);
     m_frameCache = {};
 }

@@ -15,7 +15,7 @@
 // Main thread only.
 //
 // Every assignment of a published field announces itself, even of an equal value, in this order:
-// the value is stored, then the field's own <field>Changed(value), then changed().
+// the value is stored, then the field's own <field>Changed(value) where it has one, then changed().
 class TesseloAtlasEngine : public QObject
 {
     Q_OBJECT
@@ -76,9 +76,6 @@ public:
 Q_SIGNALS:
     void changed();
 
-    void loadedAtlasChanged(const std::optional<QImage>& value);
-    void petNameChanged(const QString& value);
-    void isAtlasActiveChanged(bool value);
     void isSingleFrameChanged(bool value);
 
 private:

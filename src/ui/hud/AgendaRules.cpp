@@ -30,13 +30,4 @@ QColor barColor(const QString& hex)
     return colorFromHex(hex).value_or(coral());
 }
 
-QString accessPrompt(const QString& petName, AppLanguage language)
-{
-    if (language == AppLanguage::en)
-        return QStringLiteral("Connect Calendar to get meeting alerts with 1-click video join from ") + petName +
-               QStringLiteral("!");
-    return QStringLiteral("Hubungkan Kalender agar ") + petName +
-           QStringLiteral(" dapat mengingatkan meeting & tugas tepat waktu!");
-}
-
 } // namespace AgendaRules

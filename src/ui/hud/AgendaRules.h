@@ -36,7 +36,4 @@ QString badgeText(const Badge& badge, AppLanguage language);
 // The event's calendar colour, or the coral when its text is not a colour.
 QColor barColor(const QString& hex);
 
-// The access prompt, naming the pet.
-QString accessPrompt(const QString& petName, AppLanguage language);
-
 } // namespace AgendaRules

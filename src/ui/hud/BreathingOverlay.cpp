@@ -1,5 +1,6 @@
 #include "BreathingOverlay.h"
 
+#include "core/localization/L10n.h"
 #include "engine/BreathingEngine.h"
 #include "ui/hud/HUDPage.h"
 #include "ui/widgets/WidgetKit.h"
@@ -447,10 +448,10 @@ QWidget* BreathingOverlay::buildControls()
 void BreathingOverlay::refresh()
 {
     setTextColor(m_title, m_look.primary());
-    m_title->setText(m_look.pick("Box Breathing (4-4-4-4)", "Pernapasan Kotak (4-4-4-4)"));
-    m_begin->setLabelText(m_look.pick("Begin 1-Min Exercise", "Mulai Latihan (1 Menit)"));
-    m_pause->setLabelText(m_look.pick("Pause", "Jeda"));
-    m_finish->setLabelText(m_look.pick("Finish", "Selesai"));
+    m_title->setText(L10n::breathingTitle(m_look.language));
+    m_begin->setLabelText(L10n::breathingBegin(m_look.language));
+    m_pause->setLabelText(L10n::pauseButton(m_look.language));
+    m_finish->setLabelText(L10n::breathingFinish(m_look.language));
     // The card and every part of it repaint whole: the circle retakes what lies beneath for the new look.
     BackdropWidget::repaintForNewLook(this);
     for (QWidget* child : findChildren<QWidget*>())

@@ -64,7 +64,7 @@ CalendarAgendaCard::CalendarAgendaCard(CalendarManager& calendar, PetState& pet,
     column->addWidget(list);
 
     connect(&calendar, &CalendarManager::changed, this, &CalendarAgendaCard::updateContent);
-    connect(&pet, &PetState::changed, this, &CalendarAgendaCard::updateContent);
+    connect(&pet, &PetState::nameChanged, this, &CalendarAgendaCard::updateContent);
     refresh();
 }
 
@@ -273,7 +273,7 @@ void CalendarAgendaCard::updateContent()
 
     m_prompt->setVisible(!authorized);
     const QString name = TextFit::elided(QFontMetricsF(m_promptText->font()), m_pet.name(), kPromptNameWidth);
-    m_promptText->setText(AgendaRules::accessPrompt(name, language));
+    m_promptText->setText(L10n::hudCalendarAccessPrompt(name, language));
 
     m_emptyRow->setVisible(authorized && events.isEmpty());
     m_emptyText->setText(L10n::hudCalendarNoEvents(language));

@@ -40,22 +40,20 @@ struct MoodLook
 {
     const char* symbol;
     QColor color;
-    const char* en;
-    const char* id;
+    QString (*text)(AppLanguage);
 };
 
 MoodLook moodLook(CareMood mood)
 {
     switch (mood) {
     case CareMood::pouting:
-        return {"exclamationmark.circle.fill", ThemeTokens::crimson(), "Pouting (needs love!)",
-                "Merajuk (butuh perhatian!)"};
+        return {"exclamationmark.circle.fill", ThemeTokens::crimson(), &L10n::moodPouting};
     case CareMood::sleepy:
-        return {"moon.zzz.fill", ThemeTokens::amber(), "Sleepy & Drowsy", "Mengantuk & Lelah"};
+        return {"moon.zzz.fill", ThemeTokens::amber(), &L10n::moodSleepy};
     case CareMood::cheerful:
         break;
     }
-    return {"sparkle", ThemeTokens::mint(), "Cheerful & Energetic", "Ceria & Berenergi"};
+    return {"sparkle", ThemeTokens::mint(), &L10n::moodCheerful};
 }
 
 QString whole(double value)
@@ -94,7 +92,19 @@ CareTabView::CareTabView(PetState& pet, const CareTabSources& sources, const HUD
     column->addWidget(buildPat());
     column->addWidget(buildFeed());
     column->addWidget(buildWellness());
-    refresh();
+
+    const auto follow = [this](void (PetState::*need)(double), std::size_t index) {
+        connect(&m_pet, need, this, [this, index] {
+            showNeed(index);
+            showMood();
+        });
+    };
+    follow(&PetState::hungerChanged, 0);
+    follow(&PetState::happinessChanged, 1);
+    follow(&PetState::energyChanged, 2);
+    connect(&pet, &PetState::coinsChanged, this, &CareTabView::showAffordable);
+    connect(&sources.wellness, &WellnessTracker::changed, this, &CareTabView::showWellness);
+    restyle();
 }
 
 QWidget* CareTabView::buildMoodRow()
@@ -358,65 +368,88 @@ void CareTabView::showStandPrompt()
     m_sources.wellnessPrompts.triggerStandUpReminder(true);
 }
 
-void CareTabView::refresh()
+void CareTabView::restyle()
 {
     const QColor primary = m_look.primary();
     const QColor secondary = m_look.secondary();
     const AppLanguage language = m_look.language;
 
-    const CareMood mood = careMood(m_pet);
-    const MoodLook look = moodLook(mood);
-    for (std::size_t i = 0; i < m_moodSymbols.size(); ++i)
-        m_moodSymbols[i]->setVisible(i == std::size_t(mood));
-    WidgetKit::setText(m_moodText, m_look.pick(look.en, look.id));
-    WidgetKit::setTextColor(m_moodText, look.color);
-    WidgetKit::setText(m_moodCaption, m_look.pick("Mood", "Kondisi"));
+    WidgetKit::setText(m_moodCaption, L10n::moodCaption(language));
     WidgetKit::setTextColor(m_moodCaption, secondary);
+    showMood();
 
     const std::array<QString, 3> labels{L10n::fullness(language), L10n::happiness(language), L10n::energy(language)};
-    const std::array<double, 3> values{m_pet.hunger(), m_pet.happiness(), m_pet.energy()};
     for (std::size_t i = 0; i < m_needs.size(); ++i) {
         NeedRow& need = m_needs[i];
         WidgetKit::setText(need.label, labels[i]);
         WidgetKit::setTextColor(need.label, primary);
-        WidgetKit::setText(need.percent, percentText(values[i]));
         WidgetKit::setTextColor(need.percent, secondary);
-        if (need.value != values[i]) {
-            need.value = values[i];
-            need.bar->update();
-        }
+        showNeed(i);
     }
 
     m_pat->setLabelText(L10n::patButton(language));
     WidgetKit::setText(m_feedTitle, L10n::feedSectionTitle(language) + QLatin1Char(':'));
     WidgetKit::setTextColor(m_feedTitle, secondary);
     const auto& foods = FoodItem::catalog();
-    for (std::size_t i = 0; i < m_foods.size(); ++i) {
-        m_foods[i]->setEnabled(m_pet.coins() >= foods[i].cost);
+    for (std::size_t i = 0; i < m_foods.size(); ++i)
         m_foods[i]->setLabelText(L10n::displayName(foods[i], language));
-        m_foods[i]->update();
-    }
+    showAffordable();
 
-    WidgetKit::setText(m_wellnessTitle, m_look.pick("Desk Wellness (Today):", "Kesehatan Meja (Hari Ini):"));
+    WidgetKit::setText(m_wellnessTitle, L10n::deskWellnessTitle(language));
     WidgetKit::setTextColor(m_wellnessTitle, secondary);
-    const QString stand = m_look.pick("Stand", "Berdiri");
+    const QString stand = L10n::wellnessStand(language);
     m_standCapsule->setLabelText(stand);
     const QFontMetricsF badge(ThemeTokens::badgeFont(8.5));
     m_standCapsule->setFixedSize(int(std::ceil(18 + badge.horizontalAdvance(stand) + 6)), 15);
     m_standCapsule->update();
+    const std::array<QString, 4> subtitles{stand, L10n::wellnessWater(language), L10n::wellnessEyes(language),
+                                           L10n::wellnessStretch(language)};
+    for (std::size_t i = 0; i < m_cards.size(); ++i)
+        m_cards[i].subtitle = subtitles[i];
+    showWellness();
+    update();
+}
 
+void CareTabView::showMood()
+{
+    const CareMood mood = careMood(m_pet);
+    const MoodLook look = moodLook(mood);
+    for (std::size_t i = 0; i < m_moodSymbols.size(); ++i)
+        m_moodSymbols[i]->setVisible(i == std::size_t(mood));
+    WidgetKit::setText(m_moodText, look.text(m_look.language));
+    WidgetKit::setTextColor(m_moodText, look.color);
+}
+
+void CareTabView::showNeed(std::size_t index)
+{
+    NeedRow& need = m_needs[index];
+    const std::array<double, 3> values{m_pet.hunger(), m_pet.happiness(), m_pet.energy()};
+    WidgetKit::setText(need.percent, percentText(values[index]));
+    if (need.value != values[index]) {
+        need.value = values[index];
+        need.bar->update();
+    }
+}
+
+void CareTabView::showAffordable()
+{
+    const auto& foods = FoodItem::catalog();
+    for (std::size_t i = 0; i < m_foods.size(); ++i) {
+        m_foods[i]->setEnabled(m_pet.coins() >= foods[i].cost);
+        m_foods[i]->update();
+    }
+}
+
+void CareTabView::showWellness()
+{
     const WellnessTracker& w = m_sources.wellness;
     const std::array<QString, 4> titles{
         QStringLiteral("%1/%2h").arg(w.standHoursCount()).arg(w.targetStandHours()),
         QStringLiteral("%1/%2").arg(w.hydrationGlasses()).arg(w.targetHydrationGlasses()),
         QString::number(w.eyeRestsCompleted()), QString::number(w.stretchesCompleted())};
-    const std::array<QString, 4> subtitles{stand, m_look.pick("Water", "Air"), m_look.pick("Eyes", "Mata"),
-                                           m_look.pick("Stretch", "Postur")};
     for (std::size_t i = 0; i < m_cards.size(); ++i) {
         m_cards[i].title = titles[i];
-        m_cards[i].subtitle = subtitles[i];
-        m_cards[i].button->setLabelText(titles[i] + QLatin1Char(' ') + subtitles[i]);
+        m_cards[i].button->setLabelText(titles[i] + QLatin1Char(' ') + m_cards[i].subtitle);
         m_cards[i].button->update();
     }
-    update();
 }

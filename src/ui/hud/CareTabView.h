@@ -40,8 +40,10 @@ struct CareTabSources
 };
 
 // The Care tab: mood, the three needs, patting, the snack grid and today's desk-wellness counters with
-// their four shortcuts. Built once; refresh() updates it in place. `onClose` hides the HUD (the stand
-// capsule and the stand, eyes and stretch cards call it before starting their prompt). Main thread only.
+// their four shortcuts. Built once; each part follows its own fields (a need's row its need, the snacks the
+// coins, the cards the wellness counters), and restyle() brings texts and colours in line with the look.
+// `onClose` hides the HUD (the stand capsule and the stand, eyes and stretch cards call it before starting
+// their prompt). Main thread only.
 class CareTabView : public HUDPage
 {
     Q_OBJECT
@@ -49,13 +51,17 @@ public:
     CareTabView(PetState& pet, const CareTabSources& sources, const HUDLook& look, std::function<void()> onClose,
                 QWidget* parent = nullptr);
 
-    void refresh() override;
+    void restyle() override;
 
     // A need as its row shows it: truncated toward zero, then "%".
     static QString percentText(double value);
 
 private:
     void showStandPrompt();
+    void showMood();
+    void showNeed(std::size_t index);
+    void showAffordable();
+    void showWellness();
 
     struct NeedRow
     {

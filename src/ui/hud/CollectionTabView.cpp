@@ -88,7 +88,9 @@ CollectionTabView::CollectionTabView(PetState& pet, const CollectionTabSources& 
 
     connect(&sources.model, &HUDViewModel::collectionSubTabChanged, this,
             [this](CollectionSubTab tab) { showSubTab(tab, isVisible()); });
+    connect(&pet, &PetState::speciesChanged, this, &CollectionTabView::showSpecies);
     showSubTab(m_selected, false);
+    restyle();
 }
 
 QWidget* CollectionTabView::buildSpeciesBrowser()
@@ -138,7 +140,7 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
             const QRectF inner = r.adjusted(7, 7, -7, -7);
             WidgetKit::drawText(p, QRectF(inner.x(), inner.y(), 24, inner.height()), icon(species),
                                 ThemeTokens::bodyFont(18), m_look.primary(), Qt::AlignCenter);
-            const QString badge = active ? m_look.pick("Active", "Aktif") : m_look.pick("Select", "Pilih");
+            const QString badge = active ? L10n::speciesActive(m_look.language) : L10n::speciesSelect(m_look.language);
             const QFont badgeFont = ThemeTokens::titleFont(9, Weight::bold);
             const double bw = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 14;
             const QRectF badgeRect(inner.right() - bw, inner.center().y() - 8, bw, 16);
@@ -186,10 +188,10 @@ void CollectionTabView::showSubTab(CollectionSubTab tab, bool animated)
         m_slide->animateTo(target);
     else
         m_slide->jumpTo(target);
-    refresh();
+    showSubTabBar();
 }
 
-void CollectionTabView::refresh()
+void CollectionTabView::showSubTabBar()
 {
     for (CollectionSubTab tab : allCollectionSubTabs) {
         TactileButton* button = m_subTabs[std::size_t(tab)];
@@ -200,18 +202,29 @@ void CollectionTabView::refresh()
     if (m_slide->state() != QAbstractAnimation::Running)
         m_slide->jumpTo(QRectF(m_subTabs[std::size_t(m_selected)]->geometry()));
     m_bar->update();
+}
 
+void CollectionTabView::showSpecies()
+{
     const PetSpecies species = m_pet.species();
     WidgetKit::setText(m_currentName, icon(species) + QLatin1Char(' ') + L10n::displayName(species, m_look.language));
-    WidgetKit::setText(m_currentSubtitle,
-                       m_look.pick("Procedural 60 FPS 2D Puppet Animation", "Animasi 2D Puppet 60 FPS Prosedural"));
+    // Each row's badge and card say whether it is the pet's species.
+    for (TactileButton* row : m_rows)
+        row->update();
+}
+
+void CollectionTabView::restyle()
+{
+    showSubTabBar();
+    showSpecies();
+    WidgetKit::setText(m_currentSubtitle, L10n::currentSpeciesSubtitle(m_look.language));
     WidgetKit::setTextColor(m_currentSubtitle, m_look.secondary());
-    WidgetKit::setText(m_listHeading, m_look.pick("Puppet Mascots:", "Pilihan Karakter Puppet:"));
+    WidgetKit::setText(m_listHeading, L10n::puppetMascotsHeading(m_look.language));
     WidgetKit::setTextColor(m_listHeading, m_look.secondary());
     for (PetSpecies s : kAllPetSpecies) {
         m_rows[std::size_t(s)]->setLabelText(L10n::displayName(s, m_look.language));
         m_rows[std::size_t(s)]->update();
     }
-    m_wardrobe->refresh();
+    m_wardrobe->restyle();
     m_game->refresh();
 }

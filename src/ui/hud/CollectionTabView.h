@@ -27,7 +27,8 @@ struct CollectionTabSources
 
 // The Collection tab: a bar of three sub-tabs over the species browser, the wardrobe or the snack-catch game,
 // as the view model's sub-tab says. Built once; only the selected sub-view is shown, so leaving the game
-// stops it. Main thread only.
+// stops it. The species browser follows the pet's species, the wardrobe its coins and accessories, and
+// restyle() brings texts and colours in line with the look. Main thread only.
 class CollectionTabView : public HUDPage
 {
     Q_OBJECT
@@ -35,12 +36,14 @@ public:
     CollectionTabView(PetState& pet, const CollectionTabSources& sources, const HUDLook& look,
                       QWidget* parent = nullptr);
 
-    void refresh() override;
+    void restyle() override;
     WardrobeView* wardrobe() const { return m_wardrobe; }
     MiniGameView* game() const { return m_game; }
 
 private:
     void showSubTab(CollectionSubTab tab, bool animated);
+    void showSubTabBar();
+    void showSpecies();
     QWidget* buildSpeciesBrowser();
 
     PetState& m_pet;

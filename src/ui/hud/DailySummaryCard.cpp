@@ -1,5 +1,6 @@
 #include "DailySummaryCard.h"
 
+#include "core/localization/L10n.h"
 #include "core/util/Saturating.h"
 #include "engine/DailySummaryManager.h"
 #include "ui/hud/HUDPage.h"
@@ -101,14 +102,6 @@ DailySummaryCard::DailySummaryCard(DailySummaryManager& summary, const HUDLook& 
     refresh();
 }
 
-QString DailySummaryCard::claimText(qint64 streak, AppLanguage language)
-{
-    const DailySummaryManager::Bonus bonus = DailySummaryManager::bonusFor(streak);
-    if (language == AppLanguage::en)
-        return QStringLiteral("Claim Daily Reward (+%1 XP, +%2 Coins)").arg(bonus.xp).arg(bonus.coins);
-    return QStringLiteral("Klaim Bonus Harian (+%1 XP, +%2 Koin)").arg(bonus.xp).arg(bonus.coins);
-}
-
 QWidget* DailySummaryCard::buildHeader()
 {
     auto* header = new QWidget(this);
@@ -193,26 +186,26 @@ void DailySummaryCard::updateStats()
     const DailyStats stats = m_summary.stats();
     const AppLanguage language = m_look.language;
 
-    m_title->setText(m_look.pick("Daily Workday Wrap-Up", "Rangkuman Hari Kerja"));
-    m_streak->setText(QString::number(stats.currentStreak) + QChar::Space + m_look.pick("d streak", "hari"));
+    m_title->setText(L10n::dailyCardTitle(language));
+    m_streak->setText(L10n::dailyStreak(stats.currentStreak, language));
 
     const std::array<qint64, 4> values{stats.pomodoroSessions, stats.hydrationCount, stats.ergonomicBreaksCount,
                                        stats.meetingsAttended};
     const std::array<QString, 4> subtexts{QString::number(stats.focusMinutes) + QStringLiteral("m"),
                                           QString::number(saturatingMul(stats.hydrationCount, kMillilitresPerGlass)) +
                                               QStringLiteral("ml"),
-                                          m_look.pick("Ergonomic", "Ergonomis"), m_look.pick("Attended", "Hadir")};
-    const std::array<QString, 4> labels{m_look.pick("Sessions", "Sesi Fokus"), m_look.pick("Water", "Minum Air"),
-                                        m_look.pick("Breaks", "Istirahat"), m_look.pick("Meetings", "Meeting")};
+                                          L10n::dailyErgonomic(language), L10n::dailyAttended(language)};
+    const std::array<QString, 4> labels{L10n::dailySessions(language), L10n::dailyWater(language),
+                                        L10n::dailyBreaks(language), L10n::dailyMeetings(language)};
     for (int i = 0; i < 4; ++i) {
         m_tiles[i].value->setText(QString::number(values[i]));
         m_tiles[i].subtext->setText(QStringLiteral("• ") + subtexts[i]);
         m_tiles[i].label->setText(labels[i]);
     }
 
-    m_claimedText->setText(
-        m_look.pick("Daily Bonus Claimed! Keep up the momentum.", "Bonus Harian Sudah Diklaim! Pertahankan."));
-    m_claim->setLabelText(claimText(stats.currentStreak, language));
+    m_claimedText->setText(L10n::dailyBonusClaimed(language));
+    const DailySummaryManager::Bonus bonus = DailySummaryManager::bonusFor(stats.currentStreak);
+    m_claim->setLabelText(L10n::dailyClaimReward(bonus.xp, bonus.coins, language));
     m_claim->update();
     m_claimedLine->setVisible(stats.isBonusClaimed);
     m_claim->setVisible(!stats.isBonusClaimed);

@@ -25,9 +25,6 @@ public:
     // Brings every text and colour in line with the look.
     void refresh();
 
-    // The claim button's text for a day at `streak`.
-    static QString claimText(qint64 streak, AppLanguage language);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
 

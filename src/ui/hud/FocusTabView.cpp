@@ -34,11 +34,6 @@ constexpr qint64 kSprintMinutes = 25;
 constexpr double kSwapResponse = 0.25;
 constexpr double kSwapDamping = 0.8;
 
-QString pick(AppLanguage language, const char* english, const char* indonesian)
-{
-    return QString::fromUtf8(language == AppLanguage::en ? english : indonesian);
-}
-
 QFont buttonFont()
 {
     return ThemeTokens::titleFont(12, Weight::bold);
@@ -127,10 +122,10 @@ FocusTabView::FocusTabView(const FocusTabSources& sources, const HUDLook& look, 
             [this](bool shown) { showBreathingOverlay(shown, true); });
 
     showBreathingOverlay(sources.hud.isShowingBreathingOverlay(), false);
-    refresh();
+    restyle();
 }
 
-void FocusTabView::refresh()
+void FocusTabView::restyle()
 {
     applyColors();
     updateTexts();
@@ -156,14 +151,13 @@ QString FocusTabView::statusText(PomodoroState state, AppLanguage language)
 {
     switch (state) {
     case PomodoroState::focusing:
-        return pick(language, "💼 Focus Sprint in Progress (Pet typing on laptop)",
-                    "💼 Sesi Fokus Berlangsung (Pet Mengetik Laptop)");
+        return L10n::focusStatusFocusing(language);
     case PomodoroState::breaking:
-        return pick(language, "☕ Rest & Stretch Break", "☕ Waktunya Istirahat & Peregangan");
+        return L10n::focusStatusBreaking(language);
     case PomodoroState::idle:
         break;
     }
-    return pick(language, "25m Sprint With Your Pet", "Fokus 25 Menit Bersama Pet");
+    return L10n::focusStatusIdle(language);
 }
 
 QString FocusTabView::countdownText() const
@@ -324,8 +318,8 @@ void FocusTabView::updateTimer()
     m_start->setVisible(idle);
     m_pause->setVisible(!idle);
     m_stop->setVisible(!idle);
-    m_pause->setLabelText(pomodoro.isPaused() ? pick(m_look.language, "Resume", "Lanjutkan")
-                                              : pick(m_look.language, "Pause", "Jeda"));
+    m_pause->setLabelText(pomodoro.isPaused() ? L10n::resumeButton(m_look.language)
+                                              : L10n::pauseButton(m_look.language));
     m_pause->update();
     m_sprintCount->setText(QString::number(pomodoro.totalSessionsCompleted()));
     m_controls->update();
@@ -336,9 +330,8 @@ void FocusTabView::updateTexts()
     const AppLanguage language = m_look.language;
     m_start->setLabelText(L10n::startFocus(language));
     m_stop->setLabelText(L10n::stopFocus(language));
-    m_sprintLabel->setText(pick(language, "Completed Sprints:", "Sesi Terselesaikan:"));
-    m_breathingEntry->setLabelText(
-        pick(language, "Box Breathing (4-4-4-4) • 1 Min", "Pernapasan Kotak (4-4-4-4) • 1 Menit"));
+    m_sprintLabel->setText(L10n::completedSprints(language));
+    m_breathingEntry->setLabelText(L10n::breathingEntry(language));
     m_start->update();
     m_stop->update();
     m_breathingEntry->update();

@@ -45,7 +45,7 @@ public:
 
     FocusTabView(const FocusTabSources& sources, const HUDLook& look, QWidget* parent = nullptr);
 
-    void refresh() override;
+    void restyle() override;
 
     // The countdown's colour in each timer state (pausing keeps it).
     static QColor countdownColor(PomodoroState state, ColorScheme scheme);

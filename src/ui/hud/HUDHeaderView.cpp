@@ -137,7 +137,14 @@ HUDHeaderView::HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLo
     row->addWidget(buildCoinPill(), 0, Qt::AlignVCenter);
     if (onClose)
         row->addWidget(buildClose(std::move(onClose)));
-    refresh();
+
+    connect(&pet, &PetState::nameChanged, this, &HUDHeaderView::showName);
+    connect(&pet, &PetState::levelChanged, this, &HUDHeaderView::showLevel);
+    connect(&pet, &PetState::experienceChanged, this, &HUDHeaderView::showExperience);
+    connect(&pet, &PetState::coinsChanged, this, &HUDHeaderView::showCoins);
+    connect(&pet, &PetState::speciesChanged, this, &HUDHeaderView::showSpecies);
+    connect(&puppets, &PuppetRegistry::changed, this, &HUDHeaderView::showSpecies);
+    restyle();
 }
 
 QLayout* HUDHeaderView::buildIdentity()
@@ -240,28 +247,52 @@ double HUDHeaderView::experienceFraction(double experience, double maxExperience
     return std::clamp(experience / maxExperience, 0.0, 1.0);
 }
 
-void HUDHeaderView::refresh()
+void HUDHeaderView::restyle()
 {
     const QColor primary = m_look.primary();
     const QColor secondary = m_look.secondary();
     WidgetKit::setTextColor(m_name, primary);
     WidgetKit::setTextColor(m_xpText, secondary);
     WidgetKit::setTextColor(m_coins, primary);
+    showName();
+    showLevel();
+    showCoins();
+    showSpecies();
+    update();
+}
 
+void HUDHeaderView::showName()
+{
     m_name->setFullText(m_pet.name());
     m_name->setToolTip(QString());
+}
+
+void HUDHeaderView::showLevel()
+{
     WidgetKit::setText(m_level, QStringLiteral("Lv. %1").arg(m_pet.level()));
     WidgetKit::setText(m_stage, L10n::title(m_pet.stage(), m_look.language));
+    // The level sets the experience's maximum.
+    showExperience();
+}
+
+void HUDHeaderView::showExperience()
+{
     WidgetKit::setText(m_xpText, experienceText(m_pet.experience(), m_pet.maxExperience()));
-    WidgetKit::setText(m_coins, QString::number(m_pet.coins()));
     const double fraction = experienceFraction(m_pet.experience(), m_pet.maxExperience());
     if (fraction != m_xpFraction) {
         m_xpFraction = fraction;
         m_xpBar->update();
     }
+}
 
+void HUDHeaderView::showCoins()
+{
+    WidgetKit::setText(m_coins, QString::number(m_pet.coins()));
+}
+
+void HUDHeaderView::showSpecies()
+{
     m_avatar->showSpecies(m_pet.species(), m_puppets);
-    update();
 }
 
 HUDTabDock::HUDTabDock(HUDViewModel& model, const HUDLook& look, QWidget* parent)

@@ -20,7 +20,8 @@ class TactileButton;
 struct HUDLook;
 
 // The HUD's header row: avatar, name, level and stage badges, experience bar and text, coins, and the close
-// button when there is a close callback. Built once; refresh() updates it in place. Main thread only.
+// button when there is a close callback. Built once; each part follows its own fields of the pet, and
+// restyle() brings texts and colours in line with the look. Main thread only.
 class HUDHeaderView : public QWidget
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     HUDHeaderView(PetState& pet, PuppetRegistry& puppets, const HUDLook& look, std::function<void()> onClose,
                   QWidget* parent = nullptr);
 
-    void refresh();
+    void restyle();
 
     // "37/200 XP": both values truncated toward zero.
     static QString experienceText(double experience, double maxExperience);
@@ -39,6 +40,11 @@ public:
 private:
     class Avatar;
 
+    void showName();
+    void showLevel();
+    void showExperience();
+    void showCoins();
+    void showSpecies();
     QLayout* buildIdentity();
     QWidget* buildCoinPill();
     QWidget* buildClose(std::function<void()> onClose);

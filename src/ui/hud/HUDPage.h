@@ -17,15 +17,13 @@ struct HUDLook
     bool opaque = false;
 
     bool isDark() const { return scheme == ColorScheme::dark; }
-    // The English text for English, the Indonesian one otherwise.
-    QString pick(const char* en, const char* id) const;
     QColor primary() const { return ThemeTokens::primary(scheme); }
     QColor secondary() const { return ThemeTokens::secondary(scheme); }
 };
 
 // One tab of the HUD. The HUD view builds a page once, with its look, the first time its tab shows, and
-// calls `refresh()` after the look changes; a page follows what it shows through its sources' own signals.
-// Main thread only.
+// calls `restyle()` after the look changes; a page follows what it shows through its sources' own signals,
+// each part the fields it shows. Main thread only.
 class HUDPage : public QWidget
 {
     Q_OBJECT
@@ -34,7 +32,7 @@ public:
     HUDPage(const HUDLook& look, QWidget* parent);
 
     // Brings every text and colour in line with the look.
-    virtual void refresh() = 0;
+    virtual void restyle() = 0;
 
 protected:
     const HUDLook& m_look;

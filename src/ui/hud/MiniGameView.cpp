@@ -198,9 +198,8 @@ public:
         const QColor coins = ThemeTokens::readableOn(ThemeTokens::amber(), card);
         WidgetKit::setTextColor(m_coinsEarned, coins);
         m_coin->setColor(coins);
-        WidgetKit::setText(m_finalScore, m_look.pick("Final Score: ", "Skor Akhir: ") + QString::number(score));
-        WidgetKit::setText(m_coinsEarned, QStringLiteral("+") + QString::number(2 * score) +
-                                              m_look.pick(" Coins Earned!", " Koin didapat!"));
+        WidgetKit::setText(m_finalScore, L10n::finalScore(score, m_look.language));
+        WidgetKit::setText(m_coinsEarned, L10n::coinsEarned(2 * score, m_look.language));
         const QString again = L10n::playAgain(m_look.language);
         m_playAgain->setLabelText(again);
         m_playAgain->setFixedSize(

@@ -2,7 +2,6 @@
 
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
-#include "engine/WellnessTracker.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/Appearance.h"
 #include "ui/hud/CareTabView.h"
@@ -81,22 +80,14 @@ PetHUDView::PetHUDView(PetState& pet, const HUDSources& sources, std::function<v
     column->addWidget(m_scroll);
 
     connect(&sources.model, &HUDViewModel::selectedTabChanged, this, &PetHUDView::showTab);
-    connect(&pet, &PetState::changed, this, [this] {
-        m_header->refresh();
-        if (m_care)
-            m_care->refresh();
-        if (m_collection)
-            m_collection->refresh();
-    });
     connect(&sources.localization, &LocalizationManager::currentLanguageChanged, this, [this](AppLanguage language) {
         m_look.language = language;
-        refreshAll();
+        restyleAll();
     });
     connect(&sources.appearance, &Appearance::isDarkChanged, this, [this](bool dark) {
         m_look.scheme = colorScheme(dark);
-        refreshAll();
+        restyleAll();
     });
-    connect(&sources.puppets, &PuppetRegistry::changed, m_header, &HUDHeaderView::refresh);
 
     showTab(sources.model.selectedTab());
     placeCard();
@@ -170,18 +161,15 @@ HUDPage* PetHUDView::buildPage(HUDTab tab)
     QWidget* content = m_scroll->widget();
     switch (tab) {
     case HUDTab::care:
-        m_care = new CareTabView(m_pet, {s.movement, s.particles, s.wellness, s.wellnessPrompts, s.stretch}, m_look,
-                                 m_onClose, content);
-        connect(&s.wellness, &WellnessTracker::changed, m_care, &CareTabView::refresh);
-        page = m_care;
+        page = new CareTabView(m_pet, {s.movement, s.particles, s.wellness, s.wellnessPrompts, s.stretch}, m_look,
+                               m_onClose, content);
         break;
     case HUDTab::focus:
         page = new FocusTabView({s.pomodoro, s.model, s.breathing, s.calendar, s.summary, m_pet, s.urls, s.clock},
                                 m_look, content);
         break;
     case HUDTab::custom:
-        m_collection = new CollectionTabView(m_pet, {s.model, s.particles, s.timers, s.random}, m_look, content);
-        page = m_collection;
+        page = new CollectionTabView(m_pet, {s.model, s.particles, s.timers, s.random}, m_look, content);
         break;
     case HUDTab::settings:
         page = new SettingsTabView({m_pet, s.model, s.storage, s.calendar, s.launchAtLogin, s.sound, s.localization,
@@ -196,13 +184,13 @@ HUDPage* PetHUDView::buildPage(HUDTab tab)
     return page;
 }
 
-void PetHUDView::refreshAll()
+void PetHUDView::restyleAll()
 {
-    m_header->refresh();
+    m_header->restyle();
     m_dock->refresh();
     for (HUDPage* page : m_pages) {
         if (page)
-            page->refresh();
+            page->restyle();
     }
     update();
 }

@@ -11,9 +11,7 @@
 class Appearance;
 class BreathingEngine;
 class CalendarManager;
-class CareTabView;
 class Clock;
-class CollectionTabView;
 class DailySummaryManager;
 class HUDHeaderView;
 class HUDTabDock;
@@ -99,8 +97,6 @@ public:
     HUDPage* page(HUDTab tab) const { return m_pages[std::size_t(tab)]; }
     HUDHeaderView* header() const { return m_header; }
     HUDTabDock* dock() const { return m_dock; }
-    CareTabView* careTab() const { return m_care; }
-    CollectionTabView* collectionTab() const { return m_collection; }
     const HUDLook& look() const { return m_look; }
 
 Q_SIGNALS:
@@ -115,7 +111,7 @@ protected:
 private:
     void showTab(HUDTab tab);
     HUDPage* buildPage(HUDTab tab);
-    void refreshAll();
+    void restyleAll();
     void placeCard();
 
     PetState& m_pet;
@@ -127,7 +123,5 @@ private:
     HUDTabDock* m_dock;
     QScrollArea* m_scroll;
     QVBoxLayout* m_pageColumn;
-    CareTabView* m_care = nullptr;
-    CollectionTabView* m_collection = nullptr;
     std::array<HUDPage*, 4> m_pages{};
 };

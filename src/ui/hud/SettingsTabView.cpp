@@ -108,7 +108,10 @@ SettingsTabView::SettingsTabView(SettingsTabSources sources, const HUDLook& look
     column->addWidget(buildAdoptButton());
 
     PetState& pet = m_sources.pet;
-    connect(&pet, &PetState::changed, this, &SettingsTabView::sync);
+    for (auto flag : {&PetState::isGhostModeChanged, &PetState::isSoundEnabledChanged,
+                      &PetState::isGlobalHotkeysEnabledChanged, &PetState::isMusicReactionEnabledChanged})
+        connect(&pet, flag, this, &SettingsTabView::sync);
+    connect(&pet, &PetState::languageChanged, this, &SettingsTabView::sync);
     connect(&m_sources.calendar, &CalendarManager::changed, this, &SettingsTabView::sync);
     connect(&m_sources.launchAtLogin, &LaunchAtLoginManager::changed, this, &SettingsTabView::sync);
     // Turning the alerts on, from here or anywhere else, asks for calendar access when it is missing.
@@ -124,11 +127,11 @@ SettingsTabView::SettingsTabView(SettingsTabSources sources, const HUDLook& look
     });
 
     m_nameField->setText(m_sources.hud.petNameInput());
-    refresh();
+    restyle();
     sync();
 }
 
-void SettingsTabView::refresh()
+void SettingsTabView::restyle()
 {
     applyColors();
     updateTexts();

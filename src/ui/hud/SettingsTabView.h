@@ -72,7 +72,7 @@ public:
 
     SettingsTabView(SettingsTabSources sources, const HUDLook& look, QWidget* parent = nullptr);
 
-    void refresh() override;
+    void restyle() override;
 
     // The name as saved: spaces and tabs cut from both ends (line breaks kept).
     static QString trimmedName(const QString& text);

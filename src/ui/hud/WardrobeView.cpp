@@ -78,7 +78,7 @@ public:
         m_wear->setLabelText(L10n::wearItem(m_look.language));
         m_buy->setVisible(state == WardrobeCardState::forSale);
         m_buy->setEnabled(canAfford(m_pet, m_item));
-        m_buy->setLabelText(QString::number(m_item.cost) + m_look.pick(" Coins", " Koin"));
+        m_buy->setLabelText(L10n::wardrobePrice(m_item.cost, m_look.language));
         update();
         m_wear->update();
         m_buy->update();
@@ -208,7 +208,11 @@ WardrobeView::WardrobeView(PetState& pet, ParticleManager& particles, const HUDL
     grid->setRowStretch(int((catalog.size() + 1) / 2), 1);
     WidgetKit::setTransparentScroll(scroll, gridHost);
     column->addWidget(scroll, 1);
-    refresh();
+
+    connect(&pet, &PetState::coinsChanged, this, &WardrobeView::showItems);
+    connect(&pet, &PetState::equippedAccessoryIdChanged, this, &WardrobeView::showItems);
+    connect(&pet, &PetState::unlockedAccessoryIdsChanged, this, &WardrobeView::showItems);
+    restyle();
 }
 
 QLayout* WardrobeView::buildHeader()
@@ -234,18 +238,22 @@ QLayout* WardrobeView::buildHeader()
     return header;
 }
 
-void WardrobeView::refresh()
+void WardrobeView::restyle()
 {
     m_shirt->setColor(m_look.primary());
-    WidgetKit::setText(m_title, m_look.pick("Wardrobe & Gear", "Lemari Aksesoris"));
+    WidgetKit::setText(m_title, L10n::wardrobeTitle(m_look.language));
     WidgetKit::setTextColor(m_title, m_look.primary());
-    const QString unequip = m_look.pick("Unequip", "Lepas");
+    const QString unequip = L10n::unequipItem(m_look.language);
     m_unequip->setLabelText(unequip);
     m_unequip->setFixedSize(
         int(std::ceil(19 + QFontMetricsF(ThemeTokens::bodyFont(9, Weight::semibold)).horizontalAdvance(unequip) + 7)),
         18);
-    m_unequip->setVisible(m_pet.equippedAccessoryId() != QStringLiteral("none"));
+    showItems();
+}
 
+void WardrobeView::showItems()
+{
+    m_unequip->setVisible(m_pet.equippedAccessoryId() != QStringLiteral("none"));
     for (Card* card : m_cards)
         card->refresh();
 }

@@ -13,19 +13,21 @@ class TactileButton;
 struct HUDLook;
 
 // The wardrobe: every accessory of the catalogue as a card that shows it worn, offers to wear it when owned,
-// or to buy it with the pet's coins; a header button takes the worn one off. Built once; refresh() updates
-// it in place from the pet state. Main thread only.
+// or to buy it with the pet's coins; a header button takes the worn one off. Built once; the cards follow the
+// pet's coins and accessories, and restyle() brings texts and colours in line with the look. Main thread
+// only.
 class WardrobeView : public QWidget
 {
     Q_OBJECT
 public:
     WardrobeView(PetState& pet, ParticleManager& particles, const HUDLook& look, QWidget* parent = nullptr);
 
-    void refresh();
+    void restyle();
 
 private:
     class Card;
 
+    void showItems();
     QLayout* buildHeader();
 
     PetState& m_pet;

@@ -25,7 +25,7 @@ OnboardingViewModel::~OnboardingViewModel() = default;
 
 void OnboardingViewModel::setPetName(const QString& name)
 {
-    publish(this, m_petName, name, &OnboardingViewModel::petNameChanged);
+    publish(this, m_petName, name);
 }
 
 QColor OnboardingViewModel::themeColor(PetSpecies species)

@@ -57,7 +57,6 @@ public:
 Q_SIGNALS:
     void changed();
     void selectedSpeciesChanged(PetSpecies value);
-    void petNameChanged(const QString& value);
 
 private:
     void step(int delta);

@@ -18,15 +18,15 @@ void PetUIViewModel::setIsShowingHUD(bool value)
 }
 void PetUIViewModel::setLastPetTimestamp(const QDateTime& value)
 {
-    assign(m_lastPetTimestamp, value, &PetUIViewModel::lastPetTimestampChanged);
+    publish(this, m_lastPetTimestamp, value);
 }
 void PetUIViewModel::setPetStrokeCount(qint64 value)
 {
-    assign(m_petStrokeCount, value, &PetUIViewModel::petStrokeCountChanged);
+    publish(this, m_petStrokeCount, value);
 }
 void PetUIViewModel::setLastHoverX(double value)
 {
-    assign(m_lastHoverX, value, &PetUIViewModel::lastHoverXChanged);
+    publish(this, m_lastHoverX, value);
 }
 
 bool PetUIViewModel::countHeadSample(double x, const QDateTime& now)

@@ -44,9 +44,6 @@ Q_SIGNALS:
     void changed();
 
     void isShowingHUDChanged(bool value);
-    void lastPetTimestampChanged(const QDateTime& value);
-    void petStrokeCountChanged(qint64 value);
-    void lastHoverXChanged(double value);
 
 private:
     template <typename T, typename Arg> void assign(T& field, const T& value, void (PetUIViewModel::*signal)(Arg));

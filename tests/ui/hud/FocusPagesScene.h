@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <functional>
+#include <type_traits>
 
 // The objects the HUD's Focus and Settings pages stand on, over the pet scene's fakes: a calendar without
 // access and without events, login off, the interface in English.
@@ -31,12 +32,20 @@ struct FocusPagesScene : PetScene
         QObject::connect(&localization, &LocalizationManager::currentLanguageChanged, &page,
                          [this, &page](AppLanguage language) {
                              look.language = language;
-                             page.refresh();
+                             restyle(page);
                          });
         QObject::connect(&appearance, &Appearance::isDarkChanged, &page, [this, &page](bool dark) {
             look.scheme = colorScheme(dark);
-            page.refresh();
+            restyle(page);
         });
+    }
+    // A page restyles itself; a card inside one refreshes.
+    template <typename Page> static void restyle(Page& page)
+    {
+        if constexpr (std::is_base_of_v<HUDPage, Page>)
+            page.restyle();
+        else
+            page.refresh();
     }
 
     FocusTabSources focusSources() { return {pomodoro, hud, breathing, calendar, summary, pet, urls, clock}; }

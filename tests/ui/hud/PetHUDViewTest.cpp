@@ -23,7 +23,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -51,6 +53,7 @@ protected:
         return widget;
     }
     QString text(const QString& name) const { return find<QLabel>(name)->text(); }
+    CollectionTabView* collection() const { return static_cast<CollectionTabView*>(hud->page(HUDTab::custom)); }
     void click(const QString& name) { QTest::mouseClick(find(name), Qt::LeftButton); }
 
     PetScene scene;
@@ -62,7 +65,7 @@ protected:
 
 TEST_F(PetHUDViewTest, OpensOnCareWithTheNameInputFromThePetAndTheCardInsideThePanel)
 {
-    EXPECT_TRUE(hud->careTab()->isVisible());
+    EXPECT_TRUE(hud->page(HUDTab::care)->isVisible());
     EXPECT_EQ(model.petNameInput(), QStringLiteral("Mochi"));
     const QRect card = hud->cardRect();
     EXPECT_EQ(card.width(), 340);
@@ -281,6 +284,64 @@ TEST_F(PetHUDViewTest, DecayUpdatesInPlaceWithoutRebuilding)
     EXPECT_EQ(hud->findChildren<QWidget*>(), before);
 }
 
+// Counts paint events per widget.
+class PaintCounter : public QObject
+{
+public:
+    std::map<QObject*, int> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+TEST_F(PetHUDViewTest, ADecayingNeedRepaintsItsRowsAndNothingElseOfTheHeaderOrThePage)
+{
+    struct Case
+    {
+        HUDTab tab;
+        // Widgets whose name starts with one of these may repaint; the header's never do.
+        std::vector<const char*> repainting;
+    };
+    const std::vector<Case> cases{
+        {HUDTab::care, {"hunger", "happiness", "energy", "needsCard"}},
+        {HUDTab::custom, {}},
+    };
+    for (const Case& c : cases) {
+        model.setSelectedTab(c.tab);
+        QTest::qWait(50);
+        PaintCounter counter;
+        const auto widgets = hud->findChildren<QWidget*>();
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(&counter);
+        QLabel* hungerPercent = find<QLabel>(QStringLiteral("hungerPercent"));
+        const QString shown = hungerPercent->text();
+
+        pet.tickDecay(150);
+        QTest::qWait(50);
+
+        EXPECT_EQ(find<QLabel>(QStringLiteral("hungerPercent")), hungerPercent);
+        EXPECT_NE(hungerPercent->text(), shown);
+        if (c.tab == HUDTab::care)
+            EXPECT_GE(counter.paints[find(QStringLiteral("hungerBar"))], 1);
+        for (QWidget* widget : widgets) {
+            if (counter.paints[widget] == 0 || widget->isAncestorOf(hungerPercent))
+                continue;
+            const QString name = widget->objectName();
+            const bool allowed = !hud->header()->isAncestorOf(widget) &&
+                                 std::any_of(c.repainting.begin(), c.repainting.end(), [&](const char* prefix) {
+                                     return !name.isEmpty() && name.startsWith(QLatin1String(prefix));
+                                 });
+            EXPECT_TRUE(allowed) << hudTabRawValue(c.tab).toStdString() << ": " << widget->metaObject()->className()
+                                 << " " << name.toStdString();
+        }
+    }
+}
+
 TEST_F(PetHUDViewTest, CollectionSubTabSurvivesAndSpeciesRowsFollowThePet)
 {
     model.setSelectedTab(HUDTab::custom);
@@ -385,7 +446,7 @@ TEST_F(PetHUDViewTest, AGameOfTwelveCreditsTwentyFourCoinsOnceAndLeavingStopsIt)
     model.setSelectedTab(HUDTab::custom);
     const qsizetype timersBefore = scene.timers.pendingCount();
     model.setCollectionSubTab(CollectionSubTab::game);
-    MiniGameViewModel* game = hud->collectionTab()->game()->game();
+    MiniGameViewModel* game = collection()->game()->game();
     ASSERT_NE(game, nullptr);
     // Nothing falls before the user is there: the first press in the field starts the game.
     EXPECT_FALSE(game->isRunning());
@@ -409,7 +470,7 @@ TEST_F(PetHUDViewTest, AGameOfTwelveCreditsTwentyFourCoinsOnceAndLeavingStopsIt)
     ASSERT_EQ(game->score(), 12);
     // A decay during the game changes nothing of it.
     pet.tickDecay(10);
-    EXPECT_EQ(hud->collectionTab()->game()->game(), game);
+    EXPECT_EQ(collection()->game()->game(), game);
     for (int i = 0; i < 3; ++i) {
         scriptSpawn(scene.random, 0, 260);
         scene.timers.advanceMs(70 * 40);
@@ -431,12 +492,12 @@ TEST_F(PetHUDViewTest, AGameOfTwelveCreditsTwentyFourCoinsOnceAndLeavingStopsIt)
     scriptSpawn(scene.random, 2, 147.5);
     scene.timers.advanceMs(61 * 40);
     model.setCollectionSubTab(CollectionSubTab::species);
-    EXPECT_EQ(hud->collectionTab()->game()->game(), nullptr);
+    EXPECT_EQ(collection()->game()->game(), nullptr);
     EXPECT_EQ(scene.timers.pendingCount(), timersBefore);
     EXPECT_EQ(pet.coins(), coins + 24);
     model.setCollectionSubTab(CollectionSubTab::game);
-    ASSERT_NE(hud->collectionTab()->game()->game(), nullptr);
-    EXPECT_EQ(hud->collectionTab()->game()->game()->score(), 0);
+    ASSERT_NE(collection()->game()->game(), nullptr);
+    EXPECT_EQ(collection()->game()->game()->score(), 0);
     QTest::mousePress(find(QStringLiteral("gameField")), Qt::LeftButton, {}, QPoint(100, 100));
 
     // Hiding the HUD stops it too.
@@ -449,7 +510,7 @@ TEST_F(PetHUDViewTest, AKeyStartsTheGameTheArrowsSteerAndTheKeyboardIsWantedUnti
     model.setSelectedTab(HUDTab::custom);
     model.setCollectionSubTab(CollectionSubTab::game);
     auto* field = find<MiniGameField>(QStringLiteral("gameField"));
-    MiniGameViewModel* game = hud->collectionTab()->game()->game();
+    MiniGameViewModel* game = collection()->game()->game();
     int wanted = 0;
     int done = 0;
     QObject::connect(field, &MiniGameField::keyboardWanted, [&] { ++wanted; });
