@@ -118,7 +118,7 @@ TEST(MusicMonitor, PlaysWhileAnyPlayerPlaysAndShowsTheLastThatStarted)
 
     FakeMusicEventSource source;
     MusicMonitor monitor(source);
-    monitor.startMonitoring();
+    monitor.start();
     for (const auto& s : steps) {
         if (s.track.isEmpty())
             source.report(s.player, {}, s.playerId);
@@ -133,7 +133,7 @@ TEST(MusicMonitor, AppliesReportsLaterInOrderAndAnnouncesOnlyChanges)
 {
     FakeMusicEventSource source;
     MusicMonitor monitor(source);
-    monitor.startMonitoring();
+    monitor.start();
     QSignalSpy playing(&monitor, &MusicMonitor::isMusicPlayingChanged);
     QSignalSpy changes(&monitor, &MusicMonitor::changed);
 
@@ -168,16 +168,16 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
     EXPECT_FALSE(monitor.isMusicPlaying());
     EXPECT_FALSE(monitor.isMonitoring());
 
-    monitor.startMonitoring();
-    monitor.startMonitoring();
+    monitor.start();
+    monitor.start();
     EXPECT_TRUE(monitor.isMonitoring());
     source.setPlaying(MusicSource::spotify, true);
     runQueued();
     EXPECT_TRUE(monitor.isMusicPlaying());
     EXPECT_EQ(changes.size(), 1);
 
-    monitor.stopMonitoring();
-    monitor.stopMonitoring();
+    monitor.stop();
+    monitor.stop();
     EXPECT_FALSE(monitor.isMonitoring());
     source.setPlaying(MusicSource::spotify, false);
     runQueued();
