@@ -62,12 +62,12 @@ public:
 AppDelegate::AppDelegate()
     : m_ownedTimers(std::make_unique<QtTimers>()),
       m_ownedRandom(std::make_unique<SeededRandom>(SeededRandom::defaultSeed())), m_clock(Clock::system()),
-      m_timers(*m_ownedTimers), m_random(*m_ownedRandom), m_localization(m_localization),
+      m_timers(*m_ownedTimers), m_random(*m_ownedRandom), m_localization(LocalizationManager::shared()),
       m_settings(UserDefaults::settings())
 {}
 
 AppDelegate::AppDelegate(const Clock& clock, Timers& timers, RandomSource& random)
-    : m_clock(clock), m_timers(timers), m_random(random), m_localization(m_localization),
+    : m_clock(clock), m_timers(timers), m_random(random), m_localization(LocalizationManager::shared()),
       m_settings(UserDefaults::settings())
 {}
 
