@@ -27,6 +27,7 @@
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
+#include "platform/CalendarProviding.h"
 #include "platform/PlatformServices.h"
 #include "services/CalendarManager.h"
 #include "services/LaunchAtLoginManager.h"
@@ -61,78 +62,39 @@ public:
 AppDelegate::AppDelegate()
     : m_ownedTimers(std::make_unique<QtTimers>()),
       m_ownedRandom(std::make_unique<SeededRandom>(SeededRandom::defaultSeed())), m_clock(Clock::system()),
-      m_timers(*m_ownedTimers), m_random(*m_ownedRandom)
+      m_timers(*m_ownedTimers), m_random(*m_ownedRandom), m_localization(LocalizationManager::shared()),
+      m_settings(UserDefaults::settings())
 {}
 
 AppDelegate::AppDelegate(const Clock& clock, Timers& timers, RandomSource& random)
-    : m_clock(clock), m_timers(timers), m_random(random)
+    : m_clock(clock), m_timers(timers), m_random(random), m_localization(LocalizationManager::shared()),
+      m_settings(UserDefaults::settings())
 {}
 
-// The graph goes in reverse order of building: nothing outlives what it holds a reference to.
-AppDelegate::~AppDelegate()
-{
-    m_saveTimer.reset();
-    m_decayTimer.reset();
-    m_menuBar.reset();
-    m_onboarding.reset();
-    // Its window actions reach the window controller.
-    m_hotkeys.reset();
-    m_windowController.reset();
-    m_urlHandler.reset();
-    m_pomodoro.reset();
-    m_launchAtLogin.reset();
-    m_eventPrompts.reset();
-    m_calendar.reset();
-    m_urlOpener.reset();
-    m_activity.reset();
-    m_activityPrompts.reset();
-    m_wellnessPrompts.reset();
-    m_breathing.reset();
-    m_stretch.reset();
-    m_wellness.reset();
-    m_dailySummary.reset();
-    m_dialogue.reset();
-    m_interactions.reset();
-    m_hudModel.reset();
-    m_uiModel.reset();
-    m_ticker.reset();
-    m_movement.reset();
-    m_music.reset();
-    m_sound.reset();
-    m_particleEmitter.reset();
-    m_particles.reset();
-    m_puppets.reset();
-    m_sprites.reset();
-    m_platform.reset();
-    if (PetState::current() == m_petState.get())
-        PetState::setCurrent(nullptr);
-    m_petState.reset();
-    m_storage.reset();
-    m_atlas.reset();
-}
+AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    // Tool windows: every window of ours is a tool window, kept out of the taskbar.
     // Pet state: the one pet, and the interface language from it.
-    LocalizationManager& localization = LocalizationManager::shared();
     m_atlas = std::make_unique<TesseloAtlasEngine>();
-    m_storage = std::make_unique<StorageService>(PetStateEnvironment{
-        .clock = &m_clock,
-        .localization = &localization,
-        .loadSpeciesAtlas = [atlas = m_atlas.get()](PetSpecies species) { atlas->loadSpeciesAtlas(species); },
-    });
+    m_storage = std::make_unique<StorageService>(
+        m_settings,
+        PetStateEnvironment{
+            .clock = &m_clock,
+            .localization = &m_localization,
+            .loadSpeciesAtlas = [atlas = m_atlas.get()](PetSpecies species) { atlas->loadSpeciesAtlas(species); },
+        });
     m_petState = m_storage->load();
-    PetState::setCurrent(m_petState.get());
-    localization.setCurrentLanguage(m_petState->language());
+    m_localization.setCurrentLanguage(m_petState->language());
     // Atlas.
     m_atlas->loadSpeciesAtlas(m_petState->species());
     // Engines.
     buildEngines();
     m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
     // Windows and menu. The tray menu's setup is where the calendar monitor comes to life: it starts
-    // following the calendar and its 30-second alert check.
+    // following the calendar (with the calendar files' hourly re-read) and its 30-second alert check.
     m_windowController->setup(*m_petState);
+    m_platform->calendarProvider().start();
     m_calendar->start();
     m_menuBar = std::make_unique<MenuBarController>(MenuBarSources{
         .window = *m_windowController,
@@ -156,11 +118,13 @@ void AppDelegate::applicationDidFinishLaunching()
     // Onboarding: a first run adopts a pet first; the pet appears, cheering, once it is adopted.
     if (!m_petState->hasCompletedOnboarding())
         m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
-    // Background: decay and save timers, hotkeys, music and activity watching.
+    // Background: the decay and save timers and the end-of-day check; hotkeys, music and activity watching
+    // (key counting, the minute clock, application watching).
     startBackgroundTimers();
+    m_dailySummary->start();
     m_hotkeys->start();
-    m_music->startMonitoring();
-    m_activity->startMonitoringAppSwitching();
+    m_music->start();
+    m_activity->start();
     // Waiting commands: URLs and a reopen that came before the launch. URLs from later launches arrive
     // through the single-instance socket, wired by main().
     m_urlHandler->execute(std::exchange(m_pendingUrls, {}));
@@ -187,7 +151,7 @@ void AppDelegate::handleReopen()
 
 void AppDelegate::buildEngines()
 {
-    m_platform = std::make_unique<PlatformServices>(m_clock, m_timers, UserDefaults::settings());
+    m_platform = std::make_unique<PlatformServices>(m_clock, m_timers, m_settings);
     m_sprites = std::make_unique<SpriteRegistry>();
     // Rigs load when a view first shows their species: at start, the pet's own.
     m_puppets = std::make_unique<PuppetRegistry>(PuppetRegistry::defaultSearchRoots());
@@ -199,43 +163,38 @@ void AppDelegate::buildEngines()
 
     m_movement = std::make_unique<MovementEngine>(m_platform->screenGeometry(), m_platform->inputActivity(),
                                                   *m_particleEmitter, m_random, m_timers, *m_music, *m_petState);
-    m_movement->startLoops();
+    m_movement->start();
     m_ticker = std::make_unique<DisplayTicker>(m_timers);
     m_uiModel = std::make_unique<PetUIViewModel>();
     m_hudModel = std::make_unique<HUDViewModel>();
     m_interactions = std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
     m_dialogue = std::make_unique<DialogueEngine>(m_clock, m_timers, *m_sound, *m_movement, *m_particles);
-    // Rolls the day over (saving the pet when it does) and starts the end-of-day check.
+    // Rolls the day over, saving the pet when it does.
     m_dailySummary = std::make_unique<DailySummaryManager>(*m_petState, *m_storage, *m_dialogue, *m_sound, *m_particles,
                                                            m_clock, m_timers);
-    m_wellness =
-        std::make_unique<WellnessTracker>(*m_petState, *m_dailySummary, *m_sound, UserDefaults::settings(), m_clock);
+    m_wellness = std::make_unique<WellnessTracker>(*m_petState, *m_dailySummary, *m_sound, m_settings, m_clock);
     m_stretch = std::make_unique<StretchEngine>(m_timers, *m_sound, *m_wellness, *m_movement, *m_particles, *m_dialogue,
-                                                LocalizationManager::shared());
+                                                m_localization);
     m_breathing = std::make_unique<BreathingEngine>(m_timers, *m_sound, *m_petState, *m_dailySummary, *m_dialogue);
-    m_wellnessPrompts =
-        std::make_unique<WellnessPrompts>(*m_dialogue, *m_wellness, *m_petState, *m_movement, *m_particles, *m_sound,
-                                          *m_stretch, LocalizationManager::shared(), m_timers);
-    // Its creation starts the key counting, the minute clock and application watching.
+    m_wellnessPrompts = std::make_unique<WellnessPrompts>(*m_dialogue, *m_wellness, *m_petState, *m_movement,
+                                                          *m_particles, *m_sound, *m_stretch, m_localization, m_timers);
     m_activityPrompts = std::make_unique<WellnessActivityPrompts>(*m_wellnessPrompts, *m_dialogue);
     m_activity = std::make_unique<ActivityMonitor>(m_platform->keyMonitor(), m_platform->activeApplicationWatcher(),
                                                    *m_movement, *m_particles, *m_activityPrompts, *m_petState,
-                                                   LocalizationManager::shared(), m_random, m_timers);
+                                                   m_localization, m_random, m_timers);
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
     // The calendar monitor's alerts show as the pet's prompts; the prompts' snoozes go back to it. It starts
     // with the menu.
-    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), m_clock, m_timers,
-                                                   UserDefaults::settings());
+    m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), m_clock, m_timers, m_settings);
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
-                                                    *m_particles, *m_sound, *m_calendar, *m_urlOpener,
-                                                    LocalizationManager::shared(), m_clock, m_timers);
+                                                    *m_particles, *m_sound, *m_calendar, *m_urlOpener, m_localization,
+                                                    m_clock, m_timers);
     connect(m_calendar.get(), &CalendarManager::alertDue, m_eventPrompts.get(),
             &EventPrompts::triggerCalendarEventReminder);
     connect(m_calendar.get(), &CalendarManager::reminderDue, m_eventPrompts.get(), &EventPrompts::triggerReminderAlert);
     m_launchAtLogin = std::make_unique<LaunchAtLoginManager>(m_platform->launchAtLogin());
     m_pomodoro = std::make_unique<PomodoroManager>(*m_movement, *m_dailySummary, *m_sound, *m_eventPrompts,
                                                    m_platform->notifier(), m_timers);
-    m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor(), *m_petState, *m_sound, *m_pomodoro);
     m_urlHandler = std::make_unique<NooklingURLHandler>(URLCommandTargets{
         .pet = *m_petState,
         .movement = *m_movement,
@@ -258,7 +217,7 @@ void AppDelegate::buildEngines()
     };
     const HUDSources hudSources{
         .model = *m_hudModel,
-        .localization = LocalizationManager::shared(),
+        .localization = m_localization,
         .appearance = m_platform->appearance(),
         .puppets = *m_puppets,
         .wellness = *m_wellness,
@@ -287,16 +246,16 @@ void AppDelegate::buildEngines()
     m_windowController = std::make_unique<WindowController>(
         m_platform->screenGeometry(), m_platform->panelWindowHints(), m_platform->compositorWatcher(),
         m_platform->panelWindowSystem(), *m_movement, *m_interactions, *m_dialogue, viewSources,
-        BubbleSources{*m_dialogue, *m_pomodoro, *m_stretch, *m_activity, LocalizationManager::shared(),
-                      m_platform->appearance()},
+        BubbleSources{*m_dialogue, *m_pomodoro, *m_stretch, *m_activity, m_localization, m_platform->appearance()},
         hudSources);
+    m_hotkeys = std::make_unique<HotkeyManager>(m_platform->keyMonitor(), *m_petState, *m_sound, *m_pomodoro);
     m_hotkeys->setWindowActions({
         .summonToCursor = [controller = m_windowController.get()] { controller->summonToCursor(); },
         .toggleHUD = [controller = m_windowController.get()] { controller->toggleHUD(); },
     });
     m_onboarding = std::make_unique<OnboardingWindowController>(
-        OnboardingSources{viewSources.puppet, LocalizationManager::shared(), m_random}, *m_storage,
-        m_platform->screenGeometry(), m_platform->compositorWatcher());
+        OnboardingSources{viewSources.puppet, m_localization, m_random}, *m_storage, m_platform->screenGeometry(),
+        m_platform->compositorWatcher());
 }
 
 void AppDelegate::startBackgroundTimers()
@@ -331,20 +290,20 @@ void AppDelegate::handleURLEvents(const QStringList& texts)
 
 void AppDelegate::applicationWillTerminate()
 {
-    if (m_hotkeys)
-        m_hotkeys->stop();
-    if (m_music)
-        m_music->stopMonitoring();
-    if (m_activity)
-        m_activity->stopMonitoringAppSwitching();
-    if (m_decayTimer)
-        m_decayTimer->stop();
-    if (m_saveTimer)
-        m_saveTimer->stop();
-    if (m_petState)
-        m_storage->save(*m_petState);
+    // Before the launch there is nothing to stop or save.
+    if (!m_petState)
+        return;
+    m_activity->stop();
+    m_music->stop();
+    m_hotkeys->stop();
+    m_dailySummary->stop();
+    m_decayTimer->stop();
+    m_saveTimer->stop();
+    m_calendar->stop();
+    m_platform->calendarProvider().stop();
+    m_movement->stop();
+    m_storage->save(*m_petState);
     // Links still waiting are not run. The pet is saved as it is now: by the save above, or, when waiting
     // links held saves, once as the hold ends here.
-    if (m_urlHandler)
-        m_urlHandler->cancelPending();
+    m_urlHandler->cancelPending();
 }

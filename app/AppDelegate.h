@@ -28,10 +28,12 @@ class PetInteractions;
 class PetState;
 class HUDViewModel;
 class LaunchAtLoginManager;
+class LocalizationManager;
 class PetUIViewModel;
 class PlatformServices;
 class PomodoroManager;
 class PuppetRegistry;
+class QSettings;
 class RandomSource;
 class SoundFXManager;
 class SpriteRegistry;
@@ -46,15 +48,16 @@ class WellnessTracker;
 class WindowController;
 
 // The composition root: builds the object graph at launch in the launch order, hands every object its
-// collaborators, runs the background timers and URL commands, and tears the graph down in reverse at
-// the end. Main thread only.
+// collaborators, starts each at its launch step, runs the background timers and URL commands, and tears the
+// graph down in reverse at the end. Main thread only.
 class AppDelegate : public QObject
 {
     Q_OBJECT
 public:
     // The real clock, Qt's timers and a random source seeded from the OS (or NOOK_RANDOM_SEED).
     AppDelegate();
-    // Time and chance from the caller (tests); both must outlive the delegate.
+    // Time and chance from the caller (tests); both must outlive the delegate. Both take the process's
+    // localization manager and settings store.
     AppDelegate(const Clock& clock, Timers& timers, RandomSource& random);
     ~AppDelegate() override;
 
@@ -106,8 +109,11 @@ private:
     const Clock& m_clock;
     Timers& m_timers;
     RandomSource& m_random;
+    // The interface language and the settings store, handed to everything that reads them.
+    LocalizationManager& m_localization;
+    QSettings& m_settings;
 
-    std::unique_ptr<NooklingURLHandler> m_urlHandler;
+    // Built in this order by the launch, and so destroyed in reverse: nothing outlives what it holds.
     std::unique_ptr<TesseloAtlasEngine> m_atlas;
     std::unique_ptr<StorageService> m_storage;
     std::unique_ptr<PetState> m_petState;
@@ -118,15 +124,10 @@ private:
     std::unique_ptr<ParticleManagerEmitter> m_particleEmitter;
     std::unique_ptr<SoundFXManager> m_sound;
     std::unique_ptr<MusicMonitor> m_music;
-    std::unique_ptr<HotkeyManager> m_hotkeys;
-    std::unique_ptr<ActivityMonitor> m_activity;
-    std::unique_ptr<ActivityPrompts> m_activityPrompts;
-    std::unique_ptr<PomodoroManager> m_pomodoro;
     std::unique_ptr<MovementEngine> m_movement;
     std::unique_ptr<DisplayTicker> m_ticker;
     std::unique_ptr<PetUIViewModel> m_uiModel;
     std::unique_ptr<HUDViewModel> m_hudModel;
-    std::unique_ptr<LaunchAtLoginManager> m_launchAtLogin;
     std::unique_ptr<PetInteractions> m_interactions;
     std::unique_ptr<DialogueEngine> m_dialogue;
     std::unique_ptr<DailySummaryManager> m_dailySummary;
@@ -134,12 +135,19 @@ private:
     std::unique_ptr<StretchEngine> m_stretch;
     std::unique_ptr<BreathingEngine> m_breathing;
     std::unique_ptr<WellnessPrompts> m_wellnessPrompts;
+    std::unique_ptr<ActivityPrompts> m_activityPrompts;
+    std::unique_ptr<ActivityMonitor> m_activity;
     std::unique_ptr<UrlOpening> m_urlOpener;
     std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<EventPrompts> m_eventPrompts;
+    std::unique_ptr<LaunchAtLoginManager> m_launchAtLogin;
+    std::unique_ptr<PomodoroManager> m_pomodoro;
+    std::unique_ptr<NooklingURLHandler> m_urlHandler;
     std::unique_ptr<WindowController> m_windowController;
-    std::unique_ptr<MenuBarController> m_menuBar;
+    // Its window actions reach the window controller.
+    std::unique_ptr<HotkeyManager> m_hotkeys;
     std::unique_ptr<OnboardingWindowController> m_onboarding;
+    std::unique_ptr<MenuBarController> m_menuBar;
     std::unique_ptr<Timer> m_decayTimer;
     std::unique_ptr<Timer> m_saveTimer;
     QStringList m_pendingUrls;

@@ -136,11 +136,12 @@ int main(int argc, char** argv)
     // Before listening: whoever finds this instance may also stop it. Its launch comes first even then, as
     // the event loop delivers the queued launch before the signal's notice.
     UnixSignals::quitOnTermination(&app);
+    // Before the delegate opens the settings store.
+    StorageService::removeLeftovers();
     AppDelegate delegate;
     if (!instance.listen())
         std::fprintf(stderr, "Nookling cannot receive links from later launches: %s\n",
                      qPrintable(instance.errorString()));
-    StorageService::removeLeftovers();
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::handleURLEvents);
     QObject::connect(&instance, &SingleInstance::showRequested, &delegate, &AppDelegate::handleReopen);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);

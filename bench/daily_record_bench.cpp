@@ -39,7 +39,7 @@ struct Graph
     NoSoundFX soundFX;
     MusicMonitor music{musicSource};
     PetState pet{PetState::Params{.name = QStringLiteral("Bench")}};
-    StorageService storage;
+    StorageService storage{UserDefaults::settings()};
     SoundFXManager sound{soundFX, pet};
     ParticleManager particles{random};
     ParticleManagerEmitter emitter{particles};

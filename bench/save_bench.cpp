@@ -1,6 +1,7 @@
 // One save of the pet: encoding plus both writes (settings and the state file).
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@
 static void BM_SaveState(benchmark::State& bench)
 {
     PetState pet({.name = QStringLiteral("Bench")});
-    StorageService store;
+    StorageService store{UserDefaults::settings()};
     for (auto _ : bench)
         store.save(pet);
 }

@@ -137,7 +137,7 @@ int idle(int seconds, bool withWatchers)
         players = std::make_unique<NoMusicEventSource>();
     }
     MusicMonitor music(*players);
-    music.startMonitoring();
+    music.start();
     spin(1000);
     const long before = contextSwitches();
     QElapsedTimer t;
@@ -178,7 +178,7 @@ int propertySignals(int count)
 {
     MprisMusicEventSource source(QDBusConnection::sessionBus());
     MusicMonitor music(source);
-    music.startMonitoring();
+    music.start();
     int reports = 0;
     QObject::connect(&source, &MusicEventSource::playbackReported, [&] { ++reports; });
     spin(300);

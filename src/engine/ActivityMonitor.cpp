@@ -101,29 +101,21 @@ ActivityMonitor::ActivityMonitor(KeyMonitor& keys, ActiveApplicationWatcher& app
     : QObject(parent), m_keys(keys), m_applications(applications), m_movement(movement), m_particles(particles),
       m_prompts(prompts), m_pet(pet), m_localization(localization), m_random(random)
 {
-    // The key monitor.
-    m_keyConnection = connect(&m_keys, &KeyMonitor::keyPressed, this, [this] { handleKeystroke(); });
-
-    // The minute clock and the burst reset, each first firing one interval from now.
     m_wellnessEvaluationTimer = timers.createTimer();
     m_wellnessEvaluationTimer->onTimeout = [this] { evaluatePeriodicWellness(); };
-    m_wellnessEvaluationTimer->start(minuteMs);
     m_burstResetTimer = timers.createTimer();
     m_burstResetTimer->onTimeout = [this] { m_recentBurstKeystrokes = 0; };
-    m_burstResetTimer->start(burstResetMs);
     m_dismissTimer = timers.createTimer();
     m_dismissTimer->onTimeout = [this] {
         m_dismissTimer->stop();
         setReminderMessage(std::nullopt);
     };
-
-    startMonitoringAppSwitching();
 }
 
 ActivityMonitor::~ActivityMonitor()
 {
     disconnect(m_keyConnection);
-    stopMonitoringAppSwitching();
+    disconnect(m_activationConnection);
 }
 
 void ActivityMonitor::setReminderMessage(std::optional<QString> value)
@@ -151,20 +143,29 @@ void ActivityMonitor::setFrontmostAppName(QString value)
     publish(this, m_frontmostAppName, std::move(value));
 }
 
-void ActivityMonitor::startMonitoringAppSwitching()
+void ActivityMonitor::start()
 {
+    if (isMonitoringAppSwitching())
+        return;
+    m_keyConnection = connect(&m_keys, &KeyMonitor::keyPressed, this, [this] { handleKeystroke(); });
+    // The minute clock and the burst reset, each first firing one interval from now.
+    m_wellnessEvaluationTimer->start(minuteMs);
+    m_burstResetTimer->start(burstResetMs);
     if (const std::optional<ActiveApplication> frontmost = m_applications.frontmostApplication())
         evaluateFrontmostApp(*frontmost);
-    if (!m_activationConnection)
-        m_activationConnection =
-            connect(&m_applications, &ActiveApplicationWatcher::applicationActivated, this,
-                    [this](const ActiveApplication& application) { evaluateFrontmostApp(application); });
+    m_activationConnection =
+        connect(&m_applications, &ActiveApplicationWatcher::applicationActivated, this,
+                [this](const ActiveApplication& application) { evaluateFrontmostApp(application); });
 }
 
-void ActivityMonitor::stopMonitoringAppSwitching()
+void ActivityMonitor::stop()
 {
+    disconnect(m_keyConnection);
+    m_keyConnection = {};
     disconnect(m_activationConnection);
     m_activationConnection = {};
+    m_wellnessEvaluationTimer->stop();
+    m_burstResetTimer->stop();
 }
 
 FrontmostAppCategory ActivityMonitor::categorizeApp(const std::optional<QString>& identifier,

@@ -46,9 +46,9 @@ QString displayName(FrontmostAppCategory category);
 // that proposes the wellness prompts (the dialogue engine's gate decides). Also carries the ambient reminder
 // line of the plain speech bubble.
 //
-// Creating the monitor starts everything: the key counting, the 60-second minute clock, the 600-second burst
-// reset and application watching. Every published field announces every assignment
-// (core/util/Observable.h). Main thread only.
+// start() starts everything: the key counting, the 60-second minute clock, the 600-second burst reset and
+// application watching. Every published field announces every assignment (core/util/Observable.h). Main
+// thread only.
 class ActivityMonitor : public QObject
 {
     Q_OBJECT
@@ -68,10 +68,11 @@ public:
                     QObject* parent = nullptr);
     ~ActivityMonitor() override;
 
-    // Reads the frontmost application now and, unless already watching, watches activations.
-    void startMonitoringAppSwitching();
-    // Stops watching activations; a later start watches again.
-    void stopMonitoringAppSwitching();
+    // Counts keys, starts the minute clock and the burst reset (each first firing one interval from now),
+    // reads the frontmost application and watches activations. Starting while started does nothing.
+    void start();
+    // Stops all of it; a later start() starts again.
+    void stop();
     bool isMonitoringAppSwitching() const { return static_cast<bool>(m_activationConnection); }
 
     // Lower-cases both texts and tests the keyword lists in order (coding, design, media, writing); the first

@@ -28,10 +28,20 @@ DailySummaryManager::DailySummaryManager(PetState& pet, StorageService& storage,
     m_stats.dateString = todayDateString();
     checkDayReset();
     m_evaluateTimer->onTimeout = [this] { checkWorkdayEndPrompt(); };
-    m_evaluateTimer->start(evaluateIntervalMs);
 }
 
 DailySummaryManager::~DailySummaryManager() = default;
+
+void DailySummaryManager::start()
+{
+    if (!m_evaluateTimer->isActive())
+        m_evaluateTimer->start(evaluateIntervalMs);
+}
+
+void DailySummaryManager::stop()
+{
+    m_evaluateTimer->stop();
+}
 
 QString DailySummaryManager::todayDateString() const
 {

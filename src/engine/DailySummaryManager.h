@@ -36,11 +36,14 @@ public:
     static constexpr int evaluateIntervalMs = 60'000;
     static constexpr int wrapUpHour = 17;
 
-    // Runs the day check and starts the 60-second end-of-day check. Every collaborator must outlive the
-    // manager.
+    // Runs the day check. Every collaborator must outlive the manager.
     DailySummaryManager(PetState& pet, StorageService& storage, DialogueEngine& dialogue, SoundFXManager& sound,
                         ParticleManager& particles, const Clock& clock, Timers& timers, QObject* parent = nullptr);
     ~DailySummaryManager() override;
+
+    // Starts and stops the 60-second end-of-day check; a start first fires one interval from now.
+    void start();
+    void stop();
 
     // Today's counters: after every day check equal to the pet state's.
     const DailyStats& stats() const { return m_stats; }

@@ -73,7 +73,7 @@ MovementEngine::MovementEngine(ScreenGeometry& screen, InputActivity& input, Par
 
 MovementEngine::~MovementEngine() = default;
 
-void MovementEngine::startLoops()
+void MovementEngine::start()
 {
     if (m_physicsTimer)
         return;
@@ -92,6 +92,11 @@ void MovementEngine::startLoops()
         stepPhysics(nominalTicks);
     };
     m_physicsTimer->start(tickIntervalMs());
+}
+
+void MovementEngine::stop()
+{
+    m_physicsTimer.reset();
 }
 
 int MovementEngine::tickIntervalMs() const

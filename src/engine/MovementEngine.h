@@ -36,8 +36,9 @@ public:
                    Timers& timers, const MusicMonitor& music, const PetState& pet, QObject* parent = nullptr);
     ~MovementEngine() override;
 
-    // Starts the physics timer; it runs until the engine is destroyed.
-    void startLoops();
+    // Starts and stops the physics timer; retiming a stopped engine does nothing.
+    void start();
+    void stop();
 
     // One physics step standing for `nominalTicks` ticks of 0.033 s: screen limits, drag, work mode, gaze,
     // sleep and waking, falling or walking, clamp, report. Called by the physics timer. The decision

@@ -28,6 +28,9 @@ public:
     virtual void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) = 0;
     // Open reminders due from shortly before now to `lookaheadHours` ahead, in the store's order.
     virtual void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) = 0;
+    // Start and stop the store's own periodic announcements of changes, where it has any.
+    virtual void start() {}
+    virtual void stop() {}
 
 Q_SIGNALS:
     // The store's contents may have changed. May be emitted on any thread.

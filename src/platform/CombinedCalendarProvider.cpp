@@ -116,3 +116,15 @@ QList<ReminderTaskItem> CombinedCalendarProvider::withoutDuplicates(const QList<
     return firstOfEach(
         reminders, [](const ReminderTaskItem& r) { return r.dueDate ? r.dueDate->toMSecsSinceEpoch() : qint64(-1); });
 }
+
+void CombinedCalendarProvider::start()
+{
+    m_first->start();
+    m_second->start();
+}
+
+void CombinedCalendarProvider::stop()
+{
+    m_first->stop();
+    m_second->stop();
+}

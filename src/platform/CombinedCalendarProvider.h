@@ -19,6 +19,9 @@ public:
     void requestAccess(AccessCompletion completion) override;
     void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) override;
     void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) override;
+    // Both parts.
+    void start() override;
+    void stop() override;
 
     CalendarProviding& first() { return *m_first; }
     CalendarProviding& second() { return *m_second; }

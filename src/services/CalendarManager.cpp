@@ -99,6 +99,13 @@ void CalendarManager::start()
         refreshCalendarEvents();
 }
 
+void CalendarManager::stop()
+{
+    disconnect(m_storeChanged);
+    m_storeChanged = {};
+    m_periodicCheckTimer.reset();
+}
+
 CalendarManager::~CalendarManager()
 {
     disconnect(m_storeChanged);

@@ -51,8 +51,11 @@ public:
                     QObject* parent = nullptr);
     ~CalendarManager() override;
 
-    // Follows the provider's changes, starts the check timer and, with access, refreshes. Once.
+    // Follows the provider's changes, starts the check timer and, with access, refreshes. Starting while
+    // started does nothing.
     void start();
+    // Stops following the changes and the check timer; a later start() starts again.
+    void stop();
 
     bool isAuthorized() const { return m_isAuthorized; }
     const QList<CalendarEventItem>& upcomingEvents() const { return m_upcomingEvents; }

@@ -26,16 +26,16 @@ MusicMonitor::MusicMonitor(MusicEventSource& source, QObject* parent) : QObject(
 
 MusicMonitor::~MusicMonitor()
 {
-    stopMonitoring();
+    stop();
 }
 
-void MusicMonitor::startMonitoring()
+void MusicMonitor::start()
 {
-    stopMonitoring();
+    stop();
     m_subscription = connect(&m_source, &MusicEventSource::playbackReported, this, &MusicMonitor::handleReport);
 }
 
-void MusicMonitor::stopMonitoring()
+void MusicMonitor::stop()
 {
     disconnect(m_subscription);
     m_subscription = {};

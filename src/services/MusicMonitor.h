@@ -30,8 +30,8 @@ public:
     ~MusicMonitor() override;
 
     // Starting twice listens once; stopping while stopped does nothing.
-    void startMonitoring();
-    void stopMonitoring();
+    void start();
+    void stop();
     bool isMonitoring() const { return bool(m_subscription); }
 
     bool isMusicPlaying() const { return m_isMusicPlaying; }

@@ -78,7 +78,6 @@ QPointF WindowController::petPanelStartOrigin(const QRectF& visibleFrame)
 void WindowController::setup(PetState& petState)
 {
     m_petState = &petState;
-    PetState::setCurrent(&petState);
 
     const std::optional<QRectF> frame = m_screen.visibleFrame();
     if (!frame)

@@ -48,7 +48,7 @@ public:
                      const HUDSources& hudSources, QObject* parent = nullptr);
     ~WindowController() override;
 
-    // Once at launch: stores the pet state (also as the current one) and, when there is a screen, builds
+    // Once at launch: stores the pet state and, when there is a screen, builds
     // the pet panel with the pet view, shows it when onboarding is complete, connects the motion engine, and
     // re-evaluates the bubble (in a later turn of the event loop) on every change of the dialogue engine's
     // prompt, countdown or praise, the focus timer's state and the stretch coach's activity; a reminder

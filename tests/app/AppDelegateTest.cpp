@@ -31,13 +31,12 @@
 TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
 {
     PetState stored({.name = QStringLiteral("Stored"), .hasCompletedOnboarding = true, .language = AppLanguage::id});
-    StorageService().save(stored);
+    StorageService(UserDefaults::settings()).save(stored);
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     ASSERT_NE(delegate.petState(), nullptr);
-    EXPECT_EQ(PetState::current(), delegate.petState());
     EXPECT_EQ(delegate.petState()->name(), QStringLiteral("Stored"));
     EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::id);
 
@@ -61,14 +60,14 @@ TEST(AppDelegate, LaunchStartsTheDayTheWellnessCountersAndTheBubblesPrompts)
     old.dateString = QStringLiteral("2001-01-01");
     old.hydrationCount = 7;
     PetState stored({.hasCompletedOnboarding = true, .dailyStats = old});
-    StorageService().save(stored);
+    StorageService(UserDefaults::settings()).save(stored);
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     const QString today = DailyStats::todayDateString(Clock::system().now());
     EXPECT_EQ(delegate.dailySummary()->stats().dateString, today);
     EXPECT_EQ(delegate.petState()->dailyStats().hydrationCount, 0);
-    EXPECT_EQ(StorageService().load()->dailyStats().dateString, today);
+    EXPECT_EQ(StorageService(UserDefaults::settings()).load()->dailyStats().dateString, today);
     EXPECT_EQ(UserDefaults::settings().value(QString::fromLatin1(WellnessTracker::kLastDate)).toString(), today);
 
     delegate.dialogue()->present(DialogueMessage(DialogueCategory::standUp, QStringLiteral("UP"), std::nullopt,
@@ -117,7 +116,7 @@ TEST(AppDelegate, TerminationStopsWatchersAndTimersAndSavesWithoutDecay)
     EXPECT_FALSE(delegate.activity()->isMonitoringAppSwitching());
 
     UserDefaults::reset();
-    const auto reloaded = StorageService().load();
+    const auto reloaded = StorageService(UserDefaults::settings()).load();
     EXPECT_EQ(reloaded->name(), QStringLiteral("Saved at exit"));
     EXPECT_EQ(reloaded->hunger(), 85);
 }
@@ -144,7 +143,7 @@ TEST(AppDelegate, UrlTextReachesTheHandlerAsItStandsInOrderAfterTheLaunch)
 
 TEST(AppDelegate, ShortcutsReachTheWindowAndTheFocusTimer)
 {
-    StorageService().save(PetState({.hasCompletedOnboarding = true}));
+    StorageService(UserDefaults::settings()).save(PetState({.hasCompletedOnboarding = true}));
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     HotkeyManager& hotkeys = *delegate.hotkeys();

@@ -34,7 +34,7 @@ protected:
         QDir(StorageService::appSupportFolder()).removeRecursively();
         QDir(StorageService::legacyAppSupportFolder()).removeRecursively();
     }
-    StorageService store;
+    StorageService store{UserDefaults::settings()};
 };
 
 } // namespace
@@ -59,7 +59,7 @@ TEST_F(StorageServiceTest, SaveWritesTheSameBytesToSettingsAndFileAndCreatesTheF
 
     // A new process reads it back from the settings file on disk.
     UserDefaults::reset();
-    EXPECT_EQ(store.load()->name(), QStringLiteral("Biscuit"));
+    EXPECT_EQ(StorageService(UserDefaults::settings()).load()->name(), QStringLiteral("Biscuit"));
 }
 
 TEST_F(StorageServiceTest, DamagedSettingsValueFallsToTheFileWithOneLine)

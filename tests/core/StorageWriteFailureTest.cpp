@@ -64,7 +64,7 @@ class FullDiskSave : public StorageFaults, public ::testing::WithParamInterface<
 
 TEST_P(FullDiskSave, KeepsBothPreviousCopiesAndSaysSoOncePerPlace)
 {
-    StorageService store;
+    StorageService store{UserDefaults::settings()};
     store.save(PetState({.name = QStringLiteral("Biscuit")}));
     const QByteArray fileBefore = readFile(stateFile);
     const QByteArray settingsBefore = readFile(settingsFile);
@@ -121,7 +121,7 @@ TEST_P(UnwritablePlaces, AreNamedOnceUntilASaveThereWorks)
 {
     if (GetParam().permissionBased && ::geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
-    StorageService store;
+    StorageService store{UserDefaults::settings()};
     PetState pet;
     store.save(pet);
     const auto breakBoth = [&] {
@@ -235,7 +235,7 @@ TEST_F(StorageFaults, LocksWhoseOwnerCannotBeAliveGoAtOnce)
     StorageService::removeLeftovers();
     QElapsedTimer timer;
     timer.start();
-    StorageService().save(PetState({.name = QStringLiteral("Quick")}));
+    StorageService(UserDefaults::settings()).save(PetState({.name = QStringLiteral("Quick")}));
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_TRUE(readFile(settingsFile).contains("Quick"));
 }
@@ -265,7 +265,7 @@ TEST_F(StorageFaults, FileSizeSignalMakesTheWriteFailInsteadOfEndingTheProcess)
 // automatic writes must not cut the file short on a full disk.
 TEST_F(StorageFaults, SettingsStayOneObjectAndWriteOnlyWhole)
 {
-    StorageService store;
+    StorageService store{UserDefaults::settings()};
     QSettings& settings = UserDefaults::settings();
     store.save(PetState({.name = QStringLiteral("Biscuit")}));
     const QByteArray before = readFile(settingsFile);
@@ -296,7 +296,7 @@ TEST_F(StorageFaults, SettingsStayOneObjectAndWriteOnlyWhole)
 // blocking, the FIFO is left alone and the problem is named.
 TEST_F(StorageFaults, AFifoInPlaceOfTheSettingsFileNeverBlocksAWrite)
 {
-    StorageService store;
+    StorageService store{UserDefaults::settings()};
     store.save(PetState({.name = QStringLiteral("Biscuit")}));
     QFile::remove(settingsFile);
     const QByteArray fifo = QFile::encodeName(settingsFile);

@@ -98,7 +98,7 @@ TEST_P(UnreadableStateFile, IsPassedOverPromptlyAndNeverSavedOver)
     GetParam().make(stateFile);
     const auto before = kindOf(stateFile);
 
-    StorageService store;
+    StorageService store{UserDefaults::settings()};
     CaptureStderr err;
     QElapsedTimer timer;
     timer.start();
@@ -158,7 +158,7 @@ TEST_P(RepairableStateFile, TheRealPetComesBackOnceItCanBeRead)
         GTEST_SKIP() << "root reads files whatever their permissions";
     GetParam().make(stateFile);
     {
-        StorageService store;
+        StorageService store{UserDefaults::settings()};
         CaptureStderr err;
         const auto pet = store.load();
         EXPECT_EQ(pet->name(), QStringLiteral("Milo"));
@@ -169,7 +169,7 @@ TEST_P(RepairableStateFile, TheRealPetComesBackOnceItCanBeRead)
 
     GetParam().repair(stateFile);
     UserDefaults::reset();
-    StorageService next;
+    StorageService next{UserDefaults::settings()};
     EXPECT_EQ(next.load()->name(), QStringLiteral("Real"));
 }
 
@@ -198,7 +198,7 @@ TEST_P(UnreadableSettingsFile, IsNeitherOpenedNorSavedOver)
     const auto settingsBefore = kindOf(settingsFile);
     const QByteArray fileBefore = readFile(stateFile);
 
-    StorageService store;
+    StorageService store{UserDefaults::settings()};
     CaptureStderr err;
     std::unique_ptr<PetState> pet;
     {

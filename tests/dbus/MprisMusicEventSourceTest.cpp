@@ -63,7 +63,7 @@ protected:
                              reports.push_back({p, id, info});
                          });
         monitor = std::make_unique<MusicMonitor>(*source);
-        monitor->startMonitoring();
+        monitor->start();
     }
     bool waitForPlayers(qsizetype n)
     {

@@ -32,11 +32,13 @@ struct MonitorScene
 {
     MonitorScene() { LocalizationManager::shared().setCurrentLanguage(AppLanguage::en); }
 
+    // Built and started, as the launch does.
     ActivityMonitor& make()
     {
         monitor = std::make_unique<ActivityMonitor>(keys, applications, daily.movement, daily.particles, prompts,
                                                     daily.pet, LocalizationManager::shared(), daily.random,
                                                     daily.timers);
+        monitor->start();
         return *monitor;
     }
     void pressKeys(int n)
@@ -203,6 +205,7 @@ TEST(ActivityMonitorMinuteClock, RequestsGoThroughTheDialogueGate)
     ActivityMonitor monitor(keys, applications, prompts.daily.movement, prompts.daily.particles, activityPrompts,
                             prompts.daily.pet, LocalizationManager::shared(), prompts.daily.random,
                             prompts.daily.timers);
+    monitor.start();
 
     // Another prompt still showing at minute 25: the eye-rest request is dropped, not queued.
     prompts.daily.timers.advanceMs(24 * qint64(ActivityMonitor::minuteMs));
@@ -331,8 +334,9 @@ TEST(ActivityMonitorApplications, StartingTwiceWatchesOnceAndStoppingEndsWatchin
 {
     MonitorScene scene;
     ActivityMonitor& monitor = scene.make();
-    monitor.startMonitoringAppSwitching();
+    monitor.start();
     QCoreApplication::processEvents();
+    EXPECT_EQ(scene.applications.frontmostQueries, 1);
     QSignalSpy published(&monitor, &ActivityMonitor::changed);
 
     scene.applications.activate(u"Inkscape"_s, u"inkscape"_s);
@@ -341,19 +345,54 @@ TEST(ActivityMonitorApplications, StartingTwiceWatchesOnceAndStoppingEndsWatchin
     EXPECT_EQ(published.count(), 2);
     EXPECT_EQ(monitor.activeAppCategory(), Category::design);
 
-    monitor.stopMonitoringAppSwitching();
+    monitor.stop();
     EXPECT_FALSE(monitor.isMonitoringAppSwitching());
     scene.applications.activate(u"mpv"_s, u"mpv"_s);
     QCoreApplication::processEvents();
     EXPECT_EQ(monitor.activeAppCategory(), Category::design);
 
     // Starting again reads the frontmost application and watches again.
-    monitor.startMonitoringAppSwitching();
+    monitor.start();
     QCoreApplication::processEvents();
     EXPECT_EQ(monitor.activeAppCategory(), Category::media);
     scene.applications.activate(u"Gedit"_s, u"gedit"_s);
     QCoreApplication::processEvents();
     EXPECT_EQ(monitor.activeAppCategory(), Category::writing);
+}
+
+// Keys, the minute clock and the windows reach the monitor only from start() to stop().
+TEST(ActivityMonitorApplications, NothingRunsOutsideStartAndStop)
+{
+    MonitorScene scene;
+    scene.applications.frontmost = ActiveApplication{u"mpv"_s, u"mpv"_s};
+    ActivityMonitor monitor(scene.keys, scene.applications, scene.daily.movement, scene.daily.particles, scene.prompts,
+                            scene.daily.pet, LocalizationManager::shared(), scene.daily.random, scene.daily.timers);
+    scene.pressKeys(3);
+    scene.applications.activate(u"Inkscape"_s, u"inkscape"_s);
+    scene.daily.timers.advanceMs(ActivityMonitor::minuteMs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor.keystrokeCount(), 0);
+    EXPECT_EQ(monitor.minutesActiveSitting(), 0);
+    EXPECT_EQ(monitor.activeAppCategory(), Category::standard);
+    EXPECT_EQ(scene.applications.frontmostQueries, 0);
+
+    monitor.start();
+    scene.pressKeys(3);
+    scene.daily.timers.advanceMs(ActivityMonitor::minuteMs);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor.keystrokeCount(), 3);
+    EXPECT_EQ(monitor.minutesActiveSitting(), 1);
+    EXPECT_EQ(monitor.activeAppCategory(), Category::design);
+
+    monitor.stop();
+    const qint64 keys = monitor.keystrokeCount();
+    scene.pressKeys(3);
+    scene.daily.timers.advanceMs(ActivityMonitor::minuteMs);
+    scene.applications.activate(u"mpv"_s, u"mpv"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monitor.keystrokeCount(), keys);
+    EXPECT_EQ(monitor.minutesActiveSitting(), 1);
+    EXPECT_EQ(monitor.activeAppCategory(), Category::design);
 }
 
 TEST(ActivityMonitorApplications, NothingIsPublishedOnceTheMonitorIsGone)

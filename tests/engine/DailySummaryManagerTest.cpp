@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, WrapUpTest,
                                            WrapUpCase{"OnlyYesterdaysRecords", 17, 0, 3, false, false, false}),
                          caseName);
 
-TEST_F(DailySummaryTest, TheMinuteCheckRunsEveryMinuteFromCreation)
+TEST_F(DailySummaryTest, TheMinuteCheckRunsEveryMinuteFromStart)
 {
     DailyStats today = storedDay("2026-06-10", 3, 2);
     today.isBonusClaimed = false;
@@ -254,6 +254,23 @@ TEST_F(DailySummaryTest, TheMinuteCheckRunsEveryMinuteFromCreation)
     ASSERT_TRUE(scene.dialogue.activeDialogue());
     EXPECT_EQ(scene.dialogue.activeDialogue()->category(), DialogueCategory::dailyRitual);
     EXPECT_EQ(scene.soundFX.playedEffects, std::vector{SoundEffect::dialogue});
+}
+
+TEST_F(DailySummaryTest, NoMinuteCheckRunsBeforeStartOrAfterStop)
+{
+    DailyStats today = storedDay("2026-06-10", 3, 2);
+    today.isBonusClaimed = false;
+    scene.pet.setDailyStats(today);
+    scene.clock.set(localTime(2026, 6, 10, 16, 59, 40));
+    DailySummaryManager summary(scene.pet, scene.storage, scene.dialogue, scene.sound, scene.particles, scene.clock,
+                                scene.timers);
+    scene.timers.advance(60); // 17:00:40
+    EXPECT_FALSE(scene.dialogue.activeDialogue());
+
+    summary.start();
+    summary.stop();
+    scene.timers.advance(60);
+    EXPECT_FALSE(scene.dialogue.activeDialogue());
 }
 
 TEST_F(DailySummaryTest, TheWrapUpShowsTodaysNumbersInThePetsLanguageWithClaimAndDone)

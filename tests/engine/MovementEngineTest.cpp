@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MovementEngineTest, EachStepMovesTheParticlesOnByTheTimeItStandsFor)
 {
     engine.setWindowOrigin(QPointF(700, 0));
-    engine.startLoops();
+    engine.start();
     timers.advanceMs(132); // standing
     engine.triggerAction(PetAction::walk, 5);
     timers.advanceMs(66);
@@ -182,7 +182,7 @@ TEST_F(MovementEngineTest, EachStepMovesTheParticlesOnByTheTimeItStandsFor)
 TEST_F(MovementEngineTest, TheLoopFollowsTheRateAndCountsFramesOnItsSteps)
 {
     engine.setWindowOrigin(QPointF(700, 0));
-    engine.startLoops();
+    engine.start();
     // Standing: a step every 66 ms, each worth two ticks of the countdown.
     timers.advanceMs(660);
     EXPECT_EQ(reports.size(), 10u);
@@ -220,4 +220,12 @@ TEST_F(MovementEngineTest, TheLoopFollowsTheRateAndCountsFramesOnItsSteps)
     timers.advanceMs(99);
     EXPECT_EQ(reports.size(), 3u);
     EXPECT_EQ(random.remaining(), 0u);
+
+    // Stopped, it steps no more, not even when something retimes it.
+    engine.stop();
+    engine.triggerAction(PetAction::walk, 5);
+    engine.retime();
+    reports.clear();
+    timers.advanceMs(660);
+    EXPECT_TRUE(reports.empty());
 }

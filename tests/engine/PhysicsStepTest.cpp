@@ -214,7 +214,7 @@ struct ParticleCase
 class GroundParticleTest : public MovementEngineTableTest<ParticleCase>
 {
 protected:
-    GroundParticleTest() { music.startMonitoring(); }
+    GroundParticleTest() { music.start(); }
 };
 
 TEST_P(GroundParticleTest, SleepMarksAndMusicNotesHaveTheirChance)

@@ -339,12 +339,19 @@ TEST_F(IcsProviderTest, AFolderThatCannotBeWatchedIsSkippedQuietly)
     EXPECT_TRUE(warnings.filter("inotify").isEmpty()) << warnings.join('\n').toStdString();
 }
 
-TEST_F(IcsProviderTest, AnHourlyNoticeMovesTheWindowOn)
+// From start() to stop() only: the launch starts it with the calendar monitor.
+TEST_F(IcsProviderTest, AnHourlyNoticeMovesTheWindowOnWhileStarted)
 {
     IcsCalendarProvider provider(clock, timers, settings, options());
     QSignalSpy changes(&provider, &CalendarProviding::storeChanged);
     timers.advance(3600);
+    EXPECT_EQ(changes.size(), 0);
+    provider.start();
+    timers.advance(3600);
     EXPECT_EQ(changes.size(), 1);
+    timers.advance(3600);
+    EXPECT_EQ(changes.size(), 2);
+    provider.stop();
     timers.advance(3600);
     EXPECT_EQ(changes.size(), 2);
 }

@@ -283,6 +283,26 @@ TEST_F(CalendarManagerTest, StoreChangesRefreshThroughTheEventLoop)
     EXPECT_EQ(provider.eventLookaheads.size(), 2u);
 }
 
+TEST_F(CalendarManagerTest, StoppedItNeitherChecksNorFollowsChangesUntilStartedAgain)
+{
+    provider.mockEvents = {startingIn("e", 300)};
+    make();
+    ASSERT_EQ(alerts.calls.size(), 1u);
+    manager->stop();
+    provider.notifyStoreChanged();
+    QCoreApplication::processEvents();
+    timers.advance(300);
+    EXPECT_EQ(provider.eventLookaheads.size(), 1u);
+    EXPECT_EQ(alerts.calls.size(), 1u);
+
+    provider.mockEvents = {startingIn("f", 60)};
+    manager->start();
+    EXPECT_EQ(alerts.calls, (std::vector<Call>{{"e", advance, 5}, {"f", immediate, 0}}));
+    provider.notifyStoreChanged();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(provider.eventLookaheads.size(), 3u);
+}
+
 TEST_F(CalendarManagerTest, AccessRequestGrantsRefreshesAndAnswers)
 {
     provider.authorized = false;

@@ -118,7 +118,7 @@ TEST(MusicMonitor, PlaysWhileAnyPlayerPlaysAndShowsTheLastThatStarted)
 
     FakeMusicEventSource source;
     MusicMonitor monitor(source);
-    monitor.startMonitoring();
+    monitor.start();
     for (const auto& s : steps) {
         if (s.track.isEmpty())
             source.report(s.player, {}, s.playerId);
@@ -133,7 +133,7 @@ TEST(MusicMonitor, AppliesReportsLaterInOrderAndAnnouncesOnlyChanges)
 {
     FakeMusicEventSource source;
     MusicMonitor monitor(source);
-    monitor.startMonitoring();
+    monitor.start();
     // Whether music plays, each time a change moves it.
     std::vector<bool> playing;
     QObject::connect(&monitor, &MusicMonitor::changed, &monitor, [&] {
@@ -172,8 +172,8 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
     EXPECT_FALSE(monitor.isMusicPlaying());
     EXPECT_FALSE(monitor.isMonitoring());
 
-    monitor.startMonitoring();
-    monitor.startMonitoring();
+    monitor.start();
+    monitor.start();
     EXPECT_TRUE(monitor.isMonitoring());
     source.setPlaying(MusicSource::spotify, true);
     runQueued();
@@ -181,8 +181,8 @@ TEST(MusicMonitor, ListensOnlyWhileMonitoringAndOnlyOnce)
     // Playing sets four fields.
     EXPECT_EQ(changes.size(), 4);
 
-    monitor.stopMonitoring();
-    monitor.stopMonitoring();
+    monitor.stop();
+    monitor.stop();
     EXPECT_FALSE(monitor.isMonitoring());
     source.setPlaying(MusicSource::spotify, false);
     runQueued();

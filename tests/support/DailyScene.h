@@ -32,8 +32,8 @@ inline void PrintTo(const DailyStats& s, std::ostream* os)
 
 // What the dialogue engine, the daily summary and the wellness tracker stand on, over fakes: virtual time,
 // scripted chance, recorded sounds, and the real storage in the test's temporary HOME (emptied here). The
-// motion engine's loops do not run. The summary manager is made on demand, since making it runs the day
-// check at the clock's time.
+// motion engine's loops do not run. The summary manager is made (and started) on demand, since making it
+// runs the day check at the clock's time.
 struct DailyScene
 {
     DailyScene()
@@ -45,10 +45,11 @@ struct DailyScene
     DailySummaryManager& makeSummary()
     {
         summary = std::make_unique<DailySummaryManager>(pet, storage, dialogue, sound, particles, clock, timers);
+        summary->start();
         return *summary;
     }
     // The pet as the storage service last wrote it (a fresh pet when nothing was written).
-    std::unique_ptr<PetState> savedPet() { return StorageService().load(); }
+    std::unique_ptr<PetState> savedPet() { return StorageService(UserDefaults::settings()).load(); }
     qsizetype particlesShowing(const QString& text) const
     {
         qsizetype n = 0;
@@ -66,7 +67,7 @@ struct DailyScene
     FakeMusicEventSource musicSource;
     MusicMonitor music{musicSource};
     PetState pet{PetState::Params{}, {.clock = &clock}};
-    StorageService storage{{.clock = &clock}};
+    StorageService storage{UserDefaults::settings(), {.clock = &clock}};
     FakeSoundFX soundFX;
     SoundFXManager sound{soundFX, pet};
     ParticleManager particles{random};

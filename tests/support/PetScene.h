@@ -50,10 +50,15 @@
 
 // The pet window's object graph over fakes: virtual time, scripted chance, a 1600 x 1000 screen, input
 // idle for 10 s, the motion engine's emissions and the sounds played recorded. The engine's loops do not run; tests
-// step it or advance the timers. Rigs come from `rigRoots` (none by default).
+// step it or advance the timers. The end-of-day check and the activity monitor are started, as at launch. Rigs
+// come from `rigRoots` (none by default).
 struct PetScene
 {
-    explicit PetScene(const QStringList& rigRoots = {}) : puppets(rigRoots) {}
+    explicit PetScene(const QStringList& rigRoots = {}) : puppets(rigRoots)
+    {
+        summary.start();
+        activity.start();
+    }
 
     PuppetSources puppetSources()
     {
@@ -97,7 +102,7 @@ struct PetScene
     PetUIViewModel uiModel;
     PetInteractions interactions{pet, movement, sound, particles, timers};
     DialogueEngine dialogue{clock, timers, sound, movement, particles};
-    StorageService storage{{.clock = &clock}};
+    StorageService storage{UserDefaults::settings(), {.clock = &clock}};
     DailySummaryManager summary{pet, storage, dialogue, sound, particles, clock, timers};
     WellnessTracker wellness{pet, summary, sound, UserDefaults::settings(), clock};
     LocalizationManager& localization = LocalizationManager::shared();

@@ -78,7 +78,6 @@ protected:
         scene.pet.setName(QStringLiteral("Mochi"));
         controller.setup(scene.pet);
     }
-    ~HUDPanelTest() override { PetState::setCurrent(nullptr); }
 
     HUDPanel* panel() const { return controller.hudPanel(); }
 

@@ -65,7 +65,6 @@ public:
         calendar.start();
         onboarding.setup(pet);
     }
-    ~MenuBarControllerTest() override { PetState::setCurrent(nullptr); }
 
     void setUpMenu()
     {

@@ -143,7 +143,7 @@ TEST_F(PetViewTest, AFlingRightAndDownIsClampedInTheEnginesUnits)
 // and later moves over the pet move nothing.
 TEST_F(PetViewTest, ADragWhoseButtonIsFoundUpEndsAsADropWithoutItsRelease)
 {
-    engine.startLoops();
+    engine.start();
     scene.pointerButtons.primaryDown = true;
     press({60, 60});
     moveTo({90, 80});
@@ -356,7 +356,7 @@ TEST_F(PetViewTest, WhatStartsMovingBetweenLongRestingStepsIsDrawnFromTheNextTic
         {"toasting", [](PetScene& s) { s.movement.setIsToastingHydration(true); }},
     };
     engine.setWindowOrigin(QPointF(700, 0));
-    engine.startLoops();
+    engine.start();
     int steps = 0;
     QObject::connect(&engine, &MovementEngine::ticked, [&steps] { ++steps; });
     for (const auto& c : cases) {

@@ -35,7 +35,6 @@ protected:
         screen.primary = QRectF(0, 0, 1440, 900);
         pet.setHasCompletedOnboarding(true);
     }
-    ~WindowControllerTest() override { PetState::setCurrent(nullptr); }
 
     PetScene scene;
     FakeScreenGeometry& screen = scene.screen;
@@ -62,7 +61,6 @@ protected:
 TEST_F(WindowControllerTest, SetupPlacesTheVisiblePanelNearTheBottomRightAndHandsItToTheEngine)
 {
     controller.setup(pet);
-    EXPECT_EQ(PetState::current(), &pet);
     PetPanel* panel = controller.panel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->origin(), QPointF(1220, 35));
@@ -104,7 +102,6 @@ TEST_F(WindowControllerTest, NoScreenMeansNoPanelButTheStateIsKept)
     screen.frame.reset();
     controller.setup(pet);
     EXPECT_EQ(controller.panel(), nullptr);
-    EXPECT_EQ(PetState::current(), &pet);
     EXPECT_FALSE(engine.onWindowPositionUpdate);
     controller.showPet(); // nothing to show; must not crash
     controller.setGhostMode(true);

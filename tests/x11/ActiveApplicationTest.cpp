@@ -144,6 +144,7 @@ TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
     RecordingActivityPrompts prompts;
     ActivityMonitor monitor(keys, *m_watcher, daily.movement, daily.particles, prompts, daily.pet,
                             LocalizationManager::shared(), daily.random, daily.timers);
+    monitor.start();
     QSignalSpy activations(m_watcher.get(), &ActiveApplicationWatcher::applicationActivated);
 
     const QString xterm = startXterm();
@@ -194,6 +195,7 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
     RecordingActivityPrompts prompts;
     ActivityMonitor monitor(keys, *m_watcher, daily.movement, daily.particles, prompts, daily.pet,
                             LocalizationManager::shared(), daily.random, daily.timers);
+    monitor.start();
     const QString xterm = startXterm();
     ASSERT_FALSE(xterm.isEmpty());
     activate(xterm);

@@ -131,10 +131,7 @@ struct Graph
         : platform(Clock::system(), timers, UserDefaults::settings()),
           pet(PetState::Params{.name = QStringLiteral("Miso"), .hasCompletedOnboarding = true}), random(7),
           puppets(PuppetRegistry::defaultSearchRoots())
-    {
-        PetState::setCurrent(&pet);
-    }
-    ~Graph() { PetState::setCurrent(nullptr); }
+    {}
 
     PetViewSources viewSources()
     {
@@ -156,7 +153,7 @@ struct Graph
     ChosenAppearance appearance;
     SpriteRegistry sprites;
     PuppetRegistry puppets;
-    StorageService storage;
+    StorageService storage{UserDefaults::settings()};
     ParticleManager particles{random};
     ParticleManagerEmitter emitter{particles};
     SoundFXManager sound{platform.soundFX(), pet};
@@ -282,7 +279,7 @@ int shoot(Graph& g, const QString& out, const QString& heading)
         wallpaper.show();
     g.puppets.loadAllPuppets();
     g.windows.setup(g.pet);
-    g.movement.startLoops();
+    g.movement.start();
     pause(600);
 
     struct Column
@@ -364,7 +361,7 @@ int measure(Graph& g, double seconds)
 {
     g.puppets.loadAllPuppets();
     g.windows.setup(g.pet);
-    g.movement.startLoops();
+    g.movement.start();
     pause(1500);
 
     auto cpuOver = [&](const char* what) {

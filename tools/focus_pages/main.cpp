@@ -10,6 +10,7 @@
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
 #include "core/util/Clock.h"
 #include "engine/BreathingEngine.h"
 #include "engine/PomodoroManager.h"
@@ -346,7 +347,7 @@ int main(int argc, char** argv)
 
     // An adopted pet, so the launch shows the pet and not the adoption window.
     {
-        StorageService storage;
+        StorageService storage{UserDefaults::settings()};
         PetState pet(PetState::Params{.hasCompletedOnboarding = true});
         pet.setName(QStringLiteral("Mochi"));
         storage.save(pet);

@@ -133,9 +133,7 @@ struct Graph
           puppets(PuppetRegistry::defaultSearchRoots())
     {
         puppets.loadAllPuppets();
-        PetState::setCurrent(&pet);
     }
-    ~Graph() { PetState::setCurrent(nullptr); }
 
     PuppetSources puppetSources()
     {
@@ -149,7 +147,7 @@ struct Graph
     ChosenAppearance appearance;
     SpriteRegistry sprites;
     PuppetRegistry puppets;
-    StorageService storage;
+    StorageService storage{UserDefaults::settings()};
     ParticleManager particles{random};
     ParticleManagerEmitter emitter{particles};
     SoundFXManager sound{platform.soundFX(), pet};
@@ -208,7 +206,7 @@ int measure(Graph& graph, double seconds)
                    graph.sound,
                    graph.platform.keyboardFocusReturn()});
     windows.setup(graph.pet);
-    graph.movement.startLoops();
+    graph.movement.start();
     OnboardingWindowController onboarding({graph.puppetSources(), LocalizationManager::shared(), graph.random},
                                           graph.storage, graph.platform.screenGeometry(),
                                           graph.platform.compositorWatcher());

@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     SoundFXManager sound(soundFX, state);
     LocalizationManager& localization = LocalizationManager::shared();
     DialogueEngine dialogue(Clock::system(), timers, sound, movement, particles);
-    StorageService storage;
+    StorageService storage{UserDefaults::settings()};
     DailySummaryManager summary(state, storage, dialogue, sound, particles, Clock::system(), timers);
     WellnessTracker wellness(state, summary, sound, UserDefaults::settings(), Clock::system());
     StretchEngine stretch(timers, sound, wellness, movement, particles, dialogue, localization);

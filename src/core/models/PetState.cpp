@@ -17,8 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-PetState* g_current = nullptr;
-
 // Widest reference-date value whose milliseconds still fit the date type.
 constexpr double kMaxDateSeconds = 9.0e15 / 1000.0;
 
@@ -62,16 +60,6 @@ PetState::PetState(const Params& p, Environment environment, QObject* parent)
 const Clock& PetState::clock() const
 {
     return m_environment.clock ? *m_environment.clock : Clock::system();
-}
-
-PetState* PetState::current()
-{
-    return g_current;
-}
-
-void PetState::setCurrent(PetState* state)
-{
-    g_current = state;
 }
 
 template <typename T, typename Arg, typename Hook>

@@ -70,10 +70,6 @@ public:
     // Also sets the interface language to `params.language`; loads no atlas.
     explicit PetState(const Params& params = Params{}, Environment environment = {}, QObject* parent = nullptr);
 
-    // The live instance, if one was stored (by the application at launch).
-    static PetState* current();
-    static void setCurrent(PetState* state);
-
     // JSON form. toJson throws JsonEncodeError. fromJson throws JsonDecodeError (and builds nothing) only
     // when one of the eleven keys every pet has is missing; a value of the wrong type or out of range takes
     // its default or is clamped.

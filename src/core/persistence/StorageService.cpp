@@ -47,9 +47,9 @@ QString dataFolder(const QString& name)
 
 // The settings value under `key` as bytes. The settings file has no separate type for data, so a
 // hand-written text value is read as its UTF-8 bytes; any other type counts as absent.
-std::optional<QByteArray> defaultsData(const QString& key)
+std::optional<QByteArray> defaultsData(const QSettings& settings, const QString& key)
 {
-    const QVariant value = UserDefaults::settings().value(key);
+    const QVariant value = settings.value(key);
     if (value.typeId() == QMetaType::QByteArray)
         return value.toByteArray();
     if (value.typeId() == QMetaType::QString)
@@ -235,7 +235,7 @@ void StorageService::save(const PetState& state)
     if (m_savesStopped)
         return;
 
-    UserDefaults::settings().setValue(userDefaultsKey(), bytes);
+    m_settings.setValue(userDefaultsKey(), bytes);
     const std::optional<QString> settingsProblem = UserDefaults::sync();
     report(m_settingsFailing, UserDefaults::filePath(), settingsProblem);
 
@@ -305,7 +305,7 @@ std::unique_ptr<PetState> StorageService::load()
     const std::optional<QString> settingsProblem = UserDefaults::readProblem();
     if (settingsProblem) {
         passOver(UserDefaults::filePath(), *settingsProblem);
-    } else if (const auto data = defaultsData(userDefaultsKey())) {
+    } else if (const auto data = defaultsData(m_settings, userDefaultsKey())) {
         try {
             return loaded(decode(*data, m_environment));
         } catch (const JsonDecodeError& error) {
@@ -316,7 +316,7 @@ std::unique_ptr<PetState> StorageService::load()
     if (auto state = decodeFile(stateFilePath(), &brokenFile))
         return loaded(std::move(state));
     if (!settingsProblem) {
-        if (const auto data = defaultsData(legacyUserDefaultsKey())) {
+        if (const auto data = defaultsData(m_settings, legacyUserDefaultsKey())) {
             try {
                 return loaded(decode(*data, m_environment));
             } catch (const JsonDecodeError&) {

@@ -9,14 +9,19 @@
 #include <memory>
 #include <optional>
 
+class QSettings;
+
 // Keeps the pet state across runs: the same pretty-printed JSON in the settings under
 // "com.brindlewort.Nookling.state" and in ~/.local/share/Nookling/pet_state.json.
 // Main thread only; every call is synchronous.
 class StorageService
 {
 public:
-    // Pets it loads get `environment`.
-    explicit StorageService(PetStateEnvironment environment = {}) : m_environment(std::move(environment)) {}
+    // Keeps the state in `settings` (the app's store, UserDefaults::settings(), which must outlive this);
+    // pets it loads get `environment`.
+    explicit StorageService(QSettings& settings, PetStateEnvironment environment = {})
+        : m_settings(settings), m_environment(std::move(environment))
+    {}
     // Ends a hold still in place, writing what it held.
     ~StorageService();
 
@@ -59,6 +64,7 @@ public:
     static constexpr qint64 maxStateFileBytes = 1024 * 1024;
 
 private:
+    QSettings& m_settings;
     PetStateEnvironment m_environment;
     // Copies a stored place whose document cannot be decoded to `<path>.broken-<time>` and says so; when
     // that fails, `unreadable` names the place so nothing is saved over it.

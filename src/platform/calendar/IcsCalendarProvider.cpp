@@ -168,13 +168,23 @@ IcsCalendarProvider::IcsCalendarProvider(const Clock& clock, Timers& timers, QSe
         announceChange();
     };
     m_hourly->onTimeout = [this] { Q_EMIT storeChanged(); };
-    m_hourly->start(kHourMs);
     rewatch();
 }
 
 IcsCalendarProvider::IcsCalendarProvider(const Clock& clock, Timers& timers, QSettings& settings)
     : IcsCalendarProvider(clock, timers, settings, Options{})
 {}
+
+void IcsCalendarProvider::start()
+{
+    if (!m_hourly->isActive())
+        m_hourly->start(kHourMs);
+}
+
+void IcsCalendarProvider::stop()
+{
+    m_hourly->stop();
+}
 
 // The worker finishes before anything it reports to goes away.
 IcsCalendarProvider::~IcsCalendarProvider()

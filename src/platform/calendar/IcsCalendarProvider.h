@@ -52,6 +52,9 @@ public:
     void requestAccess(AccessCompletion completion) override;
     void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) override;
     void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) override;
+    // The hourly tick, first firing an hour after start().
+    void start() override;
+    void stop() override;
 
     const IcsSourceFolders& folders() const { return m_options.folders; }
     // Folders being watched, whether a change waits to be announced, and how many files the last fetches

@@ -49,7 +49,6 @@ protected:
         pet.setHasCompletedOnboarding(true);
         controller.setup(pet);
     }
-    ~SpeechBubbleControllerTest() override { PetState::setCurrent(nullptr); }
 
     void settle() { QCoreApplication::processEvents(); }
     BubblePanel* panel() const { return controller.bubblePanel(); }

@@ -30,7 +30,6 @@ TEST_F(OnboardingViewModelTest, StartsOnTheCatNamedMiloWithAPreviewOfItsOwn)
     EXPECT_EQ(model.petName(), QStringLiteral("Milo"));
     EXPECT_EQ(model.previewState().species(), PetSpecies::puppetCat);
     EXPECT_EQ(model.previewState().name(), QStringLiteral("Milo"));
-    EXPECT_NE(&model.previewState(), PetState::current());
 }
 
 TEST_F(OnboardingViewModelTest, ThePreviewSpeaksTheScreensLanguageAndBuildingItChangesNoLanguage)

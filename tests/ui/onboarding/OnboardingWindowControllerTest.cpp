@@ -2,6 +2,7 @@
 
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "core/persistence/UserDefaults.h"
 #include "support/FakeCompositorWatcher.h"
 #include "support/OnboardingScene.h"
 #include "support/TestFiles.h"
@@ -45,7 +46,6 @@ protected:
     }
     ~OnboardingWindowControllerTest() override
     {
-        PetState::setCurrent(nullptr);
         // An adoption saves the pet: the next test starts without it.
         QFile::remove(StorageService::stateFilePath());
     }
@@ -66,7 +66,7 @@ protected:
     OnboardingScene scene;
     FakeScreenGeometry& screen = scene.pets.screen;
     FakeCompositorWatcher compositor;
-    StorageService storage;
+    StorageService storage{UserDefaults::settings()};
     PetState pet{PetState::Params{.name = QStringLiteral("Old"),
                                   .hunger = 40,
                                   .level = 3,
