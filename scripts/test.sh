@@ -18,8 +18,10 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
 xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24")
 status=0
-# Every test but the X11 ones is deterministic: a failure counts at once.
+# Each test program runs whole (the longest in shards), side by side. Every test but the X11 ones is
+# deterministic: a failure counts at once.
 "${xvfb[@]}" ctest --output-on-failure --parallel "$(nproc)" --label-exclude "^x11$" "$@" || status=1
-# The X11 tests drive a real X server and window manager; one retry absorbs a rare scheduling hiccup there.
+# The X11 tests drive a real X server and window manager; one retry absorbs a rare scheduling hiccup there. It
+# runs the X11 programs again whole, and the desktop program's failed tests alone (each its own entry).
 "${xvfb[@]}" ctest --output-on-failure --parallel "$(nproc)" --label-regex "^x11$" --repeat until-pass:2 "$@" || status=1
 exit $status

@@ -183,19 +183,30 @@ protected:
             GTEST_SKIP() << why.toStdString();
         session = std::make_unique<EdsSession>();
         ASSERT_TRUE(session->busUp()) << "no private session bus";
-        // GLib ends a process whose session bus goes away; this one's goes away after the last test, maybe
-        // while the store's clients still hold it.
+        // GLib ends a process whose session bus goes away; this one's goes away at the end of each test. The
+        // connection is shared while someone holds it, so it is held to the end.
         sessionBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         ASSERT_NE(sessionBus, nullptr);
         g_dbus_connection_set_exit_on_close(sessionBus, FALSE);
     }
-    static void TearDownTestSuite() { EdsSession::stopBus(); }
     void TearDown() override
     {
         calendars.clear();
         g_clear_object(&registry);
         session.reset();
+        // GLib hands out its session bus for as long as anyone holds it, closed or not: the next test in this
+        // process reaches its own bus only once the last holder (the store's clients let go on their own
+        // threads) is gone. Waited for a while, not required.
+        GWeakRef bus;
+        g_weak_ref_init(&bus, sessionBus);
         g_clear_object(&sessionBus);
+        waitUntil([&] {
+            auto* held = static_cast<GObject*>(g_weak_ref_get(&bus));
+            const bool gone = held == nullptr;
+            g_clear_object(&held);
+            return gone;
+        });
+        g_weak_ref_clear(&bus);
         // The next test starts with no calendars, in the store or in files, and no consent.
         for (const auto location : {QStandardPaths::GenericDataLocation, QStandardPaths::GenericConfigLocation,
                                     QStandardPaths::GenericCacheLocation})

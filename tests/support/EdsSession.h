@@ -12,33 +12,12 @@
 #include <memory>
 #include <signal.h>
 
-// The desktop's calendar store for one test: evolution-data-server's source registry and calendar factory,
-// started on the test process's private session bus under the test's own HOME and XDG folders. Nothing is
-// started on demand: what the test starts is all there is.
+// The desktop's calendar store for one test process: a private session bus, made this process's session bus,
+// with evolution-data-server's source registry and calendar factory started on it under the test's own HOME
+// and XDG folders. Nothing is started on demand: what the test starts is all there is.
 class EdsSession
 {
 public:
-    // The private session bus, made this process's session bus before anything has used the session bus. Qt
-    // and GLib keep their first session-bus connection for the life of the process, so one bus serves every
-    // test of the process: made by the first session, stopped by stopBus() at the end of the tests.
-    static PrivateBus& bus()
-    {
-        if (!s_bus) {
-            s_bus = new PrivateBus;
-            if (!s_bus->address.isEmpty()) {
-                qputenv("DBUS_SESSION_BUS_ADDRESS", s_bus->address.toUtf8());
-                // dconf's own bus connection would end the process when the private bus goes.
-                qputenv("GSETTINGS_BACKEND", "memory");
-            }
-        }
-        return *s_bus;
-    }
-    static void stopBus()
-    {
-        delete s_bus;
-        s_bus = nullptr;
-    }
-
     static QString service(const QString& name)
     {
         for (const QString& dir : {QStringLiteral("/usr/libexec"), QStringLiteral("/usr/libexec/evolution-data-server"),
@@ -58,10 +37,15 @@ public:
         return {};
     }
 
-    EdsSession() : m_bus(bus())
+    // Before anything in this process has used the session bus.
+    EdsSession()
     {
-        if (!m_bus.address.isEmpty())
-            m_watch = std::make_unique<QDBusConnection>(m_bus.connect(QStringLiteral("eds-session")));
+        if (m_bus.address.isEmpty())
+            return;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address.toUtf8());
+        // dconf's own bus connection would end the process when the private bus goes.
+        qputenv("GSETTINGS_BACKEND", "memory");
+        m_watch = std::make_unique<QDBusConnection>(m_bus.connect(QStringLiteral("eds-session")));
     }
     ~EdsSession()
     {
@@ -74,19 +58,14 @@ public:
                 p->kill();
             p->waitForFinished(1000);
         }
-        // The bus stays: the next test starts with neither service on it.
-        if (m_watch)
-            waitUntil([&] {
-                return !m_watch->interface()->isServiceRegistered(QLatin1String(kFactoryBusName)).value() &&
-                       !m_watch->interface()->isServiceRegistered(QLatin1String(kRegistryBusName)).value();
-            });
     }
 
     bool busUp() const { return m_watch && m_watch->isConnected(); }
 
     bool startRegistry()
     {
-        return start(m_registry, QStringLiteral("evolution-source-registry"), QLatin1String(kRegistryBusName));
+        return start(m_registry, QStringLiteral("evolution-source-registry"),
+                     QStringLiteral("org.gnome.evolution.dataserver.Sources5"));
     }
     // `args` as for evolution-calendar-factory; a factory started with no client waiting ends on its own
     // unless kept running.
@@ -112,8 +91,6 @@ public:
 
 private:
     static constexpr const char* kFactoryBusName = "org.gnome.evolution.dataserver.Calendar8";
-    static constexpr const char* kRegistryBusName = "org.gnome.evolution.dataserver.Sources5";
-    static inline PrivateBus* s_bus = nullptr;
 
     bool start(QProcess& process, const QString& name, const QString& busName, const QStringList& args = {})
     {
@@ -134,7 +111,7 @@ private:
         return waitUntil([&] { return m_watch->interface()->isServiceRegistered(busName).value(); }, 15000);
     }
 
-    PrivateBus& m_bus;
+    PrivateBus m_bus;
     std::unique_ptr<QDBusConnection> m_watch;
     QProcess m_registry;
     QProcess m_factory;
