@@ -15,6 +15,7 @@
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
@@ -83,6 +84,7 @@ AppDelegate::~AppDelegate()
     m_launchAtLogin.reset();
     m_eventPrompts.reset();
     m_calendar.reset();
+    m_meetingLinks.reset();
     m_urlOpener.reset();
     m_activity.reset();
     m_activityPrompts.reset();
@@ -147,7 +149,7 @@ void AppDelegate::applicationDidFinishLaunching()
         .atlas = *m_atlas,
         .particles = *m_particles,
         .storage = *m_storage,
-        .urls = *m_urlOpener,
+        .meetingLinks = *m_meetingLinks,
         .clock = m_clock,
         .appearance = m_platform->appearance(),
     });
@@ -222,12 +224,13 @@ void AppDelegate::buildEngines()
                                                    *m_movement, *m_particles, *m_activityPrompts, *m_petState,
                                                    LocalizationManager::shared(), m_random, m_timers);
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    m_meetingLinks = std::make_unique<MeetingLinkOpener>(*m_urlOpener);
     // The calendar monitor's alerts show as the pet's prompts; the prompts' snoozes go back to it. It starts
     // with the menu.
     m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), m_clock, m_timers,
                                                    UserDefaults::settings());
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
-                                                    *m_particles, *m_sound, *m_calendar, *m_urlOpener,
+                                                    *m_particles, *m_sound, *m_calendar, *m_meetingLinks,
                                                     LocalizationManager::shared(), m_clock, m_timers);
     connect(m_calendar.get(), &CalendarManager::alertDue, m_eventPrompts.get(),
             &EventPrompts::triggerCalendarEventReminder);
@@ -272,7 +275,7 @@ void AppDelegate::buildEngines()
         .breathing = *m_breathing,
         .calendar = *m_calendar,
         .summary = *m_dailySummary,
-        .urls = *m_urlOpener,
+        .meetingLinks = *m_meetingLinks,
         .clock = m_clock,
         .storage = *m_storage,
         .launchAtLogin = *m_launchAtLogin,

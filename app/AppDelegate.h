@@ -28,6 +28,7 @@ class PetInteractions;
 class PetState;
 class HUDViewModel;
 class LaunchAtLoginManager;
+class MeetingLinkOpener;
 class PetUIViewModel;
 class PlatformServices;
 class PomodoroManager;
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<BreathingEngine> m_breathing;
     std::unique_ptr<WellnessPrompts> m_wellnessPrompts;
     std::unique_ptr<UrlOpening> m_urlOpener;
+    std::unique_ptr<MeetingLinkOpener> m_meetingLinks;
     std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<EventPrompts> m_eventPrompts;
     std::unique_ptr<WindowController> m_windowController;

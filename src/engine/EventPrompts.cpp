@@ -9,11 +9,10 @@
 #include "core/util/Timers.h"
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/MovementEngine.h"
-#include "engine/UrlOpening.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
-#include "platform/MeetingLinks.h"
 #include "services/SoundFXManager.h"
 
 #include <QPointer>
@@ -31,11 +30,11 @@ const QString kCalendarIcon = QStringLiteral("calendar.badge.clock");
 
 EventPrompts::EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary,
                            PetState& pet, MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound,
-                           CalendarManager& calendar, UrlOpening& urls, const LocalizationManager& localization,
-                           const Clock& clock, Timers& timers, QObject* parent)
+                           CalendarManager& calendar, MeetingLinkOpener& meetingLinks,
+                           const LocalizationManager& localization, const Clock& clock, Timers& timers, QObject* parent)
     : QObject(parent), m_dialogue(dialogue), m_wellness(wellness), m_summary(summary), m_pet(pet), m_movement(movement),
-      m_particles(particles), m_sound(sound), m_calendar(calendar), m_urls(urls), m_localization(localization),
-      m_clock(clock), m_timers(timers)
+      m_particles(particles), m_sound(sound), m_calendar(calendar), m_meetingLinks(meetingLinks),
+      m_localization(localization), m_clock(clock), m_timers(timers)
 {
     // The next waiting alert shows once the bubble's prompt has gone, however it went. It waits a turn of the
     // loop: the prompt may go in the middle of a button's or the close box's handling, which may dismiss
@@ -185,7 +184,7 @@ void EventPrompts::presentMeeting(const CalendarEventItem& event, CalendarAlertP
 
     QList<DialogueAction> actions;
     if (event.meetingURL) {
-        UrlOpening& urls = m_urls;
+        MeetingLinkOpener& meetingLinks = m_meetingLinks;
         const QUrl link = *event.meetingURL;
         actions.append({
             .title = L10n::calendarActionJoin(language),
@@ -194,10 +193,8 @@ void EventPrompts::presentMeeting(const CalendarEventItem& event, CalendarAlertP
             .rewardXP = 10,
             .rewardCoins = 5,
             .onExecute =
-                [attend, link, &urls] {
-                    // The link comes from a calendar file: only a known meeting site over the web is opened.
-                    if (MeetingLinks::isVideoMeetingURL(link))
-                        urls.openUrl(link);
+                [attend, link, &meetingLinks] {
+                    meetingLinks.open(link);
                     attend();
                     return DialogueResolution::dismiss();
                 },

@@ -20,6 +20,7 @@ class HUDTabDock;
 class KeyboardFocusReturn;
 class LaunchAtLoginManager;
 class LocalizationManager;
+class MeetingLinkOpener;
 class MovementEngine;
 class PaintedWidget;
 class ParticleManager;
@@ -33,7 +34,6 @@ class SoundFXManager;
 class StorageService;
 class StretchEngine;
 class Timers;
-class UrlOpening;
 class WellnessPrompts;
 class WellnessTracker;
 
@@ -55,7 +55,7 @@ struct HUDSources
     BreathingEngine& breathing;
     CalendarManager& calendar;
     DailySummaryManager& summary;
-    UrlOpening& urls;
+    MeetingLinkOpener& meetingLinks;
     const Clock& clock;
     StorageService& storage;
     LaunchAtLoginManager& launchAtLogin;

@@ -39,7 +39,7 @@ struct FocusPagesScene : PetScene
         });
     }
 
-    FocusTabSources focusSources() { return {pomodoro, hud, breathing, calendar, summary, pet, urls, clock}; }
+    FocusTabSources focusSources() { return {pomodoro, hud, breathing, calendar, summary, pet, meetingLinks, clock}; }
     SettingsTabSources settingsSources(std::function<void()> onAdoptAgain = {})
     {
         return {pet, hud, storage, calendar, launchAtLogin, sound, localization, appearance, std::move(onAdoptAgain)};
