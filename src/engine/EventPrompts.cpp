@@ -11,6 +11,7 @@
 #include "engine/DialogueEngine.h"
 #include "engine/MeetingLinkOpener.h"
 #include "engine/MovementEngine.h"
+#include "engine/RewardedAction.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
 #include "services/SoundFXManager.h"
@@ -53,20 +54,21 @@ void EventPrompts::triggerPomodoroCompleted(qint64 minutes)
     const AppLanguage language = m_localization.currentLanguage();
     QPointer<DialogueEngine> dialogue(&m_dialogue);
     WellnessTracker& wellness = m_wellness;
-    QList<DialogueAction> actions{{
-        .title = L10n::pomodoroCompleteAction(language),
-        .icon = QStringLiteral("cup.and.saucer.fill"),
-        .style = DialogueActionStyle::primary,
-        .rewardXP = 20,
-        .rewardCoins = 10,
-        .onExecute =
-            [dialogue, &wellness] {
-                wellness.recordStretch(20, 10);
-                if (dialogue)
-                    dialogue->showPraiseAndDismiss(QStringLiteral("Enjoy your rest! You earned it! ☕"), true);
-                return DialogueResolution::dismiss();
-            },
-    }};
+    QList<DialogueAction> actions{payingDeclaredReward(
+        {
+            .title = L10n::pomodoroCompleteAction(language),
+            .icon = QStringLiteral("cup.and.saucer.fill"),
+            .style = DialogueActionStyle::primary,
+            .rewardXP = 20,
+            .rewardCoins = 10,
+            .onExecute =
+                [dialogue] {
+                    if (dialogue)
+                        dialogue->showPraiseAndDismiss(QStringLiteral("Enjoy your rest! You earned it! ☕"), true);
+                    return DialogueResolution::dismiss();
+                },
+        },
+        [&wellness](qint64 xp, qint64 coins) { wellness.recordStretch(xp, coins); })};
     m_dialogue.present(DialogueMessage(DialogueCategory::pomodoroFocus, L10n::pomodoroCompleteTitle(language),
                                        std::nullopt, L10n::pomodoroCompleteBody(minutes, language), actions,
                                        std::nullopt));
@@ -175,9 +177,11 @@ void EventPrompts::presentMeeting(const CalendarEventItem& event, CalendarAlertP
     DailySummaryManager& summary = m_summary;
     PetState& pet = m_pet;
     const LocalizationManager& localization = m_localization;
-    const auto attend = [dialogue, &summary, &pet, &localization] {
+    const auto attend = [&summary, &pet](qint64 xp, qint64 coins) {
         summary.recordMeetingAttended();
-        pet.grantReward(10, 5);
+        pet.grantReward(xp, coins);
+    };
+    const auto praise = [dialogue, &localization] {
         if (dialogue)
             dialogue->showPraiseAndDismiss(L10n::calendarPraise(localization.currentLanguage()), true);
     };
@@ -186,32 +190,36 @@ void EventPrompts::presentMeeting(const CalendarEventItem& event, CalendarAlertP
     if (event.meetingURL) {
         MeetingLinkOpener& meetingLinks = m_meetingLinks;
         const QUrl link = *event.meetingURL;
-        actions.append({
-            .title = L10n::calendarActionJoin(language),
-            .icon = QStringLiteral("video.fill"),
-            .style = DialogueActionStyle::primary,
+        actions.append(payingDeclaredReward(
+            {
+                .title = L10n::calendarActionJoin(language),
+                .icon = QStringLiteral("video.fill"),
+                .style = DialogueActionStyle::primary,
+                .rewardXP = 10,
+                .rewardCoins = 5,
+                .onExecute =
+                    [praise, link, &meetingLinks] {
+                        meetingLinks.open(link);
+                        praise();
+                        return DialogueResolution::dismiss();
+                    },
+            },
+            attend));
+    }
+    actions.append(payingDeclaredReward(
+        {
+            .title = L10n::calendarActionReady(language),
+            .icon = QStringLiteral("checkmark.circle.fill"),
+            .style = event.meetingURL ? DialogueActionStyle::secondary : DialogueActionStyle::primary,
             .rewardXP = 10,
             .rewardCoins = 5,
             .onExecute =
-                [attend, link, &meetingLinks] {
-                    meetingLinks.open(link);
-                    attend();
+                [praise] {
+                    praise();
                     return DialogueResolution::dismiss();
                 },
-        });
-    }
-    actions.append({
-        .title = L10n::calendarActionReady(language),
-        .icon = QStringLiteral("checkmark.circle.fill"),
-        .style = event.meetingURL ? DialogueActionStyle::secondary : DialogueActionStyle::primary,
-        .rewardXP = 10,
-        .rewardCoins = 5,
-        .onExecute =
-            [attend] {
-                attend();
-                return DialogueResolution::dismiss();
-            },
-    });
+        },
+        attend));
     if (advance) {
         CalendarManager& calendar = m_calendar;
         const QString id = event.id;
@@ -242,21 +250,24 @@ void EventPrompts::presentReminder(const ReminderTaskItem& reminder)
     CalendarManager& calendar = m_calendar;
     const QString id = reminder.id;
     QList<DialogueAction> actions{
-        {
-            .title = L10n::reminderActionDone(language),
-            .icon = QStringLiteral("checkmark.circle.fill"),
-            .style = DialogueActionStyle::primary,
-            .rewardXP = 15,
-            .rewardCoins = 8,
-            .onExecute =
-                [dialogue, &summary, &pet, &localization] {
-                    summary.recordErgonomicBreak();
-                    pet.grantReward(15, 8);
-                    if (dialogue)
-                        dialogue->showPraiseAndDismiss(L10n::reminderPraise(localization.currentLanguage()), true);
-                    return DialogueResolution::dismiss();
-                },
-        },
+        payingDeclaredReward(
+            {
+                .title = L10n::reminderActionDone(language),
+                .icon = QStringLiteral("checkmark.circle.fill"),
+                .style = DialogueActionStyle::primary,
+                .rewardXP = 15,
+                .rewardCoins = 8,
+                .onExecute =
+                    [dialogue, &localization] {
+                        if (dialogue)
+                            dialogue->showPraiseAndDismiss(L10n::reminderPraise(localization.currentLanguage()), true);
+                        return DialogueResolution::dismiss();
+                    },
+            },
+            [&summary, &pet](qint64 xp, qint64 coins) {
+                summary.recordErgonomicBreak();
+                pet.grantReward(xp, coins);
+            }),
         {
             .title = L10n::reminderActionLater(language),
             .icon = kSnoozeIcon,
