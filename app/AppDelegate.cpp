@@ -15,6 +15,7 @@
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/MovementEngine.h"
 #include "engine/ParticleEmitting.h"
 #include "engine/PetInteractions.h"
@@ -109,7 +110,7 @@ void AppDelegate::applicationDidFinishLaunching()
         .atlas = *m_atlas,
         .particles = *m_particles,
         .storage = *m_storage,
-        .urls = *m_urlOpener,
+        .meetingLinks = *m_meetingLinks,
         .clock = m_clock,
         .appearance = m_platform->appearance(),
     });
@@ -183,12 +184,13 @@ void AppDelegate::buildEngines()
                                                    *m_movement, *m_particles, *m_activityPrompts, *m_petState,
                                                    m_localization, m_random, m_timers);
     m_urlOpener = std::make_unique<DesktopUrlOpener>();
+    m_meetingLinks = std::make_unique<MeetingLinkOpener>(*m_urlOpener);
     // The calendar monitor's alerts show as the pet's prompts; the prompts' snoozes go back to it. It starts
     // with the menu.
     m_calendar = std::make_unique<CalendarManager>(m_platform->calendarProvider(), m_clock, m_timers, m_settings);
     m_eventPrompts = std::make_unique<EventPrompts>(*m_dialogue, *m_wellness, *m_dailySummary, *m_petState, *m_movement,
-                                                    *m_particles, *m_sound, *m_calendar, *m_urlOpener, m_localization,
-                                                    m_clock, m_timers);
+                                                    *m_particles, *m_sound, *m_calendar, *m_meetingLinks,
+                                                    m_localization, m_clock, m_timers);
     connect(m_calendar.get(), &CalendarManager::alertDue, m_eventPrompts.get(),
             &EventPrompts::triggerCalendarEventReminder);
     connect(m_calendar.get(), &CalendarManager::reminderDue, m_eventPrompts.get(), &EventPrompts::triggerReminderAlert);
@@ -231,7 +233,7 @@ void AppDelegate::buildEngines()
         .breathing = *m_breathing,
         .calendar = *m_calendar,
         .summary = *m_dailySummary,
-        .urls = *m_urlOpener,
+        .meetingLinks = *m_meetingLinks,
         .clock = m_clock,
         .storage = *m_storage,
         .launchAtLogin = *m_launchAtLogin,

@@ -29,6 +29,7 @@ class PetState;
 class HUDViewModel;
 class LaunchAtLoginManager;
 class LocalizationManager;
+class MeetingLinkOpener;
 class PetUIViewModel;
 class PlatformServices;
 class PomodoroManager;
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<ActivityPrompts> m_activityPrompts;
     std::unique_ptr<ActivityMonitor> m_activity;
     std::unique_ptr<UrlOpening> m_urlOpener;
+    std::unique_ptr<MeetingLinkOpener> m_meetingLinks;
     std::unique_ptr<CalendarManager> m_calendar;
     std::unique_ptr<EventPrompts> m_eventPrompts;
     std::unique_ptr<LaunchAtLoginManager> m_launchAtLogin;

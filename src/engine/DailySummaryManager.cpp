@@ -164,8 +164,9 @@ DialogueMessage DailySummaryManager::wrapUpPrompt(const QString& id)
         DialogueAction{
             .title = claimTitle,
             .style = DialogueActionStyle::primary,
-            .rewardXP = 50,
-            .rewardCoins = 30,
+            // The bonus's base amounts; what a claim grants follows the streak.
+            .rewardXP = bonusFor(0).xp,
+            .rewardCoins = bonusFor(0).coins,
             .onExecute =
                 [manager] {
                     if (manager)

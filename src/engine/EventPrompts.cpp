@@ -9,11 +9,11 @@
 #include "core/util/Timers.h"
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/MovementEngine.h"
-#include "engine/UrlOpening.h"
+#include "engine/RewardedAction.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
-#include "platform/MeetingLinks.h"
 #include "services/SoundFXManager.h"
 
 #include <QPointer>
@@ -31,11 +31,11 @@ const QString kCalendarIcon = QStringLiteral("calendar.badge.clock");
 
 EventPrompts::EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary,
                            PetState& pet, MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound,
-                           CalendarManager& calendar, UrlOpening& urls, const LocalizationManager& localization,
-                           const Clock& clock, Timers& timers, QObject* parent)
+                           CalendarManager& calendar, MeetingLinkOpener& meetingLinks,
+                           const LocalizationManager& localization, const Clock& clock, Timers& timers, QObject* parent)
     : QObject(parent), m_dialogue(dialogue), m_wellness(wellness), m_summary(summary), m_pet(pet), m_movement(movement),
-      m_particles(particles), m_sound(sound), m_calendar(calendar), m_urls(urls), m_localization(localization),
-      m_clock(clock), m_timers(timers)
+      m_particles(particles), m_sound(sound), m_calendar(calendar), m_meetingLinks(meetingLinks),
+      m_localization(localization), m_clock(clock), m_timers(timers)
 {
     // The next waiting alert shows once the bubble's prompt has gone, however it went. It waits a turn of the
     // loop: the prompt may go in the middle of a button's or the close box's handling, which may dismiss
@@ -54,20 +54,21 @@ void EventPrompts::triggerPomodoroCompleted(qint64 minutes)
     const AppLanguage language = m_localization.currentLanguage();
     QPointer<DialogueEngine> dialogue(&m_dialogue);
     WellnessTracker& wellness = m_wellness;
-    QList<DialogueAction> actions{{
-        .title = L10n::pomodoroCompleteAction(language),
-        .icon = QStringLiteral("cup.and.saucer.fill"),
-        .style = DialogueActionStyle::primary,
-        .rewardXP = 20,
-        .rewardCoins = 10,
-        .onExecute =
-            [dialogue, &wellness] {
-                wellness.recordStretch(20, 10);
-                if (dialogue)
-                    dialogue->showPraiseAndDismiss(QStringLiteral("Enjoy your rest! You earned it! ☕"), true);
-                return DialogueResolution::dismiss();
-            },
-    }};
+    QList<DialogueAction> actions{payingDeclaredReward(
+        {
+            .title = L10n::pomodoroCompleteAction(language),
+            .icon = QStringLiteral("cup.and.saucer.fill"),
+            .style = DialogueActionStyle::primary,
+            .rewardXP = 20,
+            .rewardCoins = 10,
+            .onExecute =
+                [dialogue] {
+                    if (dialogue)
+                        dialogue->showPraiseAndDismiss(QStringLiteral("Enjoy your rest! You earned it! ☕"), true);
+                    return DialogueResolution::dismiss();
+                },
+        },
+        [&wellness](qint64 xp, qint64 coins) { wellness.recordStretch(xp, coins); })};
     m_dialogue.present(DialogueMessage(DialogueCategory::pomodoroFocus, L10n::pomodoroCompleteTitle(language),
                                        std::nullopt, L10n::pomodoroCompleteBody(minutes, language), actions,
                                        std::nullopt));
@@ -176,45 +177,49 @@ void EventPrompts::presentMeeting(const CalendarEventItem& event, CalendarAlertP
     DailySummaryManager& summary = m_summary;
     PetState& pet = m_pet;
     const LocalizationManager& localization = m_localization;
-    const auto attend = [dialogue, &summary, &pet, &localization] {
+    const auto attend = [&summary, &pet](qint64 xp, qint64 coins) {
         summary.recordMeetingAttended();
-        pet.grantReward(10, 5);
+        pet.grantReward(xp, coins);
+    };
+    const auto praise = [dialogue, &localization] {
         if (dialogue)
             dialogue->showPraiseAndDismiss(L10n::calendarPraise(localization.currentLanguage()), true);
     };
 
     QList<DialogueAction> actions;
     if (event.meetingURL) {
-        UrlOpening& urls = m_urls;
+        MeetingLinkOpener& meetingLinks = m_meetingLinks;
         const QUrl link = *event.meetingURL;
-        actions.append({
-            .title = L10n::calendarActionJoin(language),
-            .icon = QStringLiteral("video.fill"),
-            .style = DialogueActionStyle::primary,
+        actions.append(payingDeclaredReward(
+            {
+                .title = L10n::calendarActionJoin(language),
+                .icon = QStringLiteral("video.fill"),
+                .style = DialogueActionStyle::primary,
+                .rewardXP = 10,
+                .rewardCoins = 5,
+                .onExecute =
+                    [praise, link, &meetingLinks] {
+                        meetingLinks.open(link);
+                        praise();
+                        return DialogueResolution::dismiss();
+                    },
+            },
+            attend));
+    }
+    actions.append(payingDeclaredReward(
+        {
+            .title = L10n::calendarActionReady(language),
+            .icon = QStringLiteral("checkmark.circle.fill"),
+            .style = event.meetingURL ? DialogueActionStyle::secondary : DialogueActionStyle::primary,
             .rewardXP = 10,
             .rewardCoins = 5,
             .onExecute =
-                [attend, link, &urls] {
-                    // The link comes from a calendar file: only a known meeting site over the web is opened.
-                    if (MeetingLinks::isVideoMeetingURL(link))
-                        urls.openUrl(link);
-                    attend();
+                [praise] {
+                    praise();
                     return DialogueResolution::dismiss();
                 },
-        });
-    }
-    actions.append({
-        .title = L10n::calendarActionReady(language),
-        .icon = QStringLiteral("checkmark.circle.fill"),
-        .style = event.meetingURL ? DialogueActionStyle::secondary : DialogueActionStyle::primary,
-        .rewardXP = 10,
-        .rewardCoins = 5,
-        .onExecute =
-            [attend] {
-                attend();
-                return DialogueResolution::dismiss();
-            },
-    });
+        },
+        attend));
     if (advance) {
         CalendarManager& calendar = m_calendar;
         const QString id = event.id;
@@ -245,21 +250,24 @@ void EventPrompts::presentReminder(const ReminderTaskItem& reminder)
     CalendarManager& calendar = m_calendar;
     const QString id = reminder.id;
     QList<DialogueAction> actions{
-        {
-            .title = L10n::reminderActionDone(language),
-            .icon = QStringLiteral("checkmark.circle.fill"),
-            .style = DialogueActionStyle::primary,
-            .rewardXP = 15,
-            .rewardCoins = 8,
-            .onExecute =
-                [dialogue, &summary, &pet, &localization] {
-                    summary.recordErgonomicBreak();
-                    pet.grantReward(15, 8);
-                    if (dialogue)
-                        dialogue->showPraiseAndDismiss(L10n::reminderPraise(localization.currentLanguage()), true);
-                    return DialogueResolution::dismiss();
-                },
-        },
+        payingDeclaredReward(
+            {
+                .title = L10n::reminderActionDone(language),
+                .icon = QStringLiteral("checkmark.circle.fill"),
+                .style = DialogueActionStyle::primary,
+                .rewardXP = 15,
+                .rewardCoins = 8,
+                .onExecute =
+                    [dialogue, &localization] {
+                        if (dialogue)
+                            dialogue->showPraiseAndDismiss(L10n::reminderPraise(localization.currentLanguage()), true);
+                        return DialogueResolution::dismiss();
+                    },
+            },
+            [&summary, &pet](qint64 xp, qint64 coins) {
+                summary.recordErgonomicBreak();
+                pet.grantReward(xp, coins);
+            }),
         {
             .title = L10n::reminderActionLater(language),
             .icon = kSnoozeIcon,

@@ -14,12 +14,12 @@ class Clock;
 class DailySummaryManager;
 class DialogueEngine;
 class LocalizationManager;
+class MeetingLinkOpener;
 class MovementEngine;
 class ParticleManager;
 class PetState;
 class SoundFXManager;
 class Timers;
-class UrlOpening;
 class WellnessTracker;
 
 // The calendar's alerts by how pressing they are, most pressing first.
@@ -61,8 +61,8 @@ public:
     // which handlers hold weakly.
     EventPrompts(DialogueEngine& dialogue, WellnessTracker& wellness, DailySummaryManager& summary, PetState& pet,
                  MovementEngine& movement, ParticleManager& particles, SoundFXManager& sound, CalendarManager& calendar,
-                 UrlOpening& urls, const LocalizationManager& localization, const Clock& clock, Timers& timers,
-                 QObject* parent = nullptr);
+                 MeetingLinkOpener& meetingLinks, const LocalizationManager& localization, const Clock& clock,
+                 Timers& timers, QObject* parent = nullptr);
 
     void triggerPomodoroCompleted(qint64 minutes);
     // `minutes` is the whole minutes left for an advance alert, 0 for an immediate one.
@@ -96,7 +96,7 @@ private:
     ParticleManager& m_particles;
     SoundFXManager& m_sound;
     CalendarManager& m_calendar;
-    UrlOpening& m_urls;
+    MeetingLinkOpener& m_meetingLinks;
     const LocalizationManager& m_localization;
     const Clock& m_clock;
     Timers& m_timers;

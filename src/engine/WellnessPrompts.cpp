@@ -7,6 +7,7 @@
 #include "core/util/Timers.h"
 #include "engine/DialogueEngine.h"
 #include "engine/MovementEngine.h"
+#include "engine/RewardedAction.h"
 #include "engine/StretchEngine.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
@@ -64,20 +65,21 @@ void WellnessPrompts::triggerStandUpReminder(bool force)
     WellnessTracker& wellness = m_wellness;
     const LocalizationManager& localization = m_localization;
     QList<DialogueAction> actions{
-        {
-            .title = L10n::standUpActionDone(language),
-            .icon = QStringLiteral("figure.stand"),
-            .style = DialogueActionStyle::primary,
-            .rewardXP = 10,
-            .rewardCoins = 5,
-            .onExecute =
-                [dialogue, &wellness, &localization] {
-                    wellness.recordStand(10, 5);
-                    if (dialogue)
-                        dialogue->showPraiseAndDismiss(L10n::standUpPraise(localization.currentLanguage()), true);
-                    return DialogueResolution::dismiss();
-                },
-        },
+        payingDeclaredReward(
+            {
+                .title = L10n::standUpActionDone(language),
+                .icon = QStringLiteral("figure.stand"),
+                .style = DialogueActionStyle::primary,
+                .rewardXP = 10,
+                .rewardCoins = 5,
+                .onExecute =
+                    [dialogue, &localization] {
+                        if (dialogue)
+                            dialogue->showPraiseAndDismiss(L10n::standUpPraise(localization.currentLanguage()), true);
+                        return DialogueResolution::dismiss();
+                    },
+            },
+            [&wellness](qint64 xp, qint64 coins) { wellness.recordStand(xp, coins); }),
         {
             .title = L10n::standUpActionTimer(language),
             .icon = QStringLiteral("timer"),
@@ -106,21 +108,22 @@ void WellnessPrompts::triggerEyeRestReminder(bool force)
     WellnessTracker& wellness = m_wellness;
     const LocalizationManager& localization = m_localization;
     QList<DialogueAction> actions{
-        {
-            .title = L10n::eyeRestActionTimer(language),
-            .icon = QStringLiteral("eye.fill"),
-            .style = DialogueActionStyle::primary,
-            .rewardXP = 5,
-            .rewardCoins = 3,
-            .onExecute =
-                [dialogue, &wellness, &localization] {
-                    wellness.recordEyeRest(5, 3);
-                    if (dialogue)
-                        dialogue->startInlineTimer(20, QStringLiteral("20s Eye Rest (20-20-20)"),
-                                                   L10n::eyeRestPraise(localization.currentLanguage()));
-                    return DialogueResolution::dismiss();
-                },
-        },
+        payingDeclaredReward(
+            {
+                .title = L10n::eyeRestActionTimer(language),
+                .icon = QStringLiteral("eye.fill"),
+                .style = DialogueActionStyle::primary,
+                .rewardXP = 5,
+                .rewardCoins = 3,
+                .onExecute =
+                    [dialogue, &localization] {
+                        if (dialogue)
+                            dialogue->startInlineTimer(20, QStringLiteral("20s Eye Rest (20-20-20)"),
+                                                       L10n::eyeRestPraise(localization.currentLanguage()));
+                        return DialogueResolution::dismiss();
+                    },
+            },
+            [&wellness](qint64 xp, qint64 coins) { wellness.recordEyeRest(xp, coins); }),
         snoozeAction(dialogue, DialogueCategory::eyeRest, language),
     };
     m_dialogue.present(DialogueMessage(DialogueCategory::eyeRest, L10n::eyeRestTitle(language), std::nullopt,
@@ -139,8 +142,8 @@ void WellnessPrompts::triggerPostureReminder(bool force)
             .title = L10n::postureActionStretch(language),
             .icon = QStringLiteral("figure.walk"),
             .style = DialogueActionStyle::primary,
-            .rewardXP = 15,
-            .rewardCoins = 10,
+            .rewardXP = StretchEngine::rewardXP,
+            .rewardCoins = StretchEngine::rewardCoins,
             .onExecute =
                 [&stretch] {
                     // The coach pays when the routine completes.
@@ -163,20 +166,22 @@ void WellnessPrompts::triggerWristReliefReminder(bool force)
     WellnessTracker& wellness = m_wellness;
     const LocalizationManager& localization = m_localization;
     QList<DialogueAction> actions{
-        {
-            .title = L10n::wristReliefActionDone(language),
-            .icon = QStringLiteral("hand.raised.fill"),
-            .style = DialogueActionStyle::primary,
-            .rewardXP = 10,
-            .rewardCoins = 5,
-            .onExecute =
-                [dialogue, &wellness, &localization] {
-                    wellness.recordStretch(10, 5);
-                    if (dialogue)
-                        dialogue->showPraiseAndDismiss(L10n::wristReliefPraise(localization.currentLanguage()), true);
-                    return DialogueResolution::dismiss();
-                },
-        },
+        payingDeclaredReward(
+            {
+                .title = L10n::wristReliefActionDone(language),
+                .icon = QStringLiteral("hand.raised.fill"),
+                .style = DialogueActionStyle::primary,
+                .rewardXP = 10,
+                .rewardCoins = 5,
+                .onExecute =
+                    [dialogue, &localization] {
+                        if (dialogue)
+                            dialogue->showPraiseAndDismiss(L10n::wristReliefPraise(localization.currentLanguage()),
+                                                           true);
+                        return DialogueResolution::dismiss();
+                    },
+            },
+            [&wellness](qint64 xp, qint64 coins) { wellness.recordStretch(xp, coins); }),
         snoozeAction(dialogue, DialogueCategory::wristRelief, language),
     };
     m_dialogue.present(DialogueMessage(DialogueCategory::wristRelief, L10n::wristReliefTitle(language), std::nullopt,
@@ -198,8 +203,8 @@ void WellnessPrompts::triggerHydrationReminder(bool force)
             .title = L10n::hydrationActionDone(language),
             .icon = QStringLiteral("drop.fill"),
             .style = DialogueActionStyle::primary,
-            .rewardXP = 5,
-            .rewardCoins = 3,
+            .rewardXP = toastRewardXP,
+            .rewardCoins = toastRewardCoins,
             .onExecute =
                 [self] {
                     if (self)
@@ -254,7 +259,7 @@ void WellnessPrompts::triggerHydrationToast()
     m_particles.emitWaterSplashes(kToastPoint, 5);
     m_particles.emitSparkles(kToastPoint, 3);
     m_sound.playDialogueChime();
-    m_wellness.recordHydration(5, 3);
+    m_wellness.recordHydration(toastRewardXP, toastRewardCoins);
     // Stops any countdown and pending removal before the praise shows.
     m_dialogue.showPraiseAndDismiss(L10n::hydrationToastPraise(m_localization.currentLanguage()), false);
     m_toastEnd->start(toastCupMs);

@@ -27,6 +27,9 @@ public:
     static constexpr double hydrationTimeoutSeconds = 25;
     static constexpr double petHungryTimeoutSeconds = 25;
     static constexpr int toastCupMs = 3500;
+    // What a glass toasted pays.
+    static constexpr qint64 toastRewardXP = 5;
+    static constexpr qint64 toastRewardCoins = 3;
     static constexpr qint64 snoozeMinutes = 15;
     static constexpr qint64 hungryFeedPrice = 10;
 

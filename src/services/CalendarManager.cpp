@@ -4,7 +4,6 @@
 #include "core/util/Observable.h"
 #include "core/util/Timers.h"
 #include "platform/CalendarProviding.h"
-#include "platform/MeetingLinks.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -308,16 +307,4 @@ qint64 CalendarManager::advanceMinutes(const CalendarEventItem& event, const QDa
 {
     const double s = double(now.msecsTo(event.startDate)) / 1000.0;
     return std::max<qint64>(1, qint64(std::ceil(s / 60.0)));
-}
-
-std::optional<QUrl> CalendarManager::extractMeetingURL(const std::optional<QString>& notes,
-                                                       const std::optional<QString>& location,
-                                                       const std::optional<QUrl>& directURL)
-{
-    return MeetingLinks::extractMeetingURL(notes, location, directURL);
-}
-
-std::optional<QUrl> CalendarManager::extractFirstMeetingURL(const QString& text)
-{
-    return MeetingLinks::extractFirstMeetingURL(text);
 }

@@ -88,12 +88,6 @@ public:
     // The whole minutes an advance alert names at `now`: the seconds to the start rounded up, at least 1.
     static qint64 advanceMinutes(const CalendarEventItem& event, const QDateTime& now);
 
-    // The meeting-link functions (see platform/MeetingLinks.h).
-    static std::optional<QUrl> extractMeetingURL(const std::optional<QString>& notes,
-                                                 const std::optional<QString>& location,
-                                                 const std::optional<QUrl>& directURL);
-    static std::optional<QUrl> extractFirstMeetingURL(const QString& text);
-
     static QString monitoringKey();
 
 Q_SIGNALS:

@@ -6,13 +6,12 @@
 #include "core/util/Clock.h"
 #include "engine/BreathingEngine.h"
 #include "engine/DailySummaryManager.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/PomodoroManager.h"
-#include "engine/UrlOpening.h"
 #include "engine/WellnessPrompts.h"
 #include "graphics/atlas/TesseloAtlasEngine.h"
 #include "graphics/particles/ParticleManager.h"
 #include "platform/Appearance.h"
-#include "platform/MeetingLinks.h"
 #include "services/CalendarManager.h"
 #include "services/LaunchAtLoginManager.h"
 #include "ui/hud/HUDViewModel.h"
@@ -81,10 +80,10 @@ QString calendarTitle(const std::optional<CalendarEventItem>& next, const QDateT
     return L10n::menuCalendarNextAt(next->title, next->formattedStartTime(), l);
 }
 
-// Only a link that passes the meeting-link check gets a Join item; any other shows as an event without one.
+// Only a link the meeting-link opener accepts gets a Join item; any other shows as an event without one.
 std::optional<QUrl> joinableLink(const CalendarEventItem& event)
 {
-    if (event.meetingURL && MeetingLinks::isVideoMeetingURL(*event.meetingURL))
+    if (MeetingLinkOpener::accepts(event.meetingURL))
         return event.meetingURL;
     return std::nullopt;
 }
@@ -500,10 +499,8 @@ void MenuBarController::openMeetingURLClicked(QAction* item)
     const QVariant data = item->data();
     if (data.metaType() != QMetaType::fromType<QUrl>())
         return;
-    // The link comes from a calendar file: only a known meeting site over the web is opened.
-    const QUrl link = data.toUrl();
-    if (MeetingLinks::isVideoMeetingURL(link))
-        m_sources.urls.openUrl(link);
+    // Checked again when chosen: the opener takes only a meeting link.
+    m_sources.meetingLinks.open(data.toUrl());
 }
 
 void MenuBarController::connectCalendarClicked(QAction*)

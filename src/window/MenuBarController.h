@@ -20,6 +20,7 @@ class Clock;
 class DailySummaryManager;
 class HUDViewModel;
 class LaunchAtLoginManager;
+class MeetingLinkOpener;
 class OnboardingWindowController;
 class ParticleManager;
 class PetState;
@@ -29,7 +30,6 @@ class QMenu;
 class QSystemTrayIcon;
 class StorageService;
 class TesseloAtlasEngine;
-class UrlOpening;
 class WellnessPrompts;
 class WindowController;
 
@@ -48,7 +48,7 @@ struct MenuBarSources
     TesseloAtlasEngine& atlas;
     ParticleManager& particles;
     StorageService& storage;
-    UrlOpening& urls;
+    MeetingLinkOpener& meetingLinks;
     const Clock& clock;
     // Light or dark, as the HUD and the bubble are.
     const Appearance& appearance;

@@ -50,3 +50,20 @@ TEST(InstalledCopy, FindsTheArtInstalledBesideIt)
     const QByteArray output = app.readAll();
     EXPECT_TRUE(output.contains("Loaded Milo (Tabby Cat) (isLoaded=false)")) << output.constData();
 }
+
+// What is shipped names no folder of the checkout it was built from: the program finds its data as an
+// installed copy does, and its debug information names the sources relative to the checkout.
+TEST(InstalledCopy, ShippedFilesNameNoFolderOfTheCheckout)
+{
+    const QByteArray checkout(NOOK_SOURCE_DIR);
+    const QString wide = QStringLiteral(NOOK_SOURCE_DIR);
+    const QByteArray checkoutUtf16(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+    for (const QString& path :
+         {QStringLiteral(NOOK_NOOKLING_BINARY), QStringLiteral(NOOK_BUILD_DIR "/app/libnookling-sound.so"),
+          QStringLiteral(NOOK_BUILD_DIR "/app/libnookling-calendar-store.so")}) {
+        const QByteArray bytes = readFile(path);
+        ASSERT_FALSE(bytes.isEmpty()) << path.toStdString();
+        EXPECT_FALSE(bytes.contains(checkout)) << path.toStdString();
+        EXPECT_FALSE(bytes.contains(checkoutUtf16)) << path.toStdString() << ", as a Qt string literal";
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "core/localization/LocalizationManager.h"
 #include "engine/EventPrompts.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/StretchEngine.h"
 #include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
@@ -35,7 +36,7 @@ struct PromptScene
             std::make_unique<WellnessPrompts>(daily.dialogue, *wellness, daily.pet, daily.movement, daily.particles,
                                               daily.sound, *stretch, LocalizationManager::shared(), daily.timers);
         events = std::make_unique<EventPrompts>(daily.dialogue, *wellness, *daily.summary, daily.pet, daily.movement,
-                                                daily.particles, daily.sound, calendar, urls,
+                                                daily.particles, daily.sound, calendar, meetingLinks,
                                                 LocalizationManager::shared(), daily.clock, daily.timers);
         daily.soundFX.reset();
     }
@@ -64,6 +65,7 @@ struct PromptScene
     CalendarManager calendar{calendarProvider, daily.clock, daily.timers, UserDefaults::settings()};
     RecordingCalendarAlerts alerts;
     FakeUrlOpener urls;
+    MeetingLinkOpener meetingLinks{urls};
     std::unique_ptr<WellnessTracker> wellness;
     std::unique_ptr<StretchEngine> stretch;
     std::unique_ptr<WellnessPrompts> prompts;

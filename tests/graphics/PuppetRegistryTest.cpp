@@ -245,9 +245,9 @@ TEST_F(PuppetRegistryTest, AFoldersBundleKnowsItsPartsSizesAndDecodesThemOnDeman
     EXPECT_TRUE(cat->scaledImage(PuppetPart::head, {0, 10}).isNull());
 }
 
-// An installed copy finds its art beside itself, wherever it was installed; the build's own prefix and the
-// source tree come after the XDG data folders.
-TEST(PuppetRegistryRoots, DefaultRootsGoFromTheExecutableToTheXdgFoldersToTheBuild)
+// An installed copy (and a build tree) finds its art beside itself, wherever it lies; the build's own prefix
+// comes after the XDG data folders. The checkout and the working folder are never looked in.
+TEST(PuppetRegistryRoots, DefaultRootsGoFromTheExecutableToTheXdgFoldersToThePrefix)
 {
     const QStringList roots = PuppetRegistry::defaultSearchRoots();
     ASSERT_GE(roots.size(), 4);
@@ -256,8 +256,8 @@ TEST(PuppetRegistryRoots, DefaultRootsGoFromTheExecutableToTheXdgFoldersToTheBui
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nookling/puppet");
     EXPECT_LT(roots.indexOf(xdgHome), roots.indexOf(QStringLiteral(NOOK_INSTALL_DATADIR "/puppet")));
     EXPECT_GT(roots.indexOf(xdgHome), 0);
-    EXPECT_EQ(roots[roots.size() - 2], QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet"));
-    EXPECT_EQ(roots.last(), QDir::currentPath() + QStringLiteral("/assets/puppet"));
+    EXPECT_FALSE(roots.contains(QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet")));
+    EXPECT_FALSE(roots.contains(QDir::currentPath() + QStringLiteral("/assets/puppet")));
 }
 
 // Without its art the pet is invisible; that is said on standard error, with where it was looked for.

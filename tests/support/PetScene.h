@@ -10,6 +10,7 @@
 #include "engine/DailySummaryManager.h"
 #include "engine/DialogueEngine.h"
 #include "engine/EventPrompts.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/MovementEngine.h"
 #include "engine/PetInteractions.h"
 #include "engine/PomodoroManager.h"
@@ -74,7 +75,7 @@ struct PetScene
                 stretch,       movement,     particles,
                 timers,        random,       pomodoro,
                 breathing,     calendar,     summary,
-                urls,          clock,        storage,
+                meetingLinks,  clock,        storage,
                 launchAtLogin, sound,        keyboardReturn ? *keyboardReturn : keyboard};
     }
 
@@ -111,9 +112,10 @@ struct PetScene
     FakeCalendarProvider calendarProvider{false};
     CalendarManager calendar{calendarProvider, clock, timers, UserDefaults::settings()};
     FakeUrlOpener urls;
+    MeetingLinkOpener meetingLinks{urls};
     FakeNotifier notifier;
-    EventPrompts prompts{dialogue, wellness, summary, pet,          movement, particles,
-                         sound,    calendar, urls,    localization, clock,    timers};
+    EventPrompts prompts{dialogue, wellness, summary,      pet,          movement, particles,
+                         sound,    calendar, meetingLinks, localization, clock,    timers};
     PomodoroManager pomodoro{movement, summary, sound, prompts, notifier, timers};
     HUDViewModel hudModel;
     WellnessPrompts wellnessPrompts{dialogue, wellness, pet, movement, particles, sound, stretch, localization, timers};

@@ -149,7 +149,7 @@ public:
         .atlas = atlas,
         .particles = scene.particles,
         .storage = scene.storage,
-        .urls = scene.urls,
+        .meetingLinks = scene.meetingLinks,
         .clock = scene.clock,
         .appearance = scene.appearance,
         .terminate = [this] { ++terminations; },

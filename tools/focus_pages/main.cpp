@@ -14,6 +14,7 @@
 #include "core/util/Clock.h"
 #include "engine/BreathingEngine.h"
 #include "engine/PomodoroManager.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/UrlOpening.h"
 #include "platform/Appearance.h"
 #include "platform/calendar/IcsCalendarFiles.h"
@@ -122,15 +123,15 @@ struct Shot
     QImage image;
 };
 
-int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QString& out)
+int shoot(AppDelegate& app, ChosenAppearance& appearance, MeetingLinkOpener& meetingLinks, const QString& out)
 {
     LocalizationManager& localization = LocalizationManager::shared();
     PetState& pet = *app.petState();
     PomodoroManager& pomodoro = *app.pomodoro();
     BreathingEngine& breathing = *app.breathing();
     HUDViewModel& hud = *app.hudModel();
-    const FocusTabSources focusSources{pomodoro, hud,  breathing,      *app.calendar(), *app.dailySummary(),
-                                       pet,      urls, Clock::system()};
+    const FocusTabSources focusSources{pomodoro, hud,          breathing,      *app.calendar(), *app.dailySummary(),
+                                       pet,      meetingLinks, Clock::system()};
     const SettingsTabSources settingsSources{
         pet, hud, app.storage(), *app.calendar(), *app.launchAtLogin(), *app.sound(), localization, appearance, [] {}};
     // The look the HUD view keeps for its pages, following the appearance and the language as it does.
@@ -268,7 +269,7 @@ int shoot(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, const QS
     return 0;
 }
 
-int measure(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, double seconds)
+int measure(AppDelegate& app, ChosenAppearance& appearance, MeetingLinkOpener& meetingLinks, double seconds)
 {
     LocalizationManager& localization = LocalizationManager::shared();
     BreathingEngine& breathing = *app.breathing();
@@ -303,9 +304,9 @@ int measure(AppDelegate& app, ChosenAppearance& appearance, NoUrls& urls, double
     QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     panel.setAttribute(Qt::WA_TranslucentBackground);
     const HUDLook look{colorScheme(appearance.isDark()), localization.currentLanguage()};
-    FocusTabView focus(
-        {*app.pomodoro(), hud, breathing, *app.calendar(), *app.dailySummary(), *app.petState(), urls, Clock::system()},
-        look, &panel);
+    FocusTabView focus({*app.pomodoro(), hud, breathing, *app.calendar(), *app.dailySummary(), *app.petState(),
+                        meetingLinks, Clock::system()},
+                       look, &panel);
     focus.move(16, 14);
     panel.resize(340, 556);
     hud.setIsShowingBreathingOverlay(true);
@@ -356,7 +357,9 @@ int main(int argc, char** argv)
     app.applicationDidFinishLaunching();
     ChosenAppearance appearance;
     NoUrls urls;
-    const int result = seconds > 0 ? measure(app, appearance, urls, seconds) : shoot(app, appearance, urls, out);
+    MeetingLinkOpener meetingLinks{urls};
+    const int result =
+        seconds > 0 ? measure(app, appearance, meetingLinks, seconds) : shoot(app, appearance, meetingLinks, out);
     app.applicationWillTerminate();
     return result;
 }

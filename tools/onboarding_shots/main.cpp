@@ -22,6 +22,7 @@
 #include "engine/PetInteractions.h"
 #include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/UrlOpening.h"
 #include "engine/WellnessPrompts.h"
 #include "engine/WellnessTracker.h"
@@ -163,8 +164,10 @@ struct Graph
     // Not started: it raises no alerts here.
     CalendarManager calendar{platform.calendarProvider(), Clock::system(), timers, UserDefaults::settings()};
     NoUrls urls;
-    EventPrompts prompts{dialogue, wellness, summary, pet, movement, particles, sound, calendar, urls,
-                         LocalizationManager::shared(), Clock::system(), timers};
+    MeetingLinkOpener meetingLinks{urls};
+    EventPrompts prompts{dialogue,        wellness, summary,  pet,          movement,
+                         particles,       sound,    calendar, meetingLinks, LocalizationManager::shared(),
+                         Clock::system(), timers};
     PomodoroManager pomodoro{movement, summary, sound, prompts, platform.notifier(), timers};
     WellnessPrompts wellnessPrompts{dialogue, wellness,  pet, movement, particles, sound, stretch,
                                     LocalizationManager::shared(), timers};
@@ -199,7 +202,7 @@ int measure(Graph& graph, double seconds)
                    graph.breathing,
                    graph.calendar,
                    graph.summary,
-                   graph.urls,
+                   graph.meetingLinks,
                    Clock::system(),
                    graph.storage,
                    graph.launchAtLogin,

@@ -20,6 +20,7 @@
 #include "engine/ParticleEmitting.h"
 #include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
+#include "engine/MeetingLinkOpener.h"
 #include "engine/UrlOpening.h"
 #include "engine/WellnessTracker.h"
 #include "graphics/particles/ParticleManager.h"
@@ -155,8 +156,9 @@ int main(int argc, char** argv)
     NoCalendarProvider noCalendar;
     CalendarManager calendar(noCalendar, Clock::system(), timers, UserDefaults::settings());
     NoUrls urls;
-    EventPrompts prompts(dialogue, wellness, summary, state, movement, particles, sound, calendar, urls, localization,
-                         Clock::system(), timers);
+    MeetingLinkOpener meetingLinks{urls};
+    EventPrompts prompts(dialogue, wellness, summary, state, movement, particles, sound, calendar, meetingLinks,
+                         localization, Clock::system(), timers);
     NoNotifier notifier;
     PomodoroManager pomodoro(movement, summary, sound, prompts, notifier, timers);
     NoKeyMonitor keys;

@@ -24,7 +24,6 @@ QStringList candidates(const QString& sub)
     QStringList folders;
     for (const QString& root : installedRoots())
         folders << root + u'/' + sub;
-    folders << QStringLiteral(NOOK_SOURCE_DIR "/assets/") + sub << QDir::currentPath() + QStringLiteral("/assets/") + sub;
     folders.removeDuplicates();
     return folders;
 }

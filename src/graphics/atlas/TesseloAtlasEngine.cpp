@@ -57,9 +57,7 @@ int pixelEdge(double position)
 
 } // namespace
 
-TesseloAtlasEngine::TesseloAtlasEngine(QObject* parent)
-    : TesseloAtlasEngine(installedAtlasRoot(), QStringLiteral(NOOK_SOURCE_DIR), parent)
-{}
+TesseloAtlasEngine::TesseloAtlasEngine(QObject* parent) : TesseloAtlasEngine(installedAtlasRoot(), QString(), parent) {}
 
 TesseloAtlasEngine::TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent)
     : QObject(parent), m_resourceRoot(resourceRoot), m_sourceRoot(sourceRoot)

@@ -26,11 +26,10 @@ public:
     static constexpr double cellWidth = 192;
     static constexpr double cellHeight = 208;
 
-    // Looks for atlases in the first installed data folder that has them (see DataFolders), then in the
-    // source tree.
+    // Looks for atlases in the first installed data folder that has them (see DataFolders).
     explicit TesseloAtlasEngine(QObject* parent = nullptr);
     // `resourceRoot` and `sourceRoot` are the folders holding "atlases/" and "assets/atlases/"; an empty
-    // resource root means there is none.
+    // root means there is none.
     TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent = nullptr);
 
     // --- published fields ---

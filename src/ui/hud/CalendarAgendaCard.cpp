@@ -3,8 +3,7 @@
 #include "core/localization/L10n.h"
 #include "core/models/PetState.h"
 #include "core/util/Clock.h"
-#include "engine/UrlOpening.h"
-#include "platform/MeetingLinks.h"
+#include "engine/MeetingLinkOpener.h"
 #include "services/CalendarManager.h"
 #include "ui/hud/AgendaRules.h"
 #include "ui/hud/HUDPage.h"
@@ -43,9 +42,9 @@ QSize textSize(const QFont& font, const QString& text, double padX, double padY)
 
 } // namespace
 
-CalendarAgendaCard::CalendarAgendaCard(CalendarManager& calendar, PetState& pet, UrlOpening& urls, const Clock& clock,
-                                       const HUDLook& look, QWidget* parent)
-    : QWidget(parent), m_calendar(calendar), m_pet(pet), m_urls(urls), m_clock(clock), m_look(look)
+CalendarAgendaCard::CalendarAgendaCard(CalendarManager& calendar, PetState& pet, MeetingLinkOpener& meetingLinks,
+                                       const Clock& clock, const HUDLook& look, QWidget* parent)
+    : QWidget(parent), m_calendar(calendar), m_pet(pet), m_meetingLinks(meetingLinks), m_clock(clock), m_look(look)
 {
     setObjectName(QStringLiteral("calendarAgendaCard"));
     auto* column = new QVBoxLayout(this);
@@ -233,10 +232,7 @@ QWidget* CalendarAgendaCard::buildRow(int index)
 
 void CalendarAgendaCard::openLink(int index)
 {
-    const std::optional<QUrl>& link = m_rows[index].link;
-    // Only a video-meeting link leaves the application; anything else (a script, a file) is dropped.
-    if (link && MeetingLinks::isVideoMeetingURL(*link))
-        m_urls.openUrl(*link);
+    m_meetingLinks.open(m_rows[index].link);
 }
 
 void CalendarAgendaCard::showEvent(QShowEvent* event)
@@ -303,7 +299,7 @@ void CalendarAgendaCard::updateContent()
         }
         row.link = event.meetingURL;
         // A link that fails the meeting-link check gets no button: it would do nothing.
-        const bool joinable = row.link && MeetingLinks::isVideoMeetingURL(*row.link);
+        const bool joinable = MeetingLinkOpener::accepts(row.link);
         row.join->setVisible(joinable);
         row.join->setLabelText(join);
         const QSize joinText = textSize(ThemeTokens::badgeFont(8.5), join, 6, 3.5);

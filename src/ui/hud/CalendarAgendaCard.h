@@ -10,26 +10,26 @@
 class CalendarManager;
 class Clock;
 class ElidedLabel;
+class MeetingLinkOpener;
 class PaintedButton;
 class PaintedWidget;
 class PetState;
 class QLabel;
 class SymbolView;
 class TactileButton;
-class UrlOpening;
 struct HUDLook;
 
 // The Focus page's agenda: the header with the connected badge (refetch) or the connect capsule, then the
 // access prompt in the pet's name, the empty-day row, or the first three upcoming events with colour bar,
 // title, time range, NOW / "in N m" badge and Join. Built once; updated in place when the calendar or the
 // pet changes, when shown, and for a new look on `refresh()`, which is also when the badges are worked out
-// again (it has no timer of its own). Join hands only links that pass the meeting-link check to `urls`. All references
-// must outlive the card. Main thread only.
+// again (it has no timer of its own). Join hands the event's link to `meetingLinks`, which opens only meeting links.
+// All references must outlive the card. Main thread only.
 class CalendarAgendaCard : public QWidget
 {
     Q_OBJECT
 public:
-    CalendarAgendaCard(CalendarManager& calendar, PetState& pet, UrlOpening& urls, const Clock& clock,
+    CalendarAgendaCard(CalendarManager& calendar, PetState& pet, MeetingLinkOpener& meetingLinks, const Clock& clock,
                        const HUDLook& look, QWidget* parent = nullptr);
 
     // Brings colours in line with the look, reads everything again and works out the badges for the clock's
@@ -64,7 +64,7 @@ private:
 
     CalendarManager& m_calendar;
     PetState& m_pet;
-    UrlOpening& m_urls;
+    MeetingLinkOpener& m_meetingLinks;
     const Clock& m_clock;
     const HUDLook& m_look;
 

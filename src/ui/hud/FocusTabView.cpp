@@ -112,7 +112,7 @@ FocusTabView::FocusTabView(const FocusTabSources& sources, const HUDLook& look, 
     m_overlay = new BreathingOverlay(sources.breathing, m_look, this);
     m_overlay->onClose = [this] { m_sources.hud.setIsShowingBreathingOverlay(false); };
     column->addWidget(m_overlay);
-    m_agenda = new CalendarAgendaCard(sources.calendar, sources.pet, sources.urls, sources.clock, m_look, this);
+    m_agenda = new CalendarAgendaCard(sources.calendar, sources.pet, sources.meetingLinks, sources.clock, m_look, this);
     column->addWidget(m_agenda);
     m_daily = new DailySummaryCard(sources.summary, m_look, this);
     column->addWidget(m_daily);

@@ -12,12 +12,12 @@ class Clock;
 class DailySummaryCard;
 class DailySummaryManager;
 class HUDViewModel;
+class MeetingLinkOpener;
 class PaintedWidget;
 class PetState;
 class PomodoroManager;
 class QLabel;
 class TactileButton;
-class UrlOpening;
 enum class PomodoroState;
 
 // What the Focus page reads and drives. All must outlive the page.
@@ -29,7 +29,7 @@ struct FocusTabSources
     CalendarManager& calendar;
     DailySummaryManager& summary;
     PetState& pet;
-    UrlOpening& urls;
+    MeetingLinkOpener& meetingLinks;
     const Clock& clock;
 };
 

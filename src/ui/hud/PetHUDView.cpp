@@ -165,8 +165,8 @@ HUDPage* PetHUDView::buildPage(HUDTab tab)
                                m_onClose, content);
         break;
     case HUDTab::focus:
-        page = new FocusTabView({s.pomodoro, s.model, s.breathing, s.calendar, s.summary, m_pet, s.urls, s.clock},
-                                m_look, content);
+        page = new FocusTabView(
+            {s.pomodoro, s.model, s.breathing, s.calendar, s.summary, m_pet, s.meetingLinks, s.clock}, m_look, content);
         break;
     case HUDTab::custom:
         page = new CollectionTabView(m_pet, {s.model, s.particles, s.timers, s.random}, m_look, content);

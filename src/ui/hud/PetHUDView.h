@@ -18,6 +18,7 @@ class HUDTabDock;
 class KeyboardFocusReturn;
 class LaunchAtLoginManager;
 class LocalizationManager;
+class MeetingLinkOpener;
 class MovementEngine;
 class PaintedWidget;
 class ParticleManager;
@@ -31,7 +32,6 @@ class SoundFXManager;
 class StorageService;
 class StretchEngine;
 class Timers;
-class UrlOpening;
 class WellnessPrompts;
 class WellnessTracker;
 
@@ -53,7 +53,7 @@ struct HUDSources
     BreathingEngine& breathing;
     CalendarManager& calendar;
     DailySummaryManager& summary;
-    UrlOpening& urls;
+    MeetingLinkOpener& meetingLinks;
     const Clock& clock;
     StorageService& storage;
     LaunchAtLoginManager& launchAtLogin;

@@ -11,8 +11,7 @@ class QPainter;
 // Each is drawn in one colour chosen at paint time. Main thread only.
 namespace Symbols {
 
-// The folders searched for icons, in order: the installed resources' "icons", the source tree's
-// "assets/icons", then the working directory's "assets/icons".
+// The folders searched for icons, in order: "icons" in each data folder (see DataFolders).
 QStringList searchRoots();
 // The icon's file, or empty when no root has it.
 QString filePath(const QString& name);

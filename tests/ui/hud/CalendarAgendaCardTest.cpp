@@ -27,7 +27,7 @@ protected:
     bool shown(const char* name) const { return shown(childNamed<QWidget>(card, name)); }
 
     FocusPagesScene scene;
-    CalendarAgendaCard card{scene.calendar, scene.pet, scene.urls, scene.clock, scene.look};
+    CalendarAgendaCard card{scene.calendar, scene.pet, scene.meetingLinks, scene.clock, scene.look};
 };
 
 TEST(AgendaBadge, MinutesUpToAnHourAheadAndNowWhileRunning)

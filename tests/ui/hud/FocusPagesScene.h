@@ -48,7 +48,7 @@ struct FocusPagesScene : PetScene
             page.refresh();
     }
 
-    FocusTabSources focusSources() { return {pomodoro, hud, breathing, calendar, summary, pet, urls, clock}; }
+    FocusTabSources focusSources() { return {pomodoro, hud, breathing, calendar, summary, pet, meetingLinks, clock}; }
     SettingsTabSources settingsSources(std::function<void()> onAdoptAgain = {})
     {
         return {pet, hud, storage, calendar, launchAtLogin, sound, localization, appearance, std::move(onAdoptAgain)};
