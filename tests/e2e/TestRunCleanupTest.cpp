@@ -14,7 +14,7 @@ TEST(TestRunCleanup, ATestRunLeavesNothingInTheTemporaryFolder)
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     run.setProcessEnvironment(env);
     run.setProcessChannelMode(QProcess::MergedChannels);
-    // One test per process, as CTest runs them; this one ends with a settings change not yet written.
+    // One test in a process of its own; it ends with a settings change not yet written.
     run.start(QStringLiteral(NOOK_CORE_TESTS_BINARY),
               {QStringLiteral("--gtest_filter=StorageServiceTest.HandWrittenTextInTheSettingsIsReadAsData")});
     ASSERT_TRUE(run.waitForFinished(60000));
