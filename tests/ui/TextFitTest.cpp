@@ -49,7 +49,7 @@ public:
     std::string take()
     {
         QStringList cuts = std::exchange(m_cuts, {});
-        // The Part keeps a species' description in the collection to one line.
+        // The collection keeps a species' description to one line.
         cuts.removeIf([](const QString& entry) {
             for (AppLanguage language : {AppLanguage::en, AppLanguage::id})
                 for (PetSpecies species : kAllPetSpecies)
