@@ -313,6 +313,8 @@ TEST_F(PetHUDViewTest, ADecayingNeedRepaintsItsRowsAndNothingElseOfTheHeaderOrTh
     };
     for (const Case& c : cases) {
         model.setSelectedTab(c.tab);
+        // The dock's highlight jumps rather than slides, so nothing else is moving.
+        hud->dock()->select(c.tab, false);
         QTest::qWait(50);
         PaintCounter counter;
         const auto widgets = hud->findChildren<QWidget*>();
