@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -340,8 +341,12 @@ TEST_P(SpeechBubbleNewLook, TheTimerRingShowsTheDarkCardAroundItWhenItsCountMove
 
     const QColor dark = shownAt(bubble, card);
     EXPECT_LT(dark.lightness(), light.lightness() - 60) << "the card did not turn dark";
-    EXPECT_EQ(shownAt(bubble, corner), dark) << "the ring shows " << shownAt(bubble, corner).name().toStdString()
-                                             << " around it on the card's " << dark.name().toStdString();
+    // The ring's copy of the card may round a unit apart from the card; the old look is 60 and more away.
+    const QColor around = shownAt(bubble, corner);
+    const int apart = std::max({std::abs(around.red() - dark.red()), std::abs(around.green() - dark.green()),
+                                std::abs(around.blue() - dark.blue())});
+    EXPECT_LE(apart, 2) << "the ring shows " << around.name().toStdString() << " around it on the card's "
+                        << dark.name().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SpeechBubbleNewLook,
