@@ -28,6 +28,6 @@ void publish(Owner* owner, T& field, T value, void (Owner::*fieldChanged)(Arg))
 
 template <typename Owner, typename T> void publish(Owner* owner, T& field, T value)
 {
-    field = std::move(value);
+    std::swap(field, value);
     Q_EMIT owner->changed();
 }
