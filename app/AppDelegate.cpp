@@ -82,7 +82,7 @@ void AppDelegate::applicationDidFinishLaunching()
         m_settings,
         PetStateEnvironment{
             .clock = &m_clock,
-            .localization = &m_localization,
+            .applyLanguage = [this](AppLanguage language) { m_localization.setCurrentLanguage(language); },
             .loadSpeciesAtlas = [atlas = m_atlas.get()](PetSpecies species) { atlas->loadSpeciesAtlas(species); },
         });
     m_petState = m_storage->load();

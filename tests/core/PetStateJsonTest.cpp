@@ -67,7 +67,9 @@ TEST(PetStateJson, RoundTripKeepsEveryFieldAndStampsTheEncodingTime)
     EXPECT_EQ(pet.lastSavedAt(), constructed); // encoding leaves the field alone
 
     LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
-    const auto back = StorageService::decode(bytes, {.clock = &clock, .localization = &LocalizationManager::shared()});
+    const auto back = StorageService::decode(
+        bytes, {.clock = &clock,
+                .applyLanguage = [](AppLanguage l) { LocalizationManager::shared().setCurrentLanguage(l); }});
     EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::id);
     EXPECT_EQ(back->species(), PetSpecies::puppetShadow);
     EXPECT_EQ(back->name(), pet.name());

@@ -14,7 +14,7 @@ struct AtlasRequests
     PetStateEnvironment environment(const Clock* clock = nullptr)
     {
         return {.clock = clock,
-                .localization = &LocalizationManager::shared(),
+                .applyLanguage = [](AppLanguage l) { LocalizationManager::shared().setCurrentLanguage(l); },
                 .loadSpeciesAtlas = [this](PetSpecies s) { requested.push_back(s); }};
     }
     std::vector<PetSpecies> requested;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/localization/AppLanguage.h"
+#include "core/models/AppLanguage.h"
 #include "core/models/PetSpecies.h"
 
 #include <QString>

@@ -1,6 +1,5 @@
 #include "PetState.h"
 
-#include "core/localization/LocalizationManager.h"
 #include "core/models/JsonCoding.h"
 #include "core/util/Clock.h"
 #include "core/util/Observable.h"
@@ -53,8 +52,8 @@ PetState::PetState(const Params& p, Environment environment, QObject* parent)
     setIsMusicReactionEnabled(p.isMusicReactionEnabled);
     setDailyStats(p.dailyStats ? *p.dailyStats : DailyStats{DailyStats::todayDateString(clock().now())});
     // Language: every construction sets the interface language.
-    if (m_environment.localization)
-        m_environment.localization->setCurrentLanguage(p.language);
+    if (m_environment.applyLanguage)
+        m_environment.applyLanguage(p.language);
 }
 
 const Clock& PetState::clock() const
@@ -90,8 +89,8 @@ void PetState::setSpecies(PetSpecies value)
 void PetState::setLanguage(AppLanguage value)
 {
     publish(this, m_language, value, &PetState::languageChanged, [this] {
-        if (m_environment.localization)
-            m_environment.localization->setCurrentLanguage(m_language);
+        if (m_environment.applyLanguage)
+            m_environment.applyLanguage(m_language);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/localization/AppLanguage.h"
 #include "core/models/AccessoryItem.h"
+#include "core/models/AppLanguage.h"
 #include "core/models/DailyStats.h"
 #include "core/models/EvolutionStage.h"
 #include "core/models/FoodItem.h"
@@ -18,7 +18,6 @@
 #include <optional>
 
 class Clock;
-class LocalizationManager;
 
 // The initialiser's arguments; a default-constructed Params makes a fresh pet.
 struct PetStateParams
@@ -50,7 +49,7 @@ struct PetStateEnvironment
     // "Now" for a fresh pet's dates and a written document's save time; the system clock when unset.
     const Clock* clock = nullptr;
     // Told the language on every construction and every language change.
-    LocalizationManager* localization = nullptr;
+    std::function<void(AppLanguage)> applyLanguage = nullptr;
     // Asked for the species atlas on every species change (construction loads none).
     std::function<void(PetSpecies)> loadSpeciesAtlas = nullptr;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/localization/AppLanguage.h"
+#include "core/models/AppLanguage.h"
 #include "ui/theme/ThemeTokens.h"
 
 #include <QWidget>
