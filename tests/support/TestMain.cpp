@@ -4,6 +4,9 @@
 // have left behind (the interface language, the settings store, files in HOME) is put back.
 #include "core/localization/LocalizationManager.h"
 #include "core/persistence/UserDefaults.h"
+#ifdef NOOK_TEST_PROCESS_PER_TEST
+#include "support/ProcessPerTest.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 #endif
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef NOOK_TEST_PROCESS_PER_TEST
+    if (const std::optional<int> status = runEachTestInAProcessOfItsOwn(argc, argv))
+        return *status;
+#endif
     ::testing::UnitTest::GetInstance()->listeners().Append(new Reset(home.path()));
     const int result = RUN_ALL_TESTS();
     // The settings store writes what is pending when it goes, so it goes before the folder it writes into.
