@@ -72,7 +72,7 @@ QList<QByteArray> namesUnder(const QByteArray& bytes, const QByteArray& folder)
 
 bool namesASourceFile(const QByteArray& name, const QByteArray& folder)
 {
-    static const QRegularExpression source(QStringLiteral("^/[A-Za-z0-9_./+-]+\\.(cpp|h)$"));
+    static const QRegularExpression source(QStringLiteral("^/[A-Za-z0-9_./+-]+\\.(cpp|h|moc)$"));
     return source.match(QString::fromLatin1(name.mid(folder.size()))).hasMatch();
 }
 
@@ -110,8 +110,9 @@ TEST(InstalledCopy, OnlySourceFileNamesCountAsASanitizersReport)
         QList<QByteArray> names;
         bool allSources;
     } cases[] = {
-        {"x\0/home/me/nookling/src/ui/Bubble.cpp\0/home/me/nookling/build/moc_Pet.cpp\0"sv,
-         {"/home/me/nookling/src/ui/Bubble.cpp", "/home/me/nookling/build/moc_Pet.cpp"}, true},
+        {"x\0/home/me/nookling/src/ui/Bubble.cpp\0/home/me/nookling/build/moc_Pet.cpp\0/home/me/nookling/a/X.moc"sv,
+         {"/home/me/nookling/src/ui/Bubble.cpp", "/home/me/nookling/build/moc_Pet.cpp", "/home/me/nookling/a/X.moc"},
+         true},
         {"/home/me/nookling/assets\0"sv, {"/home/me/nookling/assets"}, false},
         {"/home/me/nookling\0"sv, {"/home/me/nookling"}, false},
         {"/home/me/nookling/src/a.cpp/../../assets\0"sv, {"/home/me/nookling/src/a.cpp/../../assets"}, false},
