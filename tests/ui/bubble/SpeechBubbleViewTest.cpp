@@ -317,6 +317,9 @@ class SpeechBubbleNewLook : public SpeechBubbleViewTest, public ::testing::WithP
 TEST_P(SpeechBubbleNewLook, TheTimerRingShowsTheDarkCardAroundItWhenItsCountMovesInTheSameTurn)
 {
     const bool countFirst = GetParam().countFirst;
+    // The offscreen window's pixels have no alpha and are never cleared, as on a desktop without a
+    // compositor: a translucent card would show whatever the memory held before.
+    bubble.setComposited(false);
     dialogue.present(prompt(QStringLiteral("EYES"), QStringLiteral("Look away"), {}, DialogueCategory::eyeRest));
     dialogue.startInlineTimer(60, QStringLiteral("20-20-20"), QStringLiteral("Eyes rested"));
     refresh();
