@@ -106,46 +106,53 @@ QImage shadowCanvas(QSizeF element, const ShadowLook& look, double dpr, QPointF 
 
 } // namespace
 
-TEST(SoftShadow, SlicedDrawingGivesTheWholePicturesPixels)
+class SoftShadowAtRatio : public ::testing::TestWithParam<double>
 {
+};
+
+TEST_P(SoftShadowAtRatio, SlicedDrawingGivesTheWholePicturesPixels)
+{
+    const double dpr = GetParam();
     const QSizeF sizes[] = {{30, 24}, {120, 16}, {300, 40}, {40, 300}, {360, 560}, {333, 451}};
     const ShadowLook looks[] = {{22, 14, {0, 0}}, {12, 4, {0, 2}}, {9, 6, {0, 2}}, {12, 10, {0, 4}}, {15, 2, {0, 1}}};
     // On whole device pixels at every ratio, and between them.
     const QPointF shifts[] = {{4, 2}, {4.3, 2.5}};
     const QColor color(20, 30, 140, 90);
-    for (const double dpr : {1.0, 1.5, 2.0}) {
-        for (const QPointF shift : shifts) {
-            for (const QSizeF size : sizes) {
-                for (const ShadowLook& look : looks) {
-                    const double opacity = size.width() == 300 ? 0.55 : 1.0;
-                    SCOPED_TRACE(testing::Message() << "dpr " << dpr << ", shift " << shift.x() << "," << shift.y()
-                                                    << ", " << size.width() << "x" << size.height() << ", corner "
-                                                    << look.cornerRadius << ", blur " << look.radius);
-                    const QImage whole =
-                        shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
-                            const QImage picture =
-                                SoftShadowParts::wholePicture(size, look.cornerRadius, look.radius, color, dpr);
-                            p.drawPixmap(e.topLeft() - QPointF(look.radius, look.radius) + look.offset,
-                                         QPixmap::fromImage(picture));
-                        });
-                    const QImage sliced =
-                        shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
-                            paintSoftShadow(p, e, look.cornerRadius, look.radius, color, look.offset);
-                        });
-                    int differing = 0;
-                    QPoint first(-1, -1);
-                    for (int y = 0; y < whole.height(); ++y) {
-                        for (int x = 0; x < whole.width(); ++x) {
-                            if (whole.pixel(x, y) != sliced.pixel(x, y) && differing++ == 0)
-                                first = QPoint(x, y);
-                        }
+    for (const QSizeF size : sizes) {
+        for (const ShadowLook& look : looks) {
+            const QPixmap picture =
+                QPixmap::fromImage(SoftShadowParts::wholePicture(size, look.cornerRadius, look.radius, color, dpr));
+            for (const QPointF shift : shifts) {
+                const double opacity = size.width() == 300 ? 0.55 : 1.0;
+                SCOPED_TRACE(testing::Message() << "shift " << shift.x() << "," << shift.y() << ", " << size.width()
+                                                << "x" << size.height() << ", corner " << look.cornerRadius
+                                                << ", blur " << look.radius);
+                const QImage whole =
+                    shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
+                        p.drawPixmap(e.topLeft() - QPointF(look.radius, look.radius) + look.offset, picture);
+                    });
+                const QImage sliced =
+                    shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
+                        paintSoftShadow(p, e, look.cornerRadius, look.radius, color, look.offset);
+                    });
+                if (whole == sliced)
+                    continue;
+                int differing = 0;
+                QPoint first(-1, -1);
+                for (int y = 0; y < whole.height(); ++y) {
+                    for (int x = 0; x < whole.width(); ++x) {
+                        if (whole.pixel(x, y) != sliced.pixel(x, y) && differing++ == 0)
+                            first = QPoint(x, y);
                     }
-                    EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y();
                 }
+                ADD_FAILURE() << differing << " pixels differ, the first at " << first.x() << "," << first.y();
             }
         }
     }
 }
+
+// One test a ratio, so that they run side by side in the shards.
+INSTANTIATE_TEST_SUITE_P(Ratios, SoftShadowAtRatio, ::testing::Values(1.0, 1.5, 2.0));
 
 TEST(SoftShadow, OneSmallPicturePerLookWhateverTheSize)
 {
