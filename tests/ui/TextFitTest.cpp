@@ -146,9 +146,14 @@ protected:
     CutTexts cuts;
 };
 
+// The longest checks run once a language, so that the two run side by side.
+class TextFitInEachLanguage : public TextFitTest, public ::testing::WithParamInterface<AppLanguage>
+{
+};
+
 } // namespace
 
-TEST_F(TextFitTest, EveryPromptStripAndCardOfTheBubbleShowsWholeInBothLanguages)
+TEST_P(TextFitInEachLanguage, EveryPromptStripAndCardOfTheBubbleShowsWholeInBothLanguages)
 {
     SpeechBubbleView bubble{scene.bubbleSources(), &scene.pet};
     CalendarEventItem meeting;
@@ -175,40 +180,40 @@ TEST_F(TextFitTest, EveryPromptStripAndCardOfTheBubbleShowsWholeInBothLanguages)
         {"praise", [&] { scene.dialogue.showPraise(QStringLiteral("Great job!")); }},
         {"focusStrip", [&] { scene.pomodoro.startFocus(25); }},
     };
-    for (AppLanguage language : kLanguages)
-        for (PetSpecies species : kAllPetSpecies) {
-            speak(language, species);
-            const auto check = [&](const char* what) {
-                bubble.refresh();
-                sizeAsThePanel(bubble);
-                bubble.show();
-                paintAll(bubble, cuts);
-                EXPECT_EQ(cuts.take(), "") << where(language, species, what);
-                EXPECT_EQ(overflowingLabels(bubble), "") << where(language, species, what);
-                for (const BubbleText* text : bubble.findChildren<BubbleText*>())
-                    if (text->isVisibleTo(&bubble))
-                        EXPECT_TRUE(text->isComplete()) << where(language, species, what) << ": "
-                                                        << text->text().toStdString();
-                for (const PaintedButton* button : bubble.findChildren<PaintedButton*>())
-                    if (button->isVisibleTo(&bubble))
-                        EXPECT_GE(button->width(), button->sizeHint().width())
-                            << where(language, species, what) << ": " << button->labelText().toStdString();
-            };
-            for (const auto& [what, show] : modes) {
-                scene.dialogue.dismiss();
-                scene.pomodoro.pauseOrStop();
-                show();
-                check(what);
-            }
+    const AppLanguage language = GetParam();
+    for (PetSpecies species : kAllPetSpecies) {
+        speak(language, species);
+        const auto check = [&](const char* what) {
+            bubble.refresh();
+            sizeAsThePanel(bubble);
+            bubble.show();
+            paintAll(bubble, cuts);
+            EXPECT_EQ(cuts.take(), "") << where(language, species, what);
+            EXPECT_EQ(overflowingLabels(bubble), "") << where(language, species, what);
+            for (const BubbleText* text : bubble.findChildren<BubbleText*>())
+                if (text->isVisibleTo(&bubble))
+                    EXPECT_TRUE(text->isComplete())
+                        << where(language, species, what) << ": " << text->text().toStdString();
+            for (const PaintedButton* button : bubble.findChildren<PaintedButton*>())
+                if (button->isVisibleTo(&bubble))
+                    EXPECT_GE(button->width(), button->sizeHint().width())
+                        << where(language, species, what) << ": " << button->labelText().toStdString();
+        };
+        for (const auto& [what, show] : modes) {
             scene.dialogue.dismiss();
             scene.pomodoro.pauseOrStop();
-            scene.stretch.startSession();
-            for (int step = 0; step < 4 && scene.stretch.isActive(); ++step) {
-                check("stretch");
-                scene.stretch.advanceNextPhase();
-            }
-            scene.stretch.cancelSession();
+            show();
+            check(what);
         }
+        scene.dialogue.dismiss();
+        scene.pomodoro.pauseOrStop();
+        scene.stretch.startSession();
+        for (int step = 0; step < 4 && scene.stretch.isActive(); ++step) {
+            check("stretch");
+            scene.stretch.advanceNextPhase();
+        }
+        scene.stretch.cancelSession();
+    }
 }
 
 TEST_F(TextFitTest, TheStretchStripHoldsEveryStepWholeForNamesOfAnyLength)
@@ -239,7 +244,7 @@ TEST_F(TextFitTest, TheStretchStripHoldsEveryStepWholeForNamesOfAnyLength)
         }
 }
 
-TEST_F(TextFitTest, EveryTabOfTheHudShowsWholeInBothLanguagesWithNamesOfAnyLength)
+TEST_P(TextFitInEachLanguage, EveryTabOfTheHudShowsWholeInBothLanguagesWithNamesOfAnyLength)
 {
     PetHUDView hud(scene.pet, scene.hudSources(), [] {});
     hud.show();
@@ -249,36 +254,41 @@ TEST_F(TextFitTest, EveryTabOfTheHudShowsWholeInBothLanguagesWithNamesOfAnyLengt
         pets.emplace_back(species, defaultName(species));
     for (std::size_t i = 0; i < std::size(kNames); ++i)
         pets.emplace_back(kAllPetSpecies[i % kAllPetSpecies.size()], kNames[i]);
-    for (AppLanguage language : kLanguages)
-        for (const auto& [species, name] : pets) {
-            speak(language, species);
-            scene.pet.setName(name);
-            scene.hudModel.setPetNameInput(name);
-            scene.pet.setCoins(3040);
-            scene.pet.setExperience(130);
-            const std::string at = where(language, species, "hud") + " \"" + name.toStdString() + "\"";
-            for (HUDTab tab : {HUDTab::care, HUDTab::focus, HUDTab::custom, HUDTab::settings}) {
-                scene.hudModel.setSelectedTab(tab);
-                for (CollectionSubTab sub :
-                     {CollectionSubTab::species, CollectionSubTab::wardrobe, CollectionSubTab::game}) {
-                    scene.hudModel.setCollectionSubTab(sub);
-                    paintAll(hud, cuts);
-                    const std::string what = at + " " + hudTabTitle(tab, AppLanguage::en).toStdString() + " " +
-                                             collectionSubTabTitle(sub, AppLanguage::en).toStdString();
-                    // The pet's name alone may be shortened, inside its box in the header.
-                    QStringList cut = QString::fromStdString(cuts.take()).split(u'\n', Qt::SkipEmptyParts);
-                    cut.removeIf([&](const QString& entry) { return entry.startsWith(name + QStringLiteral("  →")); });
-                    EXPECT_EQ(cut.join(u'\n').toStdString(), "") << what;
-                    QStringList over = QString::fromStdString(overflowingLabels(hud)).split(u'\n', Qt::SkipEmptyParts);
-                    over.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("hudName: ")); });
-                    EXPECT_EQ(over.join(u'\n').toStdString(), "") << what;
-                    EXPECT_EQ(overlappingSiblings(*hud.findChild<QWidget*>(QStringLiteral("hudHeader"))), "") << what;
-                    if (tab != HUDTab::custom)
-                        break;
-                }
+    const AppLanguage language = GetParam();
+    for (const auto& [species, name] : pets) {
+        speak(language, species);
+        scene.pet.setName(name);
+        scene.hudModel.setPetNameInput(name);
+        scene.pet.setCoins(3040);
+        scene.pet.setExperience(130);
+        const std::string at = where(language, species, "hud") + " \"" + name.toStdString() + "\"";
+        for (HUDTab tab : {HUDTab::care, HUDTab::focus, HUDTab::custom, HUDTab::settings}) {
+            scene.hudModel.setSelectedTab(tab);
+            for (CollectionSubTab sub :
+                 {CollectionSubTab::species, CollectionSubTab::wardrobe, CollectionSubTab::game}) {
+                scene.hudModel.setCollectionSubTab(sub);
+                paintAll(hud, cuts);
+                const std::string what = at + " " + hudTabTitle(tab, AppLanguage::en).toStdString() + " " +
+                                         collectionSubTabTitle(sub, AppLanguage::en).toStdString();
+                // The pet's name alone may be shortened, inside its box in the header.
+                QStringList cut = QString::fromStdString(cuts.take()).split(u'\n', Qt::SkipEmptyParts);
+                cut.removeIf([&](const QString& entry) { return entry.startsWith(name + QStringLiteral("  →")); });
+                EXPECT_EQ(cut.join(u'\n').toStdString(), "") << what;
+                QStringList over = QString::fromStdString(overflowingLabels(hud)).split(u'\n', Qt::SkipEmptyParts);
+                over.removeIf([](const QString& entry) { return entry.startsWith(QStringLiteral("hudName: ")); });
+                EXPECT_EQ(over.join(u'\n').toStdString(), "") << what;
+                EXPECT_EQ(overlappingSiblings(*hud.findChild<QWidget*>(QStringLiteral("hudHeader"))), "") << what;
+                if (tab != HUDTab::custom)
+                    break;
             }
         }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, TextFitInEachLanguage, ::testing::ValuesIn(kLanguages),
+                         [](const ::testing::TestParamInfo<AppLanguage>& info) {
+                             return rawValue(info.param).toStdString();
+                         });
 
 TEST_F(TextFitTest, ALongNameEndsInAnEllipsisInsideTheHeader)
 {
