@@ -39,6 +39,11 @@ TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
     ASSERT_NE(delegate.petState(), nullptr);
     EXPECT_EQ(delegate.petState()->name(), QStringLiteral("Stored"));
     EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::id);
+    // The pet's language is the interface's.
+    delegate.petState()->setLanguage(AppLanguage::en);
+    EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::en);
+    delegate.petState()->setLanguage(AppLanguage::id);
+    EXPECT_EQ(LocalizationManager::shared().currentLanguage(), AppLanguage::id);
 
     ASSERT_TRUE(delegate.decayTimer() && delegate.saveTimer());
     EXPECT_EQ(delegate.decayTimer()->interval(), 10'000);
