@@ -2,11 +2,13 @@
 
 #include "core/persistence/ProcessSafety.h"
 #include "core/persistence/StorageService.h"
+#include "graphics/atlas/TesseloAtlasEngine.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignals.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -130,6 +132,8 @@ int main(int argc, char** argv)
     if (const char* noShm = std::getenv("QT_XCB_NO_MITSHM"); noShm && std::strcmp(noShm, "0") == 0)
         qunsetenv("QT_XCB_NO_MITSHM");
     QApplication app(argc, argv);
+    // No picture the pet can show needs more: a hostile file costs at most this much to refuse.
+    QImageReader::setAllocationLimit(TesseloAtlasEngine::imageAllocationLimitMegabytes);
     QApplication::setApplicationName(QStringLiteral("Nookling"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -167,5 +171,11 @@ int main(int argc, char** argv)
     const int status = app.exec();
     // The server's socket notifier goes while the application object is still there.
     instance.stopListening();
+    // The pet is saved. A picture still being decoded is abandoned: the process ends here, before the
+    // application and the image plugins the decoder is using are torn down under it.
+    if (TesseloAtlasEngine::backgroundReadsRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     return status;
 }

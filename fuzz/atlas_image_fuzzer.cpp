@@ -1,9 +1,10 @@
-// A custom atlas image from the user's disk: read through the engine's checks, keyed out, and cut into
+// A custom atlas image from the user's disk: read within the app's allocation limit, keyed out, and cut into
 // frames.
 #include "graphics/atlas/TesseloAtlasEngine.h"
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -19,6 +20,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication app(*argc, *argv);
+    // As the app sets it at launch.
+    QImageReader::setAllocationLimit(TesseloAtlasEngine::imageAllocationLimitMegabytes);
     static QTemporaryDir folder;
     g_imagePath = folder.path() + QStringLiteral("/atlas");
     return 0;

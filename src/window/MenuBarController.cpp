@@ -576,8 +576,8 @@ void MenuBarController::importCustomPetClicked(QAction*)
     const QString path = m_sources.chooseImageFile();
     if (path.isEmpty())
         return;
-    // An unreadable file changes nothing and is not reported.
-    m_sources.atlas.loadAtlas(path, importedPetName(path), true);
+    // Decoded off the main thread. An unreadable file changes nothing and is not reported.
+    m_sources.atlas.loadAtlasInBackground(path, importedPetName(path), true);
 }
 
 void MenuBarController::selectLanguageClicked(QAction* item)

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -201,6 +202,18 @@ protected:
                             "--name", "^Nookling$"})
                 .trimmed();
         return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
+    }
+
+    // The app's visible windows.
+    QSet<QString> appWindows() const
+    {
+        QSet<QString> ids;
+        const QByteArray out =
+            run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.processId())}).trimmed();
+        for (const QByteArray& line : out.split('\n'))
+            if (!line.isEmpty())
+                ids.insert(QString::fromLatin1(line));
+        return ids;
     }
 
     std::optional<Geometry> geometry(const QString& window) const

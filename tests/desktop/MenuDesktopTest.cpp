@@ -44,17 +44,6 @@ protected:
         })) << "tint2 did not start";
     }
 
-    QSet<QString> appWindows() const
-    {
-        QSet<QString> ids;
-        const QByteArray out =
-            run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(m_app.processId())}).trimmed();
-        for (const QByteArray& line : out.split('\n'))
-            if (!line.isEmpty())
-                ids.insert(QString::fromLatin1(line));
-        return ids;
-    }
-
     // The first visible window of the app that was not there before and passes `fits`.
     QString newWindow(const QSet<QString>& before, const std::function<bool(const Geometry&)>& fits = {}) const
     {

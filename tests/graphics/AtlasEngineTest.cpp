@@ -1,17 +1,22 @@
 #include "graphics/atlas/TesseloAtlasEngine.h"
 
 #include "support/TestFiles.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <functional>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +39,6 @@ QImage gridImage(int width, int height)
     }
     return image;
 }
-
 
 quint32 crc32(const QByteArray& bytes)
 {
@@ -96,6 +100,11 @@ struct Snapshot
 class AtlasEngineTest : public ::testing::Test
 {
 protected:
+    // The limit the app sets at launch.
+    void SetUp() override { QImageReader::setAllocationLimit(TesseloAtlasEngine::imageAllocationLimitMegabytes); }
+    void TearDown() override { QImageReader::setAllocationLimit(m_allocationLimit); }
+
+    const int m_allocationLimit = QImageReader::allocationLimit();
     QTemporaryDir dir;
     QString resourceRoot = dir.path() + u"/share"_s;
     QString sourceRoot = dir.path() + u"/src"_s;
@@ -108,15 +117,12 @@ protected:
         engine.getFrame(1, 1);
     }
 
-    // Refused within 200 ms, without the memory a decode would take, the engine as it was.
+    // Refused without the memory a decode would take, the engine as it was.
     void expectRefusedAtOnce(const QString& path)
     {
         const Snapshot before(engine);
         const long peakBefore = peakResidentKilobytes();
-        QElapsedTimer timer;
-        timer.start();
         EXPECT_FALSE(engine.loadAtlas(path, u"Refused"_s, true));
-        EXPECT_LT(timer.elapsed(), 200);
         EXPECT_LT(peakResidentKilobytes() - peakBefore, 32 * 1024);
         EXPECT_EQ(Snapshot(engine), before);
     }
@@ -418,8 +424,10 @@ TEST_F(AtlasEngineTest, OversizedImageIsRefusedWithoutAllocating)
 namespace {
 
 // A GIF of one empty frame on a screen of the given size: a few dozen bytes whatever the size. The frame is
-// as large as the screen unless given, at 0,0 unless given; a comment before it fills `padding` bytes.
-QByteArray gifOfSize(quint16 width, quint16 height, QSize frame = {}, QPoint at = {}, int padding = 0)
+// as large as the screen unless given, at 0,0 unless given; a comment before it fills `padding` bytes, and
+// `junkBlocks` full data blocks of zeros follow its pixels' end code.
+QByteArray gifOfSize(quint16 width, quint16 height, QSize frame = {}, QPoint at = {}, int padding = 0,
+                     int junkBlocks = 0)
 {
     if (!frame.isValid())
         frame = QSize(width, height);
@@ -430,16 +438,19 @@ QByteArray gifOfSize(quint16 width, quint16 height, QSize frame = {}, QPoint at 
     };
     word(width);
     word(height);
-    gif.append("\x80\x00\x00", 3);         // a two-colour table follows
+    gif.append("\x80\x00\x00", 3); // a two-colour table follows
     gif.append("\x00\x00\x00\xff\xff\xff", 6);
     for (; padding > 0; padding -= 255)
         gif.append("\x21\xfe\xff", 3).append(QByteArray(255, 'x')).append('\x00');
-    gif.append('\x2c');                    // the frame
+    gif.append('\x2c'); // the frame
     word(at.x());
     word(at.y());
     word(frame.width());
     word(frame.height());
-    gif.append("\x00\x02\x02\x44\x01\x00\x3b", 7);
+    gif.append("\x00\x02\x02\x44\x01", 5);
+    for (int i = 0; i < junkBlocks; ++i)
+        gif.append('\xff').append(QByteArray(255, '\0'));
+    gif.append("\x00\x3b", 2);
     return gif;
 }
 
@@ -456,7 +467,7 @@ QByteArray iconHolding(const QByteArray& picture)
 
 } // namespace
 
-// A tiny file that claims a huge picture holds mostly nothing: it is refused before anything is decoded.
+// A tiny file that claims a huge picture holds mostly nothing: its decoder may not allocate that picture.
 TEST_F(AtlasEngineTest, ATinyGifClaimingAHugePictureIsRefusedAtOnce)
 {
     installSheet();
@@ -474,7 +485,7 @@ TEST_F(AtlasEngineTest, ATinyGifClaimingAHugePictureIsRefusedAtOnce)
 }
 
 // The reader reports a GIF's first frame and an icon's directory entry, but the decoder allocates the GIF's
-// whole screen and the picture the icon holds: those are what is checked, before anything is decoded.
+// whole screen and the picture the icon holds: the allocation limit holds for those.
 TEST_F(AtlasEngineTest, APictureLargerThanItsReportedSizeIsRefusedAtOnce)
 {
     installSheet();
@@ -487,6 +498,8 @@ TEST_F(AtlasEngineTest, APictureLargerThanItsReportedSizeIsRefusedAtOnce)
         {"unset-screen.gif", gifOfSize(0, 0, QSize(1, 1), QPoint(5790, 5790))},
         // Kilobytes of comments hold no pixels.
         {"commented.gif", gifOfSize(5790, 5790, QSize(1, 1), {}, 4000)},
+        // Nor do bytes after the pixels' end code, which the decoder skips.
+        {"junk-after-end-code.gif", gifOfSize(5790, 5790, QSize(1, 1), {}, 0, 9)},
         {"png-inside.ico", iconHolding(pngClaiming(5790, 5790))},
         {"png-inside.png", iconHolding(pngClaiming(5790, 5790))},
         // The largest edges a PNG header may give: their area in bytes is beyond 64 bits' reach.
@@ -504,4 +517,132 @@ TEST_F(AtlasEngineTest, APictureLargerThanItsReportedSizeIsRefusedAtOnce)
     writeFile(small, gifOfSize(40, 60, QSize(1, 1), QPoint(3, 4)));
     EXPECT_TRUE(engine.loadAtlas(small, u"Small"_s, true));
     EXPECT_EQ(engine.loadedAtlas()->size(), QSize(40, 60));
+}
+
+// The largest pictures the limit is sized for still load: a full-size sheet for a dense screen, and a photo.
+TEST_F(AtlasEngineTest, ASheetForADenseScreenAndAPhotoStillLoad)
+{
+    const QSize sizes[] = {{3072, 4576}, {4000, 3000}};
+    for (const QSize size : sizes) {
+        SCOPED_TRACE(size.width());
+        const QString path = dir.path() + u"/photo.jpg"_s;
+        QImage photo(size, QImage::Format_RGB32);
+        photo.fill(QColor(200, 120, 40));
+        ASSERT_TRUE(photo.save(path, "JPEG", 50));
+        EXPECT_TRUE(engine.loadAtlas(path, u"Photo"_s, true));
+        EXPECT_EQ(engine.loadedAtlas()->size(), size);
+    }
+}
+
+namespace {
+
+// A named pipe: a read of it waits until the test writes the picture, so a read is running for as long as
+// the test wants.
+class Pipe
+{
+public:
+    explicit Pipe(const QString& path) : m_path(path)
+    {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    }
+    QString path() const { return m_path; }
+    // Blocks until the reader has opened it.
+    void write(const QByteArray& bytes) const
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+private:
+    QString m_path;
+};
+
+QByteArray pngBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+bool readsEnded()
+{
+    const bool ended = waitUntil([] { return TesseloAtlasEngine::backgroundReadsRunning() == 0; }, 30000);
+    // What they handed back is delivered.
+    QCoreApplication::processEvents();
+    return ended;
+}
+
+} // namespace
+
+// The main thread goes on while the file is read; the picture, keyed, is installed once read, and a file
+// that is no image changes nothing.
+TEST_F(AtlasEngineTest, ABackgroundLoadInstallsThePictureOnceItIsRead)
+{
+    installSheet();
+    const Snapshot before(engine);
+    const Pipe pipe(dir.path() + u"/slow.png"_s);
+    engine.loadAtlasInBackground(pipe.path(), u"Slow"_s, true);
+    EXPECT_TRUE(engine.isLoadingInBackground());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Snapshot(engine), before);
+
+    QImage picture = solidImage(40, 40, Qt::blue);
+    picture.setPixelColor(0, 0, Qt::green);
+    pipe.write(pngBytes(picture));
+    ASSERT_TRUE(waitUntil([&] { return !engine.isLoadingInBackground(); }, 30000));
+    ASSERT_TRUE(engine.isAtlasActive());
+    EXPECT_EQ(engine.petName(), u"Slow"_s);
+    EXPECT_EQ(engine.loadedAtlas()->size(), QSize(40, 40));
+    EXPECT_EQ(qAlpha(engine.loadedAtlas()->pixel(0, 0)), 0);
+    EXPECT_EQ(engine.loadedAtlas()->pixelColor(1, 1), QColor(Qt::blue));
+
+    const Snapshot loaded(engine);
+    const Pipe notes(dir.path() + u"/notes.png"_s);
+    engine.loadAtlasInBackground(notes.path(), u"Notes"_s, true);
+    notes.write("just some text");
+    ASSERT_TRUE(waitUntil([&] { return !engine.isLoadingInBackground(); }, 30000));
+    EXPECT_EQ(Snapshot(engine), loaded);
+}
+
+// What came after a read started wins over it: a later background load, a load, an unload.
+TEST_F(AtlasEngineTest, AReadOvertakenByALaterChangeIsDropped)
+{
+    const QImage red = solidImage(30, 30, Qt::red);
+    const QString later = dir.path() + u"/later.png"_s;
+    ASSERT_TRUE(solidImage(20, 20, Qt::blue).save(later));
+    const std::function<void()> changes[] = {
+        [&] { engine.loadAtlasInBackground(later, u"Later"_s, false); },
+        [&] { engine.loadAtlas(solidImage(20, 20, Qt::blue), u"Later"_s, false); },
+        [&] { engine.unloadAtlas(); },
+    };
+    int i = 0;
+    for (const auto& change : changes) {
+        SCOPED_TRACE(i);
+        const Pipe pipe(dir.path() + u"/first-%1.png"_s.arg(i++));
+        engine.loadAtlasInBackground(pipe.path(), u"First"_s, false);
+        change();
+        ASSERT_TRUE(waitUntil([&] { return !engine.isLoadingInBackground(); }, 30000));
+        const Snapshot after(engine);
+
+        pipe.write(pngBytes(red));
+        ASSERT_TRUE(readsEnded());
+        EXPECT_EQ(Snapshot(engine), after);
+        EXPECT_NE(engine.petName(), u"First"_s);
+    }
+}
+
+// An engine may go while its read runs: the read ends on its own and hands back nothing.
+TEST_F(AtlasEngineTest, AReadOutlivesItsEngine)
+{
+    const Pipe pipe(dir.path() + u"/slow.png"_s);
+    {
+        TesseloAtlasEngine gone{QString(), QString()};
+        gone.loadAtlasInBackground(pipe.path(), u"Gone"_s, true);
+    }
+    EXPECT_EQ(TesseloAtlasEngine::backgroundReadsRunning(), 1);
+    pipe.write(pngBytes(solidImage(30, 30, Qt::red)));
+    EXPECT_TRUE(readsEnded());
 }

@@ -3,42 +3,20 @@
 #include "core/localization/L10n.h"
 #include "core/util/DataFolders.h"
 #include "core/util/Observable.h"
-#include "graphics/atlas/DecodedCanvas.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRect>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
+#include <thread>
 
 namespace {
 
-// Whether decoding an image of the canvas size would pass Qt's image allocation limit. Checked before
-// reading so that formats whose decoders ignore the limit are refused as well.
-bool exceedsAllocationLimit(QSize canvas)
-{
-    const int limitMegabytes = QImageReader::allocationLimit();
-    if (limitMegabytes <= 0 || !canvas.isValid())
-        return false;
-    // Four bytes a pixel; compared in pixels, as a canvas read from a file's header may be near INT_MAX square.
-    const qint64 pixels = qint64(canvas.width()) * qint64(canvas.height());
-    return pixels > qint64(limitMegabytes) * 1024 * 1024 / 4;
-}
-
-// No image format packs more pixels into a byte of its file: LZW (GIF) gives at most 4096 pixels per
-// 12-bit code, deflate (PNG) about 1032 bytes per byte at 8 one-bit pixels a byte. A file that claims more
-// holds mostly nothing (a 51-byte GIF of a 5,000-pixel square, or a GIF of one pixel on such a screen
-// behind kilobytes of comments), and decoding it would only fill memory with its background.
-constexpr qint64 kMaxPixelsPerFileByte = 16384;
-
-bool exceedsWhatTheFileCanHold(QSize canvas, qint64 fileBytes)
-{
-    if (!canvas.isValid())
-        return false;
-    const qint64 pixels = qint64(canvas.width()) * qint64(canvas.height());
-    return (pixels - 1) / kMaxPixelsPerFileByte >= std::max<qint64>(fileBytes, 1);
-}
+std::atomic<int> g_backgroundReads{0};
 
 QString installedAtlasRoot()
 {
@@ -59,9 +37,25 @@ int pixelEdge(double position)
 
 TesseloAtlasEngine::TesseloAtlasEngine(QObject* parent) : TesseloAtlasEngine(installedAtlasRoot(), QString(), parent) {}
 
+// Held by the engine and by each of its reading threads. A thread hands its picture back under the lock, so the
+// engine cannot go while it posts; an engine that has gone is null.
+struct TesseloAtlasEngine::ReadBack
+{
+    std::mutex mutex;
+    TesseloAtlasEngine* engine = nullptr;
+};
+
 TesseloAtlasEngine::TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent)
-    : QObject(parent), m_resourceRoot(resourceRoot), m_sourceRoot(sourceRoot)
-{}
+    : QObject(parent), m_resourceRoot(resourceRoot), m_sourceRoot(sourceRoot), m_readBack(std::make_shared<ReadBack>())
+{
+    m_readBack->engine = this;
+}
+
+TesseloAtlasEngine::~TesseloAtlasEngine()
+{
+    const std::lock_guard lock(m_readBack->mutex);
+    m_readBack->engine = nullptr;
+}
 
 template <typename T, typename Signal> void TesseloAtlasEngine::assign(T& field, const T& value, Signal signal)
 {
@@ -87,23 +81,59 @@ bool TesseloAtlasEngine::loadBundledAtlas(const QString& fileName, const QString
     return false;
 }
 
-bool TesseloAtlasEngine::loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen)
+std::optional<QImage> TesseloAtlasEngine::readImageFile(const QString& filePath, bool autoKeyOutGreen)
 {
+    // The decoder allocates the picture it decodes (a GIF's whole screen, the picture inside an icon) only
+    // within QImageReader's allocation limit.
     QImageReader reader(filePath);
-    // The size of the picture the decoder allocates, checked before any pixel is decoded. The format first:
-    // reading the size moves the reader on.
-    const QByteArray format = reader.format();
-    const std::optional<DecodedCanvas> canvas = decodedCanvas(filePath, format, reader.size());
-    if (!canvas || exceedsAllocationLimit(canvas->size) || exceedsWhatTheFileCanHold(canvas->size, canvas->pixelBytes))
-        return false;
     QImage image;
     if (!reader.read(&image) || image.isNull())
-        return false;
-    return loadAtlas(image, petName, autoKeyOutGreen);
+        return std::nullopt;
+    return autoKeyOutGreen ? removeChromaKey(image) : image;
+}
+
+bool TesseloAtlasEngine::loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen)
+{
+    const std::optional<QImage> image = readImageFile(filePath, autoKeyOutGreen);
+    return image && loadAtlas(*image, petName, false);
+}
+
+void TesseloAtlasEngine::loadAtlasInBackground(const QString& filePath, const QString& petName, bool autoKeyOutGreen)
+{
+    const quint64 load = ++m_backgroundLoads;
+    m_backgroundLoad = load;
+    ++g_backgroundReads;
+    // Detached: nothing waits for a read, not even the end of the process.
+    std::thread([readBack = m_readBack, load, filePath, petName, autoKeyOutGreen] {
+        const std::optional<QImage> image = readImageFile(filePath, autoKeyOutGreen);
+        {
+            const std::lock_guard lock(readBack->mutex);
+            if (TesseloAtlasEngine* engine = readBack->engine)
+                QMetaObject::invokeMethod(
+                    engine, [engine, load, image, petName] { engine->finishBackgroundLoad(load, image, petName); },
+                    Qt::QueuedConnection);
+        }
+        --g_backgroundReads;
+    }).detach();
+}
+
+int TesseloAtlasEngine::backgroundReadsRunning()
+{
+    return g_backgroundReads.load();
+}
+
+void TesseloAtlasEngine::finishBackgroundLoad(quint64 load, const std::optional<QImage>& image, const QString& petName)
+{
+    if (load != m_backgroundLoad)
+        return;
+    m_backgroundLoad = 0;
+    if (image)
+        loadAtlas(*image, petName, false);
 }
 
 bool TesseloAtlasEngine::loadAtlas(const QImage& image, const QString& petName, bool autoKeyOutGreen)
 {
+    m_backgroundLoad = 0;
     const QImage installed = autoKeyOutGreen ? removeChromaKey(image) : image;
     publish(this, m_loadedAtlas, std::optional<QImage>(installed));
     publish(this, m_petName, petName);
@@ -116,6 +146,7 @@ bool TesseloAtlasEngine::loadAtlas(const QImage& image, const QString& petName, 
 
 void TesseloAtlasEngine::unloadAtlas()
 {
+    m_backgroundLoad = 0;
     publish(this, m_loadedAtlas, std::optional<QImage>());
     publish(this, m_isAtlasActive, false);
     assign(m_isSingleFrame, false, &TesseloAtlasEngine::isSingleFrameChanged);

@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Holds at most one sprite sheet (8 × 11 cells) or one whole pet picture, and cuts frames from it.
@@ -25,12 +26,19 @@ public:
     // Nominal cell of a full-size sheet; frames are always cut from the actual image size.
     static constexpr double cellWidth = 192;
     static constexpr double cellHeight = 208;
+    // The most an image decoder may allocate for one picture (QImageReader's allocation limit, set by the
+    // process at launch): a full-size sheet drawn for a screen of twice the pixel density, 3072 × 4576 at
+    // four bytes a pixel. A 4000 × 3000 photo fits.
+    static constexpr int imageAllocationLimitMegabytes =
+        int((qint64(columns * cellWidth * 2) * qint64(rows * cellHeight * 2) * 4 + (1 << 20) - 1) >> 20);
 
     // Looks for atlases in the first installed data folder that has them (see DataFolders).
     explicit TesseloAtlasEngine(QObject* parent = nullptr);
     // `resourceRoot` and `sourceRoot` are the folders holding "atlases/" and "assets/atlases/"; an empty
     // root means there is none.
     TesseloAtlasEngine(const QString& resourceRoot, const QString& sourceRoot, QObject* parent = nullptr);
+    // A read still running in the background is abandoned: its picture is dropped when it ends.
+    ~TesseloAtlasEngine() override;
 
     // --- published fields ---
     const std::optional<QImage>& loadedAtlas() const { return m_loadedAtlas; }
@@ -44,11 +52,20 @@ public:
     // Loads `fileName` from the first atlas folder where that path exists; the second folder is tried only
     // when the path is missing from the first. False, engine unchanged, when the found path is no image.
     bool loadBundledAtlas(const QString& fileName, const QString& petName);
-    // Reads an image file (from the user's disk, so untrusted). False with the engine unchanged when the file is
-    // unreadable, empty or not an image, or when the picture its decoder would allocate (a GIF's whole screen,
-    // the picture inside an icon) is larger than the image allocation limit or than its bytes can hold; that
-    // is checked before anything is decoded.
+    // Reads an image file. False with the engine unchanged when the file is unreadable, empty or not an image,
+    // or when its decoder would allocate more than the allocation limit for it. Decodes on the calling thread:
+    // for files of the app's own.
     bool loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen);
+    // The same for a file from the user's disk, so untrusted: it is decoded (and its green keyed out) on a
+    // thread of its own, so neither a slow picture nor a hostile one holds the main thread, and installed on
+    // the main thread once it is read. A later load or unload, or the engine's end, drops a read still
+    // running; it is never waited for. A file that cannot be read changes nothing.
+    void loadAtlasInBackground(const QString& filePath, const QString& petName, bool autoKeyOutGreen);
+    // Whether a load started by loadAtlasInBackground is yet to be installed or dropped.
+    bool isLoadingInBackground() const { return m_backgroundLoad != 0; }
+    // How many background reads of any engine are still decoding. The process may end while one runs, but
+    // must then not tear down what the decoder may be using.
+    static int backgroundReadsRunning();
     // Installs the image (without its green backdrop when asked) and empties the frame cache. Always true.
     bool loadAtlas(const QImage& image, const QString& petName, bool autoKeyOutGreen);
     // Removes the image and the cached frames; the pet name stays.
@@ -79,6 +96,11 @@ Q_SIGNALS:
 
 private:
     template <typename T, typename Signal> void assign(T& field, const T& value, Signal signal);
+    // Decodes a file (any thread); nothing when it is no image or too large to decode.
+    static std::optional<QImage> readImageFile(const QString& filePath, bool autoKeyOutGreen);
+    void finishBackgroundLoad(quint64 load, const std::optional<QImage>& image, const QString& petName);
+
+    struct ReadBack;
 
     QString m_resourceRoot;
     QString m_sourceRoot;
@@ -89,4 +111,10 @@ private:
     bool m_isSingleFrame = false;
     // Cut cells by cell index (row × columns + col).
     QHash<qint64, QImage> m_frameCache;
+    // Background loads are counted; the one waiting to be installed, 0 when none is (any other load or an
+    // unload drops it).
+    quint64 m_backgroundLoads = 0;
+    quint64 m_backgroundLoad = 0;
+    // The way back from reading threads to this engine, emptied when the engine goes.
+    std::shared_ptr<ReadBack> m_readBack;
 };

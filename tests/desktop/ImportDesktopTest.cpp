@@ -1,0 +1,276 @@
+// The picture import of the real nookling, chosen from the pet's menu in the file dialog. A picture that is
+// slow or hostile to decode holds neither links from later launches nor the end of the app, and the menu
+// rebuilt while the dialog shows leaves nothing dangling.
+#include "DesktopSession.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+class ImportDesktopTest : public DesktopSession
+{
+protected:
+    void SetUp() override
+    {
+        startDesktop({.compositor = false});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writeAdoptedPet();
+        startApp();
+        ASSERT_TRUE(waitFor([&] { return !(m_pet = petWindow()).isEmpty(); })) << "no pet window appeared";
+        // Let it land: the panel is easier to hit where it stands still.
+        QThread::msleep(1500);
+    }
+
+    QString newWindow(const QSet<QString>& before, int minWidth, int minHeight) const
+    {
+        for (const QString& id : appWindows()) {
+            const std::optional<Geometry> g = before.contains(id) ? std::nullopt : geometry(id);
+            if (g && g->width >= minWidth && g->height >= minHeight)
+                return id;
+        }
+        return {};
+    }
+
+    // A right click on the pet; the menu has the keyboard once it shows.
+    void openMenu()
+    {
+        const std::optional<Geometry> g = geometry(m_pet);
+        ASSERT_TRUE(g);
+        const QSet<QString> before = appWindows();
+        // Not --sync: it would wait for ever on a pointer already there.
+        run("xdotool", {"mousemove", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2)});
+        QThread::msleep(200);
+        run("xdotool", {"click", "3"});
+        QString menu;
+        ASSERT_TRUE(waitFor([&] { return !(menu = newWindow(before, 150, 200)).isEmpty(); }))
+            << "the menu did not open; the pet at " << g->x << "," << g->y << "; the app "
+            << (m_app.state() == QProcess::Running ? "runs" : "ended") << ":\n"
+            << m_app.readAll().constData();
+        QThread::msleep(300);
+    }
+
+    // The puppet submenu is the fourth item from the end (Quit, Preferences, Language, puppets); the import
+    // ends it, after the four species. By mouse, the import is clicked in the open submenu. `whileOpen` runs
+    // while the menu shows.
+    void chooseImport(bool byMouse, const std::function<void()>& whileOpen = {})
+    {
+        openMenu();
+        if (HasFatalFailure())
+            return;
+        if (whileOpen)
+            whileOpen();
+        const QSet<QString> before = appWindows();
+        run("xdotool", {"key", "--delay", "60", "Up", "Up", "Up", "Up", "Right"});
+        QString submenu;
+        ASSERT_TRUE(waitFor([&] { return !(submenu = newWindow(before, 150, 100)).isEmpty(); }))
+            << "the puppet submenu did not open";
+        QThread::msleep(300);
+        if (byMouse) {
+            const std::optional<Geometry> g = geometry(submenu);
+            ASSERT_TRUE(g);
+            // The last item, a little above the menu's bottom edge.
+            run("xdotool", {"mousemove", QString::number(g->x + g->width / 2), QString::number(g->y + g->height - 14)});
+            QThread::msleep(200);
+            run("xdotool", {"click", "1"});
+        } else {
+            run("xdotool", {"key", "--delay", "60", "Down", "Down", "Down", "Down", "Return"});
+        }
+        ASSERT_TRUE(waitFor([&] { return !(m_dialog = dialogWindow()).isEmpty(); })) << "no file dialog showed";
+        QThread::msleep(500);
+    }
+
+    QString dialogWindow() const
+    {
+        const QByteArray out =
+            run("xdotool", {"search", "--onlyvisible", "--name", "^Pilih gambar karakter pet"}).trimmed();
+        return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
+    }
+
+    // Types the file's path in the dialog's name field and accepts it.
+    void accept(const QString& path)
+    {
+        run("xdotool", {"windowactivate", "--sync", m_dialog});
+        run("xdotool", {"type", "--delay", "5", path});
+        QThread::msleep(300);
+        run("xdotool", {"key", "Return"});
+        ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
+    }
+
+    void cancel()
+    {
+        run("xdotool", {"windowactivate", "--sync", m_dialog});
+        run("xdotool", {"key", "Escape"});
+        ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
+    }
+
+    // A later launch hands a link over; its exit status (1: the running one did not answer within its wait).
+    int sendLink(const QString& link)
+    {
+        QProcess later;
+        start(later, QStringLiteral(NOOK_NOOKLING_BINARY), {link});
+        if (!later.waitForFinished(30000)) {
+            later.kill();
+            later.waitForFinished();
+            return -1;
+        }
+        return later.exitCode();
+    }
+
+    // The app's peak resident memory, from the kernel.
+    long peakResidentKilobytes() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_app.processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLong();
+        return -1;
+    }
+
+    // SIGTERM ends the app, which saves the pet on the way out. The wait only stops a hung app: a decode on
+    // the main thread would hold it for far longer.
+    void expectEndsOnTerm()
+    {
+        const qint64 before = QFileInfo(stateFile()).lastModified().toMSecsSinceEpoch();
+        QThread::msleep(20);
+        ::kill(pid_t(m_app.processId()), SIGTERM);
+        ASSERT_TRUE(m_app.waitForFinished(20000)) << "SIGTERM was not heard";
+        const QByteArray output = m_app.readAll();
+        EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit) << output.constData();
+        EXPECT_EQ(m_app.exitCode(), 0) << output.constData();
+        EXPECT_GT(QFileInfo(stateFile()).lastModified().toMSecsSinceEpoch(), before);
+    }
+
+    QString m_pet;
+    QString m_dialog;
+};
+
+// Many translucent circles of the whole picture: each is drawn over the whole of it, so the picture costs
+// minutes to draw.
+QByteArray slowSvg(int circles)
+{
+    QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="1000" height="1000">)";
+    for (int i = 0; i < circles; ++i)
+        svg += R"(<circle cx="500" cy="500" r="500" fill="red" opacity="0.5"/>)";
+    return svg + "</svg>";
+}
+
+// A GIF of one pixel on a screen of 5790 × 5790, with nine full data blocks of zeros after the pixel's end
+// code: a few kilobytes.
+QByteArray gifWithJunkAfterItsEndCode()
+{
+    QByteArray gif("GIF89a\x9e\x16\x9e\x16\x80\x00\x00", 13);
+    gif.append("\x00\x00\x00\xff\xff\xff", 6);
+    gif.append("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    gif.append("\x02\x02\x44\x01", 4);
+    for (int i = 0; i < 9; ++i)
+        gif.append('\xff').append(QByteArray(255, '\0'));
+    return gif.append("\x00\x3b", 2);
+}
+
+QString writeTo(const QTemporaryDir& home, const char* name, const QByteArray& bytes)
+{
+    const QString path = home.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+} // namespace
+
+TEST_F(ImportDesktopTest, APictureStillDecodingHoldsNeitherLinksNorTheEnd)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString slow = writeTo(m_home, "circles.svg", slowSvg(50000));
+    chooseImport(false);
+    ASSERT_FALSE(HasFatalFailure());
+    accept(slow);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // A feed link, run before the end, is in the pet saved on the way out. The decode would take minutes.
+    EXPECT_EQ(sendLink(QStringLiteral("nookling://feed")), 0);
+    expectEndsOnTerm();
+    QFile state(stateFile());
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const auto pet = StorageService::decode(state.readAll());
+    ASSERT_TRUE(pet);
+    EXPECT_GE(pet->experience(), 10) << "the link did not run while the picture was decoding";
+}
+
+TEST_F(ImportDesktopTest, AFewKilobytesOfPictureCostNoMoreThanTheDecoderMayTake)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString gif = writeTo(m_home, "junk.gif", gifWithJunkAfterItsEndCode());
+    ASSERT_LT(QFileInfo(gif).size(), 4096);
+    chooseImport(false);
+    ASSERT_FALSE(HasFatalFailure());
+    // What the dialog itself took is not counted.
+    const long before = peakResidentKilobytes();
+    ASSERT_GT(before, 0);
+    accept(gif);
+    ASSERT_FALSE(HasFatalFailure());
+    // The link is answered after the read, or while it runs: either way the peak below includes what it took.
+    EXPECT_EQ(sendLink(QStringLiteral("nookling://cheer")), 0);
+    QThread::msleep(500);
+    EXPECT_LT(peakResidentKilobytes() - before, 54 * 1024);
+    expectEndsOnTerm();
+}
+
+// The menu is rebuilt on every change of the pet, also while the import's dialog shows from one of its items:
+// accepted or cancelled, by key or by mouse, the app goes on and ends cleanly.
+TEST_F(ImportDesktopTest, TheMenuRebuiltWhileTheDialogShowsLeavesNothingDangling)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    const QString png = m_home.filePath(QStringLiteral("magenta.png"));
+    ASSERT_TRUE(picture.save(png));
+    const QString refused = writeTo(m_home, "notes.png", "not a picture");
+
+    // A few seconds to decode.
+    const QString slow = writeTo(m_home, "circles.svg", slowSvg(2000));
+    const auto changePet = [this] {
+        for (const char* link : {"nookling://pet", "nookling://feed", "nookling://cheer"}) {
+            EXPECT_EQ(sendLink(QString::fromLatin1(link)), 0);
+            QThread::msleep(300);
+        }
+    };
+
+    const struct
+    {
+        const char* name;
+        bool byMouse;
+        QString file;
+        // The pet also changes while the menu shows: the menu is rebuilt as it closes for the import.
+        bool changesWhileOpen;
+    } cases[] = {
+        {"key, accepted", false, png, false},     {"mouse, accepted", true, png, true},
+        {"key, cancelled", false, {}, true},      {"mouse, refused file", true, refused, false},
+        {"key, slow picture", false, slow, true}, {"mouse, cancelled", true, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chooseImport(c.byMouse, c.changesWhileOpen ? changePet : std::function<void()>());
+        ASSERT_FALSE(HasFatalFailure());
+        // Changes of the pet while the dialog shows, each rebuilding the menu.
+        changePet();
+        if (c.file.isEmpty())
+            cancel();
+        else
+            accept(c.file);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(sendLink(QStringLiteral("nookling://pet")), 0);
+        ASSERT_EQ(m_app.state(), QProcess::Running) << m_app.readAll().constData();
+    }
+    expectEndsOnTerm();
+}
