@@ -8,10 +8,14 @@ QDateTime toUtc(const QDate& date, const QTime& time, const QTimeZone& zone)
                  [&zone](qint64 secs) { return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(secs, Qt::UTC)); });
 }
 
+int localOffsetAt(qint64 secs)
+{
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::LocalTime).offsetFromUtc();
+}
+
 QDateTime localToUtc(const QDate& date, const QTime& time)
 {
-    return toUtc(date, time,
-                 [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, Qt::LocalTime).offsetFromUtc(); });
+    return toUtc(date, time, localOffsetAt);
 }
 
 QDateTime localMidnight(const QDate& date)

@@ -28,7 +28,30 @@ template <typename OffsetAt> QDateTime toUtc(const QDate& date, const QTime& tim
     return QDateTime::fromSecsSinceEpoch(first.value_or(wall - before), Qt::UTC);
 }
 
+// How far the clock at `utc`, the instant `toUtc` gives for a wall-clock time, is past that time: the length
+// of the change that skips it, else 0.
+template <typename OffsetAt>
+qint64 skipped(const QDate& date, const QTime& time, const QDateTime& utc, OffsetAt offsetAt)
+{
+    const QDateTime naked(date, time, Qt::UTC);
+    if (!naked.isValid() || !utc.isValid())
+        return 0;
+    const qint64 at = utc.toSecsSinceEpoch();
+    return at + offsetAt(at) - naked.toSecsSinceEpoch();
+}
+
+// The length of an event written to run from one wall-clock time to another, given the instants they name
+// and how far a change that skips the start moves it on the clock (`skipped`): up to the end as written when
+// that comes after the start, else as long as written (none when written to end before it starts).
+inline qint64 spanSeconds(const QDateTime& start, const QDateTime& end, qint64 moved)
+{
+    const qint64 exact = start.secsTo(end);
+    return exact > 0 ? exact : std::max<qint64>(0, exact + moved);
+}
+
 QDateTime toUtc(const QDate& date, const QTime& time, const QTimeZone& zone);
+// The local time zone's offset from UTC, in seconds, at an instant (seconds since the epoch).
+int localOffsetAt(qint64 secs);
 // In the process's local time zone.
 QDateTime localToUtc(const QDate& date, const QTime& time);
 // The first instant of `date` in local time.

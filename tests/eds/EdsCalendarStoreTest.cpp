@@ -6,6 +6,7 @@
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
 #include "engine/PromptScene.h"
+#include "platform/DaylightSavingEvents.h"
 #include "platform/CombinedCalendarProvider.h"
 #include "platform/calendar/IcsCalendarProvider.h"
 #include "platform/ModuleFolders.h"
@@ -14,6 +15,7 @@
 #include "platform/eds/EdsStoreModule.h"
 #include "services/CalendarManager.h"
 #include "support/EdsSession.h"
+#include "support/FakeClock.h"
 #include "support/RecordingCalendarAlerts.h"
 #include "support/TestFiles.h"
 #include "support/WaitUntil.h"
@@ -25,6 +27,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+
+#include <algorithm>
+#include <iterator>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
 #include <libecal/libecal.h>
@@ -91,6 +96,19 @@ public:
         const QString out = QString::fromUtf8(uid);
         g_free(uid);
         return out;
+    }
+    // A time zone defined in the calendar itself, for its events' TZIDs.
+    void addZone(const QByteArray& definition)
+    {
+        ICalComponent* c = i_cal_component_new_from_string(definition.constData());
+        ICalTimezone* zone = i_cal_timezone_new();
+        i_cal_timezone_set_component(zone, c);
+        GError* error = nullptr;
+        if (!e_cal_client_add_timezone_sync(m_client, zone, nullptr, &error))
+            ADD_FAILURE() << "cannot add a zone: " << error->message;
+        g_clear_error(&error);
+        g_object_unref(zone);
+        g_object_unref(c);
     }
     void remove(const QString& uid)
     {
@@ -559,6 +577,52 @@ TEST_F(EdsStoreTest, CalendarsSwitchedOffOrHiddenInTheStoreAreNotRead)
     ASSERT_TRUE(dynamic_cast<EdsCalendarProvider&>(both->first()).isConnected());
     EXPECT_TRUE(events(both->second()).isEmpty()) << "Evolution's calendar files were read beside the store";
     EXPECT_TRUE(reminders(both->second()).isEmpty()) << "Evolution's task files were read beside the store";
+}
+
+// Events written in Berlin's wall-clock time around its changes, made in the store with the built-in zone and
+// with a definition of the calendar's own, show at the instants the file reader gives them (their occurrences
+// on the day of the change).
+TEST_F(EdsStoreTest, EventsAroundADaylightSavingChangeShowWhereTheFilesShowThem)
+{
+    startStore();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    work.addZone(QByteArray(daylightsaving::kBerlinZone).replace("Europe/Berlin", "Berlin"));
+    for (const daylightsaving::EventCase& c : daylightsaving::kEventCases) {
+        work.add(daylightsaving::event(c, "Europe/Berlin"));
+        work.add(daylightsaving::event(c, "Berlin").replace("UID:", "UID:own-"));
+    }
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    FakeClock clock;
+    EdsCalendarProvider provider(clock, timers, settings, options());
+    for (const QDate day : {QDate(2027, 3, 28), QDate(2027, 10, 31)}) {
+        const auto onDay = [&](const daylightsaving::EventCase& c) {
+            return QByteArray(c.startUtc).startsWith(day.toString("yyyy-MM").toLatin1());
+        };
+        const auto cases =
+            std::count_if(std::begin(daylightsaving::kEventCases), std::end(daylightsaving::kEventCases), onDay);
+        // The window runs from half an hour before this clock's time to a day after it.
+        clock.set(QDateTime(day.addDays(-1), QTime(22, 0), Qt::UTC));
+        QList<CalendarEventItem> read;
+        waitUntil(
+            [&] {
+                read = events(provider);
+                return read.size() >= 2 * cases;
+            },
+            20000);
+        for (const daylightsaving::EventCase& c : daylightsaving::kEventCases) {
+            if (!onDay(c))
+                continue;
+            QStringList shown;
+            for (const CalendarEventItem& e : read) {
+                if (e.title == c.name)
+                    shown.append(e.startDate.toUTC().toString(Qt::ISODate) + " - " +
+                                 e.endDate.toUTC().toString(Qt::ISODate));
+            }
+            const QString expected = QString::fromLatin1(c.startUtc) + " - " + c.endUtc;
+            EXPECT_EQ(shown.join(", ").toStdString(), (QStringList{expected, expected}.join(", ").toStdString()))
+                << c.name;
+        }
+    }
 }
 
 // The store's calendar factory ends and a fresh one starts mid-session: meanwhile its calendars keep what they

@@ -1,3 +1,4 @@
+#include "platform/DaylightSavingEvents.h"
 #include "platform/calendar/IcsCalendarLoader.h"
 #include "support/NamedCases.h"
 #include "support/ScopedTimeZone.h"
@@ -34,24 +35,7 @@ QByteArray calendar(const QByteArray& body, const QByteArray& head = {})
     return text.replace("\n", "\r\n").replace("\r\r\n", "\r\n");
 }
 
-const QByteArray kBerlin = R"(BEGIN:VTIMEZONE
-TZID:Europe/Berlin
-BEGIN:DAYLIGHT
-TZOFFSETFROM:+0100
-TZOFFSETTO:+0200
-TZNAME:CEST
-DTSTART:19700329T020000
-RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU
-END:DAYLIGHT
-BEGIN:STANDARD
-TZOFFSETFROM:+0200
-TZOFFSETTO:+0100
-TZNAME:CET
-DTSTART:19701025T030000
-RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU
-END:STANDARD
-END:VTIMEZONE
-)";
+const QByteArray kBerlin = daylightsaving::kBerlinZone;
 
 QList<CalendarEventItem> events(const QByteArray& ics, IcsWindow window, const QString& path = "/cal/work.ics")
 {
@@ -551,8 +535,8 @@ class IcsRuleCases : public ::testing::TestWithParam<RuleCase>
 TEST_P(IcsRuleCases, ExpandWithinTheWindow)
 {
     const RuleCase& c = GetParam();
-    const QByteArray ics = calendar("BEGIN:VEVENT\nUID:r\nSUMMARY:R\nDTSTART:" + c.start + "\nDURATION:PT30M\nRRULE:" +
-                                    c.rule + "\nEND:VEVENT\n");
+    const QByteArray ics = calendar("BEGIN:VEVENT\nUID:r\nSUMMARY:R\nDTSTART:" + c.start +
+                                    "\nDURATION:PT30M\nRRULE:" + c.rule + "\nEND:VEVENT\n");
     QElapsedTimer timer;
     timer.start();
     QList<QDateTime> starts;
@@ -712,18 +696,23 @@ TEST_P(IcsWallClockCases, StartAtTheInstantTheWallClockNamesAndKeepTheSeriesLeng
 
 INSTANTIATE_TEST_SUITE_P(Cases, IcsWallClockCases, ::testing::ValuesIn(kWallClockCases), caseName);
 
-// An event written to start in the hour the clock skips: it starts as the clock reaches 03:30 and keeps
-// the hour it was written to last.
-TEST(IcsCalendarLoader, AStartTheClockSkipsKeepsItsWrittenLength)
+class IcsDaylightSavingCases : public ::testing::TestWithParam<daylightsaving::EventCase>
 {
+};
+
+// An event written in Berlin's wall-clock time around a change (its occurrence on the day), with the zone from the
+// system's database, from the file's own definition, and as floating local time.
+TEST_P(IcsDaylightSavingCases, StartAndEndAtTheInstantsTheWallClockNames)
+{
+    const daylightsaving::EventCase& c = GetParam();
     const ScopedTimeZone inZone("Europe/Berlin");
-    for (const QByteArray& tzid : {QByteArray(";TZID=Europe/Berlin"), QByteArray(";TZID=Berlin"), QByteArray()}) {
-        const QByteArray ics = calendar("BEGIN:VEVENT\nUID:gap\nSUMMARY:Gap\nDTSTART" + tzid +
-                                            ":20270328T023000\nDTEND" + tzid + ":20270328T033000\nEND:VEVENT\n",
-                                        kOwnBerlin);
-        const auto found = events(ics, {utc(2027, 3, 28), utc(2027, 3, 29)});
+    for (const QByteArray& tzid : {QByteArray("Europe/Berlin"), QByteArray("Berlin"), QByteArray()}) {
+        const QByteArray ics = calendar(daylightsaving::event(c, tzid), kOwnBerlin);
+        const auto found = events(ics, {daylightsaving::startOf(c), daylightsaving::startOf(c).addSecs(60)});
         ASSERT_EQ(found.size(), 1) << tzid.toStdString();
-        EXPECT_EQ(found[0].startDate.toString(Qt::ISODate).toStdString(), "2027-03-28T01:30:00Z") << tzid.toStdString();
-        EXPECT_EQ(found[0].endDate.toString(Qt::ISODate).toStdString(), "2027-03-28T02:30:00Z") << tzid.toStdString();
+        EXPECT_EQ(found[0].startDate.toString(Qt::ISODate).toStdString(), c.startUtc) << tzid.toStdString();
+        EXPECT_EQ(found[0].endDate.toString(Qt::ISODate).toStdString(), c.endUtc) << tzid.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, IcsDaylightSavingCases, ::testing::ValuesIn(daylightsaving::kEventCases), caseName);

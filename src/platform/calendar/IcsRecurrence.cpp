@@ -1,5 +1,7 @@
 #include "IcsRecurrence.h"
 
+#include "platform/WallTime.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -210,10 +212,10 @@ std::optional<Timing> eventTiming(icalcomponent* c, Zones& zones)
         } else {
             const QDateTime s = toUtc(t.zone, t.anchor);
             const QDateTime f = toUtc(zones.of(end, e), e);
-            // A start the zone's change skips shows later on the clock; its end stays as far from it as
-            // written.
+            // A start the zone's change skips shows later on the clock; an end that then no longer comes
+            // after it stays as far from it as written.
             const qint64 moved = s.isValid() ? naive(t.anchor).secsTo(naive(fieldsIn(t.zone, s))) : 0;
-            t.spanSeconds = s.isValid() && f.isValid() ? s.secsTo(f) + moved : 0;
+            t.spanSeconds = s.isValid() && f.isValid() ? walltime::spanSeconds(s, f, moved) : 0;
         }
     } else if (icalproperty* duration = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
         const qint64 span = spanOf(icalproperty_get_duration(duration), t.allDay);

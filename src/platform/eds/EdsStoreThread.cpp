@@ -11,7 +11,9 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
@@ -48,25 +50,110 @@ ICalTimezone* localZone()
     return zone ? zone : i_cal_timezone_get_utc_timezone();
 }
 
-QDateTime localMidnight(ICalTime* t)
+// Offsets of a zone of the store (or of local time, with none), as wall-clock times are read.
+std::function<int(qint64)> offsetsOf(ICalTimezone* zone)
 {
-    const QDate date(i_cal_time_get_year(t), i_cal_time_get_month(t), i_cal_time_get_day(t));
-    return walltime::localMidnight(date);
+    if (!zone)
+        return walltime::localOffsetAt;
+    return [zone](qint64 secs) {
+        ICalTime* at = i_cal_time_new_from_timet_with_zone(time_t(secs), 0, i_cal_timezone_get_utc_timezone());
+        const int offset = i_cal_timezone_get_utc_offset_of_utc_time(zone, at, nullptr);
+        g_object_unref(at);
+        return offset;
+    };
 }
 
-// The instant of `t`: a date is its local midnight, a floating time is local, a zoned one in its zone.
+// Where `t`'s fields are read: UTC, its own zone, else `zone` (none: local time).
+ICalTimezone* zoneOf(ICalTime* t, ICalTimezone* zone)
+{
+    if (i_cal_time_is_utc(t))
+        return i_cal_timezone_get_utc_timezone();
+    ICalTimezone* own = i_cal_time_get_timezone(t);
+    return own ? own : zone;
+}
+
+bool isUsable(ICalTime* t)
+{
+    return t && !i_cal_time_is_null_time(t) && i_cal_time_is_valid_time(t);
+}
+
+QDate dateOf(ICalTime* t)
+{
+    return QDate(i_cal_time_get_year(t), i_cal_time_get_month(t), i_cal_time_get_day(t));
+}
+
+QTime timeOf(ICalTime* t)
+{
+    return QTime(i_cal_time_get_hour(t), i_cal_time_get_minute(t), std::clamp(i_cal_time_get_second(t), 0, 59));
+}
+
+// The instant of `t`: a date is its local midnight, a time is read in `zoneOf(t, zone)` as the file reader
+// reads wall-clock times.
 QDateTime instantOf(ICalTime* t, ICalTimezone* zone)
 {
-    if (!t || i_cal_time_is_null_time(t) || !i_cal_time_is_valid_time(t))
+    if (!isUsable(t))
         return {};
     if (i_cal_time_is_date(t))
-        return localMidnight(t);
-    if (i_cal_time_is_utc(t))
-        zone = i_cal_timezone_get_utc_timezone();
-    else if (ICalTimezone* own = i_cal_time_get_timezone(t))
-        zone = own;
-    return QDateTime::fromSecsSinceEpoch(qint64(i_cal_time_as_timet_with_zone(t, zone ? zone : localZone())),
-                                         QTimeZone::utc());
+        return walltime::localMidnight(dateOf(t));
+    return walltime::toUtc(dateOf(t), timeOf(t), offsetsOf(zoneOf(t, zone)));
+}
+
+QByteArray tzidOf(ICalProperty* p)
+{
+    ICalParameter* param = i_cal_property_get_first_parameter(p, I_CAL_TZID_PARAMETER);
+    if (!param)
+        return {};
+    QByteArray tzid(i_cal_parameter_get_tzid(param));
+    g_object_unref(param);
+    return tzid;
+}
+
+// The zone a TZID names in the store: a definition of its own or a built-in one; null when none.
+ICalTimezone* zoneNamed(ECalClient* client, const char* tzid, GCancellable* cancellable)
+{
+    ICalTimezone* zone = nullptr;
+    if (!e_cal_client_get_timezone_sync(client, tzid, &zone, cancellable, nullptr))
+        zone = i_cal_timezone_get_builtin_timezone(tzid);
+    return zone;
+}
+
+// How long each occurrence of a timed event lasts, reckoned from the event as written, as the file reader
+// reckons it: from its DTSTART (whose fields the store reads in `startZone`) to its DTEND, or its DURATION.
+// The store's own ends keep a length on the clock and read a start that a change skips after the change.
+// A floating time is read in `floatingZone`.
+qint64 lengthOf(ICalComponent* c, ICalTimezone* startZone, ICalTimezone* floatingZone, ECalClient* client,
+                GCancellable* cancellable)
+{
+    ICalProperty* startProperty = i_cal_component_get_first_property(c, I_CAL_DTSTART_PROPERTY);
+    ICalProperty* endProperty = i_cal_component_get_first_property(c, I_CAL_DTEND_PROPERTY);
+    qint64 length = 0;
+    if (startProperty && endProperty) {
+        ICalTime* start = i_cal_property_get_dtstart(startProperty);
+        ICalTime* end = i_cal_property_get_dtend(endProperty);
+        const QByteArray endTzid = tzidOf(endProperty);
+        ICalTimezone* endZone = endTzid.isEmpty() ? floatingZone
+                                : endTzid == tzidOf(startProperty)
+                                    ? startZone
+                                    : zoneNamed(client, endTzid.constData(), cancellable);
+        if (isUsable(start) && !i_cal_time_is_date(start)) {
+            const auto offsets = offsetsOf(zoneOf(start, startZone));
+            const QDateTime from = walltime::toUtc(dateOf(start), timeOf(start), offsets);
+            const QDateTime to = instantOf(end, endZone);
+            if (from.isValid() && to.isValid())
+                length =
+                    walltime::spanSeconds(from, to, walltime::skipped(dateOf(start), timeOf(start), from, offsets));
+        }
+        g_clear_object(&start);
+        g_clear_object(&end);
+    } else if (ICalProperty* duration = i_cal_component_get_first_property(c, I_CAL_DURATION_PROPERTY)) {
+        ICalDuration* value = i_cal_property_get_duration(duration);
+        length = value ? std::max(0, i_cal_duration_as_int(value)) : 0;
+        g_clear_object(&value);
+        g_object_unref(duration);
+    }
+    g_clear_object(&startProperty);
+    g_clear_object(&endProperty);
+    return length;
 }
 
 // The same identity the file reader gives: UID + "@" + the occurrence's start in UTC.
@@ -126,17 +213,57 @@ CalendarInfo infoOf(ESource* source, const char* extension)
     return info;
 }
 
+// The event that is the series itself in what the store gives for a UID: that event, or the one without a
+// RECURRENCE-ID in a calendar of the series and its moved occurrences.
+ICalComponent* masterOf(ICalComponent* read)
+{
+    if (i_cal_component_isa(read) == I_CAL_VEVENT_COMPONENT)
+        return read;
+    for (ICalComponent* c = i_cal_component_get_first_component(read, I_CAL_VEVENT_COMPONENT); c;
+         c = i_cal_component_get_next_component(read, I_CAL_VEVENT_COMPONENT)) {
+        if (ICalProperty* rid = i_cal_component_get_first_property(c, I_CAL_RECURRENCEID_PROPERTY))
+            g_object_unref(rid);
+        else
+            return c;
+        g_object_unref(c);
+    }
+    return nullptr;
+}
+
 struct Collector
 {
     QDateTime windowStart;
     QDateTime windowEnd;
     EdsFetchLimits limits;
     CalendarInfo info;
+    ECalClient* client = nullptr;
+    GCancellable* cancellable = nullptr;
+    // Where floating times are read.
     ICalTimezone* zone = nullptr;
     qint64& total;
     bool stopped = false;
     QHash<QString, qint64> perUid;
     QList<CalendarEventItem> items;
+    // By UID: how long each occurrence of a series lasts.
+    QHash<QString, qint64> seriesLengths;
+
+    // How long the occurrences of the series `uid` last, reckoned from the series as written (the occurrences
+    // the store makes carry its own reckoning). `startZone` reads its start.
+    qint64 seriesLength(const QString& uid, ICalComponent* occurrence, ICalTimezone* startZone)
+    {
+        if (auto found = seriesLengths.constFind(uid); found != seriesLengths.constEnd())
+            return *found;
+        ICalComponent* read = nullptr;
+        if (!e_cal_client_get_object_sync(client, uid.toUtf8().constData(), nullptr, &read, cancellable, nullptr))
+            read = nullptr;
+        ICalComponent* series = read ? masterOf(read) : nullptr;
+        const qint64 length = lengthOf(series ? series : occurrence, startZone, zone, client, cancellable);
+        if (series != read)
+            g_clear_object(&series);
+        g_clear_object(&read);
+        seriesLengths.insert(uid, length);
+        return length;
+    }
 };
 
 gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpointer data, GCancellable*, GError**)
@@ -154,9 +281,16 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
     CalendarEventItem item;
     item.isAllDay = i_cal_time_is_date(start);
     item.startDate = instantOf(start, col.zone);
-    item.endDate = instantOf(end, col.zone);
     if (!item.startDate.isValid())
         return TRUE;
+    // An occurrence of a rule with dates of its own may have a length of its own: the store's.
+    if (item.isAllDay || i_cal_component_count_properties(c, I_CAL_RDATE_PROPERTY) > 0)
+        item.endDate = instantOf(end, col.zone);
+    else if (i_cal_component_count_properties(c, I_CAL_RRULE_PROPERTY) > 0)
+        item.endDate = item.startDate.addSecs(col.seriesLength(uid, c, zoneOf(start, col.zone)));
+    else
+        item.endDate =
+            item.startDate.addSecs(lengthOf(c, zoneOf(start, col.zone), col.zone, col.client, col.cancellable));
     if (!item.endDate.isValid() || item.endDate < item.startDate)
         item.endDate = item.startDate;
     if (!inWindow(item, col.windowStart, col.windowEnd))
@@ -537,11 +671,14 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                               .windowEnd = end,
                               .limits = limits,
                               .info = info,
+                              .client = client,
+                              .cancellable = cancellable,
                               .zone = e_cal_client_get_default_timezone(client),
                               .total = total,
                               .stopped = false,
                               .perUid = {},
-                              .items = {}};
+                              .items = {},
+                              .seriesLengths = {}};
                 // Recurrences are expanded by the store's own library, in the window only.
                 e_cal_client_generate_instances_sync(client, time_t(start.toSecsSinceEpoch()),
                                                      time_t(end.toSecsSinceEpoch()), cancellable, collectInstance,
@@ -623,11 +760,8 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
                 if (!due)
                     continue;
                 ICalTime* value = e_cal_component_datetime_get_value(due);
-                ICalTimezone* zone = nullptr;
-                if (const char* tzid = e_cal_component_datetime_get_tzid(due)) {
-                    if (!e_cal_client_get_timezone_sync(client, tzid, &zone, cancellable, nullptr))
-                        zone = i_cal_timezone_get_builtin_timezone(tzid);
-                }
+                const char* tzid = e_cal_component_datetime_get_tzid(due);
+                ICalTimezone* zone = tzid ? zoneNamed(client, tzid, cancellable) : nullptr;
                 const QDateTime at = instantOf(value, zone ? zone : e_cal_client_get_default_timezone(client));
                 e_cal_component_datetime_free(due);
                 if (!at.isValid() || at < start || at > end)
