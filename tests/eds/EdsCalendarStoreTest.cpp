@@ -16,14 +16,15 @@
 #include "services/CalendarManager.h"
 #include "support/EdsSession.h"
 #include "support/FakeClock.h"
+#include "support/FakeTimers.h"
 #include "support/RecordingCalendarAlerts.h"
+#include "support/ScriptedRandom.h"
 #include "support/TestFiles.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -439,8 +440,38 @@ TEST_F(EdsStoreTest, TheStoreAndTheFilesTogetherListEachEventOnce)
     EXPECT_EQ(dentists, 1);
 }
 
-// Without the store on the bus only the files are read; with a store that holds its name but answers
-// nothing, the app still starts at once, reads its calendar files and quits without waiting on the store.
+namespace {
+
+// Counts the app's notes that it gave up on the store, from whichever thread logs.
+class StoreGiveUps
+{
+public:
+    StoreGiveUps()
+    {
+        s_count = 0;
+        s_previous = qInstallMessageHandler(&note);
+    }
+    ~StoreGiveUps() { qInstallMessageHandler(s_previous); }
+
+    int count() const { return s_count; }
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(u"calendar store does not answer"))
+            ++s_count;
+        s_previous(type, context, message);
+    }
+
+    static inline std::atomic<int> s_count = 0;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+} // namespace
+
+// Without the store on the bus only the files are read. With a store that holds its name but answers nothing,
+// the app launches, reads its calendar files and quits while the store is still held: the store's connection
+// runs beside the launch and is given up on at its deadline on the app's timers, not before.
 TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
 {
     EXPECT_FALSE(EdsCalendarProvider::isStoreOnBus(QDBusConnection::sessionBus(), 1000));
@@ -450,34 +481,43 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
     }
 
     ASSERT_TRUE(session->startRegistry());
-    session->stallRegistry();
-    const QDateTime now = wholeMinute(Clock::system().now());
+    FakeClock clock;
+    FakeTimers appTimers(clock);
+    ScriptedRandom random;
     const QString files = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Nookling/calendars";
     writeFile(files + "/club.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" +
-                                       vevent("club-1", "Book club", now.addSecs(2 * 3600), 60) + "END:VCALENDAR\r\n");
+                                       vevent("club-1", "Book club", clock.now().addSecs(2 * 3600), 60) +
+                                       "END:VCALENDAR\r\n");
     settings.setValue(IcsCalendarProvider::consentKey(), true);
 
-    QElapsedTimer clock;
-    clock.start();
+    StoreGiveUps givenUp;
+    StalledRegistry stalled(*session);
     {
-        AppDelegate delegate;
+        AppDelegate delegate(clock, appTimers, random);
         delegate.applicationDidFinishLaunching();
-        EXPECT_LT(clock.elapsed(), 5000) << "launch waited on the store";
+        ASSERT_FALSE(stalled.letGo()) << "the launch waited until the store answered";
+        // Nothing of the store has ended during the launch: a launch that waited on it until it failed left
+        // that answer queued.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(givenUp.count(), 0) << "the launch waited on the store until it failed";
+        const int deadline = EdsCalendarProvider::Options().connectTimeoutMs;
+        appTimers.advanceMs(deadline - 1);
+        EXPECT_EQ(givenUp.count(), 0);
+        appTimers.advanceMs(1);
+        EXPECT_EQ(givenUp.count(), 1) << "given up on at the deadline";
+
+        // The files go on.
         CalendarManager* calendar = delegate.calendar();
         ASSERT_NE(calendar, nullptr);
-        EXPECT_TRUE(waitUntil([&] { return find(calendar->upcomingEvents(), "Book club"); }, 5000));
         std::optional<bool> granted;
         calendar->requestCalendarAccess([&](bool g) { granted = g; });
-        EXPECT_TRUE(waitUntil([&] { return granted.has_value(); }, 1000));
-        EXPECT_TRUE(granted.value_or(false)) << "the files grant access at once";
-        // Past the store's connect deadline: it is given up on, the files go on.
-        waitUntil([] { return false; }, 6000);
+        EXPECT_TRUE(waitUntil([&] { return granted.has_value(); }, 20000));
+        EXPECT_TRUE(granted.value_or(false)) << "the files grant access";
         calendar->refreshCalendarEvents();
-        EXPECT_TRUE(waitUntil([&] { return find(calendar->upcomingEvents(), "Book club"); }, 5000));
-        clock.restart();
+        EXPECT_TRUE(waitUntil([&] { return find(calendar->upcomingEvents(), "Book club"); }, 20000));
         delegate.applicationWillTerminate();
     }
-    EXPECT_LT(clock.elapsed(), 4000) << "quitting waited on the store";
+    EXPECT_FALSE(stalled.letGo()) << "quitting waited on the store";
 }
 
 // Two meetings two minutes apart with a task due between, made in the store: the first meeting's join alert

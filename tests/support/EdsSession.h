@@ -9,8 +9,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <signal.h>
+#include <thread>
 
 // The desktop's calendar store for one test process: a private session bus, made this process's session bus,
 // with evolution-data-server's source registry and calendar factory started on it under the test's own HOME
@@ -84,8 +89,9 @@ public:
             [&] { return !m_watch->interface()->isServiceRegistered(QLatin1String(kFactoryBusName)).value(); }, 10000);
     }
 
-    // The registry keeps its name on the bus but answers nothing.
+    // The registry keeps its name on the bus but answers nothing, until resumed.
     void stallRegistry() { ::kill(pid_t(m_registry.processId()), SIGSTOP); }
+    void resumeRegistry() { ::kill(pid_t(m_registry.processId()), SIGCONT); }
 
     QString address() const { return m_bus.address; }
 
@@ -115,4 +121,42 @@ private:
     std::unique_ptr<QDBusConnection> m_watch;
     QProcess m_registry;
     QProcess m_factory;
+};
+
+// The registry stalled while this lives: a wait on it ends only once it answers. Should the code under test wait
+// on it, a watchdog lets it go after `patience` (a bound for a hung test, not a speed), and letGo() says so.
+class StalledRegistry
+{
+public:
+    explicit StalledRegistry(EdsSession& session, std::chrono::seconds patience = std::chrono::seconds(60))
+        : m_session(session)
+    {
+        session.stallRegistry();
+        m_watchdog = std::thread([this, patience] {
+            std::unique_lock lock(m_mutex);
+            if (m_ended.wait_for(lock, patience, [this] { return m_done; }))
+                return;
+            m_letGo = true;
+            m_session.resumeRegistry();
+        });
+    }
+    ~StalledRegistry()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_ended.notify_all();
+        m_watchdog.join();
+    }
+
+    bool letGo() const { return m_letGo; }
+
+private:
+    EdsSession& m_session;
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_done = false;
+    std::atomic<bool> m_letGo = false;
+    std::thread m_watchdog;
 };
