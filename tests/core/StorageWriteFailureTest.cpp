@@ -7,11 +7,11 @@
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLockFile>
 #include <QSettings>
 #include <QSysInfo>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -231,12 +231,11 @@ TEST_F(StorageFaults, LocksWhoseOwnerCannotBeAliveGoAtOnce)
         QFile::remove(lock);
     }
 
+    // With the lock gone, the first save has nothing to wait out.
     writeFile(lock, "");
     StorageService::removeLeftovers();
-    QElapsedTimer timer;
-    timer.start();
+    ASSERT_FALSE(QFileInfo::exists(lock));
     StorageService(UserDefaults::settings()).save(PetState({.name = QStringLiteral("Quick")}));
-    EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_TRUE(readFile(settingsFile).contains("Quick"));
 }
 
@@ -251,8 +250,8 @@ TEST_F(StorageFaults, FileSizeSignalMakesTheWriteFailInsteadOfEndingTheProcess)
         rlimit limited = {600, 600};
         ::setrlimit(RLIMIT_FSIZE, &limited);
         QFile file(path);
-        const bool failed = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                            file.write(QByteArray(4096, 'x')) < 4096;
+        const bool failed =
+            file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(QByteArray(4096, 'x')) < 4096;
         ::_exit(failed ? 0 : 1);
     }
     int status = 0;
@@ -302,17 +301,18 @@ TEST_F(StorageFaults, AFifoInPlaceOfTheSettingsFileNeverBlocksAWrite)
     const QByteArray fifo = QFile::encodeName(settingsFile);
     ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
 
-    // Should a write block in open(), a reader after a while lets it through, so the test ends and fails.
+    // Should a write block in open(), a reader after half a minute (a bound for a hung test, not a speed) lets
+    // it through, so the test ends and fails.
     std::promise<void> done;
-    std::thread watchdog([&fifo, finished = done.get_future()] {
-        if (finished.wait_for(std::chrono::seconds(3)) == std::future_status::ready)
+    std::atomic<bool> letThrough = false;
+    std::thread watchdog([&fifo, &letThrough, finished = done.get_future()] {
+        if (finished.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
             return;
+        letThrough = true;
         const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
         finished.wait();
         ::close(reader);
     });
-    QElapsedTimer timer;
-    timer.start();
     CaptureStderr err;
     store.save(PetState({.name = QStringLiteral("Pumpkin")}));
     UserDefaults::settings().setValue(QStringLiteral("wellness/standCount"), 4);
@@ -321,9 +321,8 @@ TEST_F(StorageFaults, AFifoInPlaceOfTheSettingsFileNeverBlocksAWrite)
     done.set_value();
     watchdog.join();
 
-    EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_TRUE(mentions(printed, settingsFile) && printed.find("not a regular file") != std::string::npos)
-        << printed;
+    EXPECT_FALSE(letThrough) << "a write waited on the FIFO";
+    EXPECT_TRUE(mentions(printed, settingsFile) && printed.find("not a regular file") != std::string::npos) << printed;
     struct stat info = {};
     ASSERT_EQ(::lstat(fifo.constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));

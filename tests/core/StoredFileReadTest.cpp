@@ -5,9 +5,8 @@
 #include "support/NamedCases.h"
 #include "support/TestFiles.h"
 
-#include <QElapsedTimer>
-
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <thread>
@@ -33,20 +32,22 @@ void makeFifo(const QString& path)
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
 }
 
-// A reader stuck opening a FIFO is set free after `ms` by opening the writing end, so a test that would
-// hang fails instead.
+// A reader stuck opening a FIFO is set free after `patience` (a bound for a hung test, not a speed) by opening
+// the writing end, so a test that would hang ends; setFree() tells whether a reader had to be.
 class FifoWatchdog
 {
 public:
-    FifoWatchdog(const QString& fifo, int ms)
-        : m_thread([path = QFile::encodeName(fifo), ms, this] {
-              QElapsedTimer timer;
-              timer.start();
+    explicit FifoWatchdog(const QString& fifo, std::chrono::seconds patience = std::chrono::seconds(30))
+        : m_thread([path = QFile::encodeName(fifo), patience, this] {
+              const auto deadline = std::chrono::steady_clock::now() + patience;
               while (!m_done) {
-                  if (timer.elapsed() > ms) {
+                  if (std::chrono::steady_clock::now() > deadline) {
+                      // Opens only while a reader waits on the other end.
                       const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-                      if (fd >= 0)
+                      if (fd >= 0) {
+                          m_setFree = true;
                           ::close(fd);
+                      }
                   }
                   std::this_thread::sleep_for(std::chrono::milliseconds(20));
               }
@@ -58,8 +59,11 @@ public:
         m_thread.join();
     }
 
+    bool setFree() const { return m_setFree; }
+
 private:
     std::atomic<bool> m_done{false};
+    std::atomic<bool> m_setFree{false};
     std::thread m_thread;
 };
 
@@ -100,14 +104,12 @@ TEST_P(UnreadableStateFile, IsPassedOverPromptlyAndNeverSavedOver)
 
     StorageService store{UserDefaults::settings()};
     CaptureStderr err;
-    QElapsedTimer timer;
-    timer.start();
     std::unique_ptr<PetState> pet;
     {
-        FifoWatchdog watchdog(stateFile, 3000);
+        FifoWatchdog watchdog(stateFile);
         pet = store.load();
+        EXPECT_FALSE(watchdog.setFree()) << "the load waited on a FIFO";
     }
-    EXPECT_LT(timer.elapsed(), 2000);
     store.save(*pet);
     const std::string printed = err.take();
 
@@ -202,11 +204,9 @@ TEST_P(UnreadableSettingsFile, IsNeitherOpenedNorSavedOver)
     CaptureStderr err;
     std::unique_ptr<PetState> pet;
     {
-        FifoWatchdog watchdog(settingsFile, 3000);
-        QElapsedTimer timer;
-        timer.start();
+        FifoWatchdog watchdog(settingsFile);
         pet = store.load();
-        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_FALSE(watchdog.setFree()) << "the load waited on a FIFO";
     }
     store.save(*pet);
     const std::string printed = err.take();
