@@ -2,11 +2,11 @@
 // returns at once, without overflowing.
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "support/CpuTime.h"
 #include "support/NamedCases.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -42,10 +42,10 @@ TEST_P(StoredValueBounds, CareStaysQuickAndInRange)
     std::unique_ptr<PetState> pet;
     ASSERT_NO_THROW(pet = StorageService::decode(QJsonDocument(document).toJson()));
 
-    QElapsedTimer timer;
-    timer.start();
+    // A loop per level or per point would run for hours on these values; the work is counted, not the wait.
+    const CpuTimer work;
     GetParam().care(*pet);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(work.elapsedMs(), 1000);
     GetParam().expect(*pet);
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/atlas/TesseloAtlasEngine.h"
 
+#include "support/CpuTime.h"
 #include "support/TestFiles.h"
 #include "support/WaitUntil.h"
 
@@ -117,12 +118,14 @@ protected:
         engine.getFrame(1, 1);
     }
 
-    // Refused without the memory a decode would take, the engine as it was.
+    // Refused within 200 ms of processor time, without the memory a decode would take, the engine as it was.
     void expectRefusedAtOnce(const QString& path)
     {
         const Snapshot before(engine);
         const long peakBefore = peakResidentKilobytes();
+        const CpuTimer work;
         EXPECT_FALSE(engine.loadAtlas(path, u"Refused"_s, true));
+        EXPECT_LT(work.elapsedMs(), 200);
         EXPECT_LT(peakResidentKilobytes() - peakBefore, 32 * 1024);
         EXPECT_EQ(Snapshot(engine), before);
     }

@@ -1,11 +1,10 @@
 #include "platform/DaylightSavingEvents.h"
 #include "platform/calendar/IcsCalendarLoader.h"
+#include "support/CpuTime.h"
 #include "support/NamedCases.h"
 #include "support/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
 
 #include <chrono>
 #include <ctime>
@@ -330,13 +329,12 @@ END:VEVENT
                                     "BEGIN:VTIMEZONE\nTZID:Bad\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
                                     "TZOFFSETFROM:+0000\nTZOFFSETTO:+0100\nRRULE:FREQ=SECONDLY\nEND:STANDARD\n"
                                     "END:VTIMEZONE\n");
-    QElapsedTimer timer;
-    timer.start();
+    const CpuTimer work;
     IcsLimits limits;
     limits.maxStepsPerComponent = 10'000;
     IcsCalendarLoader loader({utc(2026, 3, 2), utc(2026, 3, 3)}, limits);
     const auto found = loader.events(ics, "/cal/x.ics");
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(work.elapsedMs(), 2000);
     // The daily count from 1970 needs more steps than one component may take.
     EXPECT_EQ(ids(found), (QStringList{"zone@20260302T090000Z", "ok@20260302T100000Z"}));
 }
@@ -537,12 +535,11 @@ TEST_P(IcsRuleCases, ExpandWithinTheWindow)
     const RuleCase& c = GetParam();
     const QByteArray ics = calendar("BEGIN:VEVENT\nUID:r\nSUMMARY:R\nDTSTART:" + c.start +
                                     "\nDURATION:PT30M\nRRULE:" + c.rule + "\nEND:VEVENT\n");
-    QElapsedTimer timer;
-    timer.start();
+    const CpuTimer work;
     QList<QDateTime> starts;
     for (const CalendarEventItem& e : events(ics, c.window))
         starts.append(e.startDate);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(work.elapsedMs(), 1000);
     EXPECT_EQ(starts, c.expected);
 }
 

@@ -1,10 +1,9 @@
 #include "platform/MeetingLinks.h"
 
+#include "support/CpuTime.h"
 #include "support/NamedCases.h"
 
 #include <gtest/gtest.h>
-
-#include <QElapsedTimer>
 
 struct LinkCase
 {
@@ -151,13 +150,12 @@ TEST_P(MeetingLinksHostile, LongNotesAreSearchedInLinearTime)
         QString notes = c.head;
         while (notes.size() < bytes)
             notes += c.unit;
-        QElapsedTimer timer;
-        timer.start();
+        const CpuTimer work;
         ::MeetingLinks::extractMeetingURL(notes, QStringLiteral("Room 4"), std::nullopt);
-        return timer.elapsed();
+        return work.elapsedMs();
     };
     // 256 KB took 26 s and more when each link start searched to the end of the run; linear, it takes well
-    // under a second even on a busy sanitizer build.
+    // under a second of processor time on a sanitizer build.
     EXPECT_LT(timed(256 * 1024), 2000);
     // A megabyte stays within a sanitizer build's reach too (a release build takes under 20 ms).
     EXPECT_LT(timed(1024 * 1024), 2000);
