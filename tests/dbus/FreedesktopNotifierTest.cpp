@@ -99,7 +99,10 @@ TEST_F(FreedesktopNotifierTest, AServiceThatNeverAnswersStallsNothing)
     posting.start();
     for (int i = 0; i < 3; ++i)
         notifier.post(kFocusDone);
-    EXPECT_LT(posting.elapsed(), 200);
+    // The service is served on this thread: no post ran the event loop to wait for its answer, and none waited
+    // out its call's timeout.
+    EXPECT_TRUE(notifications.calls.empty());
+    EXPECT_LT(posting.elapsed(), FreedesktopNotifier::callTimeoutMs);
     ASSERT_TRUE(waitUntil([&] { return notifications.calls.size() == 3; }));
 }
 
@@ -132,7 +135,11 @@ TEST_F(FreedesktopNotifierTest, DunstShowsTheNotification)
     dunst.setProcessEnvironment(env);
     dunst.start(u"dunst"_s, {u"-config"_s, u"/dev/null"_s});
     ASSERT_TRUE(dunst.waitForStarted(5000));
-    ASSERT_TRUE(waitUntil([&] { return dunstctl({u"count"_s, u"displayed"_s}).trimmed() == "0"; }, 10000))
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return dunstctl({u"count"_s, u"displayed"_s}).trimmed() == "0";
+        },
+        10000))
         << "dunst did not take the bus name";
 
     FreedesktopNotifier notifier(*client);

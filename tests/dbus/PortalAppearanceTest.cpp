@@ -10,7 +10,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QProcess>
 #include <QSignalSpy>
@@ -34,13 +34,18 @@ class FakePortal : public QObject
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 public:
     std::atomic<uint> scheme{0};
-    // How long a read takes (a portal started on demand can take seconds).
-    std::atomic<int> delayMs{0};
+    // While held, a read is answered only once let go (a portal started on demand can take seconds); after a
+    // minute (a bound for a hung test, not a speed) it is answered anyway, and heldOut says so.
+    std::atomic<bool> held{false};
+    std::atomic<bool> heldOut{false};
 
 public Q_SLOTS:
     QDBusVariant Read(const QString& settingNamespace, const QString& key)
     {
-        QThread::msleep(ulong(delayMs.load()));
+        const QDeadlineTimer patience(60'000);
+        while (held && !patience.hasExpired())
+            QThread::msleep(5);
+        heldOut = held.load();
         if (settingNamespace != QStringLiteral("org.freedesktop.appearance") || key != QStringLiteral("color-scheme"))
             return QDBusVariant(QVariant::fromValue(QDBusVariant(QString())));
         return QDBusVariant(QVariant::fromValue(QDBusVariant(uint(scheme))));
@@ -91,18 +96,19 @@ protected:
     }
 
     // Puts a stand-in portal on the bus under the real name, on a connection of its own named `connection`.
-    void startPortal(uint scheme, int delayMs = 0, const QString& connection = QStringLiteral("portal"))
+    FakePortal* startPortal(uint scheme, bool held = false, const QString& connection = QStringLiteral("portal"))
     {
         auto* portal = new FakePortal;
         portal->scheme = scheme;
-        portal->delayMs = delayMs;
+        portal->held = held;
         portal->moveToThread(&m_portalThread);
         m_portalThread.start();
         m_portals.insert(connection, portal);
         QDBusConnection portalBus = QDBusConnection::connectToBus(m_address, connection);
-        ASSERT_TRUE(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal,
+        EXPECT_TRUE(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), portal,
                                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals));
-        ASSERT_TRUE(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        EXPECT_TRUE(portalBus.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+        return portal;
     }
 
     // The stand-in on `connection` leaves the bus, as a portal that exits does; its name goes with it.
@@ -177,14 +183,16 @@ TEST_F(PortalAppearanceTest, FollowsTheDesktopsColourSchemeAndItsChanges)
 // A portal that takes its time to answer neither holds up the start nor leaves the app deaf to its changes.
 TEST_F(PortalAppearanceTest, ASlowPortalIsReadWithoutWaitingAndFollowedAfterwards)
 {
-    startPortal(PortalAppearance::preferDark, 3000);
-    QElapsedTimer t;
-    t.start();
+    FakePortal* portal = startPortal(PortalAppearance::preferDark, true);
     auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
-    EXPECT_LT(t.elapsed(), 1500);
+    ASSERT_FALSE(portal->heldOut) << "the start waited on the portal";
     ASSERT_NE(appearance, nullptr);
-    EXPECT_FALSE(appearance->isDark()); // the palette's, until the portal answers
-    ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }, 10000));
+    // Back while the portal holds its answer: the palette's until then, and the read still awaited.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(appearance->isDark());
+    portal->held = false;
+    ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }, 20000));
+    EXPECT_FALSE(portal->heldOut);
 
     EXPECT_TRUE(announceUntil(PortalAppearance::preferLight, [&] { return !appearance->isDark(); }));
     EXPECT_TRUE(announceUntil(PortalAppearance::preferDark, [&] { return appearance->isDark(); }));
@@ -221,7 +229,7 @@ TEST_F(PortalAppearanceTest, FollowsAPortalThatExitedAndWasStartedAgain)
     ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }));
 
     stopPortal();
-    startPortal(PortalAppearance::preferLight, 0, QStringLiteral("portal-again"));
+    startPortal(PortalAppearance::preferLight, false, QStringLiteral("portal-again"));
     // Its setting is read without waiting for a change.
     ASSERT_TRUE(waitUntil([&] { return !appearance->isDark(); }, 10000));
     EXPECT_TRUE(announceUntil(
