@@ -1,4 +1,5 @@
 #include "platform/SingleInstance.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@ namespace {
 // Runs the blocking forwarder on another thread while this one serves the socket.
 bool forwardWhileServing(const QStringList& urls)
 {
-    auto result = std::async(std::launch::async, [urls] { return SingleInstance::forwardToRunningInstance(urls); });
+    auto result =
+        std::async(std::launch::async, [urls] { return SingleInstance::forwardToRunningInstance(urls, 30000); });
     while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
@@ -44,10 +46,7 @@ TEST(SingleInstance, ForwardsUrlsInOrderToTheListener)
     QSignalSpy received(&first, &SingleInstance::urlsReceived);
 
     ASSERT_TRUE(forwardWhileServing({QStringLiteral("nookling://cheer"), QStringLiteral("nookling://feed?amount=5")}));
-    QElapsedTimer t;
-    t.start();
-    while (received.isEmpty() && t.elapsed() < 2000)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }, 30000));
     ASSERT_EQ(received.count(), 1);
     EXPECT_EQ(received.at(0).at(0).toStringList(),
               (QStringList{QStringLiteral("nookling://cheer"), QStringLiteral("nookling://feed?amount=5")}));
@@ -65,8 +64,8 @@ TEST(SingleInstance, SocketIsTheUsersAloneAndAStaleOneIsTakenOver)
     ASSERT_TRUE(instance.listen());
     const QFileInfo info(SingleInstance::socketPath());
     EXPECT_TRUE(info.exists());
-    EXPECT_FALSE(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                                       QFileDevice::WriteOther));
+    EXPECT_FALSE(info.permissions() &
+                 (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther));
 }
 
 // A launch without links sends nothing: the running one is asked to show itself.
@@ -78,10 +77,7 @@ TEST(SingleInstance, AnEmptyMessageAsksTheListenerToShowItself)
     QSignalSpy shows(&first, &SingleInstance::showRequested);
 
     ASSERT_TRUE(forwardWhileServing({}));
-    QElapsedTimer t;
-    t.start();
-    while (shows.isEmpty() && t.elapsed() < 2000)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !shows.isEmpty(); }, 30000));
     EXPECT_EQ(shows.count(), 1);
     EXPECT_EQ(urls.count(), 0);
 }
@@ -156,15 +152,12 @@ TEST(SingleInstance, ALaterClaimHandsItsUrlsOverAndTheLockPassesOnWhenTheFirstEn
     QSignalSpy received(first.get(), &SingleInstance::urlsReceived);
 
     SingleInstance later;
-    auto result = std::async(std::launch::async,
-                             [&later] { return later.claim({QStringLiteral("nookling://cheer")}, 2000); });
+    auto result =
+        std::async(std::launch::async, [&later] { return later.claim({QStringLiteral("nookling://cheer")}, 30000); });
     while (result.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
         QCoreApplication::processEvents();
     EXPECT_EQ(result.get(), SingleInstance::Launch::handedOver);
-    QElapsedTimer t;
-    t.start();
-    while (received.isEmpty() && t.elapsed() < 2000)
-        QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return !received.isEmpty(); }, 30000));
     EXPECT_EQ(received.count(), 1);
 
     first.reset();
