@@ -3,6 +3,8 @@
 #include <QLocale>
 
 #include "core/localization/L10n.h"
+#include "core/models/AccessoryItem.h"
+#include "core/models/FoodItem.h"
 
 #include <functional>
 #include <limits>
@@ -83,6 +85,19 @@ TEST(L10nTest, FixedTextsInBothLanguages)
     for (const FixedText& row : kFixedTexts) {
         EXPECT_EQ(row.text(AppLanguage::en), q(row.english)) << row.name;
         EXPECT_EQ(row.text(AppLanguage::id), q(row.indonesian)) << row.name;
+    }
+}
+
+// The catalogues keep ids and prices; a record whose id localization does not know would show no name.
+TEST(L10nTest, EveryCatalogueRecordHasItsTextsInBothLanguages)
+{
+    for (AppLanguage language : kAllAppLanguages) {
+        for (const FoodItem& food : FoodItem::catalog())
+            EXPECT_FALSE(L10n::displayName(food, language).isEmpty()) << food.id.toStdString();
+        for (const AccessoryItem& item : AccessoryItem::catalog()) {
+            EXPECT_FALSE(L10n::displayName(item, language).isEmpty()) << item.id.toStdString();
+            EXPECT_FALSE(L10n::displayDescription(item, language).isEmpty()) << item.id.toStdString();
+        }
     }
 }
 

@@ -36,7 +36,8 @@ QString pomodoroFocusFeature(AppLanguage language = currentLanguage());
 QString adoptButton(const QString& name, AppLanguage language = currentLanguage());
 QStringList namePool(PetSpecies species, AppLanguage language = currentLanguage());
 
-// Species, growth stages and catalogue items; the catalogues store the Indonesian texts.
+// Species, growth stages and catalogue items; the catalogues' texts are looked up by id, and a record not from
+// them shows its own texts in both languages.
 QString displayName(PetSpecies species, AppLanguage language = currentLanguage());
 QString description(PetSpecies species, AppLanguage language = currentLanguage());
 QString title(EvolutionStage stage, AppLanguage language = currentLanguage());

@@ -8,34 +8,40 @@ namespace L10n {
 
 namespace {
 
-struct EnglishText
+struct CatalogText
 {
     const char16_t* id;
-    const char16_t* name;
-    const char16_t* description;
+    const char16_t* englishName;
+    const char16_t* indonesianName;
+    const char16_t* englishDescription = nullptr;
+    const char16_t* indonesianDescription = nullptr;
 };
 
-// The catalogues store the Indonesian texts; English is looked up by id.
-const EnglishText kFoodEnglish[] = {
-    {u"apple", u"Fresh Apple", nullptr}, {u"fish", u"Tasty Fish", nullptr},   {u"meat", u"Roasted Meat", nullptr},
-    {u"donut", u"Sweet Donut", nullptr}, {u"potion", u"Energy Elixir", nullptr},
+// The names (and the accessories' descriptions) of the catalogues' records, by id.
+const CatalogText kFoodTexts[] = {
+    {u"apple", u"Fresh Apple", u"Apel Segar"},       {u"fish", u"Tasty Fish", u"Ikan Lezat"},
+    {u"meat", u"Roasted Meat", u"Daging Panggang"},  {u"donut", u"Sweet Donut", u"Donat Manis"},
+    {u"potion", u"Energy Elixir", u"Elixir Energi"},
 };
 
-const EnglishText kAccessoryEnglish[] = {
-    {u"none", u"No Accessory", u"Natural look"},
-    {u"wizard_hat", u"Wizard Hat", u"Mystic starry hat with magical sparks"},
-    {u"crown", u"Golden Crown", u"Gleaming royal crown for true royalty"},
-    {u"beret", u"Red Beret", u"Chic retro artist beret"},
-    {u"sunglasses", u"Sunglasses", u"Sleek dark shades with effortless cool"},
-    {u"ribbon", u"Pink Ribbon", u"Adorable pastel ribbon bow"},
-    {u"chef_hat", u"Chef Hat", u"Ready to whip up delicious treats"},
-    {u"flower", u"Sakura Blossom", u"Fragrant blooming spring petal"},
+const CatalogText kAccessoryTexts[] = {
+    {u"none", u"No Accessory", u"Tanpa Aksesoris", u"Natural look", u"Tampil alami"},
+    {u"wizard_hat", u"Wizard Hat", u"Topi Penyihir", u"Mystic starry hat with magical sparks",
+     u"Topi bintang misterius bertuah sihir"},
+    {u"crown", u"Golden Crown", u"Mahkota Emas", u"Gleaming royal crown for true royalty",
+     u"Mahkota raja/ratu berkilau"},
+    {u"beret", u"Red Beret", u"Baret Merah", u"Chic retro artist beret", u"Baret seniman kreatif bergaya retro"},
+    {u"sunglasses", u"Sunglasses", u"Kacamata Hitam", u"Sleek dark shades with effortless cool",
+     u"Kacamata hitam paling keren"},
+    {u"ribbon", u"Pink Ribbon", u"Pita Merah Muda", u"Adorable pastel ribbon bow", u"Pita manis menggemaskan"},
+    {u"chef_hat", u"Chef Hat", u"Topi Koki", u"Ready to whip up delicious treats", u"Siap memasak camilan sedap"},
+    {u"flower", u"Sakura Blossom", u"Bunga Sakura", u"Fragrant blooming spring petal",
+     u"Kuntum bunga mekar yang harum"},
 };
 
-template <size_t N>
-const EnglishText* englishFor(const EnglishText (&table)[N], const QString& id)
+template <size_t N> const CatalogText* textsFor(const CatalogText (&table)[N], const QString& id)
 {
-    for (const EnglishText& row : table) {
+    for (const CatalogText& row : table) {
         if (id == QStringView(row.id))
             return &row;
     }
@@ -101,20 +107,24 @@ QString title(EvolutionStage stage, AppLanguage language)
 
 QString displayName(const FoodItem& food, AppLanguage language)
 {
-    const EnglishText* english = englishFor(kFoodEnglish, food.id);
-    return pick(language, english ? QString::fromUtf16(english->name) : food.name, food.name);
+    const CatalogText* texts = textsFor(kFoodTexts, food.id);
+    return texts ? pick(language, QString::fromUtf16(texts->englishName), QString::fromUtf16(texts->indonesianName))
+                 : food.name;
 }
 
 QString displayName(const AccessoryItem& item, AppLanguage language)
 {
-    const EnglishText* english = englishFor(kAccessoryEnglish, item.id);
-    return pick(language, english ? QString::fromUtf16(english->name) : item.name, item.name);
+    const CatalogText* texts = textsFor(kAccessoryTexts, item.id);
+    return texts ? pick(language, QString::fromUtf16(texts->englishName), QString::fromUtf16(texts->indonesianName))
+                 : item.name;
 }
 
 QString displayDescription(const AccessoryItem& item, AppLanguage language)
 {
-    const EnglishText* english = englishFor(kAccessoryEnglish, item.id);
-    return pick(language, english ? QString::fromUtf16(english->description) : item.description, item.description);
+    const CatalogText* texts = textsFor(kAccessoryTexts, item.id);
+    return texts ? pick(language, QString::fromUtf16(texts->englishDescription),
+                        QString::fromUtf16(texts->indonesianDescription))
+                 : item.description;
 }
 
 QStringList namePool(PetSpecies species, AppLanguage language)

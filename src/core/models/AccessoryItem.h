@@ -5,7 +5,9 @@
 
 #include <vector>
 
-// A wearable from the fixed catalogue; "none" stands for wearing nothing.
+// A wearable from the fixed catalogue; "none" stands for wearing nothing. The catalogue's names and
+// descriptions in both languages are in localization, looked up by id, and its records leave `name` and
+// `description` empty; they are the texts a record made elsewhere shows in both languages.
 struct AccessoryItem
 {
     QString id;

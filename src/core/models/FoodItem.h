@@ -5,7 +5,8 @@
 
 #include <vector>
 
-// A snack from the fixed catalogue; `name` is the Indonesian text, English is looked up by id.
+// A snack from the fixed catalogue. The catalogue's names in both languages are in localization, looked up by
+// id, and its records leave `name` empty; `name` is the text a record made elsewhere shows in both languages.
 struct FoodItem
 {
     QString id;
