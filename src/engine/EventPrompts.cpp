@@ -64,7 +64,7 @@ void EventPrompts::triggerPomodoroCompleted(qint64 minutes)
             .onExecute =
                 [dialogue] {
                     if (dialogue)
-                        dialogue->showPraiseAndDismiss(QStringLiteral("Enjoy your rest! You earned it! ☕"), true);
+                        dialogue->showPraiseAndDismiss(L10n::breakPraise(), true);
                     return DialogueResolution::dismiss();
                 },
         },

@@ -1,5 +1,6 @@
 #include "PomodoroManager.h"
 
+#include "core/localization/L10n.h"
 #include "core/util/Observable.h"
 #include "core/util/Timers.h"
 #include "engine/DailySummaryManager.h"
@@ -163,13 +164,11 @@ void PomodoroManager::handleComplete()
         m_summary.recordPomodoroSession(minutes);
         m_sound.playPomodoroChime();
         m_prompts.triggerPomodoroCompleted(minutes);
-        sendNotification(QStringLiteral("🎉 Sesi Fokus Selesai!"),
-                         QStringLiteral("Kerja bagus! Waktunya istirahat sejenak."));
+        sendNotification(L10n::focusEndedNotificationTitle(), L10n::focusEndedNotificationBody());
         startBreak(breakMinutes);
     } else if (m_state == PomodoroState::breaking) {
         m_sound.playPop();
-        sendNotification(QStringLiteral("☕ Istirahat Berakhir"),
-                         QStringLiteral("Siap kembali berkonsentrasi bersama pet?"));
+        sendNotification(L10n::breakEndedNotificationTitle(), L10n::breakEndedNotificationBody());
         setState(PomodoroState::idle);
         setSecondsRemaining(m_focusDurationSeconds);
     }

@@ -118,7 +118,7 @@ void WellnessPrompts::triggerEyeRestReminder(bool force)
                 .onExecute =
                     [dialogue, &localization] {
                         if (dialogue)
-                            dialogue->startInlineTimer(20, QStringLiteral("20s Eye Rest (20-20-20)"),
+                            dialogue->startInlineTimer(20, L10n::eyeRestTimerLabel(),
                                                        L10n::eyeRestPraise(localization.currentLanguage()));
                         return DialogueResolution::dismiss();
                     },

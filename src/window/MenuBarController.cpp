@@ -647,8 +647,8 @@ QString MenuBarController::runImportDialog()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(u' ')));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Pilih Aset"));
-    dialog.setWindowTitle(QStringLiteral("Pilih gambar karakter pet atau spritesheet Tesselo (PNG/JPG)"));
+    dialog.setLabelText(QFileDialog::Accept, L10n::importDialogAccept());
+    dialog.setWindowTitle(L10n::importDialogTitle());
     // It has no parent window to come up over: bring it forward.
     dialog.show();
     dialog.raise();

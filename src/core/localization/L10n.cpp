@@ -110,4 +110,9 @@ QString adoptButton(const QString& name, AppLanguage language)
                 QStringLiteral("Adopsi ") + name + QStringLiteral(" & Letakkan di Layar"));
 }
 
+QString closeButton()
+{
+    return QStringLiteral("Close");
+}
+
 } // namespace L10n

@@ -10,9 +10,10 @@
 struct AccessoryItem;
 struct FoodItem;
 
-// The bilingual interface texts. Each function answers in Indonesian for `id` and in English otherwise;
-// the language defaults to the one current at the call. Texts are returned raw: callers showing them in
-// widgets escape `&` and use plain-text labels.
+// The interface texts. Each function that takes a language answers in Indonesian for `id` and in English
+// otherwise; the language defaults to the one current at the call. The functions of the last section take
+// none: their texts show in one language whatever the interface language. Texts are returned raw: callers
+// showing them in widgets escape `&` and use plain-text labels.
 namespace L10n {
 
 // The current interface language.
@@ -243,5 +244,47 @@ QString wrapUpBody(qint64 focusSessions, qint64 waterBreaks, qint64 streakDays,
 QString wrapUpClaimBonus(AppLanguage language = currentLanguage());
 QString wrapUpBonusClaimed(AppLanguage language = currentLanguage());
 QString wrapUpDone(AppLanguage language = currentLanguage());
+
+// Texts shown in one language in both interface languages.
+// The close buttons' accessible name, in the speech bubble and the HUD.
+QString closeButton();
+// The speech bubble: the praise heading, the countdown card, the focus strip and the stretch strip.
+QString praiseHeading();
+QString timerDefaultLabel();
+QString timerRunningStatus();
+QString timerDoneStatus();
+QString timerCompleteButton();
+QString timerFinishedEarlyPraise();
+QString focusStripFocusing();
+QString focusStripBreaking();
+QString focusStripPaused();
+QString focusStripPause();
+QString focusStripResume();
+QString focusStripStop();
+QString focusStripOpen();
+QString stretchStep(qint64 step, qint64 count);
+QString stretchSkipButton();
+QString stretchSkipTooltip();
+QString stretchCancelButton();
+QString stretchCancelTooltip();
+// The eye-rest countdown's label and the praise of the focus-complete prompt's break.
+QString eyeRestTimerLabel();
+QString breakPraise();
+// The desktop notifications at the end of a focus session and of its break, in Indonesian.
+QString focusEndedNotificationTitle();
+QString focusEndedNotificationBody();
+QString breakEndedNotificationTitle();
+QString breakEndedNotificationBody();
+// The mini-game's end card.
+QString gameOverTitle();
+// The accessible state of a Settings switch.
+QString switchOn();
+QString switchOff();
+// The title of a calendar event or reminder task that has none.
+QString untitledEvent();
+QString untitledTask();
+// The custom-image import dialog, in Indonesian.
+QString importDialogTitle();
+QString importDialogAccept();
 
 } // namespace L10n

@@ -343,4 +343,9 @@ QString dailyClaimReward(qint64 xp, qint64 coins, AppLanguage language)
         .arg(coins);
 }
 
+QString gameOverTitle()
+{
+    return QStringLiteral("GAME OVER");
+}
+
 } // namespace L10n

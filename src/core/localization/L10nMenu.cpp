@@ -135,4 +135,14 @@ QString menuSoundEffects(AppLanguage language)
     return pick(language, QStringLiteral("Sound Effects"), QStringLiteral("Efek Suara"));
 }
 
+QString importDialogTitle()
+{
+    return QStringLiteral("Pilih gambar karakter pet atau spritesheet Tesselo (PNG/JPG)");
+}
+
+QString importDialogAccept()
+{
+    return QStringLiteral("Pilih Aset");
+}
+
 } // namespace L10n

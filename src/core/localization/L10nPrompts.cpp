@@ -226,4 +226,29 @@ QString wrapUpDone(AppLanguage language)
     return pick(language, QStringLiteral("Done"), QStringLiteral("Selesai"));
 }
 
+QString breakPraise()
+{
+    return QStringLiteral("Enjoy your rest! You earned it! ☕");
+}
+
+QString focusEndedNotificationTitle()
+{
+    return QStringLiteral("🎉 Sesi Fokus Selesai!");
+}
+
+QString focusEndedNotificationBody()
+{
+    return QStringLiteral("Kerja bagus! Waktunya istirahat sejenak.");
+}
+
+QString breakEndedNotificationTitle()
+{
+    return QStringLiteral("☕ Istirahat Berakhir");
+}
+
+QString breakEndedNotificationBody()
+{
+    return QStringLiteral("Siap kembali berkonsentrasi bersama pet?");
+}
+
 } // namespace L10n

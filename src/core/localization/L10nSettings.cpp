@@ -122,4 +122,24 @@ QString hudCalendarAccessPrompt(const QString& petName, AppLanguage language)
                     QStringLiteral(" dapat mengingatkan meeting & tugas tepat waktu!"));
 }
 
+QString switchOn()
+{
+    return QStringLiteral("on");
+}
+
+QString switchOff()
+{
+    return QStringLiteral("off");
+}
+
+QString untitledEvent()
+{
+    return QStringLiteral("Untitled Event");
+}
+
+QString untitledTask()
+{
+    return QStringLiteral("Untitled Task");
+}
+
 } // namespace L10n

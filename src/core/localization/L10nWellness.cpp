@@ -281,4 +281,9 @@ QString breathingPraise(AppLanguage language)
                 QStringLiteral("🧘 Latihan pernapasan selesai! Detak jantung tenang & fokus pulih."));
 }
 
+QString eyeRestTimerLabel()
+{
+    return QStringLiteral("20s Eye Rest (20-20-20)");
+}
+
 } // namespace L10n

@@ -1,5 +1,6 @@
 #include "IcsCalendarLoader.h"
 
+#include "core/localization/L10n.h"
 #include "platform/calendar/IcsComponents.h"
 #include "platform/calendar/IcsRecurrence.h"
 #include "platform/calendar/IcsZones.h"
@@ -131,12 +132,12 @@ IcsCalendarLoader::IcsCalendarLoader(IcsWindow window, IcsLimits limits)
 
 QString IcsCalendarLoader::untitledEvent()
 {
-    return QStringLiteral("Untitled Event");
+    return L10n::untitledEvent();
 }
 
 QString IcsCalendarLoader::untitledTask()
 {
-    return QStringLiteral("Untitled Task");
+    return L10n::untitledTask();
 }
 
 QString IcsCalendarLoader::defaultColorHex()

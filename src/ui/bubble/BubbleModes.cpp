@@ -1,5 +1,7 @@
 #include "BubbleModes.h"
 
+#include "core/localization/L10n.h"
+
 #include <algorithm>
 
 QString bubbleModeName(BubbleMode mode)
@@ -78,7 +80,7 @@ double pomodoroProgress(PomodoroState state, qint64 secondsRemaining, qint64 foc
 
 QString stretchStepCounter(int index, int count)
 {
-    return QStringLiteral("STEP %1/%2").arg(index + 1).arg(count);
+    return L10n::stretchStep(index + 1, count);
 }
 
 QPainterPath bubbleTailPath(const QRectF& rect)

@@ -1,5 +1,6 @@
 #include "DialogueCardView.h"
 
+#include "core/localization/L10n.h"
 #include "ui/bubble/BubbleModes.h"
 #include "ui/bubble/BubbleText.h"
 #include "ui/bubble/FlowRowLayout.h"
@@ -55,7 +56,7 @@ DialogueCardView::DialogueCardView(QWidget* parent) : BubbleModeView(220, 300, p
     m_close = new PaintedButton(this);
     m_close->setObjectName(QStringLiteral("dialogueClose"));
     m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setLabelText(QStringLiteral("Close"));
+    m_close->setLabelText(L10n::closeButton());
     m_close->setFixedSize(15, 15);
     m_close->setPreferredSize(QSize(15, 15));
     m_header->addWidget(m_close, 0, Qt::AlignVCenter);

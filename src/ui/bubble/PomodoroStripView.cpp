@@ -1,5 +1,6 @@
 #include "PomodoroStripView.h"
 
+#include "core/localization/L10n.h"
 #include "ui/bubble/BubbleModes.h"
 #include "ui/bubble/BubbleText.h"
 #include "ui/theme/GlassStyles.h"
@@ -60,9 +61,9 @@ PomodoroStripView::PomodoroStripView(QWidget* parent) : BubbleModeView(205, 235,
     controls->setSpacing(4);
     m_pause = BubbleParts::roundButton("pomodoroPause", this);
     m_stop = BubbleParts::roundButton("pomodoroStop", this);
-    m_stop->setLabelText(QStringLiteral("Stop"));
+    m_stop->setLabelText(L10n::focusStripStop());
     m_openHUD = BubbleParts::roundButton("pomodoroOpenHUD", this);
-    m_openHUD->setLabelText(QStringLiteral("Open"));
+    m_openHUD->setLabelText(L10n::focusStripOpen());
     controls->addWidget(m_pause);
     controls->addWidget(m_stop);
     controls->addWidget(m_openHUD);
@@ -92,9 +93,9 @@ void PomodoroStripView::display(PomodoroState state, bool isPaused, qint64 secon
     m_state = state;
     m_isPaused = isPaused;
     m_time->setText(formattedTime);
-    m_stateLabel->setText(isPaused ? QStringLiteral("PAUSED")
-                                   : (state == PomodoroState::focusing ? QStringLiteral("FOCUS")
-                                                                       : QStringLiteral("BREAK")));
+    m_stateLabel->setText(
+        isPaused ? L10n::focusStripPaused()
+                 : (state == PomodoroState::focusing ? L10n::focusStripFocusing() : L10n::focusStripBreaking()));
     if (progress != m_progress) {
         m_progress = progress;
         m_bar->update();
@@ -138,7 +139,7 @@ void PomodoroStripView::applyLook()
             fillCapsule(p, QRectF(r.topLeft(), QSizeF(std::max(r.height(), r.width() * m_progress), r.height())),
                         stateColor);
     });
-    m_pause->setLabelText(m_isPaused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+    m_pause->setLabelText(m_isPaused ? L10n::focusStripResume() : L10n::focusStripPause());
     BubbleParts::setRoundButtonLook(m_pause, m_isPaused ? QStringLiteral("play.fill") : QStringLiteral("pause.fill"),
                                     8.5, ThemeTokens::primary(m_scheme),
                                     dark ? withOpacity(Qt::white, 0.12) : withOpacity(Qt::black, 0.06));

@@ -1,5 +1,6 @@
 #include "SpeechBubbleView.h"
 
+#include "core/localization/L10n.h"
 #include "core/localization/LocalizationManager.h"
 #include "core/models/PetState.h"
 #include "engine/DialogueEngine.h"
@@ -46,7 +47,7 @@ public:
         m_symbol->setColor(QColor::fromRgbF(1.0f, 0.8f, 0.0f));
         heading->addWidget(m_symbol, 0, Qt::AlignVCenter);
         m_title = WidgetKit::label<BubbleText>("praiseTitle", ThemeTokens::badgeFont(9), this);
-        m_title->setText(QStringLiteral("GOOD JOB!"));
+        m_title->setText(L10n::praiseHeading());
         heading->addWidget(m_title, 0, Qt::AlignVCenter);
         heading->addStretch(1);
         column->addLayout(heading);
@@ -224,9 +225,8 @@ BubbleModeView* SpeechBubbleView::createModeView(BubbleMode mode)
     }
     case BubbleMode::timerCard: {
         auto* view = new TimerCardView(this);
-        connect(view, &TimerCardView::completeRequested, &dialogue, [&dialogue] {
-            dialogue.showPraiseAndDismiss(QStringLiteral("Finished early! Great job! ✨"), true);
-        });
+        connect(view, &TimerCardView::completeRequested, &dialogue,
+                [&dialogue] { dialogue.showPraiseAndDismiss(L10n::timerFinishedEarlyPraise(), true); });
         return view;
     }
     case BubbleMode::dialogueCard: {

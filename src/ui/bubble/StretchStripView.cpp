@@ -1,5 +1,6 @@
 #include "StretchStripView.h"
 
+#include "core/localization/L10n.h"
 #include "ui/bubble/BubbleModes.h"
 #include "ui/bubble/BubbleText.h"
 #include "ui/bubble/ProgressRing.h"
@@ -54,11 +55,11 @@ StretchStripView::StretchStripView(QWidget* parent) : BubbleModeView(235, 310, p
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     m_skip = BubbleParts::roundButton("stretchSkip", this);
-    m_skip->setLabelText(QStringLiteral("Skip"));
-    m_skip->setToolTip(QStringLiteral("Lanjut ke gerakan berikutnya"));
+    m_skip->setLabelText(L10n::stretchSkipButton());
+    m_skip->setToolTip(L10n::stretchSkipTooltip());
     m_cancel = BubbleParts::roundButton("stretchCancel", this);
-    m_cancel->setLabelText(QStringLiteral("Cancel"));
-    m_cancel->setToolTip(QStringLiteral("Batal"));
+    m_cancel->setLabelText(L10n::stretchCancelButton());
+    m_cancel->setToolTip(L10n::stretchCancelTooltip());
     buttons->addWidget(m_skip);
     buttons->addWidget(m_cancel);
     row->addLayout(buttons);

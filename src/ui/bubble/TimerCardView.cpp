@@ -1,5 +1,6 @@
 #include "TimerCardView.h"
 
+#include "core/localization/L10n.h"
 #include "ui/bubble/BubbleModes.h"
 #include "ui/bubble/BubbleText.h"
 #include "ui/bubble/ProgressRing.h"
@@ -44,7 +45,7 @@ TimerCardView::TimerCardView(QWidget* parent) : BubbleModeView(200, 280, parent)
     m_complete = new PaintedButton(this);
     m_complete->setObjectName(QStringLiteral("timerComplete"));
     m_complete->setFocusPolicy(Qt::NoFocus);
-    m_complete->setLabelText(QStringLiteral("Complete"));
+    m_complete->setLabelText(L10n::timerCompleteButton());
     const QFont buttonFont = ThemeTokens::bodyFont(9.5, Weight::semibold);
     const QFontMetricsF metrics(buttonFont);
     const QSize buttonSize(int(std::ceil(metrics.horizontalAdvance(m_complete->labelText()) + 16)),
@@ -64,10 +65,10 @@ TimerCardView::TimerCardView(QWidget* parent) : BubbleModeView(200, 280, parent)
 void TimerCardView::display(qint64 secondsRemaining, qint64 totalSeconds, const std::optional<QString>& label,
                          const QColor& accent)
 {
-    m_label->setText(label.value_or(QStringLiteral("Timer")));
+    m_label->setText(label.value_or(L10n::timerDefaultLabel()));
     m_ring->setCount(secondsRemaining, totalSeconds);
     m_ring->setLabel(QString::number(secondsRemaining));
-    m_status->setText(secondsRemaining > 0 ? QStringLiteral("Breathe & Relax...") : QStringLiteral("Done!"));
+    m_status->setText(secondsRemaining > 0 ? L10n::timerRunningStatus() : L10n::timerDoneStatus());
     if (accent != m_accent) {
         m_accent = accent;
         applyAccent();
@@ -84,7 +85,7 @@ void TimerCardView::applyAccent()
         fillCapsule(p, r, withOpacity(accent, 0.15));
         p.setFont(font);
         p.setPen(accent);
-        p.drawText(r, Qt::AlignCenter, QStringLiteral("Complete"));
+        p.drawText(r, Qt::AlignCenter, L10n::timerCompleteButton());
     });
 }
 

@@ -220,7 +220,7 @@ QWidget* HUDHeaderView::buildClose(std::function<void()> onClose)
 {
     auto* close = new PaintedButton(this);
     close->setObjectName(QStringLiteral("hudClose"));
-    close->setLabelText(QStringLiteral("Close"));
+    close->setLabelText(L10n::closeButton());
     close->setFixedSize(20, 20);
     close->setLabelPainter([this](QPainter& p, const QRectF& r) {
         Symbols::paint(p, QStringLiteral("xmark.circle.fill"), r.adjusted(2, 2, -2, -2),

@@ -168,7 +168,7 @@ public:
         card->setContentsMargins(16, 16, 16, 16);
         card->setSpacing(8);
         m_title = WidgetKit::label("gameOverTitle", ThemeTokens::titleFont(18, Weight::heavy), this);
-        m_title->setText(QStringLiteral("GAME OVER"));
+        m_title->setText(L10n::gameOverTitle());
         m_title->setAlignment(Qt::AlignCenter);
         card->addWidget(m_title);
         m_finalScore = WidgetKit::label("finalScore", ThemeTokens::monoFont(13, Weight::bold), this);

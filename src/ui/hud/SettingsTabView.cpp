@@ -73,7 +73,7 @@ SettingsSwitch::SettingsSwitch(const ColorScheme* scheme, QWidget* parent)
 
 void SettingsSwitch::setOn(bool on)
 {
-    setAccessibleDescription(on ? QStringLiteral("on") : QStringLiteral("off"));
+    setAccessibleDescription(on ? L10n::switchOn() : L10n::switchOff());
     if (on == m_on)
         return;
     m_on = on;
