@@ -27,13 +27,17 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPalette>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QSystemTrayIcon>
+#include <QTextDocument>
 
 namespace {
 
@@ -43,6 +47,8 @@ constexpr char kSymbol[] = "nookSymbol";
 const QPointF kSparklesPoint(60, 30);
 constexpr qint64 kFocusMinutes = 25;
 constexpr qsizetype kListedEvents = 5;
+// Event titles are cut past this many average characters of the menu's font (an ordinary title shows whole).
+constexpr int kTitleChars = 66;
 
 QKeySequence ctrl(Qt::Key key)
 {
@@ -68,16 +74,42 @@ QString focusTitle(const PomodoroManager& pomodoro, AppLanguage l)
     return L10n::startFocus(l);
 }
 
-QString calendarTitle(const std::optional<CalendarEventItem>& next, const QDateTime& now, AppLanguage l)
+// Tabs and line breaks as blanks.
+QString oneLine(const QString& text)
+{
+    QString line = text;
+    for (QChar& c : line)
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    return line;
+}
+
+// An event's title on one line, cut with an ellipsis where it is longer than kTitleChars average characters of
+// `font`. It is cut before its ampersands are escaped, so no escape is cut in half.
+QString fittedTitle(const QString& title, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return metrics.elidedText(oneLine(title), Qt::ElideRight, metrics.averageCharWidth() * kTitleChars);
+}
+
+// Where the item shows the title cut, its tooltip holds it whole (as plain text, wrapped).
+void showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted)
+{
+    if (fitted != oneLine(title))
+        item.setToolTip(Qt::convertFromPlainText(oneLine(title), Qt::WhiteSpaceNormal));
+}
+
+QString calendarTitle(const std::optional<CalendarEventItem>& next, const QString& title, const QDateTime& now,
+                      AppLanguage l)
 {
     if (!next)
         return L10n::menuCalendar(l);
     if (next->isHappeningNow(now))
-        return L10n::menuCalendarNow(next->title, l);
+        return L10n::menuCalendarNow(title, l);
     const qint64 minutes = next->minutesUntilStart(now);
     if (minutes >= 0 && minutes <= 60)
-        return L10n::menuCalendarNextIn(next->title, minutes, l);
-    return L10n::menuCalendarNextAt(next->title, next->formattedStartTime(), l);
+        return L10n::menuCalendarNextIn(title, minutes, l);
+    return L10n::menuCalendarNextAt(title, next->formattedStartTime(), l);
 }
 
 // Only a link the meeting-link opener accepts gets a Join item; any other shows as an event without one.
@@ -122,6 +154,27 @@ QPalette menuPalette(bool dark)
     return palette;
 }
 
+// The application's style, with the edge of a menu's check box drawn in a mix of the text and the menu
+// colours: the usual edge, a shade of the window colour, all but vanishes on the menu (on a dark one most).
+class MenuStyle final : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        if (element != PE_IndicatorCheckBox)
+            return;
+        const QPalette& palette = option->palette;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(ThemeTokens::mix(palette.color(QPalette::Base), palette.color(QPalette::Text), 0.6));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
 } // namespace
 
 MenuBarController::MenuBarController(MenuBarSources sources, QObject* parent)
@@ -144,8 +197,12 @@ MenuBarController::~MenuBarController()
 void MenuBarController::setup(PetState& petState)
 {
     m_petState = &petState;
+    m_menuStyle = std::make_unique<MenuStyle>();
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("statusMenu"));
+    m_menu->setStyle(m_menuStyle.get());
+    // The calendar item's tooltip holds a long event title whole.
+    m_menu->setToolTipsVisible(true);
     m_menu->setPalette(menuPalette(m_sources.appearance.isDark()));
     connect(&m_sources.appearance, &Appearance::isDarkChanged, this, &MenuBarController::applyAppearance);
     // Refilled just before it shows, so the focus time and the needs are current when opened.
@@ -239,11 +296,7 @@ void MenuBarController::clearMenu()
 
 QString MenuBarController::literalMenuText(const QString& text)
 {
-    QString shown = text;
-    for (QChar& c : shown)
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    return escapeAmpersands(shown);
+    return escapeAmpersands(oneLine(text));
 }
 
 QIcon MenuBarController::symbolIcon(const QString& name)
@@ -315,6 +368,7 @@ QAction* MenuBarController::addInfo(QMenu& menu, const QString& title)
 QMenu* MenuBarController::addSubmenu(QMenu& menu, const QString& title, const QString& symbol)
 {
     auto* submenu = new QMenu(literalMenuText(title), &menu);
+    submenu->setStyle(m_menuStyle.get());
     submenu->setPalette(m_menu->palette());
     if (!symbol.isEmpty()) {
         submenu->setIcon(symbolIcon(symbol));
@@ -380,23 +434,31 @@ void MenuBarController::addActivitySection(QMenu& menu, AppLanguage l)
 void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
 {
     const CalendarManager& calendar = m_sources.calendar;
-    QMenu* calendarMenu = addSubmenu(menu, calendarTitle(calendar.nextEvent(), m_sources.clock.now(), l),
+    const QFont font = m_menu->font();
+    const std::optional<CalendarEventItem>& next = calendar.nextEvent();
+    const QString nextTitle = next ? fittedTitle(next->title, font) : QString();
+    QMenu* calendarMenu = addSubmenu(menu, calendarTitle(next, nextTitle, m_sources.clock.now(), l),
                                      QStringLiteral("calendar.badge.clock"));
     calendarMenu->setObjectName(QStringLiteral("calendarMenu"));
+    calendarMenu->setToolTipsVisible(true);
+    if (next)
+        showWholeTitleOnHover(*calendarMenu->menuAction(), next->title, nextTitle);
     if (calendar.isAuthorized()) {
         const QList<CalendarEventItem>& events = calendar.upcomingEvents();
         if (events.isEmpty())
             addInfo(*calendarMenu, L10n::menuNoEventsToday(l));
         for (const CalendarEventItem& event : events.first(std::min(events.size(), kListedEvents))) {
-            const QString text = event.formattedStartTime() + QStringLiteral(" — ") + event.title;
+            const QString title = fittedTitle(event.title, font);
+            const QString text = event.formattedStartTime() + QStringLiteral(" — ") + title;
+            QAction* item = nullptr;
             if (const std::optional<QUrl> link = joinableLink(event)) {
-                QAction* join =
-                    addItem(*calendarMenu, QStringLiteral("🚀 %1 [Join]").arg(text),
-                            QStringLiteral("openMeetingURLClicked"), &MenuBarController::openMeetingURLClicked);
-                join->setData(*link);
+                item = addItem(*calendarMenu, QStringLiteral("🚀 %1 [Join]").arg(text),
+                               QStringLiteral("openMeetingURLClicked"), &MenuBarController::openMeetingURLClicked);
+                item->setData(*link);
             } else {
-                addInfo(*calendarMenu, text);
+                item = addInfo(*calendarMenu, text);
             }
+            showWholeTitleOnHover(*item, event.title, title);
         }
     } else {
         addItem(*calendarMenu, L10n::menuConnectCalendar(l), QStringLiteral("connectCalendarClicked"),

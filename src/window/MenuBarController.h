@@ -27,6 +27,7 @@ class PetState;
 class PomodoroManager;
 class QAction;
 class QMenu;
+class QStyle;
 class QSystemTrayIcon;
 class StorageService;
 class TesseloAtlasEngine;
@@ -146,6 +147,8 @@ private:
 
     MenuBarSources m_sources;
     QPointer<PetState> m_petState;
+    // The menus' style; it outlives them.
+    std::unique_ptr<QStyle> m_menuStyle;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QHash<QString, QIcon> m_icons;

@@ -21,14 +21,18 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMenu>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -456,6 +460,57 @@ TEST_F(MenuBarControllerTest, OutsideTextShowsLiterally)
     EXPECT_TRUE(find(QStringLiteral("openMeetingURLClicked"))->text().contains(QStringLiteral("R&&D sync")));
 }
 
+// A long event title is cut: past a title of ordinary length, which shows whole, the menus grow no wider. Where
+// it is cut, the item's tooltip holds it whole. It is cut before its ampersands are escaped.
+TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
+{
+    const QString ordinary = QStringLiteral("Q3 planning & budget review with the whole design team today");
+    ASSERT_EQ(ordinary.size(), 60);
+    QString words;
+    while (words.size() < 500)
+        words += ordinary + QStringLiteral(". ");
+    words.truncate(500);
+    const QString longTitles[] = {words.left(100), words, QString(500, u'&')};
+    setUpMenu();
+    // The calendar's item in the menu ("Next: ...") and the event's Join item in the calendar submenu.
+    const auto titleItems = [&] {
+        return std::array{menu().actions().at(7), find(QStringLiteral("openMeetingURLClicked"))};
+    };
+    // The widths of the menu and of the calendar submenu with an event of this title in half an hour.
+    const auto widthsWith = [&](const QString& title) {
+        connectCalendar({event(QStringLiteral("a"), title, 30, 60, QUrl(QStringLiteral("https://zoom.us/j/123")))});
+        return std::pair{menu().sizeHint().width(),
+                         menu().findChild<QMenu*>(QStringLiteral("calendarMenu"))->sizeHint().width()};
+    };
+    // An ordinary title may fall a little short of where titles are cut.
+    const int slack = 3 * QFontMetrics(menu().font()).averageCharWidth();
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
+        pet.setLanguage(language);
+        settle();
+        const std::string lang = rawValue(language).toStdString();
+        const auto [menuWidth, calendarWidth] = widthsWith(ordinary);
+        for (QAction* item : titleItems())
+            EXPECT_TRUE(shown(item->text()).contains(ordinary)) << lang << ": " << shown(item->text()).toStdString();
+        std::vector<std::pair<int, int>> longWidths;
+        for (const QString& title : longTitles) {
+            longWidths.push_back(widthsWith(title));
+            EXPECT_LE(longWidths.back().first, menuWidth + slack) << lang << " " << title.size();
+            EXPECT_LE(longWidths.back().second, calendarWidth + slack) << lang << " " << title.size();
+            for (QAction* item : titleItems()) {
+                const QString text = shown(item->text());
+                EXPECT_TRUE(text.contains(title.left(20)) && text.contains(u'…')) << lang << ": " << text.toStdString();
+                // Every ampersand escaped: none is lost as a mnemonic.
+                EXPECT_EQ(MenuBarController::literalMenuText(text), item->text()) << lang;
+                EXPECT_EQ(QTextDocumentFragment::fromHtml(item->toolTip()).toPlainText(), title) << lang;
+            }
+        }
+        // 100 characters or 500 of the same words: the same width.
+        EXPECT_EQ(longWidths[0], longWidths[1]) << lang;
+    }
+    EXPECT_TRUE(menu().toolTipsVisible());
+    EXPECT_TRUE(menu().findChild<QMenu*>(QStringLiteral("calendarMenu"))->toolTipsVisible());
+}
+
 // --- rebuilding ---
 
 TEST_F(MenuBarControllerTest, ChangesRebuildInALaterTurnOnceAndLanguageChoiceAtOnce)
@@ -773,6 +828,53 @@ TEST_F(MenuBarControllerTest, TheMenusFollowTheAppearanceAndTurnWithIt)
             EXPECT_LT(ink / weight, 0.4);
     }
     menu().hide();
+}
+
+// Every check box reads at 3:1 or more against its menu, checked or not, light and dark: its outline, in
+// painted pixels.
+TEST_F(MenuBarControllerTest, CheckBoxesStandOutFromTheMenuInBothSchemes)
+{
+    setUpMenu();
+    for (bool dark : {false, true}) {
+        scene.appearance.setDark(dark);
+        int boxes = 0;
+        for (QMenu* m : menusUnder(menu())) {
+            m->resize(m->sizeHint());
+            const QImage image = m->grab().toImage();
+            for (QAction* a : m->actions()) {
+                // An item with a symbol shows no box.
+                if (!a->isCheckable() || !a->icon().isNull())
+                    continue;
+                ++boxes;
+                const std::string what = shown(a->text()).toStdString() + (dark ? " dark" : " light");
+                const QRect row = m->actionGeometry(a);
+                const QColor background = image.pixelColor(row.right() - 2, row.center().y());
+                const auto stands = [&](int x, int y) {
+                    return ThemeTokens::contrastRatio(image.pixelColor(x, y), background) >= 3;
+                };
+                // The box sits at the row's start, before the text.
+                QRect box;
+                for (int y = row.top(); y <= row.bottom(); ++y)
+                    for (int x = row.left(); x < row.left() + row.height(); ++x)
+                        if (stands(x, y))
+                            box |= QRect(x, y, 1, 1);
+                EXPECT_GE(box.width(), 10) << what;
+                EXPECT_GE(box.height(), 10) << what;
+                // Its outline is closed.
+                int edge = 0;
+                int standing = 0;
+                for (int x = box.left(); x <= box.right(); ++x)
+                    for (int y : {box.top(), box.bottom()})
+                        ++edge, standing += stands(x, y);
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x : {box.left(), box.right()})
+                        ++edge, standing += stands(x, y);
+                EXPECT_GE(standing, edge * 9 / 10) << what;
+            }
+        }
+        // The two languages and the two preferences.
+        EXPECT_EQ(boxes, 4);
+    }
 }
 
 // Every item's text and shortcut fit its row, in both languages and with names of any length, and the menu
