@@ -38,6 +38,7 @@
 #include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -92,11 +93,13 @@ QString fittedTitle(const QString& title, const QFont& font)
     return metrics.elidedText(oneLine(title), Qt::ElideRight, metrics.averageCharWidth() * kTitleChars);
 }
 
-// Where the item shows the title cut, its tooltip holds it whole (as plain text, wrapped).
-void showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted)
+// Where the item shows the title cut, its tooltip holds it whole (as plain text, wrapped); whether it was cut.
+bool showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted)
 {
-    if (fitted != oneLine(title))
-        item.setToolTip(Qt::convertFromPlainText(oneLine(title), Qt::WhiteSpaceNormal));
+    if (fitted == oneLine(title))
+        return false;
+    item.setToolTip(Qt::convertFromPlainText(oneLine(title), Qt::WhiteSpaceNormal));
+    return true;
 }
 
 QString calendarTitle(const std::optional<CalendarEventItem>& next, const QString& title, const QDateTime& now,
@@ -441,8 +444,15 @@ void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
                                      QStringLiteral("calendar.badge.clock"));
     calendarMenu->setObjectName(QStringLiteral("calendarMenu"));
     calendarMenu->setToolTipsVisible(true);
-    if (next)
-        showWholeTitleOnHover(*calendarMenu->menuAction(), next->title, nextTitle);
+    if (next) {
+        QAction* holder = calendarMenu->menuAction();
+        // Qt shows no tooltip over an item whose submenu is open: it is shown under the item as it is reached.
+        if (showWholeTitleOnHover(*holder, next->title, nextTitle))
+            connect(holder, &QAction::hovered, calendarMenu, [&menu, holder] {
+                const QRect row = menu.actionGeometry(holder);
+                QToolTip::showText(menu.mapToGlobal(row.bottomLeft()), holder->toolTip(), &menu, row);
+            });
+    }
     if (calendar.isAuthorized()) {
         const QList<CalendarEventItem>& events = calendar.upcomingEvents();
         if (events.isEmpty())

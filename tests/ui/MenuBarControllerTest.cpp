@@ -28,6 +28,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include <array>
 #include <cmath>
@@ -509,6 +510,13 @@ TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
     }
     EXPECT_TRUE(menu().toolTipsVisible());
     EXPECT_TRUE(menu().findChild<QMenu*>(QStringLiteral("calendarMenu"))->toolTipsVisible());
+    // Qt shows no tooltip over an open submenu's item: the calendar item shows its own as it is reached.
+    menu().popup(QPoint(100, 100));
+    titleItems()[0]->hover();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), titleItems()[0]->toolTip());
+    QToolTip::hideText();
+    menu().hide();
 }
 
 // --- rebuilding ---
