@@ -11,6 +11,7 @@
 #include "support/FakeCompositorWatcher.h"
 #include "support/FakeLaunchAtLogin.h"
 #include "support/PetScene.h"
+#include "support/WaitUntil.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/hud/HUDViewModel.h"
 #include "window/OnboardingWindowController.h"
@@ -668,6 +669,8 @@ TEST_F(MenuBarControllerTest, ImportLoadsTheChosenImageNamedAfterTheFile)
 
     choose(QStringLiteral("importCustomPetClicked"));
     EXPECT_EQ(fileDialogs, 1);
+    // Read off the main thread, installed on it.
+    ASSERT_TRUE(waitUntil([&] { return !atlas.isLoadingInBackground(); }, 30000));
     EXPECT_TRUE(atlas.isAtlasActive());
     EXPECT_EQ(atlas.petName(), QStringLiteral("Grumpy Cat.final"));
 
@@ -684,6 +687,7 @@ TEST_F(MenuBarControllerTest, ImportLoadsTheChosenImageNamedAfterTheFile)
     settle();
     choose(QStringLiteral("importCustomPetClicked"));
     EXPECT_EQ(fileDialogs, 3);
+    ASSERT_TRUE(waitUntil([&] { return !atlas.isLoadingInBackground(); }, 30000));
     EXPECT_FALSE(atlas.isAtlasActive());
 }
 
