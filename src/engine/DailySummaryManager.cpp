@@ -23,10 +23,8 @@ DailySummaryManager::DailySummaryManager(PetState& pet, StorageService& storage,
                                          SoundFXManager& sound, ParticleManager& particles, const Clock& clock,
                                          Timers& timers, QObject* parent)
     : QObject(parent), m_pet(pet), m_storage(storage), m_dialogue(dialogue), m_sound(sound), m_particles(particles),
-      m_clock(clock), m_evaluateTimer(timers.createTimer())
+      m_clock(clock), m_stats(pet.dailyStats()), m_evaluateTimer(timers.createTimer())
 {
-    m_stats.dateString = todayDateString();
-    checkDayReset();
     m_evaluateTimer->onTimeout = [this] { checkWorkdayEndPrompt(); };
 }
 
@@ -34,6 +32,7 @@ DailySummaryManager::~DailySummaryManager() = default;
 
 void DailySummaryManager::start()
 {
+    checkDayReset();
     if (!m_evaluateTimer->isActive())
         m_evaluateTimer->start(evaluateIntervalMs);
 }

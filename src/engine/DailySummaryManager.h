@@ -36,16 +36,19 @@ public:
     static constexpr int evaluateIntervalMs = 60'000;
     static constexpr int wrapUpHour = 17;
 
-    // Runs the day check. Every collaborator must outlive the manager.
+    // Reads the pet's counters; checks, saves and runs nothing until start(). Every collaborator must outlive
+    // the manager.
     DailySummaryManager(PetState& pet, StorageService& storage, DialogueEngine& dialogue, SoundFXManager& sound,
                         ParticleManager& particles, const Clock& clock, Timers& timers, QObject* parent = nullptr);
     ~DailySummaryManager() override;
 
-    // Starts and stops the 60-second end-of-day check; a start first fires one interval from now.
+    // start() runs the day check (rolling the day over), then starts the 60-second end-of-day check, which first
+    // fires one interval from now; stop() stops that check.
     void start();
     void stop();
 
-    // Today's counters: after every day check equal to the pet state's.
+    // The counters: the pet state's when made; from the first day check on, today's, equal to the pet state's
+    // after every check.
     const DailyStats& stats() const { return m_stats; }
 
     // Starts a new day when the stored one is not today, judging the streak from the stored day.

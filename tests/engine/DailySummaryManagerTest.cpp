@@ -114,6 +114,25 @@ TEST_F(DailySummaryTest, TheSameDayIsKeptAndNotSaved)
     EXPECT_FALSE(QFileInfo::exists(StorageService::stateFilePath()));
 }
 
+// Making the manager rolls nothing over and saves nothing: the day check is start()'s.
+TEST_F(DailySummaryTest, TheDayRollsOverAtStartNotWhenMade)
+{
+    const DailyStats yesterday = storedDay("2026-06-09", 3, 2);
+    scene.pet.setDailyStats(yesterday);
+    scene.clock.set(localTime(2026, 6, 10, 8, 0));
+    DailySummaryManager summary(scene.pet, scene.storage, scene.dialogue, scene.sound, scene.particles, scene.clock,
+                                scene.timers);
+    EXPECT_EQ(summary.stats(), yesterday);
+    EXPECT_EQ(scene.pet.dailyStats(), yesterday);
+    EXPECT_FALSE(QFileInfo::exists(StorageService::stateFilePath()));
+
+    summary.start();
+    EXPECT_EQ(summary.stats().dateString, QStringLiteral("2026-06-10"));
+    EXPECT_EQ(summary.stats().currentStreak, 3);
+    EXPECT_EQ(scene.savedPet()->dailyStats(), summary.stats());
+    summary.stop();
+}
+
 TEST_F(DailySummaryTest, EachRecordCountsAfterTheDayCheckAndSavesThePet)
 {
     startAt(storedDay("2026-06-09", 1, 3), localTime(2026, 6, 10, 8, 0));
@@ -372,9 +391,9 @@ TEST_F(DailySummaryTest, CountersStreakAndBonusSaturateAtTheirEdges)
     EXPECT_EQ(stats().currentStreak, kMax);
 
     DailyStats full = stats();
-    for (qint64 DailyStats::*counter : {&DailyStats::pomodoroSessions, &DailyStats::focusMinutes,
-                                        &DailyStats::hydrationCount, &DailyStats::ergonomicBreaksCount,
-                                        &DailyStats::meetingsAttended})
+    for (qint64 DailyStats::*counter :
+         {&DailyStats::pomodoroSessions, &DailyStats::focusMinutes, &DailyStats::hydrationCount,
+          &DailyStats::ergonomicBreaksCount, &DailyStats::meetingsAttended})
         full.*counter = kMax;
     full.isBonusClaimed = false;
     startAt(full, localTime(2026, 6, 10, 9, 0));

@@ -32,7 +32,7 @@ inline void PrintTo(const DailyStats& s, std::ostream* os)
 
 // What the dialogue engine, the daily summary and the wellness tracker stand on, over fakes: virtual time,
 // scripted chance, recorded sounds, and the real storage in the test's temporary HOME (emptied here). The
-// motion engine's loops do not run. The summary manager is made (and started) on demand, since making it
+// motion engine's loops do not run. The summary manager is made (and started) on demand, since starting it
 // runs the day check at the clock's time.
 struct DailyScene
 {
