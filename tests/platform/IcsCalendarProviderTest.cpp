@@ -201,6 +201,7 @@ TEST_F(IcsProviderTest, ChangesAreCoalescedAndAReplacedFileStaysWatched)
 {
     IcsCalendarProvider provider(clock, timers, settings, options());
     connect(provider);
+    provider.start();
     const QString file = calendars() + "/work.ics";
     writeFile(file, event("w", "20260302T100000Z"));
     fetchEvents(provider);
@@ -247,6 +248,7 @@ TEST_F(IcsProviderTest, OnlyChangedFilesAreReadAgainAndThePetsSavesWakeNothing)
 {
     IcsCalendarProvider provider(clock, timers, settings, options());
     connect(provider);
+    provider.start();
     writeFile(calendars() + "/a.ics", event("a", "20260302T100000Z", "A"));
     writeFile(calendars() + "/b.ics", event("b", "20260302T110000Z", "B"));
     EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A", "B"}));
@@ -279,6 +281,7 @@ TEST_F(IcsProviderTest, LinkedFoldersAreFollowedOnceAndOnlyFoldersAreWatched)
     o.folders.home = home.path();
     IcsCalendarProvider provider(clock, timers, settings, o);
     connect(provider);
+    provider.start();
     // Linked at the top: followed wherever it points.
     writeFile(elsewhere.filePath("team/t.ics"), event("t", "20260302T100000Z", "Team"));
     ASSERT_TRUE(QFile::link(elsewhere.filePath("team"), calendars() + "/team"));
@@ -325,6 +328,7 @@ TEST_F(IcsProviderTest, AFolderThatCannotBeWatchedIsSkippedQuietly)
         GTEST_SKIP() << "root watches any folder";
     IcsCalendarProvider provider(clock, timers, settings, options());
     connect(provider);
+    provider.start();
     writeFile(calendars() + "/a.ics", event("a", "20260302T100000Z", "A"));
     writeFile(calendars() + "/closed/c.ics", event("c", "20260302T100000Z", "C"));
     ASSERT_EQ(::chmod(QFile::encodeName(calendars() + "/closed").constData(), 0), 0);
@@ -338,6 +342,31 @@ TEST_F(IcsProviderTest, AFolderThatCannotBeWatchedIsSkippedQuietly)
     qInstallMessageHandler(previous);
     ::chmod(QFile::encodeName(calendars() + "/closed").constData(), 0700);
     EXPECT_TRUE(warnings.filter("inotify").isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// Nothing is watched before start() nor after stop(), whatever reads the folders meanwhile.
+TEST_F(IcsProviderTest, TheFoldersAreWatchedFromStartToStopOnly)
+{
+    writeFile(calendars() + "/a.ics", event("a", "20260302T100000Z", "A"));
+    IcsCalendarProvider provider(clock, timers, settings, options());
+    EXPECT_TRUE(provider.watchedPaths().isEmpty());
+    connect(provider);
+    EXPECT_EQ(titles(fetchEvents(provider)), QStringList{"A"});
+    EXPECT_TRUE(provider.watchedPaths().isEmpty());
+
+    provider.start();
+    EXPECT_TRUE(provider.watchedPaths().contains(calendars()));
+    writeFile(calendars() + "/b.ics", event("b", "20260302T110000Z", "B"));
+    EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }, 2000));
+
+    provider.stop();
+    EXPECT_TRUE(provider.watchedPaths().isEmpty());
+    EXPECT_FALSE(provider.hasPendingChange());
+    connect(provider);
+    EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A", "B"}));
+    EXPECT_TRUE(provider.watchedPaths().isEmpty());
+    writeFile(calendars() + "/c.ics", event("c", "20260302T120000Z", "C"));
+    EXPECT_FALSE(waitUntil([&] { return provider.hasPendingChange(); }, 300));
 }
 
 // From start() to stop() only: the launch starts it with the calendar monitor.

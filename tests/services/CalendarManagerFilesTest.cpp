@@ -42,6 +42,7 @@ protected:
         provider = std::make_unique<IcsCalendarProvider>(clock, timers, settings, options);
         manager = std::make_unique<CalendarManager>(*provider, clock, timers, settings);
         alerts.listenTo(*manager);
+        provider->start();
         manager->start();
     }
 

@@ -144,8 +144,7 @@ struct IcsCalendarProvider::FileCache
 };
 
 // A fetch waiting for the worker: later fetches of the same kind join it until it starts.
-template <typename Item>
-struct IcsCalendarProvider::Pending
+template <typename Item> struct IcsCalendarProvider::Pending
 {
     QMutex mutex;
     bool started = false;
@@ -168,7 +167,6 @@ IcsCalendarProvider::IcsCalendarProvider(const Clock& clock, Timers& timers, QSe
         announceChange();
     };
     m_hourly->onTimeout = [this] { Q_EMIT storeChanged(); };
-    rewatch();
 }
 
 IcsCalendarProvider::IcsCalendarProvider(const Clock& clock, Timers& timers, QSettings& settings)
@@ -177,13 +175,18 @@ IcsCalendarProvider::IcsCalendarProvider(const Clock& clock, Timers& timers, QSe
 
 void IcsCalendarProvider::start()
 {
+    m_started = true;
+    rewatch();
     if (!m_hourly->isActive())
         m_hourly->start(kHourMs);
 }
 
 void IcsCalendarProvider::stop()
 {
+    m_started = false;
     m_hourly->stop();
+    m_coalesce->stop();
+    m_watcher.setFolders({}, {});
 }
 
 // The worker finishes before anything it reports to goes away.
@@ -302,6 +305,8 @@ void IcsCalendarProvider::applyScan(const IcsScan& scan)
 
 void IcsCalendarProvider::rewatch()
 {
+    if (!m_started)
+        return;
     QList<IcsFolderWatcher::Folder> watched;
     // Each source's parent (or the nearest folder above a missing source) notices the source appear or go;
     // nothing else there wakes the reader (the pet's own file is saved beside the calendars folder).

@@ -24,7 +24,7 @@ class Timers;
 // changes; answers are handed back on the provider's (main) thread, so completions run there. A fetch asked
 // for while another of its kind still waits for the worker joins it. Changes in the calendar folders,
 // coalesced over half a second, and an hourly tick (so a long session's look-ahead moves on) are announced
-// through storeChanged(). Main thread only.
+// through storeChanged() from start() to stop(); nothing is watched before start(). Main thread only.
 class IcsCalendarProvider final : public CalendarProviding
 {
     Q_OBJECT
@@ -52,7 +52,8 @@ public:
     void requestAccess(AccessCompletion completion) override;
     void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) override;
     void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) override;
-    // The hourly tick, first firing an hour after start().
+    // Watches the folders and starts the hourly tick, first firing an hour after start(); stop() removes the
+    // watches and stops the tick and a change waiting to be announced.
     void start() override;
     void stop() override;
 
@@ -67,8 +68,7 @@ public:
     static QString consentKey();
 
     struct FileCache;
-    template <typename Item>
-    struct Pending;
+    template <typename Item> struct Pending;
 
 private:
     template <typename Item>
@@ -91,4 +91,6 @@ private:
     std::shared_ptr<Pending<ReminderTaskItem>> m_pendingReminders;
     QThreadPool m_worker;
     std::shared_ptr<std::atomic<bool>> m_stopping = std::make_shared<std::atomic<bool>>(false);
+    // Between start() and stop(): the folders are watched.
+    bool m_started = false;
 };
