@@ -28,7 +28,8 @@ public:
     virtual void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) = 0;
     // Open reminders due from shortly before now to `lookaheadHours` ahead, in the store's order.
     virtual void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) = 0;
-    // Start and stop the store's own periodic announcements of changes, where it has any.
+    // Start and stop what the store watches and announces on its own (folder watches, periodic notices, a
+    // connection consented to before), where it has any. Nothing of it runs before start().
     virtual void start() {}
     virtual void stop() {}
 

@@ -325,6 +325,7 @@ TEST_F(EdsStoreTest, AlertsAgendaAndJoinSeeTheStoresEventsAndFollowItsChanges)
 
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    provider.start();
     CalendarManager manager(provider, Clock::system(), timers, settings);
     RecordingCalendarAlerts alerts;
     alerts.listenTo(manager);
@@ -385,6 +386,7 @@ TEST_F(EdsStoreTest, NothingIsReadBeforeTheUserConnects)
     calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", Clock::system().now().addSecs(3600), 30));
 
     EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    provider.start();
     CalendarManager manager(provider, Clock::system(), timers, settings);
     manager.start();
     bool answered = false;
@@ -425,6 +427,7 @@ TEST_F(EdsStoreTest, TheStoreAndTheFilesTogetherListEachEventOnce)
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     PlatformServices platform(Clock::system(), timers, settings);
     ASSERT_NE(dynamic_cast<CombinedCalendarProvider*>(&platform.calendarProvider()), nullptr);
+    platform.calendarProvider().start();
     CalendarManager manager(platform.calendarProvider(), Clock::system(), timers, settings);
     manager.start();
     // The files answer first; the store's answer follows once it is reached.
@@ -538,6 +541,7 @@ TEST_F(EdsStoreTest, AJoinAlertKeepsTheBubbleWhileTheStoresLaterMeetingAndTaskCo
     scene.showCalendarAlerts();
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     EdsCalendarProvider provider(scene.daily.clock, timers, settings, options());
+    provider.start();
     scene.calendar.setProvider(provider);
     scene.calendar.start();
     ASSERT_TRUE(waitUntil(
@@ -599,6 +603,7 @@ TEST_F(EdsStoreTest, CalendarsSwitchedOffOrHiddenInTheStoreAreNotRead)
     PlatformServices platform(Clock::system(), timers, settings);
     auto* both = dynamic_cast<CombinedCalendarProvider*>(&platform.calendarProvider());
     ASSERT_NE(both, nullptr);
+    both->start();
     CalendarManager manager(*both, Clock::system(), timers, settings);
     manager.start();
     ASSERT_TRUE(waitUntil(
@@ -679,6 +684,7 @@ TEST_F(EdsStoreTest, CalendarsComeBackAfterTheStoresFactoryRestarts)
 
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    provider.start();
     CalendarManager manager(provider, Clock::system(), timers, settings);
     manager.start();
     ASSERT_TRUE(waitUntil(

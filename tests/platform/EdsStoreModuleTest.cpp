@@ -1,5 +1,5 @@
-// The desktop's calendar store where its module is missing: the store is not connected, the calendar files
-// go on alone, and the module is looked for once.
+// The desktop's calendar store without the store itself: where its module is missing, the store is not
+// connected, the calendar files go on alone, and the module is looked for once; and when it is opened.
 #include "platform/CombinedCalendarProvider.h"
 #include "platform/eds/EdsCalendarProvider.h"
 #include "platform/eds/EdsStoreModule.h"
@@ -59,4 +59,30 @@ TEST(EdsStoreModule, WithoutTheModuleTheStoreIsNotConnectedAndTheFilesGoOnAlone)
     const auto first = printed.find("No calendar store module");
     ASSERT_NE(first, std::string::npos) << printed;
     EXPECT_EQ(printed.find("No calendar store module", first + 1), std::string::npos) << printed;
+}
+
+// Consent given in an earlier run opens the store at start(), not when the provider is made; without consent
+// start() opens nothing.
+TEST(EdsCalendarProvider, ConsentGivenBeforeOpensTheStoreAtStartNotWhenMade)
+{
+    for (const bool consent : {true, false}) {
+        QTemporaryDir home;
+        FakeClock clock;
+        FakeTimers timers{clock};
+        QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
+        settings.setValue(QStringLiteral("calendarConsent"), consent);
+        int opened = 0;
+        EdsCalendarProvider::Options options;
+        options.consentKey = QStringLiteral("calendarConsent");
+        options.openStore = [&opened](EdsStore::Changed) {
+            ++opened;
+            return std::unique_ptr<EdsStore>();
+        };
+
+        EdsCalendarProvider eds(clock, timers, settings, options);
+        EXPECT_EQ(opened, 0) << consent;
+        eds.start();
+        EXPECT_EQ(opened, consent ? 1 : 0) << consent;
+        eds.stop();
+    }
 }

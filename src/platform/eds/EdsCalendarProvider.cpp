@@ -56,8 +56,6 @@ EdsCalendarProvider::EdsCalendarProvider(const Clock& clock, Timers& timers, QSe
         m_coalesce->stop();
         Q_EMIT storeChanged();
     };
-    if (hasConsent())
-        connectStore();
 }
 
 EdsCalendarProvider::~EdsCalendarProvider()
@@ -65,6 +63,17 @@ EdsCalendarProvider::~EdsCalendarProvider()
     for (const auto& running : m_running)
         if (const auto cancel = running.lock())
             cancel->cancel();
+}
+
+void EdsCalendarProvider::start()
+{
+    if (hasConsent() && m_state == State::closed)
+        connectStore();
+}
+
+void EdsCalendarProvider::stop()
+{
+    m_coalesce->stop();
 }
 
 QString EdsCalendarProvider::registryBusName()

@@ -18,9 +18,10 @@ class Timers;
 // The calendar store over the desktop's calendar service (evolution-data-server): every enabled, shown
 // calendar and task list, with their names and colours. Access is the user's consent, kept in the settings
 // under `consentKey`, and a connected store: nothing of the store is opened (nor its module loaded) before
-// that consent. The store is reached on a thread of its own; answers come back on the provider's (main) thread. The
-// store's views report every change, announced through storeChanged() after half a second of quiet. Each wait on the
-// store is bounded: a store that does not answer leaves access refused and fetches empty. Main thread only.
+// that consent, nor before start() or requestAccess(). The store is reached on a thread of its own; answers
+// come back on the provider's (main) thread. The store's views report every change, announced through
+// storeChanged() after half a second of quiet. Each wait on the store is bounded: a store that does not
+// answer leaves access refused and fetches empty. Main thread only.
 class EdsCalendarProvider final : public CalendarProviding
 {
 public:
@@ -46,6 +47,10 @@ public:
     void requestAccess(AccessCompletion completion) override;
     void fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion) override;
     void fetchDueReminders(qint64 lookaheadHours, RemindersCompletion completion) override;
+    // Connects to the store when consent was given in an earlier run; stop() drops a change waiting to be
+    // announced.
+    void start() override;
+    void stop() override;
 
     // Whether the store runs on `bus`, or the bus can start it; asks the bus, waiting at most `timeoutMs` a call.
     static bool isStoreOnBus(const QDBusConnection& bus, int timeoutMs);
