@@ -10,12 +10,16 @@
 // track), "Track" (the streaming player's track), "Artist". Any key may be missing and any value may be other
 // than text; an empty dictionary is a report without details. `playerId` tells players of the same kind
 // apart (a bus name, say); a player that goes away while playing sends a report without details. The source
-// runs from its creation; users connect and disconnect. Main thread only.
+// listens from start() to stop(); users connect and disconnect. Main thread only.
 class MusicEventSource : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // Starting twice listens once; stopping while stopped does nothing.
+    virtual void start() {}
+    virtual void stop() {}
 
 Q_SIGNALS:
     // `player` is MusicSource::appleMusic or MusicSource::spotify, never none.

@@ -63,6 +63,7 @@ protected:
                              reports.push_back({p, id, info});
                          });
         monitor = std::make_unique<MusicMonitor>(*source);
+        source->start();
         monitor->start();
     }
     bool waitForPlayers(qsizetype n)
@@ -98,6 +99,27 @@ TEST_F(MprisTest, PlayersAlreadyOnTheBusAreReadAndLaterOnesFollowed)
     EXPECT_EQ(monitor->currentTrack(), QStringLiteral("Song"));
     EXPECT_EQ(monitor->currentArtist(), QStringLiteral("A, B"));
     EXPECT_EQ(reports.back().id, QStringLiteral("org.mpris.MediaPlayer2.spotify"));
+}
+
+// Made, the source asks the bus nothing and hears no player; start() finds the players there, and after
+// stop() none is followed.
+TEST_F(MprisTest, PlayersAreFollowedFromStartToStopOnly)
+{
+    FakeMprisPlayer& player = addPlayer(QStringLiteral("early"), QStringLiteral("Playing"));
+    source = std::make_unique<MprisMusicEventSource>(*bus);
+    QSignalSpy reported(source.get(), &MusicEventSource::playbackReported);
+    player.setStatus(QStringLiteral("Paused"));
+    EXPECT_FALSE(waitUntil([&] { return !source->playerNames().isEmpty() || !reported.isEmpty(); }, 300));
+
+    source->start();
+    ASSERT_TRUE(waitForPlayers(1));
+    ASSERT_TRUE(waitUntil([&] { return reported.size() == 1; }));
+
+    source->stop();
+    EXPECT_TRUE(source->playerNames().isEmpty());
+    player.setStatus(QStringLiteral("Playing"));
+    addPlayer(QStringLiteral("late"), QStringLiteral("Playing"));
+    EXPECT_FALSE(waitUntil([&] { return reported.size() > 1 || !source->playerNames().isEmpty(); }, 300));
 }
 
 TEST_F(MprisTest, ChangesMergeIntoEachPlayersStateAndOnlyItsOwnStopEndsTheMusic)

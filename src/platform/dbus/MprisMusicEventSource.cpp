@@ -92,9 +92,18 @@ std::optional<QString> artists(const QVariant& value)
 
 MprisMusicEventSource::MprisMusicEventSource(const QDBusConnection& bus, QObject* parent)
     : MusicEventSource(parent), m_bus(bus)
+{}
+
+MprisMusicEventSource::~MprisMusicEventSource()
 {
-    if (!m_bus.isConnected())
+    stop();
+}
+
+void MprisMusicEventSource::start()
+{
+    if (m_started || !m_bus.isConnected())
         return;
+    m_started = true;
     m_bus.connect(kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), this,
                   SLOT(onNameOwnerChanged(QDBusMessage)));
     // From any sender: a signal counts only when it comes from a player's owner.
@@ -115,14 +124,17 @@ MprisMusicEventSource::MprisMusicEventSource(const QDBusConnection& bus, QObject
     });
 }
 
-MprisMusicEventSource::~MprisMusicEventSource()
+void MprisMusicEventSource::stop()
 {
-    if (!m_bus.isConnected())
+    if (!std::exchange(m_started, false))
         return;
     m_bus.disconnect(kBusService, kBusPath, kBusService, QStringLiteral("NameOwnerChanged"), this,
                      SLOT(onNameOwnerChanged(QDBusMessage)));
     m_bus.disconnect(QString(), kPlayerPath, kProperties, QStringLiteral("PropertiesChanged"), this,
                      SLOT(onPropertiesChanged(QDBusMessage)));
+    qDeleteAll(findChildren<QDBusPendingCallWatcher*>(Qt::FindDirectChildrenOnly));
+    m_players.clear();
+    m_nameByOwner.clear();
 }
 
 QStringList MprisMusicEventSource::playerNames() const

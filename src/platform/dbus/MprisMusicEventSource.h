@@ -24,9 +24,14 @@ public:
     static constexpr qsizetype maxTextLength = 512;
     static constexpr qsizetype maxPlayers = 64;
 
-    // Starts listening at once; with a bus that is not connected it never reports.
+    // Listens from start() on; with a bus that is not connected it never reports.
     explicit MprisMusicEventSource(const QDBusConnection& bus, QObject* parent = nullptr);
     ~MprisMusicEventSource() override;
+
+    // Follows the players' signals and asks the bus for the players there. stop() drops the signals, the
+    // answers still to come and the players, without a report.
+    void start() override;
+    void stop() override;
 
     // The players followed now, by bus name (for tests).
     QStringList playerNames() const;
@@ -65,4 +70,5 @@ private:
     QHash<QString, Player> m_players;
     QHash<QString, QString> m_nameByOwner;
     quint64 m_arrivals = 0;
+    bool m_started = false;
 };
