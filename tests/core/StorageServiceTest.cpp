@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -22,8 +25,6 @@ QByteArray documentFor(const char* species, const char* name)
         .arg(QLatin1String(species), QLatin1String(name))
         .toUtf8();
 }
-
-
 
 class StorageServiceTest : public ::testing::Test
 {
@@ -106,7 +107,8 @@ TEST_F(StorageServiceTest, OneBadValueInBothCopiesKeepsThePet)
     for (const char* volume : {"1e308", "1e400", "NaN"}) {
         QByteArray document = documentFor("puppetDragon", "Ember");
         document.replace("\"level\": 2", "\"level\": 7").replace("\"coins\": 10", "\"coins\": 4242");
-        document.replace("\"totalFocusMinutes\": 0", "\"totalFocusMinutes\": 0, \"soundVolume\": " + QByteArray(volume));
+        document.replace("\"totalFocusMinutes\": 0",
+                         "\"totalFocusMinutes\": 0, \"soundVolume\": " + QByteArray(volume));
         UserDefaults::settings().setValue(StorageService::userDefaultsKey(), document);
         writeFile(StorageService::stateFilePath(), document);
         CaptureStdout out;
@@ -124,6 +126,38 @@ TEST_F(StorageServiceTest, AFolderInPlaceOfTheFileIsPassedOver)
     QDir().mkpath(StorageService::stateFilePath());
     writeFile(StorageService::legacyStateFilePath(), documentFor("bari", "Old"));
     EXPECT_EQ(store.load()->name(), QStringLiteral("Old"));
+}
+
+// Handed a store other than the app's, the service holds, writes and names that store, and leaves the app's
+// alone.
+TEST_F(StorageServiceTest, TheStoreHandedToItIsTheOneItHoldsWritesAndNames)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.conf"));
+    QSettings other(path, QSettings::IniFormat);
+    StorageService service(other);
+    const PetState pet({.name = QStringLiteral("Pip")});
+
+    // While held, neither the pet nor another change is written, not even by the store's own write.
+    service.holdSaves();
+    service.save(pet);
+    other.setValue(QStringLiteral("elsewhere"), 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    service.releaseSaves();
+    const QSettings written(path, QSettings::IniFormat);
+    EXPECT_EQ(written.value(StorageService::userDefaultsKey()).toByteArray(),
+              readFile(StorageService::stateFilePath()));
+    EXPECT_EQ(written.value(QStringLiteral("elsewhere")).toInt(), 1);
+    EXPECT_FALSE(UserDefaults::settings().contains(StorageService::userDefaultsKey()));
+
+    // A store that cannot be written is named by its own file.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    CaptureStderr err;
+    service.save(pet);
+    const std::string printed = err.take();
+    EXPECT_NE(printed.find("cannot save the pet to " + path.toStdString() + ": "), std::string::npos) << printed;
 }
 
 TEST_F(StorageServiceTest, LegacyPlacesAreReadNotWrittenAndMigrateOnTheNextSave)

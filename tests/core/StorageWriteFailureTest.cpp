@@ -330,6 +330,6 @@ TEST_F(StorageFaults, AFifoInPlaceOfTheSettingsFileNeverBlocksAWrite)
 
     // A regular file again: what waited is written.
     QFile::remove(settingsFile);
-    EXPECT_EQ(UserDefaults::sync(), std::nullopt);
+    EXPECT_EQ(UserDefaults::sync(UserDefaults::settings()), std::nullopt);
     EXPECT_TRUE(readFile(settingsFile).contains("standCount=4"));
 }

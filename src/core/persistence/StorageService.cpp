@@ -189,7 +189,8 @@ std::unique_ptr<PetState> StorageService::decode(const QByteArray& bytes, const 
         }
     }
     if (error.error != QJsonParseError::NoError)
-        throw JsonDecodeError(u"the data is not valid JSON (%1 at offset %2)"_s.arg(error.errorString()).arg(error.offset));
+        throw JsonDecodeError(
+            u"the data is not valid JSON (%1 at offset %2)"_s.arg(error.errorString()).arg(error.offset));
     if (!document.isObject())
         throw JsonDecodeError(u"the document is not a JSON object"_s);
     return PetState::fromJson(document.object(), environment);
@@ -206,7 +207,7 @@ StorageService::~StorageService()
 void StorageService::holdSaves()
 {
     if (m_holds++ == 0)
-        UserDefaults::holdWrites();
+        UserDefaults::holdWrites(m_settings);
 }
 
 void StorageService::releaseSaves()
@@ -216,7 +217,7 @@ void StorageService::releaseSaves()
     if (const QPointer<const PetState> state = std::exchange(m_heldState, nullptr))
         save(*state);
     // Other settings changed meanwhile are written now, unless the save has just written them.
-    UserDefaults::releaseWrites();
+    UserDefaults::releaseWrites(m_settings);
 }
 
 void StorageService::save(const PetState& state)
@@ -236,8 +237,8 @@ void StorageService::save(const PetState& state)
         return;
 
     m_settings.setValue(userDefaultsKey(), bytes);
-    const std::optional<QString> settingsProblem = UserDefaults::sync();
-    report(m_settingsFailing, UserDefaults::filePath(), settingsProblem);
+    const std::optional<QString> settingsProblem = UserDefaults::sync(m_settings);
+    report(m_settingsFailing, UserDefaults::filePath(m_settings), settingsProblem);
 
     const QString folder = appSupportFolder();
     if (folder.isEmpty())
@@ -291,7 +292,7 @@ std::unique_ptr<PetState> StorageService::load()
     };
     const auto loaded = [this, &unreadable, &brokenFile, &brokenSettings](std::unique_ptr<PetState> state) {
         if (!unreadable && brokenSettings)
-            keepAside(UserDefaults::filePath(), unreadable);
+            keepAside(UserDefaults::filePath(m_settings), unreadable);
         if (!unreadable && brokenFile)
             keepAside(stateFilePath(), unreadable);
         if (unreadable) {
@@ -302,9 +303,9 @@ std::unique_ptr<PetState> StorageService::load()
         return state;
     };
 
-    const std::optional<QString> settingsProblem = UserDefaults::readProblem();
+    const std::optional<QString> settingsProblem = UserDefaults::readProblem(m_settings);
     if (settingsProblem) {
-        passOver(UserDefaults::filePath(), *settingsProblem);
+        passOver(UserDefaults::filePath(m_settings), *settingsProblem);
     } else if (const auto data = defaultsData(m_settings, userDefaultsKey())) {
         try {
             return loaded(decode(*data, m_environment));

@@ -17,8 +17,8 @@ class QSettings;
 class StorageService
 {
 public:
-    // Keeps the state in `settings` (the app's store, UserDefaults::settings(), which must outlive this);
-    // pets it loads get `environment`.
+    // Keeps the state in `settings` (the app's store, UserDefaults::settings(), or another; it must outlive
+    // this), and holds, writes and names that store alone; pets it loads get `environment`.
     explicit StorageService(QSettings& settings, PetStateEnvironment environment = {})
         : m_settings(settings), m_environment(std::move(environment))
     {}

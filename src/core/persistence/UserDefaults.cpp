@@ -18,14 +18,32 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QSettings* g_settings = nullptr;
-std::optional<QString> g_readProblem;
-int g_writeHolds = 0;
-// An automatic write came while held.
-bool g_writeWaiting = false;
+
+// What the functions here keep of one store, as its child: the file it stands for, why that file was not
+// read, and its write holds.
+class StoreRecord : public QObject
+{
+public:
+    using QObject::QObject;
+
+    // Empty for a store not opened by settings(): it stands for its own file.
+    QString path;
+    std::optional<QString> readProblem;
+    int writeHolds = 0;
+    // An automatic write came while held.
+    bool writeWaiting = false;
+    // Left behind by reset(): it writes nothing on its own.
+    bool retired = false;
+};
+
+StoreRecord* findRecord(const QSettings& store)
+{
+    return store.findChild<StoreRecord*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 // Swallows QSettings' own automatic writes (posted as UpdateRequest after a change): they check nothing,
-// so a FIFO in place of the file blocks them and a full disk truncates the file. The store's current
-// object writes through sync() instead; a store left behind by reset() writes nothing.
+// so a FIFO in place of the file blocks them and a full disk truncates the file. A store writes through
+// sync() instead; a store left behind by reset() writes nothing.
 class AutomaticWrites : public QObject
 {
 public:
@@ -33,13 +51,27 @@ public:
     {
         if (event->type() != QEvent::UpdateRequest)
             return false;
-        if (watched == g_settings && g_writeHolds > 0)
-            g_writeWaiting = true;
-        else if (watched == g_settings)
-            UserDefaults::sync();
+        auto& store = static_cast<QSettings&>(*watched);
+        StoreRecord& record = *findRecord(store);
+        if (record.retired)
+            return true;
+        if (record.writeHolds > 0)
+            record.writeWaiting = true;
+        else
+            UserDefaults::sync(store);
         return true;
     }
 };
+
+StoreRecord& recordOf(QSettings& store)
+{
+    if (StoreRecord* record = findRecord(store))
+        return *record;
+    static auto* const automaticWrites = new AutomaticWrites;
+    auto* record = new StoreRecord(&store);
+    store.installEventFilter(automaticWrites);
+    return *record;
+}
 
 // Why writing `bytes` bytes to a new copy of `path` would fail: tried beside it, then discarded. QSettings
 // cannot be trusted with this: when a write fails part-way it still renames the short file into place.
@@ -81,18 +113,18 @@ qint64 rawSize(const QSettings& store)
 QSettings& UserDefaults::settings()
 {
     if (!g_settings) {
-        static auto* const automaticWrites = new AutomaticWrites;
         // Checked before QSettings opens it: opening a FIFO would block and a huge file would be read whole.
-        const StoredFileRead check = readStoredFile(filePath(), maxFileBytes);
-        if (check.outcome == StoredFileRead::Outcome::unreadable) {
-            g_readProblem = check.problem;
-            // No file name: values live in memory and every sync fails.
-            g_settings = new QSettings(QString(), QSettings::IniFormat);
-        } else {
-            g_readProblem.reset();
-            g_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Nookling"_s, u"Nookling"_s);
-        }
-        g_settings->installEventFilter(automaticWrites);
+        const QString path = filePath();
+        const StoredFileRead check = readStoredFile(path, maxFileBytes);
+        const bool unreadable = check.outcome == StoredFileRead::Outcome::unreadable;
+        // Without a file name, values live in memory and every sync fails.
+        g_settings = unreadable
+                         ? new QSettings(QString(), QSettings::IniFormat)
+                         : new QSettings(QSettings::NativeFormat, QSettings::UserScope, u"Nookling"_s, u"Nookling"_s);
+        StoreRecord& record = recordOf(*g_settings);
+        record.path = path;
+        if (unreadable)
+            record.readProblem = check.problem;
     }
     return *g_settings;
 }
@@ -101,12 +133,13 @@ void UserDefaults::reset()
 {
     // Deleted only with nothing left to write: its destructor would write pending values unchecked.
     static auto* const retired = new QList<QSettings*>;
-    if (g_settings && (g_readProblem || !sync()))
+    if (g_settings && (readProblem(*g_settings) || !sync(*g_settings)))
         delete g_settings;
-    else if (g_settings)
+    else if (g_settings) {
+        recordOf(*g_settings).retired = true;
         retired->append(g_settings);
+    }
     g_settings = nullptr;
-    g_readProblem.reset();
 }
 
 QString UserDefaults::filePath()
@@ -115,18 +148,24 @@ QString UserDefaults::filePath()
     return base.isEmpty() ? QString() : base + u"/Nookling/Nookling.conf"_s;
 }
 
-std::optional<QString> UserDefaults::readProblem()
+QString UserDefaults::filePath(const QSettings& store)
 {
-    settings();
-    return g_readProblem;
+    const StoreRecord* record = findRecord(store);
+    return record && !record->path.isEmpty() ? record->path : store.fileName();
 }
 
-std::optional<QString> UserDefaults::sync()
+std::optional<QString> UserDefaults::readProblem(const QSettings& store)
 {
-    QSettings& store = settings();
-    if (g_readProblem)
-        return u"the settings file could not be read at start (%1)"_s.arg(*g_readProblem);
-    const QString path = filePath();
+    const StoreRecord* record = findRecord(store);
+    return record ? record->readProblem : std::nullopt;
+}
+
+std::optional<QString> UserDefaults::sync(QSettings& store)
+{
+    StoreRecord& record = recordOf(store);
+    if (record.readProblem)
+        return u"the settings file could not be read at start (%1)"_s.arg(*record.readProblem);
+    const QString path = filePath(store);
     if (path.isEmpty())
         return u"there is no settings folder"_s;
     // The file may have been replaced while running: QSettings would block on a FIFO and write into a
@@ -150,19 +189,20 @@ std::optional<QString> UserDefaults::sync()
     const StoredFileRead written = readStoredFile(path, maxFileBytes);
     if (written.outcome != StoredFileRead::Outcome::read || written.bytes.size() < rawSize(store))
         return u"the settings file could not be written whole"_s;
-    g_writeWaiting = false;
+    record.writeWaiting = false;
     return std::nullopt;
 }
 
-void UserDefaults::holdWrites()
+void UserDefaults::holdWrites(QSettings& store)
 {
-    ++g_writeHolds;
+    ++recordOf(store).writeHolds;
 }
 
-void UserDefaults::releaseWrites()
+void UserDefaults::releaseWrites(QSettings& store)
 {
-    if (g_writeHolds == 0 || --g_writeHolds > 0)
+    StoreRecord& record = recordOf(store);
+    if (record.writeHolds == 0 || --record.writeHolds > 0)
         return;
-    if (std::exchange(g_writeWaiting, false))
-        sync();
+    if (std::exchange(record.writeWaiting, false))
+        sync(store);
 }
