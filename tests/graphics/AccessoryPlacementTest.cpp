@@ -1,3 +1,4 @@
+#include "core/localization/LocalizationManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/AccessoryPlacement.h"
 #include "graphics/puppet/PuppetAssembly.h"
@@ -51,7 +52,7 @@ std::vector<Pose> poses()
     };
 }
 
-const QString kAccessories[] = {u"wizard_hat"_s, u"crown"_s, u"beret"_s, u"sunglasses"_s,
+const QString kAccessories[] = {u"wizard_hat"_s, u"crown"_s,    u"beret"_s, u"sunglasses"_s,
                                 u"ribbon"_s,     u"chef_hat"_s, u"flower"_s};
 
 class AccessoryPlacementTest : public ::testing::Test
@@ -59,7 +60,8 @@ class AccessoryPlacementTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        registry = new PuppetRegistry({QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet")});
+        registry =
+            new PuppetRegistry({QStringLiteral(NOOK_SOURCE_DIR "/assets/puppet")}, LocalizationManager::shared());
         registry->loadAllPuppets();
     }
     static void TearDownTestSuite() { delete registry; }
@@ -114,8 +116,8 @@ TEST_F(AccessoryPlacementTest, EveryAccessorySitsOnEverySpeciesHeadInEveryPose)
             for (const QString& id : kAccessories) {
                 SCOPED_TRACE(puppetDirectoryName(art.species).toStdString() + ", " + p.name + ", " + id.toStdString());
                 const PixelFrame sprite = *sprites.getAccessoryFrame(id);
-                const QRectF at = accessoryFrameRect(
-                    {art.species, accessorySeat(id), sprite, p.isFacingLeft, head, canvas});
+                const QRectF at =
+                    accessoryFrameRect({art.species, accessorySeat(id), sprite, p.isFacingLeft, head, canvas});
                 const QRect cells = pixelFrameContentCells(sprite, p.isFacingLeft);
                 const double s = kAccessoryPixelScale;
                 const QRectF shown(at.x() + cells.x() * s, at.y() + cells.y() * s, cells.width() * s,

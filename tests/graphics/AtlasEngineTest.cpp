@@ -157,7 +157,7 @@ TEST_F(AtlasEngineTest, SpeciesLoadInstallsNothingWhicheverFoldersExist)
         if (folders & 2)
             QDir().mkpath(sourceRoot + u"/assets/atlases"_s);
         for (PetSpecies species : kAllPetSpecies) {
-            EXPECT_FALSE(engine.loadSpeciesAtlas(species)) << folders;
+            EXPECT_FALSE(engine.loadSpeciesAtlas(species, AppLanguage::en)) << folders;
             EXPECT_EQ(Snapshot(engine), before) << folders;
         }
     }

@@ -20,7 +20,8 @@ class PuppetRegistryTest : public ::testing::Test
 protected:
     PuppetRegistry makeRegistry() const
     {
-        return PuppetRegistry({rigs.root("resources"), rigs.root("source"), rigs.root("cwd")});
+        return PuppetRegistry({rigs.root("resources"), rigs.root("source"), rigs.root("cwd")},
+                              LocalizationManager::shared());
     }
     // Loads and returns what was printed.
     static std::string load(PuppetRegistry& registry)
@@ -251,7 +252,8 @@ TEST(PuppetRegistryRoots, DefaultRootsGoFromTheExecutableToTheXdgFoldersToThePre
 {
     const QStringList roots = PuppetRegistry::defaultSearchRoots();
     ASSERT_GE(roots.size(), 4);
-    EXPECT_EQ(roots[0], QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/nookling/puppet")));
+    EXPECT_EQ(roots[0],
+              QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/nookling/puppet")));
     const QString xdgHome =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nookling/puppet");
     EXPECT_LT(roots.indexOf(xdgHome), roots.indexOf(QStringLiteral(NOOK_INSTALL_DATADIR "/puppet")));
@@ -264,7 +266,7 @@ TEST(PuppetRegistryRoots, DefaultRootsGoFromTheExecutableToTheXdgFoldersToThePre
 TEST(PuppetRegistryRoots, ArtFoundNowhereIsReported)
 {
     QTemporaryDir empty;
-    PuppetRegistry registry({empty.path()});
+    PuppetRegistry registry({empty.path()}, LocalizationManager::shared());
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(registry.require(PetSpecies::puppetCat), nullptr);
     const std::string printed = ::testing::internal::GetCapturedStderr();

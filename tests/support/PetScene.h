@@ -55,7 +55,7 @@
 // come from `rigRoots` (none by default).
 struct PetScene
 {
-    explicit PetScene(const QStringList& rigRoots = {}) : puppets(rigRoots)
+    explicit PetScene(const QStringList& rigRoots = {}) : puppets(rigRoots, LocalizationManager::shared())
     {
         summary.start();
         activity.start();
@@ -120,8 +120,8 @@ struct PetScene
     HUDViewModel hudModel;
     WellnessPrompts wellnessPrompts{dialogue, wellness, pet, movement, particles, sound, stretch, localization, timers};
     WellnessActivityPrompts activityPrompts{wellnessPrompts, dialogue};
-    ActivityMonitor activity{keys,         applications, movement, particles, activityPrompts,
-                             pet,          localization, random,   timers};
+    ActivityMonitor activity{keys, applications, movement, particles, activityPrompts,
+                             pet,  localization, random,   timers};
     BreathingEngine breathing{timers, sound, pet, summary, dialogue};
     FakeLaunchAtLogin login{false};
     LaunchAtLoginManager launchAtLogin{login};

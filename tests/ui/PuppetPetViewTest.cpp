@@ -50,8 +50,8 @@ protected:
 
     PuppetSources sourcesWith(PuppetRegistry& registry)
     {
-        return {registry,    scene.ticker, scene.clock,   scene.appearance, scene.movement,
-                scene.pomodoro, scene.music, scene.stretch, scene.activity};
+        return {registry,       scene.ticker, scene.clock,   scene.appearance, scene.movement,
+                scene.pomodoro, scene.music,  scene.stretch, scene.activity};
     }
 
     RigFolders rigs;
@@ -107,7 +107,7 @@ TEST_F(PuppetPetViewTest, FollowsASpeciesChange)
 
 TEST_F(PuppetPetViewTest, WithoutAnyRigOnlyThePropsAreDrawn)
 {
-    PuppetRegistry empty(QStringList{});
+    PuppetRegistry empty(QStringList{}, LocalizationManager::shared());
     PetState state;
     PuppetPetView view(state, sourcesWith(empty));
     view.resize(90, 90);

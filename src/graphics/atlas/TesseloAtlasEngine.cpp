@@ -62,9 +62,9 @@ template <typename T, typename Signal> void TesseloAtlasEngine::assign(T& field,
     publish(this, field, T(value), signal); // a copy: `value` may alias the field
 }
 
-bool TesseloAtlasEngine::loadSpeciesAtlas(PetSpecies species)
+bool TesseloAtlasEngine::loadSpeciesAtlas(PetSpecies species, AppLanguage language)
 {
-    return loadBundledAtlas(atlasFileName(species), L10n::displayName(species));
+    return loadBundledAtlas(atlasFileName(species), L10n::displayName(species, language));
 }
 
 bool TesseloAtlasEngine::loadBundledAtlas(const QString& fileName, const QString& petName)

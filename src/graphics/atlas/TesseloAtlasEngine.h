@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/AppLanguage.h"
 #include "core/models/PetAction.h"
 #include "core/models/PetSpecies.h"
 
@@ -47,8 +48,9 @@ public:
     bool isSingleFrame() const { return m_isSingleFrame; }
 
     // --- loading ---
-    // Loads the species' atlas under the species' display name; false (engine unchanged) when there is none.
-    bool loadSpeciesAtlas(PetSpecies species);
+    // Loads the species' atlas under the species' display name in `language`; false (engine unchanged) when
+    // there is none.
+    bool loadSpeciesAtlas(PetSpecies species, AppLanguage language);
     // Loads `fileName` from the first atlas folder where that path exists; the second folder is tried only
     // when the path is missing from the first. False, engine unchanged, when the found path is no image.
     bool loadBundledAtlas(const QString& fileName, const QString& petName);

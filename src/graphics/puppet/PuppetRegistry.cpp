@@ -1,6 +1,7 @@
 #include "PuppetRegistry.h"
 
 #include "core/localization/L10n.h"
+#include "core/localization/LocalizationManager.h"
 #include "core/util/DataFolders.h"
 
 #include <QDir>
@@ -13,8 +14,8 @@ QStringList PuppetRegistry::defaultSearchRoots()
     return DataFolders::candidates(QStringLiteral("puppet"));
 }
 
-PuppetRegistry::PuppetRegistry(QStringList searchRoots, QObject* parent)
-    : QObject(parent), m_searchRoots(std::move(searchRoots))
+PuppetRegistry::PuppetRegistry(QStringList searchRoots, const LocalizationManager& localization, QObject* parent)
+    : QObject(parent), m_searchRoots(std::move(searchRoots)), m_localization(localization)
 {}
 
 void PuppetRegistry::loadAllPuppets()
@@ -37,6 +38,7 @@ void PuppetRegistry::loadPuppet(PetSpecies species)
 {
     m_searched.insert(species);
     const QString folder = puppetDirectoryName(species);
+    const QString name = L10n::displayName(species, m_localization.currentLanguage());
     for (const QString& root : m_searchRoots) {
         if (root.isEmpty())
             continue;
@@ -47,17 +49,16 @@ void PuppetRegistry::loadPuppet(PetSpecies species)
         PuppetBundles next = m_bundles;
         next[species] = bundle;
         setBundles(next);
-        const QString line =
-            QStringLiteral("✅ PuppetRegistry: Loaded ") + L10n::displayName(species) + QStringLiteral(" (isLoaded=") +
-            (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(")\n");
+        const QString line = QStringLiteral("✅ PuppetRegistry: Loaded ") + name + QStringLiteral(" (isLoaded=") +
+                             (bundle->isLoaded() ? QStringLiteral("true") : QStringLiteral("false")) +
+                             QStringLiteral(")\n");
         std::fputs(line.toUtf8().constData(), stdout);
         std::fflush(stdout);
         return;
     }
     // Without its art the pet is invisible: say where it was looked for.
-    const QString missing = QStringLiteral("Nookling cannot find the art of ") + L10n::displayName(species) +
-                            QStringLiteral(" (") + folder + QStringLiteral("/head.png) in any of: ") +
-                            m_searchRoots.join(QStringLiteral(", ")) + u'\n';
+    const QString missing = QStringLiteral("Nookling cannot find the art of ") + name + QStringLiteral(" (") + folder +
+                            QStringLiteral("/head.png) in any of: ") + m_searchRoots.join(QStringLiteral(", ")) + u'\n';
     std::fputs(missing.toUtf8().constData(), stderr);
 }
 

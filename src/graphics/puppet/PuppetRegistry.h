@@ -10,6 +10,8 @@
 #include <memory>
 #include <set>
 
+class LocalizationManager;
+
 using PuppetBundles = std::map<PetSpecies, std::shared_ptr<const PuppetBundle>>;
 
 // Finds each species' rig folder and keeps its bundle for the life of the process. A species is looked
@@ -26,8 +28,9 @@ public:
     // DataFolders (beside the executable, the XDG data folders, the build's prefix, the source tree).
     static QStringList defaultSearchRoots();
 
-    // Loads nothing until loadAllPuppets(); an empty root is skipped.
-    explicit PuppetRegistry(QStringList searchRoots, QObject* parent = nullptr);
+    // Loads nothing until loadAllPuppets(); an empty root is skipped. The lines it prints name the species
+    // in `localization`'s language, which must outlive the registry.
+    PuppetRegistry(QStringList searchRoots, const LocalizationManager& localization, QObject* parent = nullptr);
 
     const QStringList& searchRoots() const { return m_searchRoots; }
 
@@ -66,6 +69,7 @@ private:
     void loadPuppet(PetSpecies species);
 
     QStringList m_searchRoots;
+    const LocalizationManager& m_localization;
     PuppetBundles m_bundles;
     std::set<PetSpecies> m_searched;
 };
