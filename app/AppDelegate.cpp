@@ -29,6 +29,7 @@
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
 #include "platform/CalendarProviding.h"
+#include "platform/MusicEventSource.h"
 #include "platform/PlatformServices.h"
 #include "services/CalendarManager.h"
 #include "services/LaunchAtLoginManager.h"
@@ -79,21 +80,24 @@ void AppDelegate::applicationDidFinishLaunching()
     // Pet state: the one pet, and the interface language from it.
     m_atlas = std::make_unique<TesseloAtlasEngine>();
     m_storage = std::make_unique<StorageService>(
-        m_settings,
-        PetStateEnvironment{
-            .clock = &m_clock,
-            .applyLanguage = [this](AppLanguage language) { m_localization.setCurrentLanguage(language); },
-            .loadSpeciesAtlas = [atlas = m_atlas.get()](PetSpecies species) { atlas->loadSpeciesAtlas(species); },
-        });
+        m_settings, PetStateEnvironment{
+                        .clock = &m_clock,
+                        .applyLanguage = [this](AppLanguage language) { m_localization.setCurrentLanguage(language); },
+                        .loadSpeciesAtlas =
+                            [atlas = m_atlas.get(), &localization = m_localization](PetSpecies species) {
+                                atlas->loadSpeciesAtlas(species, localization.currentLanguage());
+                            },
+                    });
     m_petState = m_storage->load();
     m_localization.setCurrentLanguage(m_petState->language());
     // Atlas.
-    m_atlas->loadSpeciesAtlas(m_petState->species());
+    m_atlas->loadSpeciesAtlas(m_petState->species(), m_localization.currentLanguage());
     // Engines.
     buildEngines();
     m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
-    // Windows and menu. The tray menu's setup is where the calendar monitor comes to life: it starts
-    // following the calendar (with the calendar files' hourly re-read) and its 30-second alert check.
+    // Windows and menu. The tray menu's setup is where the calendar comes to life: the files' folder watches
+    // and hourly re-read, the desktop's store connecting when the user connected it before, then the calendar
+    // monitor following the calendar and its 30-second alert check.
     m_windowController->setup(*m_petState);
     m_platform->calendarProvider().start();
     m_calendar->start();
@@ -119,11 +123,12 @@ void AppDelegate::applicationDidFinishLaunching()
     // Onboarding: a first run adopts a pet first; the pet appears, cheering, once it is adopted.
     if (!m_petState->hasCompletedOnboarding())
         m_onboarding->showOnboarding([controller = m_windowController.get()] { controller->showPet(); });
-    // Background: the decay and save timers and the end-of-day check; hotkeys, music and activity watching
-    // (key counting, the minute clock, application watching).
+    // Background: the decay and save timers, the day's roll-over and the end-of-day check; hotkeys, music (the
+    // players on the bus) and activity watching (key counting, the minute clock, application watching).
     startBackgroundTimers();
     m_dailySummary->start();
     m_hotkeys->start();
+    m_platform->musicEventSource().start();
     m_music->start();
     m_activity->start();
     // Waiting commands: URLs and a reopen that came before the launch. URLs from later launches arrive
@@ -155,7 +160,7 @@ void AppDelegate::buildEngines()
     m_platform = std::make_unique<PlatformServices>(m_clock, m_timers, m_settings);
     m_sprites = std::make_unique<SpriteRegistry>();
     // Rigs load when a view first shows their species: at start, the pet's own.
-    m_puppets = std::make_unique<PuppetRegistry>(PuppetRegistry::defaultSearchRoots());
+    m_puppets = std::make_unique<PuppetRegistry>(PuppetRegistry::defaultSearchRoots(), m_localization);
     m_particles = std::make_unique<ParticleManager>(m_random);
     m_particleEmitter = std::make_unique<ParticleManagerEmitter>(*m_particles);
 
@@ -170,7 +175,7 @@ void AppDelegate::buildEngines()
     m_hudModel = std::make_unique<HUDViewModel>();
     m_interactions = std::make_unique<PetInteractions>(*m_petState, *m_movement, *m_sound, *m_particles, m_timers);
     m_dialogue = std::make_unique<DialogueEngine>(m_clock, m_timers, *m_sound, *m_movement, *m_particles);
-    // Rolls the day over, saving the pet when it does.
+    // It rolls the day over when it starts.
     m_dailySummary = std::make_unique<DailySummaryManager>(*m_petState, *m_storage, *m_dialogue, *m_sound, *m_particles,
                                                            m_clock, m_timers);
     m_wellness = std::make_unique<WellnessTracker>(*m_petState, *m_dailySummary, *m_sound, m_settings, m_clock);
@@ -297,6 +302,7 @@ void AppDelegate::applicationWillTerminate()
         return;
     m_activity->stop();
     m_music->stop();
+    m_platform->musicEventSource().stop();
     m_hotkeys->stop();
     m_dailySummary->stop();
     m_decayTimer->stop();
