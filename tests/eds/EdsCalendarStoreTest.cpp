@@ -639,6 +639,7 @@ TEST_F(EdsStoreTest, EventsAroundADaylightSavingChangeShowWhereTheFilesShowThem)
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     FakeClock clock;
     EdsCalendarProvider provider(clock, timers, settings, options());
+    provider.start();
     for (const QDate day : {QDate(2027, 3, 28), QDate(2027, 10, 31)}) {
         const auto onDay = [&](const daylightsaving::EventCase& c) {
             return QByteArray(c.startUtc).startsWith(day.toString("yyyy-MM").toLatin1());
