@@ -462,7 +462,7 @@ void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
             const QString text = event.formattedStartTime() + QStringLiteral(" — ") + title;
             QAction* item = nullptr;
             if (const std::optional<QUrl> link = joinableLink(event)) {
-                item = addItem(*calendarMenu, QStringLiteral("🚀 %1 [Join]").arg(text),
+                item = addItem(*calendarMenu, L10n::menuJoinEvent(text),
                                QStringLiteral("openMeetingURLClicked"), &MenuBarController::openMeetingURLClicked);
                 item->setData(*link);
             } else {
@@ -718,7 +718,7 @@ QString MenuBarController::runImportDialog()
     QFileDialog dialog;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Images (%1)").arg(patterns.join(u' ')));
+    dialog.setNameFilter(L10n::importDialogFilter(patterns.join(u' ')));
     dialog.setLabelText(QFileDialog::Accept, L10n::importDialogAccept());
     dialog.setWindowTitle(L10n::importDialogTitle());
     // It has no parent window to come up over: bring it forward.

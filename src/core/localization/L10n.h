@@ -283,8 +283,11 @@ QString switchOff();
 // The title of a calendar event or reminder task that has none.
 QString untitledEvent();
 QString untitledTask();
-// The custom-image import dialog, in Indonesian.
+// A calendar event with a meeting link in the menu: `event` is its start time and title.
+QString menuJoinEvent(const QString& event);
+// The custom-image import dialog, in Indonesian (its file filter's name as it stands).
 QString importDialogTitle();
 QString importDialogAccept();
+QString importDialogFilter(const QString& patterns);
 
 } // namespace L10n

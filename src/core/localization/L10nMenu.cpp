@@ -135,6 +135,11 @@ QString menuSoundEffects(AppLanguage language)
     return pick(language, QStringLiteral("Sound Effects"), QStringLiteral("Efek Suara"));
 }
 
+QString menuJoinEvent(const QString& event)
+{
+    return QStringLiteral("🚀 %1 [Join]").arg(event);
+}
+
 QString importDialogTitle()
 {
     return QStringLiteral("Pilih gambar karakter pet atau spritesheet Tesselo (PNG/JPG)");
@@ -143,6 +148,11 @@ QString importDialogTitle()
 QString importDialogAccept()
 {
     return QStringLiteral("Pilih Aset");
+}
+
+QString importDialogFilter(const QString& patterns)
+{
+    return QStringLiteral("Images (%1)").arg(patterns);
 }
 
 } // namespace L10n
