@@ -23,13 +23,19 @@ protected:
         // The user's window: an event tester covering the screen, below the pet's panels, with the focus.
         m_user.setProcessEnvironment(environment());
         m_user.setProcessChannelMode(QProcess::MergedChannels);
-        m_user.start(QStringLiteral("stdbuf"),
-                     {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"), QStringLiteral("button"),
-                      QStringLiteral("-geometry"), QStringLiteral("%1x%2+0+0").arg(m_screen.width).arg(m_screen.height)});
+        m_user.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
+                                                QStringLiteral("button"), QStringLiteral("-geometry"),
+                                                QStringLiteral("%1x%2+0+0").arg(m_screen.width).arg(m_screen.height)});
         ASSERT_TRUE(m_user.waitForStarted(5000));
-        ASSERT_TRUE(waitFor([&] { return !(m_userWindow = visibleWindowNamed("Event Tester")).isEmpty(); }))
-            << "the user's window did not appear: " << m_user.readAll().constData()
-            << run("xdotool", {"search", "--name", "Event Tester"}).constData();
+        // openbox now and then leaves the first map request of a window that comes as it starts unanswered: the
+        // window stays unmapped until it is asked again.
+        ASSERT_TRUE(waitFor([&] {
+            m_userWindow = visibleWindowNamed("Event Tester");
+            if (m_userWindow.isEmpty())
+                run("xdotool", {"search", "--name", "Event Tester", "windowmap", "%@"});
+            return !m_userWindow.isEmpty();
+        })) << "the user's window did not appear: "
+            << m_user.readAll().constData() << run("xdotool", {"search", "--name", "Event Tester"}).constData();
         run("xdotool", {"windowactivate", "--sync", m_userWindow});
         startApp();
     }
@@ -197,7 +203,8 @@ TEST_F(HUDWindowTest, ThePetStaysPutWhileTheHUDIsOpenAndWalksAgainOnceItCloses)
         QThread::msleep(250);
     }
     ASSERT_NE(petX.first(), -1);
-    EXPECT_EQ(petX.count(petX.first()), petX.size()) << "the pet moved with the HUD open: " << joined(petX).toStdString();
+    EXPECT_EQ(petX.count(petX.first()), petX.size())
+        << "the pet moved with the HUD open: " << joined(petX).toStdString();
     EXPECT_EQ(hudX.count(h->x), hudX.size()) << "the HUD moved: " << joined(hudX).toStdString();
 
     // The HUD's close button; then the pet wanders off again.
@@ -229,8 +236,7 @@ TEST_F(SmallScreenHUDTest, TheHUDOpensOnTheScreenWithoutCoveringThePet)
     QString pet;
     ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
     std::optional<Geometry> g;
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; },
-                        5000));
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }, 5000));
     EXPECT_GE(g->x, 1280 - 220 - 5) << "the pet did not start in the bottom-right corner";
     std::optional<Geometry> h = openHUD(pet);
     ASSERT_TRUE(h) << "the HUD did not open";
