@@ -156,10 +156,12 @@ TEST(PetStateJson, BadValuesTakeTheirDefaultsAndKeepThePet)
         ASSERT_NO_THROW(pet = PetState::fromJson(o)) << c.key;
         EXPECT_TRUE(c.holds(*pet)) << c.key << " = " << QJsonDocument(QJsonArray{c.value}).toJson().toStdString();
         // The rest of the pet is kept.
-        if (QString::fromLatin1(c.key) != u"name")
+        if (QString::fromLatin1(c.key) != u"name") {
             EXPECT_EQ(pet->name(), u"Bari") << c.key;
-        if (QString::fromLatin1(c.key) != u"coins")
+        }
+        if (QString::fromLatin1(c.key) != u"coins") {
             EXPECT_EQ(pet->coins(), 120) << c.key;
+        }
     }
 
     // Null optional keys take their defaults; unknown keys are ignored.

@@ -217,8 +217,9 @@ TEST_P(MprisSquatterTest, ALaterPlayerThatPlaysIsStillFollowed)
     // One connection, many names; with an object, each name answers as that object.
     FakeMprisPlayer squatter(m_bus.address, QStringLiteral("squat0"), GetParam().status);
     QDBusConnection squatterBus(QStringLiteral("player-squat0"));
-    if (!GetParam().status.isEmpty())
+    if (!GetParam().status.isEmpty()) {
         ASSERT_TRUE(squatter.join());
+    }
     for (int i = 1; i <= MprisMusicEventSource::maxPlayers; ++i)
         ASSERT_TRUE(squatterBus.registerService(QStringLiteral("org.mpris.MediaPlayer2.squat%1").arg(i)));
     watch();

@@ -38,7 +38,7 @@ protected:
     IcsCalendarProvider::Options options(bool seam = false)
     {
         IcsCalendarProvider::Options o;
-        o.folders = {calendars(), {home.filePath("evolution/calendar"), home.filePath("evolution/tasks")}, {}};
+        o.folders = {calendars(), {home.filePath("evolution/calendar"), home.filePath("evolution/tasks")}, {}, {}};
         if (seam)
             o.isReadable = [this](const QString& path) { return readable && QFileInfo(path).isDir(); };
         return o;

@@ -36,7 +36,7 @@ protected:
     void make(bool seam)
     {
         IcsCalendarProvider::Options options;
-        options.folders = {calendars(), {home.filePath("evolution/calendar")}, {}};
+        options.folders = {calendars(), {home.filePath("evolution/calendar")}, {}, {}};
         if (seam)
             options.isReadable = [this](const QString& path) { return readable && QFileInfo(path).isDir(); };
         provider = std::make_unique<IcsCalendarProvider>(clock, timers, settings, options);

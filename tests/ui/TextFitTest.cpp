@@ -191,13 +191,15 @@ TEST_P(TextFitInEachLanguage, EveryPromptStripAndCardOfTheBubbleShowsWholeInBoth
             EXPECT_EQ(cuts.take(), "") << where(language, species, what);
             EXPECT_EQ(overflowingLabels(bubble), "") << where(language, species, what);
             for (const BubbleText* text : bubble.findChildren<BubbleText*>())
-                if (text->isVisibleTo(&bubble))
+                if (text->isVisibleTo(&bubble)) {
                     EXPECT_TRUE(text->isComplete())
                         << where(language, species, what) << ": " << text->text().toStdString();
+                }
             for (const PaintedButton* button : bubble.findChildren<PaintedButton*>())
-                if (button->isVisibleTo(&bubble))
+                if (button->isVisibleTo(&bubble)) {
                     EXPECT_GE(button->width(), button->sizeHint().width())
                         << where(language, species, what) << ": " << button->labelText().toStdString();
+                }
         };
         for (const auto& [what, show] : modes) {
             scene.dialogue.dismiss();

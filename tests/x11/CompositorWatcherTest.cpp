@@ -35,7 +35,7 @@ public:
         const char name[] = "_NET_WM_CM_S0";
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-        m_selection = atom ? atom->atom : XCB_ATOM_NONE;
+        m_selection = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(atom);
     }
     ~StandInCompositor() { crash(); }

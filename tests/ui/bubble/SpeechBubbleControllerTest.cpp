@@ -123,8 +123,9 @@ TEST_F(SpeechBubbleControllerTest, ASixtySecondCountdownKeepsOneRingAndTheBubble
     for (int second = 0; second < 60; ++second) {
         scene.timers.advanceMs(1000);
         settle();
-        if (scene.dialogue.activeTimerSecondsRemaining())
+        if (scene.dialogue.activeTimerSecondsRemaining()) {
             ASSERT_EQ(bubble()->findChild<ProgressRing*>(QStringLiteral("timerRing")), ring) << second;
+        }
     }
     // The countdown's end praises; the praise's removal hides the bubble.
     EXPECT_TRUE(scene.dialogue.feedbackPraiseMessage());

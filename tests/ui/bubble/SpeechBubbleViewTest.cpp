@@ -104,8 +104,9 @@ TEST_P(SpeechBubblePrecedence, ShowsTheFirstLiveModeOnly)
     // One mode at a time.
     for (BubbleMode other : {BubbleMode::praise, BubbleMode::stretchStrip, BubbleMode::timerCard,
                              BubbleMode::dialogueCard, BubbleMode::pomodoroStrip, BubbleMode::plainText})
-        if (bubbleModeName(other) != QString::fromLatin1(c.shown))
+        if (bubbleModeName(other) != QString::fromLatin1(c.shown)) {
             EXPECT_EQ(find(bubbleModeName(other)), nullptr) << bubbleModeName(other).toStdString();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(

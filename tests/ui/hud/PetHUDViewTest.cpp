@@ -328,8 +328,9 @@ TEST_F(PetHUDViewTest, ADecayingNeedRepaintsItsRowsAndNothingElseOfTheHeaderOrTh
 
         EXPECT_EQ(find<QLabel>(QStringLiteral("hungerPercent")), hungerPercent);
         EXPECT_NE(hungerPercent->text(), shown);
-        if (c.tab == HUDTab::care)
+        if (c.tab == HUDTab::care) {
             EXPECT_GE(counter.paints[find(QStringLiteral("hungerBar"))], 1);
+        }
         for (QWidget* widget : widgets) {
             if (counter.paints[widget] == 0 || widget->isAncestorOf(hungerPercent))
                 continue;
