@@ -136,6 +136,10 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
             }
             const QByteArray out = run("xdotool", {"search", "--onlyvisible", "--name", "Event Tester"}).trimmed();
             m_userWindow = out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
+            // openbox now and then leaves the first map request of a window that comes as it starts unanswered:
+            // the window stays unmapped until it is asked again.
+            if (m_userWindow.isEmpty())
+                run("xdotool", {"search", "--name", "Event Tester", "windowmap", "%@"});
             return !m_userWindow.isEmpty();
         },
         20000))
