@@ -78,6 +78,7 @@ public:
 
     // What the launch built; null before it.
     PetState* petState() const { return m_petState.get(); }
+    TesseloAtlasEngine* atlas() const { return m_atlas.get(); }
     Timer* decayTimer() const { return m_decayTimer.get(); }
     Timer* saveTimer() const { return m_saveTimer.get(); }
     StorageService& storage() const { return *m_storage; }

@@ -14,8 +14,10 @@
 #include "engine/PomodoroManager.h"
 #include "engine/StretchEngine.h"
 #include "engine/WellnessTracker.h"
+#include "graphics/atlas/TesseloAtlasEngine.h"
 #include "services/MusicMonitor.h"
 #include "support/CaptureStdout.h"
+#include "support/WaitUntil.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/widgets/PaintedButton.h"
 #include "window/OnboardingWindowController.h"
@@ -26,6 +28,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 
 TEST(AppDelegate, LaunchLoadsTheStoredPetAndStartsEverything)
@@ -165,4 +169,34 @@ TEST(AppDelegate, ShortcutsReachTheWindowAndTheFocusTimer)
     hotkeys.executeHotkey(NooklingHotkey::summonPet);
     EXPECT_NE(delegate.movement()->windowOrigin(), away);
     EXPECT_EQ(delegate.movement()->currentAction(), PetAction::cheer);
+}
+
+// Every species change drops a picture still being imported, not only the menu's: the HUD's choice and an
+// adoption set the species on the pet.
+TEST(AppDelegate, ASpeciesChangeDropsAnImportStillBeingRead)
+{
+    StorageService(UserDefaults::settings()).save(PetState({.hasCompletedOnboarding = true}));
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    TesseloAtlasEngine& atlas = *delegate.atlas();
+    QTemporaryDir dir;
+    const QString picture = dir.path() + QStringLiteral("/fox.png");
+    QImage image(40, 60, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+
+    const std::function<void(PetState&)> changes[] = {
+        [](PetState& pet) { pet.setSpecies(PetSpecies::puppetDragon); },
+        [](PetState& pet) { pet.adopt(PetSpecies::puppetCapybara, QStringLiteral("Kapi")); },
+    };
+    for (const auto& change : changes) {
+        // Read or not, the picture is installed only on a later turn of the event loop.
+        atlas.loadAtlasInBackground(picture, QStringLiteral("fox"), true);
+        change(*delegate.petState());
+        EXPECT_FALSE(atlas.isLoadingInBackground());
+        ASSERT_TRUE(waitUntil([] { return TesseloAtlasEngine::backgroundReadsRunning() == 0; }, 30000));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(atlas.isAtlasActive());
+        EXPECT_NE(atlas.petName(), QStringLiteral("fox"));
+    }
 }

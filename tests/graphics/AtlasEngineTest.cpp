@@ -610,7 +610,8 @@ TEST_F(AtlasEngineTest, ABackgroundLoadInstallsThePictureOnceItIsRead)
     EXPECT_EQ(Snapshot(engine), loaded);
 }
 
-// What came after a read started wins over it: a later background load, a load, an unload.
+// What came after a read started wins over it: a later background load, a load, an unload, a species
+// change (also to a species without an atlas of its own).
 TEST_F(AtlasEngineTest, AReadOvertakenByALaterChangeIsDropped)
 {
     const QImage red = solidImage(30, 30, Qt::red);
@@ -620,6 +621,7 @@ TEST_F(AtlasEngineTest, AReadOvertakenByALaterChangeIsDropped)
         [&] { engine.loadAtlasInBackground(later, u"Later"_s, false); },
         [&] { engine.loadAtlas(solidImage(20, 20, Qt::blue), u"Later"_s, false); },
         [&] { engine.unloadAtlas(); },
+        [&] { engine.loadSpeciesAtlas(PetSpecies::puppetDragon, AppLanguage::en); },
     };
     int i = 0;
     for (const auto& change : changes) {

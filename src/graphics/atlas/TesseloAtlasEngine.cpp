@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -64,6 +65,8 @@ template <typename T, typename Signal> void TesseloAtlasEngine::assign(T& field,
 
 bool TesseloAtlasEngine::loadSpeciesAtlas(PetSpecies species, AppLanguage language)
 {
+    // A species change drops an import still being read, also when the species has no atlas.
+    m_backgroundLoad = 0;
     return loadBundledAtlas(atlasFileName(species), L10n::displayName(species, language));
 }
 
@@ -98,23 +101,60 @@ bool TesseloAtlasEngine::loadAtlas(const QString& filePath, const QString& petNa
     return image && loadAtlas(*image, petName, false);
 }
 
+// One read on its thread: what the thread holds, counted as running from when it is made until all of it is
+// released. If the thread cannot start, it is released (and uncounted) where it was made.
+struct TesseloAtlasEngine::BackgroundRead
+{
+    struct Counted
+    {
+        Counted() { ++g_backgroundReads; }
+        Counted(const Counted&) = delete;
+        Counted& operator=(const Counted&) = delete;
+        ~Counted() { --g_backgroundReads; }
+    };
+    // First, so it goes last.
+    Counted counted;
+    std::shared_ptr<ReadBack> readBack;
+    quint64 load;
+    QString filePath;
+    QString petName;
+    bool autoKeyOutGreen;
+
+    void run() const
+    {
+        std::optional<QImage> image = readImageFile(filePath, autoKeyOutGreen);
+        const std::lock_guard lock(readBack->mutex);
+        if (TesseloAtlasEngine* engine = readBack->engine)
+            QMetaObject::invokeMethod(
+                engine,
+                [engine, load = load, image = std::move(image), petName = petName] {
+                    engine->finishBackgroundLoad(load, image, petName);
+                },
+                Qt::QueuedConnection);
+    }
+};
+
 void TesseloAtlasEngine::loadAtlasInBackground(const QString& filePath, const QString& petName, bool autoKeyOutGreen)
 {
     const quint64 load = ++m_backgroundLoads;
     m_backgroundLoad = load;
-    ++g_backgroundReads;
-    // Detached: nothing waits for a read, not even the end of the process.
-    std::thread([readBack = m_readBack, load, filePath, petName, autoKeyOutGreen] {
-        const std::optional<QImage> image = readImageFile(filePath, autoKeyOutGreen);
-        {
-            const std::lock_guard lock(readBack->mutex);
-            if (TesseloAtlasEngine* engine = readBack->engine)
-                QMetaObject::invokeMethod(
-                    engine, [engine, load, image, petName] { engine->finishBackgroundLoad(load, image, petName); },
-                    Qt::QueuedConnection);
-        }
-        --g_backgroundReads;
-    }).detach();
+    auto read = std::make_unique<BackgroundRead>();
+    read->readBack = m_readBack;
+    read->load = load;
+    read->filePath = filePath;
+    read->petName = petName;
+    read->autoKeyOutGreen = autoKeyOutGreen;
+    // Detached: nothing waits for a read, not even the end of the process. The read is released as the
+    // thread's last act, and only then stops counting as running.
+    try {
+        std::thread([read = std::move(read)]() mutable {
+            read->run();
+            read.reset();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the read was released with the function that would have run it. Nothing will be installed.
+        m_backgroundLoad = 0;
+    }
 }
 
 int TesseloAtlasEngine::backgroundReadsRunning()

@@ -48,8 +48,8 @@ public:
     bool isSingleFrame() const { return m_isSingleFrame; }
 
     // --- loading ---
-    // Loads the species' atlas under the species' display name in `language`; false (engine unchanged) when
-    // there is none.
+    // Loads the species' atlas under the species' display name in `language`; false when there is none. Either
+    // way a background load still running is dropped.
     bool loadSpeciesAtlas(PetSpecies species, AppLanguage language);
     // Loads `fileName` from the first atlas folder where that path exists; the second folder is tried only
     // when the path is missing from the first. False, engine unchanged, when the found path is no image.
@@ -60,13 +60,14 @@ public:
     bool loadAtlas(const QString& filePath, const QString& petName, bool autoKeyOutGreen);
     // The same for a file from the user's disk, so untrusted: it is decoded (and its green keyed out) on a
     // thread of its own, so neither a slow picture nor a hostile one holds the main thread, and installed on
-    // the main thread once it is read. A later load or unload, or the engine's end, drops a read still
-    // running; it is never waited for. A file that cannot be read changes nothing.
+    // the main thread once it is read. A later load or unload (a species change among them), or the engine's
+    // end, drops a read still running; it is never waited for. A file that cannot be read changes nothing.
     void loadAtlasInBackground(const QString& filePath, const QString& petName, bool autoKeyOutGreen);
     // Whether a load started by loadAtlasInBackground is yet to be installed or dropped.
     bool isLoadingInBackground() const { return m_backgroundLoad != 0; }
-    // How many background reads of any engine are still decoding. The process may end while one runs, but
-    // must then not tear down what the decoder may be using.
+    // How many background reads of any engine are still running: a read counts until its thread has released
+    // all it holds. The process may end while one runs, but must then not tear down what the decoder may be
+    // using.
     static int backgroundReadsRunning();
     // Installs the image (without its green backdrop when asked) and empties the frame cache. Always true.
     bool loadAtlas(const QImage& image, const QString& petName, bool autoKeyOutGreen);
@@ -103,6 +104,7 @@ private:
     void finishBackgroundLoad(quint64 load, const std::optional<QImage>& image, const QString& petName);
 
     struct ReadBack;
+    struct BackgroundRead;
 
     QString m_resourceRoot;
     QString m_sourceRoot;
