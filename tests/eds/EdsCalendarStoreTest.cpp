@@ -625,8 +625,8 @@ TEST_F(EdsStoreTest, CalendarsSwitchedOffOrHiddenInTheStoreAreNotRead)
 }
 
 // Events written in Berlin's wall-clock time around its changes, made in the store with the built-in zone and
-// with a definition of the calendar's own, show at the instants the file reader gives them (their occurrences
-// on the day of the change).
+// with a definition of the calendar's own, show at the instants the file reader gives them (the occurrence
+// each case names).
 TEST_F(EdsStoreTest, EventsAroundADaylightSavingChangeShowWhereTheFilesShowThem)
 {
     startStore();
@@ -640,35 +640,41 @@ TEST_F(EdsStoreTest, EventsAroundADaylightSavingChangeShowWhereTheFilesShowThem)
     FakeClock clock;
     EdsCalendarProvider provider(clock, timers, settings, options());
     provider.start();
-    for (const QDate day : {QDate(2027, 3, 28), QDate(2027, 10, 31)}) {
-        const auto onDay = [&](const daylightsaving::EventCase& c) {
-            return QByteArray(c.startUtc).startsWith(day.toString("yyyy-MM").toLatin1());
-        };
-        const auto cases =
-            std::count_if(std::begin(daylightsaving::kEventCases), std::end(daylightsaving::kEventCases), onDay);
+    QStringList checked;
+    for (const QDate day : {QDate(2027, 3, 28), QDate(2027, 3, 29), QDate(2027, 4, 4), QDate(2027, 10, 31)}) {
         // The window runs from half an hour before this clock's time to a day after it.
         clock.set(QDateTime(day.addDays(-1), QTime(22, 0), Qt::UTC));
+        const auto onDay = [&](const daylightsaving::EventCase& c) {
+            const QDateTime at = daylightsaving::startOf(c);
+            return at >= clock.now() && at < clock.now().addDays(1);
+        };
         QList<CalendarEventItem> read;
+        const auto shown = [&](const daylightsaving::EventCase& c) {
+            QStringList out;
+            for (const CalendarEventItem& e : read) {
+                if (e.title == c.name)
+                    out.append(e.startDate.toUTC().toString(Qt::ISODate) + " - " +
+                               e.endDate.toUTC().toString(Qt::ISODate));
+            }
+            return out;
+        };
         waitUntil(
             [&] {
                 read = events(provider);
-                return read.size() >= 2 * cases;
+                return std::all_of(std::begin(daylightsaving::kEventCases), std::end(daylightsaving::kEventCases),
+                                   [&](const auto& c) { return !onDay(c) || shown(c).size() >= 2; });
             },
             20000);
         for (const daylightsaving::EventCase& c : daylightsaving::kEventCases) {
             if (!onDay(c))
                 continue;
-            QStringList shown;
-            for (const CalendarEventItem& e : read) {
-                if (e.title == c.name)
-                    shown.append(e.startDate.toUTC().toString(Qt::ISODate) + " - " +
-                                 e.endDate.toUTC().toString(Qt::ISODate));
-            }
+            checked.append(c.name);
             const QString expected = QString::fromLatin1(c.startUtc) + " - " + c.endUtc;
-            EXPECT_EQ(shown.join(", ").toStdString(), (QStringList{expected, expected}.join(", ").toStdString()))
+            EXPECT_EQ(shown(c).join(", ").toStdString(), (QStringList{expected, expected}.join(", ").toStdString()))
                 << c.name;
         }
     }
+    EXPECT_EQ(checked.size(), qsizetype(std::size(daylightsaving::kEventCases))) << "a case on none of the days looked at";
 }
 
 // The store's calendar factory ends and a fresh one starts mid-session: meanwhile its calendars keep what they

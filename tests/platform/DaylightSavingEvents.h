@@ -35,14 +35,15 @@ struct EventCase
     const char* start; // DTSTART and DTEND, in Berlin
     const char* end;
     const char* rule; // an RRULE, or none
-    // The occurrence on the day of the change.
+    // The occurrence looked at: on the day of the change, or the first after a series crossed it.
     const char* startUtc;
     const char* endUtc;
 };
 
 // A start the clock skips shows as the clock reaches it an hour later; an end that exists is where the event
 // ends, and one that would not come after the start stays as far from it as written. A time that comes
-// twice is its first pass. Every occurrence of a series lasts as long as the first.
+// twice is its first pass. Every occurrence of a series lasts as long as the first, and those after a change
+// start at the time written again.
 inline const EventCase kEventCases[] = {
     {"StartSkippedEndAfterTheChange", "20270328T023000", "20270328T040000", nullptr, "2027-03-28T01:30:00Z",
      "2027-03-28T02:00:00Z"},
@@ -56,6 +57,10 @@ inline const EventCase kEventCases[] = {
      "2027-03-28T03:00:00Z"},
     {"DailyIntoTheSkippedHour", "20270325T023000", "20270325T040000", "FREQ=DAILY", "2027-03-28T01:30:00Z",
      "2027-03-28T03:00:00Z"},
+    {"DailyTheDayAfterTheSkippedHour", "20270327T023000", "20270327T040000", "FREQ=DAILY", "2027-03-29T00:30:00Z",
+     "2027-03-29T02:00:00Z"},
+    {"WeeklyTheWeekAfterTheSkippedHour", "20270321T023000", "20270321T040000", "FREQ=WEEKLY", "2027-04-04T00:30:00Z",
+     "2027-04-04T02:00:00Z"},
     {"StartInTheHourThatComesTwice", "20271031T023000", "20271031T024500", nullptr, "2027-10-31T00:30:00Z",
      "2027-10-31T00:45:00Z"},
     {"AcrossTheHourThatComesTwice", "20271031T013000", "20271031T033000", nullptr, "2027-10-30T23:30:00Z",

@@ -569,6 +569,46 @@ TEST(IcsCalendarLoader, WholeComponentsOfAFileCutShortOrWithBlankLinesAreKept)
     EXPECT_EQ(found[0].notes, QStringLiteral("line one continued"));
 }
 
+struct FoldCase
+{
+    const char* name;
+    const char* lines; // SUMMARY and DESCRIPTION, folded
+    const char* title;
+    const char* notes;
+    const char* meetingUrl;
+};
+
+// Unfolding takes the line break and the one space or tab after it away, nothing else.
+const FoldCase kFoldCases[] = {
+    {"AfterASpace", "SUMMARY:Quarterly planning \r\n review with the whole \r\n team\r\n",
+     "Quarterly planning review with the whole team", nullptr, nullptr},
+    {"AfterTwoSpaces", "SUMMARY:Quarterly planning  \r\n review\r\n", "Quarterly planning  review", nullptr, nullptr},
+    {"InAWordWithATab", "SUMMARY:Quarterly plan\r\n\tning\r\n", "Quarterly planning", nullptr, nullptr},
+    {"LongDescriptionWithAMeetingLink",
+     "SUMMARY:Sync\r\nDESCRIPTION:Join the call at https://meet.google.com/abc-\r\n defg-hij and bring the \r\n "
+     "numbers. Dial in \r\n if the link fails.\r\n",
+     "Sync", "Join the call at https://meet.google.com/abc-defg-hij and bring the numbers. Dial in if the link fails.",
+     "https://meet.google.com/abc-defg-hij"},
+};
+
+class IcsFoldCases : public ::testing::TestWithParam<FoldCase>
+{
+};
+
+TEST_P(IcsFoldCases, FoldedLinesReadAsWritten)
+{
+    const FoldCase& c = GetParam();
+    const QByteArray ics =
+        calendar("BEGIN:VEVENT\r\nUID:f\r\n" + QByteArray(c.lines) + "DTSTART:20260302T100000Z\r\nEND:VEVENT\r\n");
+    const auto found = events(ics, {utc(2026, 3, 2), utc(2026, 3, 3)});
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].title.toStdString(), c.title);
+    EXPECT_EQ(found[0].notes.value_or(QString()).toStdString(), c.notes ? c.notes : "");
+    EXPECT_EQ(found[0].meetingURL.value_or(QUrl()), QUrl(c.meetingUrl ? c.meetingUrl : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IcsFoldCases, ::testing::ValuesIn(kFoldCases), caseName);
+
 TEST(IcsCalendarLoader, PeriodDatesKeepTheirOwnLength)
 {
     const QByteArray ics = calendar(R"(BEGIN:VEVENT

@@ -7,11 +7,9 @@
 
 namespace {
 
-QByteArrayView trimmedLine(QByteArrayView line)
+bool isBlank(char c)
 {
-    while (!line.isEmpty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-        line.chop(1);
-    return line;
+    return c == ' ' || c == '\t';
 }
 
 // The component a BEGIN: or END: line names, upper-cased; empty for any other line.
@@ -22,9 +20,36 @@ QByteArray componentName(QByteArrayView line, QByteArrayView keyword)
     return line.sliced(keyword.size()).toByteArray().trimmed().toUpper();
 }
 
-// The text as a lenient reader sees it: blank lines, which iCalendar never has, are dropped (writers put them
-// inside folded values, cutting the value and what follows); a component still open at the end of a file cut
-// short is dropped and the calendar around it closed, so every component that is whole is kept.
+// The text's lines unfolded: a line that starts with a space or tab goes on the one before it, without that
+// one character. Empty lines, which iCalendar never has, are dropped (writers put them inside folded values,
+// cutting the value and what follows); so are the spaces and tabs that end an unfolded line.
+std::vector<QByteArray> unfoldedLines(const QByteArray& ics)
+{
+    std::vector<QByteArray> lines;
+    for (qsizetype pos = 0; pos < ics.size();) {
+        const qsizetype newline = ics.indexOf('\n', pos);
+        const qsizetype stop = newline < 0 ? ics.size() : newline;
+        QByteArrayView line = QByteArrayView(ics).sliced(pos, stop - pos);
+        pos = stop + 1;
+        while (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+        if (isBlank(line.front()) && !lines.empty())
+            lines.back().append(line.sliced(1));
+        else
+            lines.emplace_back(line.toByteArray());
+    }
+    for (QByteArray& line : lines) {
+        while (!line.isEmpty() && isBlank(line.back()))
+            line.chop(1);
+    }
+    std::erase_if(lines, [](const QByteArray& line) { return line.isEmpty(); });
+    return lines;
+}
+
+// The text as a lenient reader sees it: unfolded; a component still open at the end of a file cut short is
+// dropped and the calendar around it closed, so every component that is whole is kept.
 QByteArray lenientText(const QByteArray& ics)
 {
     struct Open
@@ -35,13 +60,7 @@ QByteArray lenientText(const QByteArray& ics)
     std::vector<Open> open;
     QByteArray out;
     out.reserve(ics.size() + 32);
-    for (qsizetype pos = 0; pos < ics.size();) {
-        const qsizetype newline = ics.indexOf('\n', pos);
-        const qsizetype stop = newline < 0 ? ics.size() : newline;
-        const QByteArrayView line = trimmedLine(QByteArrayView(ics).sliced(pos, stop - pos));
-        pos = stop + 1;
-        if (line.trimmed().isEmpty())
-            continue;
+    for (const QByteArray& line : unfoldedLines(ics)) {
         if (QByteArray begin = componentName(line, "BEGIN:"); !begin.isEmpty()) {
             open.push_back({std::move(begin), out.size()});
         } else if (const QByteArray end = componentName(line, "END:"); !end.isEmpty()) {

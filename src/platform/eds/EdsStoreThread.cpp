@@ -156,6 +156,56 @@ qint64 lengthOf(ICalComponent* c, ICalTimezone* startZone, ICalTimezone* floatin
     return length;
 }
 
+// Whether every occurrence a rule makes starts at the time of day its series starts at: a rule of days or
+// longer that names no hours, minutes or seconds.
+bool keepsTheStartTime(ICalRecurrence* rule)
+{
+    switch (i_cal_recurrence_get_freq(rule)) {
+    case I_CAL_DAILY_RECURRENCE:
+    case I_CAL_WEEKLY_RECURRENCE:
+    case I_CAL_MONTHLY_RECURRENCE:
+    case I_CAL_YEARLY_RECURRENCE:
+        break;
+    default:
+        return false;
+    }
+    return i_cal_recurrence_get_by_hour(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX &&
+           i_cal_recurrence_get_by_minute(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX &&
+           i_cal_recurrence_get_by_second(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX;
+}
+
+// The wall-clock time a series is written to start at, when every occurrence of its rules starts at it;
+// none for a series of dates or one whose rules pick times of their own.
+std::optional<QTime> ruleStartTime(ICalComponent* series)
+{
+    ICalTime* start = i_cal_component_get_dtstart(series);
+    std::optional<QTime> time;
+    if (isUsable(start) && !i_cal_time_is_date(start))
+        time = timeOf(start);
+    g_clear_object(&start);
+    for (ICalProperty* p = i_cal_component_get_first_property(series, I_CAL_RRULE_PROPERTY); p;
+         p = i_cal_component_get_next_property(series, I_CAL_RRULE_PROPERTY)) {
+        ICalRecurrence* rule = i_cal_property_get_rrule(p);
+        if (!rule || !keepsTheStartTime(rule))
+            time.reset();
+        g_clear_object(&rule);
+        g_object_unref(p);
+    }
+    return time;
+}
+
+// An occurrence of a rule at the wall-clock time its series is written to start at, on the occurrence's day,
+// read as instantOf() reads it. The store's own expansion hands back the occurrences after a change that
+// skipped that time at the time the clock showed then (later by the change); one moved past midnight is the
+// day before's.
+QDateTime ruleOccurrenceAt(ICalTime* t, const QTime& written, ICalTimezone* zone)
+{
+    if (!isUsable(t) || i_cal_time_is_date(t))
+        return {};
+    const QDate day = timeOf(t) < written ? dateOf(t).addDays(-1) : dateOf(t);
+    return walltime::toUtc(day, written, offsetsOf(zoneOf(t, zone)));
+}
+
 // The same identity the file reader gives: UID + "@" + the occurrence's start in UTC.
 QString identity(const QString& uid, const QDateTime& at)
 {
@@ -244,25 +294,35 @@ struct Collector
     bool stopped = false;
     QHash<QString, qint64> perUid;
     QList<CalendarEventItem> items;
-    // By UID: how long each occurrence of a series lasts.
-    QHash<QString, qint64> seriesLengths;
-
-    // How long the occurrences of the series `uid` last, reckoned from the series as written (the occurrences
-    // the store makes carry its own reckoning). `startZone` reads its start.
-    qint64 seriesLength(const QString& uid, ICalComponent* occurrence, ICalTimezone* startZone)
+    // A series as written, which the occurrences the store makes are reckoned from (they carry its own
+    // reckoning).
+    struct Series
     {
-        if (auto found = seriesLengths.constFind(uid); found != seriesLengths.constEnd())
+        // How long each occurrence lasts.
+        qint64 length = 0;
+        // The wall-clock time each occurrence of its rules starts at (see ruleStartTime).
+        std::optional<QTime> start;
+    };
+    // By UID.
+    QHash<QString, Series> series;
+
+    // The series `uid`, or `occurrence` read as one when the store does not give it. `startZone` reads its
+    // start.
+    const Series& seriesOf(const QString& uid, ICalComponent* occurrence, ICalTimezone* startZone)
+    {
+        if (auto found = series.constFind(uid); found != series.constEnd())
             return *found;
         ICalComponent* read = nullptr;
         if (!e_cal_client_get_object_sync(client, uid.toUtf8().constData(), nullptr, &read, cancellable, nullptr))
             read = nullptr;
-        ICalComponent* series = read ? masterOf(read) : nullptr;
-        const qint64 length = lengthOf(series ? series : occurrence, startZone, zone, client, cancellable);
-        if (series != read)
-            g_clear_object(&series);
+        ICalComponent* master = read ? masterOf(read) : nullptr;
+        const Series written{
+            .length = lengthOf(master ? master : occurrence, startZone, zone, client, cancellable),
+            .start = master ? ruleStartTime(master) : std::nullopt};
+        if (master != read)
+            g_clear_object(&master);
         g_clear_object(&read);
-        seriesLengths.insert(uid, length);
-        return length;
+        return *series.insert(uid, written);
     }
 };
 
@@ -280,14 +340,19 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
         return TRUE;
     CalendarEventItem item;
     item.isAllDay = i_cal_time_is_date(start);
-    item.startDate = instantOf(start, col.zone);
+    // An occurrence of a rule with dates of its own may have a start and length of its own: the store's. A
+    // moved occurrence has no rule.
+    const bool ownDates = i_cal_component_count_properties(c, I_CAL_RDATE_PROPERTY) > 0;
+    const bool ruled = !item.isAllDay && !ownDates && i_cal_component_count_properties(c, I_CAL_RRULE_PROPERTY) > 0;
+    const Collector::Series* series = ruled ? &col.seriesOf(uid, c, zoneOf(start, col.zone)) : nullptr;
+    item.startDate = series && series->start ? ruleOccurrenceAt(start, *series->start, col.zone)
+                                             : instantOf(start, col.zone);
     if (!item.startDate.isValid())
         return TRUE;
-    // An occurrence of a rule with dates of its own may have a length of its own: the store's.
-    if (item.isAllDay || i_cal_component_count_properties(c, I_CAL_RDATE_PROPERTY) > 0)
+    if (item.isAllDay || ownDates)
         item.endDate = instantOf(end, col.zone);
-    else if (i_cal_component_count_properties(c, I_CAL_RRULE_PROPERTY) > 0)
-        item.endDate = item.startDate.addSecs(col.seriesLength(uid, c, zoneOf(start, col.zone)));
+    else if (series)
+        item.endDate = item.startDate.addSecs(series->length);
     else
         item.endDate =
             item.startDate.addSecs(lengthOf(c, zoneOf(start, col.zone), col.zone, col.client, col.cancellable));
@@ -678,7 +743,7 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                               .stopped = false,
                               .perUid = {},
                               .items = {},
-                              .seriesLengths = {}};
+                              .series = {}};
                 // Recurrences are expanded by the store's own library, in the window only.
                 e_cal_client_generate_instances_sync(client, time_t(start.toSecsSinceEpoch()),
                                                      time_t(end.toSecsSinceEpoch()), cancellable, collectInstance,
