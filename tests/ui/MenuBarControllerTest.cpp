@@ -133,11 +133,12 @@ public:
         return walk(menu());
     }
 
-    // What the tooltip windows on the screen say while `row` of the open menu is the active one.
-    QString tipWhileActive(QAction* row)
+    // What the tooltip windows on the screen say while the `index`th item of the open menu is the active one.
+    QString tipWhileActive(int index)
     {
+        // Opening refills the menu.
         menu().popup(QPoint(100, 40));
-        menu().setActiveAction(row);
+        menu().setActiveAction(menu().actions().at(index));
         settle();
         QStringList texts;
         for (const ShownTip& tip : shownTips())
@@ -542,7 +543,7 @@ TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
                 // Every ampersand escaped: none is lost as a mnemonic.
                 EXPECT_EQ(MenuBarController::literalMenuText(text), item->text()) << lang;
             }
-            EXPECT_EQ(tipWhileActive(titleItems()[0]), title) << lang;
+            EXPECT_EQ(tipWhileActive(7), title) << lang;
             EXPECT_EQ(QTextDocumentFragment::fromHtml(titleItems()[1]->toolTip()).toPlainText(), title) << lang;
         }
         // 100 characters or 500 of the same words: the same width.
@@ -571,12 +572,19 @@ TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveR
         pet.setLanguage(language);
         settle();
         const std::string lang = rawValue(language).toStdString();
-        QAction* item = menu().actions().at(7);
-        QAction* below = menu().actions().at(8);
-        QMenu* calendarMenu = item->menu();
+        QAction* item = nullptr;
+        QAction* below = nullptr;
+        QMenu* calendarMenu = nullptr;
+        // Opening refills the menu.
+        const auto open = [&] {
+            menu().popup(QPoint(100, 40));
+            settle();
+            item = menu().actions().at(7);
+            below = menu().actions().at(8);
+            calendarMenu = item->menu();
+        };
+        open();
         ASSERT_NE(calendarMenu, nullptr);
-        menu().popup(QPoint(100, 40));
-        settle();
         // The one tip there is shows the whole title under the item, within the menu's width.
         const auto tipOfItem = [&](const char* when) {
             const std::vector<ShownTip> tips = shownTips();
@@ -586,8 +594,9 @@ TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveR
             EXPECT_GT(tips[0].geometry.top(), row.bottom()) << lang << " " << when;
             EXPECT_GE(tips[0].geometry.left(), menu().geometry().left()) << lang << " " << when;
             EXPECT_LE(tips[0].geometry.right(), menu().geometry().right()) << lang << " " << when;
-            if (calendarMenu->isVisible())
+            if (calendarMenu->isVisible()) {
                 EXPECT_FALSE(tips[0].geometry.intersects(calendarMenu->geometry())) << lang << " " << when;
+            }
         };
         const auto noTip = [&](const char* when) { EXPECT_TRUE(shownTips().empty()) << lang << " " << when; };
         const auto key = [&](QWidget& target, Qt::Key k) {
@@ -615,8 +624,7 @@ TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveR
         noTip("the menu closed");
 
         // By the pointer: the submenu opening keeps it; another row takes it away.
-        menu().popup(QPoint(100, 40));
-        settle();
+        open();
         QTest::mouseMove(&menu(), menu().actionGeometry(item).center());
         ASSERT_TRUE(waitUntil([&] { return calendarMenu->isVisible(); })) << lang;
         settle();
