@@ -381,7 +381,7 @@ TEST_P(CalendarTipDesktopTest, TheCalendarItemsWholeTitleShowsWhileItIsActiveOnl
     QList<std::pair<QString, Geometry>> tips;
     ASSERT_TRUE(waitFor([&] { return !(tips = overMenu(*m)).isEmpty(); })) << "no tip by the keys";
     ASSERT_EQ(tips.size(), 1);
-    EXPECT_EQ(tips[0].first, whole);
+    EXPECT_EQ(tips[0].first.toStdString(), whole.toStdString());
     const Geometry tip = tips[0].second;
     EXPECT_GE(tip.x, m->x);
     EXPECT_LE(tip.x + tip.width, m->x + m->width);
