@@ -18,6 +18,7 @@
 #include "ui/theme/Symbols.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/widgets/TextSafety.h"
+#include "window/MenuRowTip.h"
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
 
@@ -38,7 +39,6 @@
 #include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
-#include <QToolTip>
 
 namespace {
 
@@ -93,13 +93,11 @@ QString fittedTitle(const QString& title, const QFont& font)
     return metrics.elidedText(oneLine(title), Qt::ElideRight, metrics.averageCharWidth() * kTitleChars);
 }
 
-// Where the item shows the title cut, its tooltip holds it whole (as plain text, wrapped); whether it was cut.
-bool showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted)
+// Where the item shows the title cut, its tooltip holds it whole (as plain text, wrapped).
+void showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted)
 {
-    if (fitted == oneLine(title))
-        return false;
-    item.setToolTip(Qt::convertFromPlainText(oneLine(title), Qt::WhiteSpaceNormal));
-    return true;
+    if (fitted != oneLine(title))
+        item.setToolTip(Qt::convertFromPlainText(oneLine(title), Qt::WhiteSpaceNormal));
 }
 
 QString calendarTitle(const std::optional<CalendarEventItem>& next, const QString& title, const QDateTime& now,
@@ -204,8 +202,8 @@ void MenuBarController::setup(PetState& petState)
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("statusMenu"));
     m_menu->setStyle(m_menuStyle.get());
-    // The calendar item's tooltip holds a long event title whole.
-    m_menu->setToolTipsVisible(true);
+    // The calendar item's tip holds a long event title whole.
+    m_rowTip = std::make_unique<MenuRowTip>(*m_menu);
     m_menu->setPalette(menuPalette(m_sources.appearance.isDark()));
     connect(&m_sources.appearance, &Appearance::isDarkChanged, this, &MenuBarController::applyAppearance);
     // Refilled just before it shows, so the focus time and the needs are current when opened.
@@ -444,15 +442,11 @@ void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
                                      QStringLiteral("calendar.badge.clock"));
     calendarMenu->setObjectName(QStringLiteral("calendarMenu"));
     calendarMenu->setToolTipsVisible(true);
-    if (next) {
-        QAction* holder = calendarMenu->menuAction();
-        // Qt shows no tooltip over an item whose submenu is open: it is shown under the item as it is reached.
-        if (showWholeTitleOnHover(*holder, next->title, nextTitle))
-            connect(holder, &QAction::hovered, calendarMenu, [&menu, holder] {
-                const QRect row = menu.actionGeometry(holder);
-                QToolTip::showText(menu.mapToGlobal(row.bottomLeft()), holder->toolTip(), &menu, row);
-            });
-    }
+    // Qt shows no tooltip over an item whose submenu is open, nor any as the keys reach an item: where the
+    // item shows the title cut, the row tip holds it whole while the item is the active one.
+    if (next && nextTitle != oneLine(next->title))
+        MenuRowTip::setText(*calendarMenu->menuAction(), oneLine(next->title));
+    m_rowTip->follow(*calendarMenu);
     if (calendar.isAuthorized()) {
         const QList<CalendarEventItem>& events = calendar.upcomingEvents();
         if (events.isEmpty())

@@ -21,6 +21,7 @@ class DailySummaryManager;
 class HUDViewModel;
 class LaunchAtLoginManager;
 class MeetingLinkOpener;
+class MenuRowTip;
 class OnboardingWindowController;
 class ParticleManager;
 class PetState;
@@ -150,6 +151,8 @@ private:
     // The menus' style; it outlives them.
     std::unique_ptr<QStyle> m_menuStyle;
     std::unique_ptr<QMenu> m_menu;
+    // Shows the whole title of the calendar item while it is active; goes before the menu it follows.
+    std::unique_ptr<MenuRowTip> m_rowTip;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QHash<QString, QIcon> m_icons;
     // Whether the desktop had a tray when last asked.

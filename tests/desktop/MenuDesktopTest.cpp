@@ -240,3 +240,188 @@ TEST_F(ReopenDesktopTest, ALaterLaunchSummonsThePetWithTheHUDAndEndsClickThrough
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_FALSE(StorageService::decode(file.readAll())->isGhostMode());
 }
+
+namespace {
+
+// The menu of a pet whose next event's title is far too long for the calendar item, on a desktop without a
+// tray, in each language.
+class CalendarTipDesktopTest : public MenuDesktopTest, public ::testing::WithParamInterface<AppLanguage>
+{
+protected:
+    static QString title()
+    {
+        QString text;
+        while (text.size() < 500)
+            text += QStringLiteral("Quarterly planning review with the whole team ");
+        return text.left(500).trimmed();
+    }
+
+    // The adopted pet in the language, the calendar connected (without alerts) and one event in 50 minutes.
+    void writePetAndCalendar()
+    {
+        writeAdoptedPet();
+        QFile file(stateFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        auto pet = StorageService::decode(file.readAll());
+        file.close();
+        pet->setLanguage(GetParam());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(StorageService::encode(*pet));
+        file.close();
+
+        const QString config = m_home.path() + QStringLiteral("/.config/Nookling");
+        QDir().mkpath(config);
+        QFile settings(config + QStringLiteral("/Nookling.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nNookling_CalendarConsent=true\nNookling_CalendarMonitoringEnabled=false\n");
+        settings.close();
+
+        const QString calendars = m_home.path() + QStringLiteral("/.local/share/Nookling/calendars");
+        QDir().mkpath(calendars);
+        const QByteArray start = QDateTime::currentDateTimeUtc()
+                                     .addSecs(50 * 60)
+                                     .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+                                     .toLatin1();
+        QFile ics(calendars + QStringLiteral("/work.ics"));
+        ASSERT_TRUE(ics.open(QIODevice::WriteOnly));
+        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:planning\r\nSUMMARY:" + title().toUtf8() +
+                  "\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    }
+
+    // Opens the menu with a right-click on the pet, then takes the pointer off it; the menu's window.
+    QString openMenu()
+    {
+        QString pet;
+        if (!waitFor([&] { return !(pet = petWindow()).isEmpty(); }))
+            return {};
+        std::optional<Geometry> g;
+        // Where it stands on the floor it is easy to hit.
+        if (!waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); }))
+            return {};
+        m_before = appWindows();
+        run("xdotool", {"mousemove", "--sync", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2),
+                        "click", "3"});
+        QString menu;
+        waitFor([&] {
+            menu = newWindow(m_before, [](const Geometry& m) { return m.width > 150 && m.height > 200; });
+            return !menu.isEmpty();
+        });
+        if (!menu.isEmpty())
+            m_before.insert(menu);
+        run("xdotool", {"mousemove", "--sync", "0", "0"});
+        return menu;
+    }
+
+    // The app's windows that came after the menu and lie over the menu itself (not beside it, as a submenu
+    // does), with their names.
+    QList<std::pair<QString, Geometry>> overMenu(const Geometry& menu) const
+    {
+        const QRect inside = QRect(menu.x, menu.y, menu.width, menu.height).adjusted(8, 8, -8, -8);
+        QList<std::pair<QString, Geometry>> found;
+        for (const QString& id : appWindows()) {
+            const std::optional<Geometry> g = geometry(id);
+            if (m_before.contains(id) || !g || !QRect(g->x, g->y, g->width, g->height).intersects(inside))
+                continue;
+            found.append({QString::fromUtf8(run("xdotool", {"getwindowname", id})).trimmed(), *g});
+        }
+        return found;
+    }
+
+    // A new window beside the menu: its submenu.
+    std::optional<Geometry> submenu(const Geometry& menu) const
+    {
+        const QString id = newWindow(m_before, [&](const Geometry& g) {
+            return g.height > 40 && (g.x >= menu.x + menu.width - 8 || g.x + g.width <= menu.x + 8);
+        });
+        return id.isEmpty() ? std::nullopt : geometry(id);
+    }
+
+    void screenshotAs(const char* what)
+    {
+        const QByteArray name = "calendar-tip-" + QByteArray(what) + "-" + rawValue(GetParam()).toLatin1() + ".png";
+        screenshot(name.constData());
+    }
+
+    QSet<QString> m_before;
+};
+
+// Whether `holds()` stays true for `ms` milliseconds (polled).
+template <typename Predicate> bool holdsFor(Predicate holds, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        if (!holds())
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The calendar item's cut title can be read whole in its tip while the item is the active row: reached by the
+// keys, and by the pointer while its submenu opens and stays open. Once another row is active, or the menu is
+// closed, no tip stays over the menu.
+TEST_P(CalendarTipDesktopTest, TheCalendarItemsWholeTitleShowsWhileItIsActiveOnly)
+{
+    startDesktop();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    writePetAndCalendar();
+    if (HasFatalFailure())
+        return;
+    startApp();
+    const QString whole = title();
+
+    // By the keys: Summon, Focus (click-through is off without a tray), then the calendar item.
+    const QString menu = openMenu();
+    ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
+    const std::optional<Geometry> m = geometry(menu);
+    ASSERT_TRUE(m);
+    run("xdotool", {"key", "--clearmodifiers", "Down", "Down", "Down"});
+    QList<std::pair<QString, Geometry>> tips;
+    ASSERT_TRUE(waitFor([&] { return !(tips = overMenu(*m)).isEmpty(); })) << "no tip by the keys";
+    ASSERT_EQ(tips.size(), 1);
+    EXPECT_EQ(tips[0].first.toStdString(), whole.toStdString());
+    const Geometry tip = tips[0].second;
+    EXPECT_GE(tip.x, m->x);
+    EXPECT_LE(tip.x + tip.width, m->x + m->width);
+    screenshotAs("keys");
+    // The item's row is just above its tip; the next row is under it.
+    const int rowY = tip.y - 10 - m->y;
+    run("xdotool", {"key", "--clearmodifiers", "Down"});
+    EXPECT_TRUE(waitFor([&] { return overMenu(*m).isEmpty(); })) << "the tip stays over the next row";
+    run("xdotool", {"key", "--clearmodifiers", "Up"});
+    EXPECT_TRUE(waitFor([&] { return overMenu(*m).size() == 1; })) << "no tip back on the item";
+    run("xdotool", {"key", "--clearmodifiers", "Escape"});
+    EXPECT_TRUE(waitFor([&] { return !appWindows().contains(menu) && overMenu(*m).isEmpty(); }))
+        << "a tip outlives the menu";
+
+    // By the pointer: the tip shows as the pointer reaches the item and stays once its submenu has opened.
+    const QString again = openMenu();
+    ASSERT_FALSE(again.isEmpty()) << "the menu did not open again";
+    const std::optional<Geometry> m2 = geometry(again);
+    ASSERT_TRUE(m2);
+    run("xdotool", {"mousemove", "--sync", QString::number(m2->x + 60), QString::number(m2->y + rowY)});
+    std::optional<Geometry> sub;
+    ASSERT_TRUE(waitFor([&] { return (sub = submenu(*m2)).has_value(); })) << "the calendar submenu did not open";
+    const auto tipOverItsRowOnly = [&] {
+        const QList<std::pair<QString, Geometry>> shown = overMenu(*m2);
+        if (shown.size() != 1 || shown[0].first != whole)
+            return false;
+        const Geometry& g = shown[0].second;
+        const bool besideSubmenu = g.x + g.width <= sub->x || g.x >= sub->x + sub->width;
+        return besideSubmenu && g.y > m2->y + rowY;
+    };
+    EXPECT_TRUE(waitFor(tipOverItsRowOnly)) << "no whole title by the pointer";
+    EXPECT_TRUE(holdsFor(tipOverItsRowOnly, 2000)) << "the tip went while the item stayed active";
+    screenshotAs("pointer");
+    // On the next row, under where the tip was.
+    run("xdotool", {"mousemove", "--sync", QString::number(m2->x + 60), QString::number(tip.y - m->y + m2->y + 14)});
+    EXPECT_TRUE(waitFor([&] { return overMenu(*m2).isEmpty(); })) << "the tip stays over the next row";
+    run("xdotool", {"key", "--clearmodifiers", "Escape", "Escape"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, CalendarTipDesktopTest, ::testing::Values(AppLanguage::en, AppLanguage::id),
+                         [](const ::testing::TestParamInfo<AppLanguage>& info) {
+                             return rawValue(info.param).toStdString();
+                         });

@@ -1,4 +1,5 @@
 #include "window/MenuBarController.h"
+#include "window/MenuRowTip.h"
 
 #include "engine/BreathingEngine.h"
 #include "engine/WellnessPrompts.h"
@@ -20,16 +21,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocumentFragment>
-#include <QToolTip>
 
 #include <array>
 #include <cmath>
@@ -57,6 +60,26 @@ CalendarEventItem event(const QString& id, const QString& title, qint64 startsIn
     e.endDate = e.startDate.addSecs(lasts * 60);
     e.meetingURL = std::move(link);
     return e;
+}
+
+// A tooltip window on the screen, Qt's own or another: where it is and what it says.
+struct ShownTip
+{
+    QString text;
+    QRect geometry;
+};
+
+std::vector<ShownTip> shownTips()
+{
+    std::vector<ShownTip> tips;
+    for (const QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowType() != Qt::ToolTip)
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(w);
+        tips.push_back(
+            {label ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : w->windowTitle(), w->geometry()});
+    }
+    return tips;
 }
 
 // The menu's pet window, engines and services over fakes; the command hooks record what they were asked.
@@ -108,6 +131,21 @@ public:
             return nullptr;
         };
         return walk(menu());
+    }
+
+    // What the tooltip windows on the screen say while the `index`th item of the open menu is the active one.
+    QString tipWhileActive(int index)
+    {
+        // Opening refills the menu.
+        menu().popup(QPoint(100, 40));
+        menu().setActiveAction(menu().actions().at(index));
+        settle();
+        QStringList texts;
+        for (const ShownTip& tip : shownTips())
+            texts << tip.text;
+        menu().hide();
+        settle();
+        return texts.join(u'|');
     }
 
     void choose(const QString& command, int nth = 0)
@@ -463,7 +501,8 @@ TEST_F(MenuBarControllerTest, OutsideTextShowsLiterally)
 }
 
 // A long event title is cut: past a title of ordinary length, which shows whole, the menus grow no wider. Where
-// it is cut, the item's tooltip holds it whole. It is cut before its ampersands are escaped.
+// it is cut, the Join item's tooltip and the calendar item's tip hold it whole. It is cut before its ampersands
+// are escaped.
 TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
 {
     const QString ordinary = QStringLiteral("Q3 planning & budget review with the whole design team today");
@@ -503,21 +542,121 @@ TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
                 EXPECT_TRUE(text.contains(title.left(20)) && text.contains(u'…')) << lang << ": " << text.toStdString();
                 // Every ampersand escaped: none is lost as a mnemonic.
                 EXPECT_EQ(MenuBarController::literalMenuText(text), item->text()) << lang;
-                EXPECT_EQ(QTextDocumentFragment::fromHtml(item->toolTip()).toPlainText(), title) << lang;
             }
+            EXPECT_EQ(tipWhileActive(7), title) << lang;
+            EXPECT_EQ(QTextDocumentFragment::fromHtml(titleItems()[1]->toolTip()).toPlainText(), title) << lang;
         }
         // 100 characters or 500 of the same words: the same width.
         EXPECT_EQ(longWidths[0], longWidths[1]) << lang;
     }
-    EXPECT_TRUE(menu().toolTipsVisible());
     EXPECT_TRUE(menu().findChild<QMenu*>(QStringLiteral("calendarMenu"))->toolTipsVisible());
-    // Qt shows no tooltip over an open submenu's item: the calendar item shows its own as it is reached.
-    menu().popup(QPoint(100, 100));
-    titleItems()[0]->hover();
-    EXPECT_TRUE(QToolTip::isVisible());
-    EXPECT_EQ(QToolTip::text(), titleItems()[0]->toolTip());
-    QToolTip::hideText();
-    menu().hide();
+}
+
+// The calendar item's whole title, cut in the item, shows in one tip while the item is the active row, reached
+// by the keys or by the pointer, also once its submenu has opened. With another row active, or none, or the
+// menu closed, no tip stays. The tip covers not its row, in both languages (that it covers no submenu beside the
+// menu, the desktop test shows on a screen wide enough for both).
+TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveRowOnly)
+{
+    QString title;
+    while (title.size() < 500)
+        title += QStringLiteral("Quarterly planning review with the whole team ");
+    title.truncate(500);
+    setUpMenu();
+    connectCalendar({event(QStringLiteral("a"), title, 30, 60, QUrl(QStringLiteral("https://zoom.us/j/123"))),
+                     event(QStringLiteral("b"), QStringLiteral("Standup"), 90)});
+    const auto onScreen = [](const QMenu& m, QAction* row) {
+        const QRect r = m.actionGeometry(row);
+        return QRect(m.mapToGlobal(r.topLeft()), r.size());
+    };
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
+        pet.setLanguage(language);
+        settle();
+        const std::string lang = rawValue(language).toStdString();
+        QAction* item = nullptr;
+        QAction* below = nullptr;
+        QMenu* calendarMenu = nullptr;
+        // Opening refills the menu.
+        const auto open = [&] {
+            menu().popup(QPoint(100, 40));
+            settle();
+            item = menu().actions().at(7);
+            below = menu().actions().at(8);
+            calendarMenu = item->menu();
+        };
+        open();
+        ASSERT_NE(calendarMenu, nullptr);
+        // The one tip there is shows the whole title under the item, within the menu's width.
+        const auto tipOfItem = [&](const char* when) {
+            const std::vector<ShownTip> tips = shownTips();
+            ASSERT_EQ(tips.size(), 1u) << lang << " " << when;
+            EXPECT_EQ(tips[0].text, title) << lang << " " << when;
+            const QRect row = onScreen(menu(), item);
+            EXPECT_GT(tips[0].geometry.top(), row.bottom()) << lang << " " << when;
+            EXPECT_GE(tips[0].geometry.left(), menu().geometry().left()) << lang << " " << when;
+            EXPECT_LE(tips[0].geometry.right(), menu().geometry().right()) << lang << " " << when;
+        };
+        const auto noTip = [&](const char* when) { EXPECT_TRUE(shownTips().empty()) << lang << " " << when; };
+        const auto key = [&](QWidget& target, Qt::Key k) {
+            QTest::keyClick(&target, k);
+            settle();
+        };
+
+        // By the keys: as the item is reached, and again on the way back from the submenu.
+        menu().setActiveAction(item);
+        settle();
+        tipOfItem("reached by the keys");
+        key(menu(), Qt::Key_Down);
+        ASSERT_EQ(menu().activeAction(), below) << lang;
+        noTip("the next row active");
+        key(menu(), Qt::Key_Up);
+        tipOfItem("back by the keys");
+        key(menu(), Qt::Key_Right);
+        ASSERT_TRUE(calendarMenu->isVisible() && calendarMenu->activeAction()) << lang;
+        noTip("a row of the submenu active");
+        key(*calendarMenu, Qt::Key_Left);
+        ASSERT_FALSE(calendarMenu->isVisible()) << lang;
+        tipOfItem("back from the submenu");
+        menu().hide();
+        settle();
+        noTip("the menu closed");
+
+        // By the pointer: the submenu opening keeps it; another row takes it away.
+        open();
+        QTest::mouseMove(&menu(), menu().actionGeometry(item).center());
+        ASSERT_TRUE(waitUntil([&] { return calendarMenu->isVisible(); })) << lang;
+        settle();
+        tipOfItem("the submenu open");
+        // The row above: on this small screen the submenu opens over the menu's rows below the item.
+        QAction* above = menu().actions().at(6);
+        QTest::mouseMove(&menu(), menu().actionGeometry(above).center());
+        ASSERT_TRUE(waitUntil([&] { return menu().activeAction() == above; })) << lang;
+        settle();
+        noTip("the pointer on another row");
+        menu().hide();
+        settle();
+    }
+}
+
+// The tip goes under its row; where the screen ends below, above it; never off the screen.
+TEST(MenuRowTipTest, GoesUnderItsRowElseAboveItOnTheScreen)
+{
+    const QRect screen(0, 0, 1000, 800);
+    struct Case
+    {
+        const char* name;
+        QRect row;
+        QSize size;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"room below", QRect(100, 200, 300, 24), QSize(300, 100), QRect(100, 226, 300, 100)},
+        {"no room below", QRect(100, 700, 300, 24), QSize(300, 100), QRect(100, 598, 300, 100)},
+        {"past the right edge", QRect(800, 200, 300, 24), QSize(300, 100), QRect(700, 226, 300, 100)},
+        {"taller than the screen", QRect(100, 400, 300, 24), QSize(300, 900), QRect(100, 0, 300, 900)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MenuRowTip::placement(c.row, c.size, screen), c.expected) << c.name;
 }
 
 // --- rebuilding ---
