@@ -169,6 +169,9 @@ TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
     const QString own = openWindow(QByteArrayLiteral("nookling\0Nookling"), true);
     activate(own);
     ASSERT_TRUE(waitUntil([&] { return tool({"getactivewindow"}).trimmed() == own.toLatin1(); }, kOutsideMs));
+    // The server sent the watcher its notice before it answered that query: the watcher reads it now, not in
+    // one burst with the next switch (which would leave the terminal active throughout).
+    QCoreApplication::processEvents();
     EXPECT_FALSE(m_watcher->frontmostApplication());
 
     // Back to the terminal: announced again. The watcher reads the notices in order, so our window's came

@@ -25,6 +25,7 @@ protected:
         source = std::make_unique<X11RawInput>();
         if (!source->start())
             GTEST_SKIP() << "cannot watch XInput 2.1 raw events on " << qgetenv("DISPLAY").constData();
+        times.start();
         QObject::connect(source.get(), &X11RawInput::pointerMoved, source.get(), [this] { times.notePointerMoved(); });
         QObject::connect(source.get(), &X11RawInput::keyPressed, source.get(), [this] { times.noteKeyPressed(); });
         // Settle: the first move must have arrived before a test advances the clock.
