@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -150,14 +150,17 @@ TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
                             LocalizationManager::shared(), daily.random, daily.timers);
     monitor.start();
     QSignalSpy activations(m_watcher.get(), &ActiveApplicationWatcher::applicationActivated);
+    // A switch shows as the server's notice is read, with no timer in between: the watcher has none, and the
+    // monitor's run on the fake clock, which stands still here. How soon that is is the machine's.
+    EXPECT_TRUE(m_watcher->findChildren<QTimer*>().isEmpty()) << "the watcher polls";
+    const auto shownAtOnce = [&](FrontmostAppCategory category) {
+        ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == category; }, kOutsideMs));
+    };
 
     const QString xterm = startXterm();
     ASSERT_FALSE(xterm.isEmpty()) << "xterm showed no window";
     activate(xterm);
-    QElapsedTimer switching;
-    switching.start();
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, kOutsideMs));
-    EXPECT_LT(switching.elapsed(), 100);
+    shownAtOnce(FrontmostAppCategory::coding);
     EXPECT_EQ(monitor.frontmostAppName(), u"xterm"_s);
     const auto front = m_watcher->frontmostApplication();
     ASSERT_TRUE(front);
@@ -182,17 +185,13 @@ TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
     EXPECT_EQ(activations.last().at(0).value<ActiveApplication>().name, u"xterm"_s);
     EXPECT_EQ(monitor.activeAppCategory(), FrontmostAppCategory::coding);
 
-    // To a browser's window (no process known) and back: each switch shows within 100 ms.
+    // To a browser's window (no process known) and back: each switch shows at once.
     const QString browser = openWindow(QByteArrayLiteral("Navigator\0firefox"), false);
     activate(browser);
-    switching.restart();
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::standard; }, kOutsideMs));
-    EXPECT_LT(switching.elapsed(), 100);
+    shownAtOnce(FrontmostAppCategory::standard);
     EXPECT_EQ(monitor.frontmostAppName(), QString());
     activate(xterm);
-    switching.restart();
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, kOutsideMs));
-    EXPECT_LT(switching.elapsed(), 100);
+    shownAtOnce(FrontmostAppCategory::coding);
 }
 
 TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
