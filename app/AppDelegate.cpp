@@ -28,7 +28,10 @@
 #include "graphics/particles/ParticleManager.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/PuppetRegistry.h"
+#include "platform/ActiveApplicationWatcher.h"
+#include "platform/Appearance.h"
 #include "platform/CalendarProviding.h"
+#include "platform/CompositorWatcher.h"
 #include "platform/MusicEventSource.h"
 #include "platform/PlatformServices.h"
 #include "services/CalendarManager.h"
@@ -95,9 +98,12 @@ void AppDelegate::applicationDidFinishLaunching()
     // Engines.
     buildEngines();
     m_pomodoro->onSessionCompleted = [pet = m_petState.get()](qint64 minutes) { pet->addFocusMinutes(minutes); };
-    // Windows and menu. The tray menu's setup is where the calendar comes to life: the files' folder watches
-    // and hourly re-read, the desktop's store connecting when the user connected it before, then the calendar
-    // monitor following the calendar and its 30-second alert check.
+    // Windows and menu. The windows follow the compositor and the desktop's appearance from here. The tray
+    // menu's setup is where the calendar comes to life: the files' folder watches and hourly re-read, the
+    // desktop's store connecting when the user connected it before, then the calendar monitor following the
+    // calendar and its 30-second alert check.
+    m_platform->compositorWatcher().start();
+    m_platform->appearance().start();
     m_windowController->setup(*m_petState);
     m_platform->calendarProvider().start();
     m_calendar->start();
@@ -130,6 +136,7 @@ void AppDelegate::applicationDidFinishLaunching()
     m_hotkeys->start();
     m_platform->musicEventSource().start();
     m_music->start();
+    m_platform->activeApplicationWatcher().start();
     m_activity->start();
     // Waiting commands: URLs and a reopen that came before the launch. URLs from later launches arrive
     // through the single-instance socket, wired by main().
@@ -169,6 +176,8 @@ void AppDelegate::buildEngines()
 
     m_movement = std::make_unique<MovementEngine>(m_platform->screenGeometry(), m_platform->inputActivity(),
                                                   *m_particleEmitter, m_random, m_timers, *m_music, *m_petState);
+    // The pointer's motion and the idle times it steps on come from raw input.
+    m_platform->startRawInput();
     m_movement->start();
     m_ticker = std::make_unique<DisplayTicker>(m_timers);
     m_uiModel = std::make_unique<PetUIViewModel>();
@@ -301,6 +310,7 @@ void AppDelegate::applicationWillTerminate()
     if (!m_petState)
         return;
     m_activity->stop();
+    m_platform->activeApplicationWatcher().stop();
     m_music->stop();
     m_platform->musicEventSource().stop();
     m_hotkeys->stop();
@@ -309,7 +319,10 @@ void AppDelegate::applicationWillTerminate()
     m_saveTimer->stop();
     m_calendar->stop();
     m_platform->calendarProvider().stop();
+    m_platform->appearance().stop();
+    m_platform->compositorWatcher().stop();
     m_movement->stop();
+    m_platform->stopRawInput();
     m_storage->save(*m_petState);
     // Links still waiting are not run. The pet is saved as it is now: by the save above, or, when waiting
     // links held saves, once as the hold ends here.

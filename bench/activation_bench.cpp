@@ -45,8 +45,12 @@ BENCHMARK(BM_CategorizeAppStandard);
 
 void BM_ReadAndClassifyActiveApplication(benchmark::State& state)
 {
-    static std::unique_ptr<X11ActiveApplicationWatcher> watcher = X11ActiveApplicationWatcher::open();
-    if (!watcher || !watcher->frontmostApplication()) {
+    static const std::unique_ptr<X11ActiveApplicationWatcher> watcher = [] {
+        auto w = std::make_unique<X11ActiveApplicationWatcher>();
+        w->start();
+        return w;
+    }();
+    if (!watcher->frontmostApplication()) {
         state.SkipWithError("no X display with an active window of another program");
         return;
     }

@@ -76,8 +76,8 @@ int latency(int runs)
 {
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    auto probe = X11RawInput::open();
-    if (!probe) {
+    auto probe = std::make_unique<X11RawInput>();
+    if (!probe->start()) {
         std::puts("no XInput2 raw events on this display");
         return 1;
     }
@@ -128,7 +128,9 @@ int idle(int seconds, bool withWatchers)
     std::unique_ptr<KeyMonitor> keys;
     std::unique_ptr<MusicEventSource> players;
     if (withWatchers) {
-        raw = X11RawInput::open();
+        raw = std::make_unique<X11RawInput>();
+        if (!raw->start())
+            raw.reset();
         if (raw)
             keys = std::make_unique<X11KeyMonitor>(*raw);
         players = std::make_unique<MprisMusicEventSource>(QDBusConnection::sessionBus());

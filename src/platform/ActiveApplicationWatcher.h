@@ -15,7 +15,8 @@ struct ActiveApplication
     bool operator==(const ActiveApplication&) const = default;
 };
 
-// Which application is frontmost, and notices when another one becomes so. Main thread only.
+// Which application is frontmost, and notices when another one becomes so. The watcher watches from start()
+// to stop(): before start() nothing is known and no notice comes. Main thread only.
 class ActiveApplicationWatcher : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
 
     // The application owning the active window now; nothing when no window is active or none can be known.
     virtual std::optional<ActiveApplication> frontmostApplication() const = 0;
+    // Starting twice watches once; stopping while stopped does nothing.
+    virtual void start() {}
+    virtual void stop() {}
 
 Q_SIGNALS:
     // Another application became frontmost.

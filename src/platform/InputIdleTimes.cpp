@@ -4,9 +4,19 @@
 
 #include <algorithm>
 
-InputIdleTimes::InputIdleTimes(const Clock& clock)
-    : m_clock(clock), m_lastPointerMove(clock.now()), m_lastKeyDown(m_lastPointerMove)
-{}
+InputIdleTimes::InputIdleTimes(const Clock& clock) : m_clock(clock) {}
+
+void InputIdleTimes::start()
+{
+    m_started = true;
+    m_lastPointerMove = m_clock.now();
+    m_lastKeyDown = m_lastPointerMove;
+}
+
+void InputIdleTimes::stop()
+{
+    m_started = false;
+}
 
 double InputIdleTimes::secondsSince(const QDateTime& time) const
 {
@@ -26,10 +36,14 @@ void InputIdleTimes::noteKeyPressed()
 
 std::optional<double> InputIdleTimes::secondsSincePointerMove() const
 {
+    if (!m_started)
+        return std::nullopt;
     return secondsSince(m_lastPointerMove);
 }
 
 std::optional<double> InputIdleTimes::secondsSinceKeyDown() const
 {
+    if (!m_started)
+        return std::nullopt;
     return secondsSince(m_lastKeyDown);
 }

@@ -6,13 +6,16 @@
 
 class Clock;
 
-// Turns "the pointer moved" and "a key went down" into idle seconds, timed by the Clock. Until the first
-// event of a kind, that kind counts from when the tracker was made. Keeps no key identities.
+// Turns "the pointer moved" and "a key went down" into idle seconds, timed by the Clock, from start() (when
+// the input source runs) to stop(); outside them nothing is known. Until the first event of a kind, that
+// kind counts from start(). Keeps no key identities.
 class InputIdleTimes final : public InputActivity
 {
 public:
     explicit InputIdleTimes(const Clock& clock);
 
+    void start();
+    void stop();
     void notePointerMoved();
     void noteKeyPressed();
 
@@ -23,6 +26,7 @@ private:
     double secondsSince(const QDateTime& time) const;
 
     const Clock& m_clock;
+    bool m_started = false;
     QDateTime m_lastPointerMove;
     QDateTime m_lastKeyDown;
 };

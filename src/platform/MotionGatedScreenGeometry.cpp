@@ -6,7 +6,7 @@ MotionGatedScreenGeometry::MotionGatedScreenGeometry(std::unique_ptr<ScreenGeome
 
 QPointF MotionGatedScreenGeometry::pointerLocation() const
 {
-    if (!m_pointerKnown) {
+    if (!m_pointerKnown || !m_motionReported) {
         m_pointer = m_screen->pointerLocation();
         m_pointerKnown = true;
     }

@@ -4,15 +4,22 @@
 
 #include <memory>
 
-// A ScreenGeometry that asks the screen it wraps for the pointer only when raw input reported a motion
-// since the last answer (and once at first); otherwise it repeats that answer. Asking X11 for the pointer
-// is a round trip to the server, and the pet looks for it on every physics tick. Everything else is the
-// wrapped screen's. Main thread only.
+// A ScreenGeometry that, while raw input reports the pointer's motion, asks the screen it wraps for the
+// pointer only when a motion was reported since the last answer (and once at first); otherwise it repeats
+// that answer. Asking X11 for the pointer is a round trip to the server, and the pet looks for it on every
+// physics tick. While no motion is reported (before the raw input runs) every read asks. Everything else is
+// the wrapped screen's. Main thread only.
 class MotionGatedScreenGeometry final : public ScreenGeometry
 {
 public:
     explicit MotionGatedScreenGeometry(std::unique_ptr<ScreenGeometry> screen);
 
+    // Whether raw input now reports the pointer's motion.
+    void setMotionReported(bool reported)
+    {
+        m_motionReported = reported;
+        m_pointerKnown = false;
+    }
     // Raw input saw the pointer move (with or without a button held).
     void notePointerMoved() { m_pointerKnown = false; }
 
@@ -28,4 +35,5 @@ private:
     std::unique_ptr<ScreenGeometry> m_screen;
     mutable QPointF m_pointer;
     mutable bool m_pointerKnown = false;
+    bool m_motionReported = false;
 };

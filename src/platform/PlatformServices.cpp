@@ -52,20 +52,22 @@ bool isX11()
 
 PlatformServices::PlatformServices(const Clock& clock)
 {
-    if (isX11())
-        m_rawInput = X11RawInput::open();
-    if (m_rawInput) {
+    // Raw input connects at startRawInput(); until then the pointer is asked for every time and no idle time
+    // is known.
+    if (isX11()) {
+        m_rawInput = std::make_unique<X11RawInput>();
         auto times = std::make_unique<InputIdleTimes>(clock);
-        InputIdleTimes* t = times.get();
+        m_idleTimes = times.get();
         QObject::connect(m_rawInput.get(), &X11RawInput::pointerMoved, m_rawInput.get(),
-                         [t] { t->notePointerMoved(); });
-        QObject::connect(m_rawInput.get(), &X11RawInput::keyPressed, m_rawInput.get(), [t] { t->noteKeyPressed(); });
+                         [t = m_idleTimes] { t->notePointerMoved(); });
+        QObject::connect(m_rawInput.get(), &X11RawInput::keyPressed, m_rawInput.get(),
+                         [t = m_idleTimes] { t->noteKeyPressed(); });
         m_input = std::move(times);
 
         auto screen = std::make_unique<MotionGatedScreenGeometry>(std::make_unique<QtScreenGeometry>());
-        MotionGatedScreenGeometry* s = screen.get();
+        m_gatedScreen = screen.get();
         QObject::connect(m_rawInput.get(), &X11RawInput::pointerPositionChanged, m_rawInput.get(),
-                         [s] { s->notePointerMoved(); });
+                         [s = m_gatedScreen] { s->notePointerMoved(); });
         m_screen = std::move(screen);
     } else {
         m_input = std::make_unique<UnknownInputActivity>();
@@ -76,7 +78,7 @@ PlatformServices::PlatformServices(const Clock& clock)
     if (isX11()) {
         m_hints = X11PanelWindowHints::open();
         m_windowSystem = X11PanelWindowSystem::open();
-        m_compositor = X11CompositorWatcher::open();
+        m_compositor = std::make_unique<X11CompositorWatcher>();
     }
     if (!m_hints)
         m_hints = std::make_unique<NoPanelWindowHints>();
@@ -91,8 +93,8 @@ PlatformServices::PlatformServices(const Clock& clock)
     else
         m_keys = std::make_unique<NoKeyMonitor>();
     if (isX11())
-        m_applications = X11ActiveApplicationWatcher::open();
-    if (!m_applications)
+        m_applications = std::make_unique<X11ActiveApplicationWatcher>();
+    else
         m_applications = std::make_unique<NoActiveApplicationWatcher>();
     // The media players on the session bus; none without a bus.
     if (QDBusConnection::sessionBus().isConnected())
@@ -103,8 +105,10 @@ PlatformServices::PlatformServices(const Clock& clock)
     m_sound = std::make_unique<ModuleSoundFXProvider>();
     // The desktop's colour-scheme setting when a settings portal answers; the palette decides otherwise
     // (and where the portal has no preference).
-    m_appearance = PortalAppearance::open(QDBusConnection::sessionBus(), std::make_unique<PaletteAppearance>());
-    if (!m_appearance)
+    if (QDBusConnection::sessionBus().isConnected())
+        m_appearance =
+            std::make_unique<PortalAppearance>(QDBusConnection::sessionBus(), std::make_unique<PaletteAppearance>());
+    else
         m_appearance = std::make_unique<PaletteAppearance>();
     m_calendar = std::make_unique<NoCalendarProvider>();
     if (QDBusConnection::sessionBus().isConnected())
@@ -130,13 +134,18 @@ void PlatformServices::openInputReturns()
 PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings& settings) : PlatformServices(clock)
 {
     // Where the desktop's calendar store runs, or can be started, it is read beside the files (its events
-    // first, so one it serves from its own files is listed once, with its calendar's name and colour).
-    if (!EdsCalendarProvider::isStoreOnBus(QDBusConnection::sessionBus(), kStoreLookupMs)) {
+    // first, so one it serves from its own files is listed once, with its calendar's name and colour). The bus
+    // is asked whether it is there when the store first connects, not now.
+    if (!QDBusConnection::sessionBus().isConnected()) {
         m_calendar = std::make_unique<IcsCalendarProvider>(clock, timers, settings);
         return;
     }
     EdsCalendarProvider::Options options;
     options.consentKey = IcsCalendarProvider::consentKey();
+    options.findStore = [](std::function<void(bool)> answer) {
+        EdsCalendarProvider::findStoreOnBus(QDBusConnection::sessionBus(), kStoreLookupMs,
+                                            QCoreApplication::instance(), std::move(answer));
+    };
     // The store's libraries (GLib, libecal) are loaded only once the user has connected the calendar.
     options.openStore = [module = std::make_shared<EdsStoreModule>(nookModuleFolders())](EdsStore::Changed changed) {
         return module->open(std::move(changed));
@@ -148,6 +157,24 @@ PlatformServices::PlatformServices(const Clock& clock, Timers& timers, QSettings
     fileOptions.collectionsReadElsewhere = [connected = store.get()] { return connected->isConnected(); };
     m_calendar = std::make_unique<CombinedCalendarProvider>(
         std::move(store), std::make_unique<IcsCalendarProvider>(clock, timers, settings, fileOptions));
+}
+
+bool PlatformServices::startRawInput()
+{
+    if (!m_rawInput || !m_rawInput->start())
+        return false;
+    m_idleTimes->start();
+    m_gatedScreen->setMotionReported(true);
+    return true;
+}
+
+void PlatformServices::stopRawInput()
+{
+    if (!m_rawInput)
+        return;
+    m_rawInput->stop();
+    m_idleTimes->stop();
+    m_gatedScreen->setMotionReported(false);
 }
 
 // The raw input source goes first: its handlers reach the idle tracker and the screen.

@@ -8,9 +8,11 @@ class CalendarProviding;
 class Clock;
 class CompositorWatcher;
 class InputActivity;
+class InputIdleTimes;
 class KeyMonitor;
 class KeyboardFocusReturn;
 class LaunchAtLoginProviding;
+class MotionGatedScreenGeometry;
 class MusicEventSource;
 class Notifier;
 class PanelWindowHints;
@@ -23,7 +25,10 @@ class Timers;
 class X11RawInput;
 
 // Chooses each capability's implementation once, with a fallback where the backend is missing, and owns
-// them. Built by the application's composition root; main thread only; needs a QGuiApplication.
+// them. Building it opens no X connection and sends nothing on the session bus (Qt connects to the bus, once
+// for the process, when it is first named): what watches the display or the bus does so from its start(), or
+// for raw input from startRawInput(). Built by the application's composition root; main thread only; needs a
+// QGuiApplication.
 class PlatformServices
 {
 public:
@@ -34,9 +39,15 @@ public:
     PlatformServices(const Clock& clock, Timers& timers, QSettings& settings);
     ~PlatformServices();
 
+    // Raw pointer motion and key presses on X11 from now on, behind the idle times, the pointer's motion and
+    // the key monitor; false where there are none. Stopping gives the three their answers without raw input.
+    bool startRawInput();
+    void stopRawInput();
+
     // Qt's screens; with raw input, the pointer is asked for only after it moved.
     ScreenGeometry& screenGeometry() { return *m_screen; }
-    // XInput2 raw events when Qt runs on X11 (XWayland included); otherwise no idle time is known.
+    // XInput2 raw events when Qt runs on X11 (XWayland included) and raw input runs; otherwise no idle time is
+    // known.
     InputActivity& inputActivity() { return *m_input; }
     // EWMH hints through Qt's X connection on X11; otherwise nothing to ask.
     PanelWindowHints& panelWindowHints() { return *m_hints; }
@@ -73,6 +84,9 @@ private:
     std::unique_ptr<ScreenGeometry> m_screen;
     std::unique_ptr<X11RawInput> m_rawInput;
     std::unique_ptr<InputActivity> m_input;
+    // The idle times and the screen raw input feeds, when there is raw input; owned above.
+    InputIdleTimes* m_idleTimes = nullptr;
+    MotionGatedScreenGeometry* m_gatedScreen = nullptr;
     std::unique_ptr<PanelWindowHints> m_hints;
     std::unique_ptr<CompositorWatcher> m_compositor;
     std::unique_ptr<PanelWindowSystem> m_windowSystem;

@@ -1,5 +1,5 @@
 // The settings portal reader against a real message bus: a private dbus-daemon, with a stand-in portal
-// served from a thread of its own (the reader's first call blocks the main thread).
+// served from a thread of its own (the test's own reads block the main thread).
 #include "platform/dbus/PortalAppearance.h"
 
 #include "support/FakeAppearance.h"
@@ -38,10 +38,12 @@ public:
     // minute (a bound for a hung test, not a speed) it is answered anyway, and heldOut says so.
     std::atomic<bool> held{false};
     std::atomic<bool> heldOut{false};
+    std::atomic<int> reads{0};
 
 public Q_SLOTS:
     QDBusVariant Read(const QString& settingNamespace, const QString& key)
     {
+        ++reads;
         const QDeadlineTimer patience(60'000);
         while (held && !patience.hasExpired())
             QThread::msleep(5);
@@ -149,6 +151,26 @@ protected:
         return false;
     }
 
+    // Built over the test's connection and started.
+    std::unique_ptr<PortalAppearance> started(std::unique_ptr<Appearance> fallback)
+    {
+        auto appearance = std::make_unique<PortalAppearance>(*bus, std::move(fallback));
+        appearance->start();
+        return appearance;
+    }
+
+    // Reads the setting from the portal itself over the test's connection, waiting for the answer: whatever
+    // the connection sent the portal before has reached it, and what the portal sent before has come back.
+    void readThroughTheTestsConnection()
+    {
+        QDBusMessage read = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+        read << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+        EXPECT_EQ(bus->call(read, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+        QCoreApplication::processEvents();
+    }
+
     std::unique_ptr<QDBusConnection> bus;
 
 private:
@@ -162,16 +184,48 @@ private:
 
 } // namespace
 
-TEST_F(PortalAppearanceTest, WithoutAPortalThereIsNoneToChoose)
+TEST_F(PortalAppearanceTest, WithoutAPortalThePaletteDecides)
 {
-    EXPECT_EQ(PortalAppearance::open(*bus, std::make_unique<FakeAppearance>()), nullptr);
+    auto fallback = std::make_unique<FakeAppearance>();
+    FakeAppearance* palette = fallback.get();
+    auto appearance = started(std::move(fallback));
+    // The bus has answered the read: nobody owns the portal's name.
+    const QDBusMessage id = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                           QStringLiteral("/org/freedesktop/DBus"),
+                                                           QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId"));
+    ASSERT_EQ(bus->call(id, QDBus::Block, 60000).type(), QDBusMessage::ReplyMessage);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(appearance->isDark());
+    palette->setDark(true);
+    EXPECT_TRUE(appearance->isDark());
+    palette->setDark(false);
+    EXPECT_FALSE(appearance->isDark());
+}
+
+// Building the reader sends the portal nothing; start() reads and follows it, and after stop() its changes
+// are not followed.
+TEST_F(PortalAppearanceTest, IsReadFromStartToStopOnly)
+{
+    FakePortal* portal = startPortal(PortalAppearance::preferDark);
+    PortalAppearance appearance(*bus, std::make_unique<FakeAppearance>());
+    readThroughTheTestsConnection();
+    EXPECT_EQ(portal->reads, 1) << "building the reader read the portal";
+    EXPECT_FALSE(appearance.isDark());
+
+    appearance.start();
+    ASSERT_TRUE(waitUntil([&] { return appearance.isDark(); }, 20000));
+    EXPECT_EQ(portal->reads, 2);
+
+    appearance.stop();
+    announce(PortalAppearance::preferLight);
+    readThroughTheTestsConnection();
+    EXPECT_TRUE(appearance.isDark()) << "a change after stop() was followed";
 }
 
 TEST_F(PortalAppearanceTest, FollowsTheDesktopsColourSchemeAndItsChanges)
 {
     startPortal(PortalAppearance::preferDark);
-    auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
-    ASSERT_NE(appearance, nullptr);
+    auto appearance = started(std::make_unique<FakeAppearance>());
     ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }));
     QSignalSpy turns(appearance.get(), &Appearance::isDarkChanged);
 
@@ -184,9 +238,8 @@ TEST_F(PortalAppearanceTest, FollowsTheDesktopsColourSchemeAndItsChanges)
 TEST_F(PortalAppearanceTest, ASlowPortalIsReadWithoutWaitingAndFollowedAfterwards)
 {
     FakePortal* portal = startPortal(PortalAppearance::preferDark, true);
-    auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
+    auto appearance = started(std::make_unique<FakeAppearance>());
     ASSERT_FALSE(portal->heldOut) << "the start waited on the portal";
-    ASSERT_NE(appearance, nullptr);
     // Back while the portal holds its answer: the palette's until then, and the read still awaited.
     QCoreApplication::processEvents();
     EXPECT_FALSE(appearance->isDark());
@@ -203,8 +256,7 @@ TEST_F(PortalAppearanceTest, WithNoPreferenceThePaletteDecides)
     startPortal(PortalAppearance::noPreference);
     auto fallback = std::make_unique<FakeAppearance>();
     FakeAppearance* palette = fallback.get();
-    auto appearance = PortalAppearance::open(*bus, std::move(fallback));
-    ASSERT_NE(appearance, nullptr);
+    auto appearance = started(std::move(fallback));
     QSignalSpy turns(appearance.get(), &Appearance::isDarkChanged);
     EXPECT_FALSE(appearance->isDark());
     palette->setDark(true);
@@ -224,8 +276,7 @@ TEST_F(PortalAppearanceTest, WithNoPreferenceThePaletteDecides)
 TEST_F(PortalAppearanceTest, FollowsAPortalThatExitedAndWasStartedAgain)
 {
     startPortal(PortalAppearance::preferDark);
-    auto appearance = PortalAppearance::open(*bus, std::make_unique<FakeAppearance>());
-    ASSERT_NE(appearance, nullptr);
+    auto appearance = started(std::make_unique<FakeAppearance>());
     ASSERT_TRUE(waitUntil([&] { return appearance->isDark(); }));
 
     stopPortal();

@@ -472,18 +472,36 @@ private:
 
 } // namespace
 
-// Without the store on the bus only the files are read. With a store that holds its name but answers nothing,
-// the app launches, reads its calendar files and quits while the store is still held: the store's connection
-// runs beside the launch and is given up on at its deadline on the app's timers, not before.
+// Without the store on the bus only the files are read: the store, looked for when it is connected, is not
+// opened. With a store that holds its name but answers nothing, the app launches, reads its calendar files and
+// quits while the store is still held: the store's connection runs beside the launch and is given up on at its
+// deadline on the app's timers, not before.
 TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
 {
-    EXPECT_FALSE(EdsCalendarProvider::isStoreOnBus(QDBusConnection::sessionBus(), 1000));
+    // The bus's answer, however long it takes.
+    const auto storeOnBus = [] {
+        std::optional<bool> found;
+        QObject context;
+        EdsCalendarProvider::findStoreOnBus(QDBusConnection::sessionBus(), 60000, &context,
+                                            [&](bool f) { found = f; });
+        waitUntil([&] { return found.has_value(); }, 60000);
+        return found;
+    };
+    EXPECT_EQ(storeOnBus(), false);
     {
+        StoreGiveUps givenUp;
         PlatformServices platform(Clock::system(), timers, settings);
-        EXPECT_NE(dynamic_cast<IcsCalendarProvider*>(&platform.calendarProvider()), nullptr);
+        auto* both = dynamic_cast<CombinedCalendarProvider*>(&platform.calendarProvider());
+        ASSERT_NE(both, nullptr);
+        std::optional<bool> storeGranted;
+        both->first().requestAccess([&](bool g) { storeGranted = g; });
+        ASSERT_TRUE(waitUntil([&] { return storeGranted.has_value(); }, 60000));
+        EXPECT_FALSE(*storeGranted);
+        EXPECT_EQ(givenUp.count(), 0) << "the store was opened though it is not on the bus";
     }
 
     ASSERT_TRUE(session->startRegistry());
+    EXPECT_EQ(storeOnBus(), true);
     FakeClock clock;
     FakeTimers appTimers(clock);
     ScriptedRandom random;

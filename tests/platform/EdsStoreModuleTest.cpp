@@ -14,7 +14,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 TEST(EdsStoreModule, WithoutTheModuleTheStoreIsNotConnectedAndTheFilesGoOnAlone)
 {
@@ -83,6 +85,48 @@ TEST(EdsCalendarProvider, ConsentGivenBeforeOpensTheStoreAtStartNotWhenMade)
         EXPECT_EQ(opened, 0) << consent;
         eds.start();
         EXPECT_EQ(opened, consent ? 1 : 0) << consent;
+        eds.stop();
+    }
+}
+
+// Whether the store is on the bus is asked when it first connects (at start() with consent from an earlier run,
+// or when the user connects it), never when the provider is made; where it is not, nothing is opened and
+// access is refused at once, without the connection's deadline.
+TEST(EdsCalendarProvider, TheStoreIsLookedForAtItsFirstConnectionAndOpenedOnlyWhereItIs)
+{
+    for (const bool onBus : {true, false}) {
+        SCOPED_TRACE(onBus ? "on the bus" : "not on the bus");
+        QTemporaryDir home;
+        FakeClock clock;
+        FakeTimers timers{clock};
+        QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
+        settings.setValue(QStringLiteral("calendarConsent"), true);
+        std::vector<std::function<void(bool)>> lookups;
+        int opened = 0;
+        EdsCalendarProvider::Options options;
+        options.consentKey = QStringLiteral("calendarConsent");
+        options.findStore = [&lookups](std::function<void(bool)> answer) { lookups.push_back(std::move(answer)); };
+        options.openStore = [&opened](EdsStore::Changed) {
+            ++opened;
+            return std::unique_ptr<EdsStore>();
+        };
+
+        EdsCalendarProvider eds(clock, timers, settings, options);
+        EXPECT_TRUE(lookups.empty());
+        eds.start();
+        ASSERT_EQ(lookups.size(), 1u);
+        EXPECT_EQ(opened, 0) << "opened before the bus answered";
+        // Asking for access while the bus has not answered waits for it, and asks it nothing more.
+        std::optional<bool> granted;
+        eds.requestAccess([&](bool g) { granted = g; });
+        EXPECT_EQ(lookups.size(), 1u);
+        EXPECT_FALSE(granted.has_value());
+
+        lookups.front()(onBus);
+        EXPECT_EQ(opened, onBus ? 1 : 0);
+        // The store that opens nothing here refuses as a missing store does: at once.
+        EXPECT_EQ(granted, false);
+        EXPECT_EQ(timers.pendingCount(), 0);
         eds.stop();
     }
 }

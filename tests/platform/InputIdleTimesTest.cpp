@@ -10,6 +10,11 @@ TEST(InputIdleTimes, PointerAndKeyboardAreTimedApartFromWhenTrackingBegan)
 {
     FakeClock clock;
     InputIdleTimes times{clock};
+    // Nothing is known before the input source runs, nor after it stopped.
+    EXPECT_FALSE(times.secondsSincePointerMove().has_value());
+    EXPECT_FALSE(times.secondsSinceKeyDown().has_value());
+    clock.advance(5);
+    times.start();
     EXPECT_EQ(times.secondsSincePointerMove(), 0.0);
     EXPECT_EQ(times.secondsSinceKeyDown(), 0.0);
 
@@ -23,12 +28,17 @@ TEST(InputIdleTimes, PointerAndKeyboardAreTimedApartFromWhenTrackingBegan)
     clock.advance(700);
     EXPECT_EQ(times.secondsSincePointerMove(), 702.5);
     EXPECT_EQ(times.secondsSinceKeyDown(), 700.0);
+
+    times.stop();
+    EXPECT_FALSE(times.secondsSincePointerMove().has_value());
+    EXPECT_FALSE(times.secondsSinceKeyDown().has_value());
 }
 
 TEST(InputIdleTimes, AClockSetBackReadsAsJustActive)
 {
     FakeClock clock;
     InputIdleTimes times{clock};
+    times.start();
     clock.advance(-30);
     EXPECT_EQ(times.secondsSincePointerMove(), 0.0);
     EXPECT_EQ(times.secondsSinceKeyDown(), 0.0);

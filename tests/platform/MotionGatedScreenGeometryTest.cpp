@@ -9,6 +9,7 @@ TEST(MotionGatedScreenGeometry, AsksForThePointerOnceAndAgainOnlyAfterAMotion)
     auto fake = std::make_unique<FakeScreenGeometry>();
     FakeScreenGeometry& screen = *fake;
     MotionGatedScreenGeometry gated(std::move(fake));
+    gated.setMotionReported(true);
 
     screen.pointer = {10, 20};
     EXPECT_EQ(gated.pointerLocation(), QPointF(10, 20));
@@ -30,6 +31,7 @@ TEST(MotionGatedScreenGeometry, AFreshReadAsksEvenWithoutAMotionAndIsRepeatedAft
     auto fake = std::make_unique<FakeScreenGeometry>();
     FakeScreenGeometry& screen = *fake;
     MotionGatedScreenGeometry gated(std::move(fake));
+    gated.setMotionReported(true);
 
     screen.pointer = {10, 20};
     EXPECT_EQ(gated.pointerLocation(), QPointF(10, 20));
@@ -52,4 +54,28 @@ TEST(MotionGatedScreenGeometry, EverythingElseIsTheWrappedScreens)
     EXPECT_EQ(gated.windowOrigin({100, 735}, {140, 140}), QPointF(100, 25));
     screen.frame.reset();
     EXPECT_FALSE(gated.visibleFrame());
+}
+
+// Before raw input runs (or once it stopped) nothing reports the motion: every read asks.
+TEST(MotionGatedScreenGeometry, AsksEveryTimeWhileNoMotionIsReported)
+{
+    auto fake = std::make_unique<FakeScreenGeometry>();
+    FakeScreenGeometry& screen = *fake;
+    MotionGatedScreenGeometry gated(std::move(fake));
+
+    screen.pointer = {10, 20};
+    EXPECT_EQ(gated.pointerLocation(), QPointF(10, 20));
+    screen.pointer = {30, 40};
+    EXPECT_EQ(gated.pointerLocation(), QPointF(30, 40));
+    EXPECT_EQ(screen.pointerQueries, 2);
+
+    gated.setMotionReported(true);
+    EXPECT_EQ(gated.pointerLocation(), QPointF(30, 40));
+    screen.pointer = {50, 60};
+    EXPECT_EQ(gated.pointerLocation(), QPointF(30, 40));
+    EXPECT_EQ(screen.pointerQueries, 3);
+
+    gated.setMotionReported(false);
+    EXPECT_EQ(gated.pointerLocation(), QPointF(50, 60));
+    EXPECT_EQ(screen.pointerQueries, 4);
 }

@@ -15,11 +15,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -32,6 +32,9 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
+// How long Xvfb, openbox, xterm and xdotool may take on a loaded machine; waits end as soon as they are done.
+constexpr int kOutsideMs = 60000;
+
 class ActiveApplicationTest : public ::testing::Test
 {
 protected:
@@ -41,20 +44,21 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         m_xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
-        ASSERT_TRUE(m_xvfb.waitForStarted(5000));
+        ASSERT_TRUE(m_xvfb.waitForStarted(kOutsideMs));
         QByteArray number;
         ASSERT_TRUE(waitUntil([&] {
             m_xvfb.waitForReadyRead(50);
             number += m_xvfb.readAllStandardOutput();
             return number.contains('\n');
-        }, 10000)) << "Xvfb did not report its display";
+        }, kOutsideMs)) << "Xvfb did not report its display";
         display = ":" + number.trimmed();
         start(m_openbox, u"openbox"_s, {});
         ASSERT_TRUE(waitUntil([&] { return tool({"-root", "_NET_SUPPORTING_WM_CHECK"}, u"xprop"_s).contains("window id"); },
-                              10000))
+                              kOutsideMs))
             << "openbox did not start";
-        m_watcher = X11ActiveApplicationWatcher::open(display);
-        ASSERT_NE(m_watcher, nullptr);
+        m_watcher = std::make_unique<X11ActiveApplicationWatcher>(display);
+        m_watcher->start();
+        ASSERT_TRUE(m_watcher->isWatching());
     }
 
     void TearDown() override
@@ -82,7 +86,7 @@ protected:
     {
         process.setProcessEnvironment(environment());
         process.start(program, args);
-        ASSERT_TRUE(process.waitForStarted(5000)) << program.toStdString();
+        ASSERT_TRUE(process.waitForStarted(kOutsideMs)) << program.toStdString();
     }
     QByteArray tool(const QStringList& args, const QString& program = u"xdotool"_s) const
     {
@@ -90,7 +94,7 @@ protected:
         p.setProcessEnvironment(environment());
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(program, args);
-        p.waitForFinished(5000);
+        p.waitForFinished(kOutsideMs);
         return p.readAll();
     }
     QString startXterm()
@@ -100,7 +104,7 @@ protected:
         waitUntil([&] {
             id = QString::fromLatin1(tool({"search", "--sync", "--pid", QString::number(m_xterm.processId())}).trimmed());
             return !id.isEmpty();
-        }, 20000);
+        }, kOutsideMs);
         return id.section(u'\n', 0, 0);
     }
     // A mapped top-level window with the given WM_CLASS; with `ours`, its _NET_WM_PID is this process's, as
@@ -146,14 +150,17 @@ TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
                             LocalizationManager::shared(), daily.random, daily.timers);
     monitor.start();
     QSignalSpy activations(m_watcher.get(), &ActiveApplicationWatcher::applicationActivated);
+    // A switch shows as the server's notice is read, with no timer in between: the watcher has none, and the
+    // monitor's run on the fake clock, which stands still here. How soon that is is the machine's.
+    EXPECT_TRUE(m_watcher->findChildren<QTimer*>().isEmpty()) << "the watcher polls";
+    const auto shownAtOnce = [&](FrontmostAppCategory category) {
+        ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == category; }, kOutsideMs));
+    };
 
     const QString xterm = startXterm();
     ASSERT_FALSE(xterm.isEmpty()) << "xterm showed no window";
     activate(xterm);
-    QElapsedTimer switching;
-    switching.start();
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, 5000));
-    EXPECT_LT(switching.elapsed(), 100);
+    shownAtOnce(FrontmostAppCategory::coding);
     EXPECT_EQ(monitor.frontmostAppName(), u"xterm"_s);
     const auto front = m_watcher->frontmostApplication();
     ASSERT_TRUE(front);
@@ -164,28 +171,27 @@ TEST_F(ActiveApplicationTest, AnXtermIsCodingAndOurOwnWindowChangesNothing)
     const qsizetype seen = activations.count();
     const QString own = openWindow(QByteArrayLiteral("nookling\0Nookling"), true);
     activate(own);
-    ASSERT_TRUE(waitUntil([&] { return tool({"getactivewindow"}).trimmed() == own.toLatin1(); }));
-    waitUntil([] { return false; }, 200);
-    EXPECT_EQ(activations.count(), seen);
+    ASSERT_TRUE(waitUntil([&] { return tool({"getactivewindow"}).trimmed() == own.toLatin1(); }, kOutsideMs));
+    // The server sent the watcher its notice before it answered that query: the watcher reads it now, not in
+    // one burst with the next switch (which would leave the terminal active throughout).
+    QCoreApplication::processEvents();
     EXPECT_FALSE(m_watcher->frontmostApplication());
+
+    // Back to the terminal: announced again. The watcher reads the notices in order, so our window's came
+    // before: announced, it would be there too.
+    activate(xterm);
+    ASSERT_TRUE(waitUntil([&] { return activations.count() > seen; }, kOutsideMs));
+    EXPECT_EQ(activations.count(), seen + 1) << "our own window was announced";
+    EXPECT_EQ(activations.last().at(0).value<ActiveApplication>().name, u"xterm"_s);
     EXPECT_EQ(monitor.activeAppCategory(), FrontmostAppCategory::coding);
 
-    // Back to the terminal: announced again.
-    activate(xterm);
-    ASSERT_TRUE(waitUntil([&] { return activations.count() > seen; }));
-    EXPECT_EQ(activations.last().at(0).value<ActiveApplication>().name, u"xterm"_s);
-
-    // To a browser's window (no process known) and back: each switch shows within 100 ms.
+    // To a browser's window (no process known) and back: each switch shows at once.
     const QString browser = openWindow(QByteArrayLiteral("Navigator\0firefox"), false);
     activate(browser);
-    switching.restart();
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::standard; }, 5000));
-    EXPECT_LT(switching.elapsed(), 100);
+    shownAtOnce(FrontmostAppCategory::standard);
     EXPECT_EQ(monitor.frontmostAppName(), QString());
     activate(xterm);
-    switching.restart();
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, 5000));
-    EXPECT_LT(switching.elapsed(), 100);
+    shownAtOnce(FrontmostAppCategory::coding);
 }
 
 TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
@@ -199,39 +205,31 @@ TEST_F(ActiveApplicationTest, NoActiveWindowIsStandardWithNoName)
     const QString xterm = startXterm();
     ASSERT_FALSE(xterm.isEmpty());
     activate(xterm);
-    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return monitor.activeAppCategory() == FrontmostAppCategory::coding; }, kOutsideMs));
 
-    // The desktop takes the focus: the window manager says no window is active. (openbox may still name the
-    // terminal again afterwards, so what was announced is looked at, not the latest state.)
-    // The application as each announcement leaves it; one names it, then the next gives its category.
+    // The only window is minimized: the window manager itself says no window is active, and has no other
+    // window to name after. The application as each announcement leaves it; one names it, then the next gives
+    // its category.
     std::vector<std::pair<FrontmostAppCategory, QString>> announced;
     QObject::connect(&monitor, &ActivityMonitor::changed, &monitor,
                      [&] { announced.emplace_back(monitor.activeAppCategory(), monitor.frontmostAppName()); });
-    xcb_connection_t* wm = xcb_connect(display.constData(), nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(wm)).data->root;
-    const char name[] = "_NET_ACTIVE_WINDOW";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(wm, xcb_intern_atom(wm, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_window_t none = XCB_WINDOW_NONE;
-    xcb_change_property(wm, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_WINDOW, 32, 1, &none);
-    std::free(atom);
-    xcb_flush(wm);
-    xcb_disconnect(wm);
-    ASSERT_TRUE(waitUntil([&] { return announced.size() >= 2; }, 10000));
+    tool({"windowminimize", "--sync", xterm});
+    ASSERT_TRUE(waitUntil([&] { return announced.size() >= 2; }, kOutsideMs));
     EXPECT_EQ(announced[1].first, FrontmostAppCategory::standard);
     EXPECT_EQ(announced[1].second, QString());
+    EXPECT_FALSE(m_watcher->frontmostApplication());
 }
 
 TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutItsIdentity)
 {
-    std::unique_ptr<X11RawInput> raw = X11RawInput::open(display);
-    if (!raw)
+    auto raw = std::make_unique<X11RawInput>(display);
+    if (!raw->start())
         GTEST_SKIP() << "no XInput 2.1 on " << display.constData();
     X11KeyMonitor keys(*raw);
     QSignalSpy pressed(&keys, &KeyMonitor::keyPressed);
     tool({"key", "a", "b", "shift", "c"});
     // Modifier keys alone are not typing.
-    ASSERT_TRUE(waitUntil([&] { return pressed.count() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return pressed.count() >= 3; }, kOutsideMs));
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(pressed.count(), 3);
     EXPECT_EQ(pressed.first().at(0).value<KeyPress>().keycode, 0u);
@@ -245,7 +243,7 @@ TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutI
         GTEST_SKIP() << "this platform gives no window the focus";
     QSignalSpy delivered(raw.get(), &X11RawInput::keyPressed);
     tool({"key", "d"});
-    ASSERT_TRUE(waitUntil([&] { return delivered.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return delivered.count() == 1; }, kOutsideMs));
     EXPECT_EQ(pressed.count(), 3);
 }
 

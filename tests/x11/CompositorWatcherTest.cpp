@@ -114,8 +114,9 @@ private:
 
 TEST_F(CompositorWatcherTest, ACompositorIsFollowedAsItStartsAndGoesInEachWay)
 {
-    const std::unique_ptr<X11CompositorWatcher> watcher = X11CompositorWatcher::open(display);
-    ASSERT_NE(watcher, nullptr);
+    const auto watcher = std::make_unique<X11CompositorWatcher>(display);
+    watcher->start();
+    ASSERT_TRUE(watcher->isWatching());
     EXPECT_FALSE(watcher->isCompositing());
     QSignalSpy changes(watcher.get(), &CompositorWatcher::compositingChanged);
 
@@ -150,8 +151,9 @@ TEST_F(CompositorWatcherTest, ACompositorReplacedByAnotherIsNoChangeUntilTheLast
     StandInCompositor first(display);
     first.start();
     // Opened while a compositor runs.
-    const std::unique_ptr<X11CompositorWatcher> watcher = X11CompositorWatcher::open(display);
-    ASSERT_NE(watcher, nullptr);
+    const auto watcher = std::make_unique<X11CompositorWatcher>(display);
+    watcher->start();
+    ASSERT_TRUE(watcher->isWatching());
     EXPECT_TRUE(watcher->isCompositing());
     QSignalSpy changes(watcher.get(), &CompositorWatcher::compositingChanged);
 

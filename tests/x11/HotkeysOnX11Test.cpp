@@ -93,8 +93,8 @@ protected:
             GTEST_SKIP() << "Qt does not run on X11 here";
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed";
-        raw = X11RawInput::open();
-        if (!raw)
+        raw = std::make_unique<X11RawInput>();
+        if (!raw->start())
             GTEST_SKIP() << "no XInput 2.1 raw events";
         QObject::connect(raw.get(), &X11RawInput::keyPressed, [this] { ++rawKeys; });
         keys = std::make_unique<X11KeyMonitor>(*raw);

@@ -22,9 +22,10 @@ protected:
             GTEST_SKIP() << "no X display (DISPLAY is not set)";
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed";
-        source = X11RawInput::open();
-        if (!source)
+        source = std::make_unique<X11RawInput>();
+        if (!source->start())
             GTEST_SKIP() << "cannot watch XInput 2.1 raw events on " << qgetenv("DISPLAY").constData();
+        times.start();
         QObject::connect(source.get(), &X11RawInput::pointerMoved, source.get(), [this] { times.notePointerMoved(); });
         QObject::connect(source.get(), &X11RawInput::keyPressed, source.get(), [this] { times.noteKeyPressed(); });
         // Settle: the first move must have arrived before a test advances the clock.

@@ -2,6 +2,7 @@
 // the user clicks one of the bubble's buttons. The terminal must keep the focus throughout. The bubble runs
 // in a child process of this test program on the test's own display (Xvfb + openbox, picom when present).
 #include "desktop/DesktopSession.h"
+#include "platform/CompositorWatcher.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScreenGeometry.h"
 #include "support/PetScene.h"
@@ -100,6 +101,8 @@ TEST(BubbleFocusChild, ShowsAPromptAndReportsItsButton)
         GTEST_SKIP() << "run by BubbleFocusTest in a child process";
     PetScene scene;
     PlatformServices platform(scene.clock);
+    // As the launch does before the windows are set up.
+    platform.compositorWatcher().start();
     PetState pet;
     pet.setHasCompletedOnboarding(true);
     WindowController controller{scene.screen,

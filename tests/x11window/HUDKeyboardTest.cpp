@@ -4,6 +4,7 @@
 // in a child process of this test program on the test's own display (Xvfb + openbox, picom when present).
 #include "desktop/DesktopSession.h"
 #include "engine/MiniGameViewModel.h"
+#include "platform/CompositorWatcher.h"
 #include "platform/PlatformServices.h"
 #include "platform/ScreenGeometry.h"
 #include "support/PetScene.h"
@@ -234,6 +235,8 @@ TEST(HUDKeyboardChild, ShowsTheHUDAndReportsItsFields)
         GTEST_SKIP() << "run by HUDKeyboardTest in a child process";
     PetScene scene;
     PlatformServices platform(scene.clock);
+    // As the launch does before the windows are set up.
+    platform.compositorWatcher().start();
     PetState pet;
     pet.setHasCompletedOnboarding(true);
     WindowController controller{scene.screen,

@@ -1,13 +1,12 @@
 #include "PortalAppearance.h"
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include <functional>
+#include <utility>
 #include <optional>
 
 namespace {
@@ -55,11 +54,19 @@ public:
                 [this](const QString&, const QString&, const QString& newOwner) {
                     m_ownerFromBus = true;
                     m_owner = newOwner;
-                    if (!m_owner.isEmpty())
+                    if (!m_owner.isEmpty() && m_apply)
                         read();
                 });
         QDBusConnection(m_bus).connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
                                        SLOT(settingChanged(QDBusMessage)));
+    }
+
+    // Nothing heard or answered from now on.
+    void stopListening()
+    {
+        m_apply = nullptr;
+        QDBusConnection(m_bus).disconnect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                                          SLOT(settingChanged(QDBusMessage)));
     }
 
     // Asks the portal's name for the setting without waiting; the answer counts when it comes from the
@@ -77,7 +84,7 @@ public:
             if (m_ownerFromBus && reply.service() != m_owner)
                 return;
             m_owner = reply.service();
-            if (const std::optional<uint> s = schemeFrom(reply.arguments().first()))
+            if (const std::optional<uint> s = schemeFrom(reply.arguments().first()); s && m_apply)
                 m_apply(*s);
         });
     }
@@ -90,7 +97,7 @@ public Q_SLOTS:
         const QList<QVariant> args = message.arguments();
         if (args.size() < 3 || args.at(0).toString() != kNamespace || args.at(1).toString() != kKey)
             return;
-        if (const std::optional<uint> s = schemeFrom(args.at(2)))
+        if (const std::optional<uint> s = schemeFrom(args.at(2)); s && m_apply)
             m_apply(*s);
     }
 
@@ -103,38 +110,35 @@ private:
     bool m_ownerFromBus = false;
 };
 
-std::unique_ptr<PortalAppearance> PortalAppearance::open(const QDBusConnection& bus,
-                                                         std::unique_ptr<Appearance> fallback)
-{
-    if (!bus.isConnected() || !bus.interface())
-        return nullptr;
-    // Ask only a portal that runs or can be started, so a desktop without one costs no wait.
-    const QDBusReply<bool> registered = bus.interface()->isServiceRegistered(kService);
-    if (!registered.isValid() || !registered.value()) {
-        const QDBusReply<QStringList> activatable = bus.interface()->activatableServiceNames();
-        if (!activatable.isValid() || !activatable.value().contains(kService))
-            return nullptr;
-    }
-
-    // No preference (the fallback decides) until the portal has answered.
-    std::unique_ptr<PortalAppearance> appearance(new PortalAppearance(noPreference, std::move(fallback)));
-    PortalAppearance* self = appearance.get();
-    // Subscribe first, then read without waiting: a portal started on demand may take seconds. The bus
-    // takes the subscriptions before the read, and the portal's answer and its later signals come in the
-    // order it sent them, so whichever comes last holds.
-    auto* listener = new PortalListener(
-        bus, [self](uint s) { self->setScheme(s); }, self);
-    listener->read();
-    return appearance;
-}
-
-PortalAppearance::PortalAppearance(uint scheme, std::unique_ptr<Appearance> fallback)
-    : m_scheme(scheme), m_fallback(std::move(fallback))
+PortalAppearance::PortalAppearance(const QDBusConnection& bus, std::unique_ptr<Appearance> fallback)
+    : m_bus(bus), m_fallback(std::move(fallback))
 {
     m_isDark = isDark();
     if (m_fallback) {
         connect(m_fallback.get(), &Appearance::isDarkChanged, this, [this] { setScheme(m_scheme); });
     }
+}
+
+void PortalAppearance::start()
+{
+    if (m_listener || !m_bus.isConnected())
+        return;
+    // Subscribe first, then read without waiting: a portal started on demand may take seconds, and where
+    // there is none the bus answers the read with an error at once. The bus takes the subscriptions before
+    // the read, and the portal's answer and its later signals come in the order it sent them, so whichever
+    // comes last holds.
+    m_listener = new PortalListener(
+        m_bus, [this](uint s) { setScheme(s); }, this);
+    m_listener->read();
+}
+
+void PortalAppearance::stop()
+{
+    if (!m_listener)
+        return;
+    // Stopping may come from a handler of the listener's own answer.
+    m_listener->stopListening();
+    std::exchange(m_listener, nullptr)->deleteLater();
 }
 
 PortalAppearance::~PortalAppearance() = default;

@@ -6,12 +6,14 @@
 
 #include <memory>
 
+class PortalListener;
 class QDBusVariant;
 
 // Light or dark from the desktop's colour-scheme setting, read from the freedesktop settings portal
 // ("org.freedesktop.appearance" "color-scheme": 1 prefers dark, 2 light, 0 no preference) and followed
-// through its change signal. With no preference, the fallback decides; so it does until the portal's first
-// answer, which is read without waiting for it. Main thread only.
+// through its change signal from start() to stop(). With no preference, the fallback decides; so it does
+// until the portal's first answer, which is read without waiting for it, and wherever no portal answers.
+// Building it sends nothing on the bus. Main thread only.
 class PortalAppearance final : public Appearance
 {
 public:
@@ -22,18 +24,23 @@ public:
         preferLight = 2
     };
 
-    // Nothing when `bus` has no settings portal, running or to be started on demand. Returns at once.
-    static std::unique_ptr<PortalAppearance> open(const QDBusConnection& bus, std::unique_ptr<Appearance> fallback);
+    PortalAppearance(const QDBusConnection& bus, std::unique_ptr<Appearance> fallback);
     ~PortalAppearance() override;
 
     bool isDark() const override;
     uint scheme() const { return m_scheme; }
+    // Listens for the portal's changes and asks it for the setting; returns at once.
+    void start() override;
+    // The portal is no longer followed; the last answer stands.
+    void stop() override;
 
 private:
-    PortalAppearance(uint scheme, std::unique_ptr<Appearance> fallback);
     void setScheme(uint scheme);
 
-    uint m_scheme;
+    QDBusConnection m_bus;
+    uint m_scheme = noPreference;
     std::unique_ptr<Appearance> m_fallback;
     bool m_isDark = false;
+    // Null while stopped.
+    PortalListener* m_listener = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QPointer>
 #include <QSettings>
 
@@ -34,16 +35,22 @@ void onMainThread(const QPointer<EdsCalendarProvider>& provider, std::function<v
         Qt::QueuedConnection);
 }
 
-bool askBus(const QDBusConnection& bus, const QString& method, const QVariantList& args, int timeoutMs,
-            const std::function<bool(const QVariant&)>& check)
+// Asks the bus daemon `method`; `check` reads its answer, and an error or no answer in `timeoutMs` is false.
+void askBus(const QDBusConnection& bus, const QString& method, const QVariantList& args, int timeoutMs,
+            QObject* context, std::function<bool(const QVariant&)> check, std::function<void(bool)> answer)
 {
     QDBusMessage call =
         QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                                        QStringLiteral("org.freedesktop.DBus"), method);
     call.setArguments(args);
-    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           check(reply.arguments().constFirst());
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, timeoutMs), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
+                     [check = std::move(check), answer = std::move(answer)](QDBusPendingCallWatcher* w) {
+                         w->deleteLater();
+                         const QDBusMessage reply = w->reply();
+                         answer(reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                                check(reply.arguments().constFirst()));
+                     });
 }
 
 } // namespace
@@ -81,15 +88,24 @@ QString EdsCalendarProvider::registryBusName()
     return QStringLiteral("org.gnome.evolution.dataserver.Sources5");
 }
 
-bool EdsCalendarProvider::isStoreOnBus(const QDBusConnection& bus, int timeoutMs)
+void EdsCalendarProvider::findStoreOnBus(const QDBusConnection& bus, int timeoutMs, QObject* context,
+                                         std::function<void(bool)> answer)
 {
-    if (!bus.isConnected())
-        return false;
+    if (!bus.isConnected()) {
+        answer(false);
+        return;
+    }
     const QString name = registryBusName();
-    return askBus(bus, QStringLiteral("NameHasOwner"), {name}, timeoutMs,
-                  [](const QVariant& v) { return v.toBool(); }) ||
-           askBus(bus, QStringLiteral("ListActivatableNames"), {}, timeoutMs,
-                  [&](const QVariant& v) { return v.toStringList().contains(name); });
+    askBus(bus, QStringLiteral("NameHasOwner"), {name}, timeoutMs, context,
+           [](const QVariant& v) { return v.toBool(); },
+           [bus, name, timeoutMs, context, answer = std::move(answer)](bool running) mutable {
+               if (running) {
+                   answer(true);
+                   return;
+               }
+               askBus(bus, QStringLiteral("ListActivatableNames"), {}, timeoutMs, context,
+                      [name](const QVariant& v) { return v.toStringList().contains(name); }, std::move(answer));
+           });
 }
 
 bool EdsCalendarProvider::hasConsent() const
@@ -117,15 +133,40 @@ void EdsCalendarProvider::requestAccess(AccessCompletion completion)
 void EdsCalendarProvider::connectStore()
 {
     m_lastAttempt = m_clock.now();
+    if (m_store || !m_options.findStore) {
+        openStore();
+        return;
+    }
+    // Looked for on the bus first; the store is opened only where it is.
+    m_state = State::connecting;
+    const quint64 attempt = ++m_attempt;
+    const QPointer<EdsCalendarProvider> self(this);
+    m_options.findStore([self, attempt](bool found) {
+        if (!self || attempt != self->m_attempt || self->m_state != State::connecting)
+            return;
+        if (found)
+            self->openStore();
+        else
+            self->failAtOnce();
+    });
+}
+
+void EdsCalendarProvider::failAtOnce()
+{
+    m_state = State::failed;
+    for (AccessCompletion& waiter : std::exchange(m_accessWaiters, {}))
+        waiter(false);
+}
+
+void EdsCalendarProvider::openStore()
+{
     if (!m_store && m_options.openStore) {
         const QPointer<EdsCalendarProvider> self(this);
         m_store = m_options.openStore([self] { onMainThread(self, [](EdsCalendarProvider& p) { p.noteChange(); }); });
     }
     if (!m_store) {
         // No way to the store here (its module is missing): as one that does not answer, without the wait.
-        m_state = State::failed;
-        for (AccessCompletion& waiter : std::exchange(m_accessWaiters, {}))
-            waiter(false);
+        failAtOnce();
         return;
     }
     m_state = State::connecting;

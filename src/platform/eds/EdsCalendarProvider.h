@@ -17,8 +17,8 @@ class Timers;
 
 // The calendar store over the desktop's calendar service (evolution-data-server): every enabled, shown
 // calendar and task list, with their names and colours. Access is the user's consent, kept in the settings
-// under `consentKey`, and a connected store: nothing of the store is opened (nor its module loaded) before
-// that consent, nor before start() or requestAccess(). The store is reached on a thread of its own; answers
+// under `consentKey`, and a connected store: nothing of the store is looked for on the bus or opened (nor
+// its module loaded) before that consent, nor before start() or requestAccess(). The store is reached on a thread of its own; answers
 // come back on the provider's (main) thread. The store's views report every change, announced through
 // storeChanged() after half a second of quiet. Each wait on the store is bounded: a store that does not
 // answer leaves access refused and fetches empty. Main thread only.
@@ -37,6 +37,10 @@ public:
         int retryAfterMs = 60'000;
         // Opens the store at the first connection; one that opens nothing leaves the store not connected.
         std::function<std::unique_ptr<EdsStore>(EdsStore::Changed)> openStore;
+        // Asked before the store is first opened: answers once, on the main thread, whether the store is there
+        // to be opened (as findStoreOnBus does). One that answers false leaves the store not connected, as a
+        // missing module does. Unset: the store is opened without asking.
+        std::function<void(std::function<void(bool)>)> findStore;
     };
 
     EdsCalendarProvider(const Clock& clock, Timers& timers, QSettings& settings, Options options);
@@ -52,8 +56,10 @@ public:
     void start() override;
     void stop() override;
 
-    // Whether the store runs on `bus`, or the bus can start it; asks the bus, waiting at most `timeoutMs` a call.
-    static bool isStoreOnBus(const QDBusConnection& bus, int timeoutMs);
+    // Answers whether the store runs on `bus`, or the bus can start it, once the bus has told (at most
+    // `timeoutMs` a call); returns at once. The answer comes on `context`'s thread, and not once it is gone.
+    static void findStoreOnBus(const QDBusConnection& bus, int timeoutMs, QObject* context,
+                               std::function<void(bool)> answer);
     // The store's source registry's bus name.
     static QString registryBusName();
 
@@ -70,6 +76,9 @@ private:
 
     bool hasConsent() const;
     void connectStore();
+    void openStore();
+    // The store could not be reached at once: access refused, without waiting for a deadline.
+    void failAtOnce();
     void finishConnecting(quint64 attempt, bool connected);
     void noteChange();
     template <typename Item, typename Start>

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -34,34 +35,38 @@ XcbReply<xcb_get_property_reply_t> readProperty(xcb_connection_t* connection, xc
 
 } // namespace
 
-std::unique_ptr<X11ActiveApplicationWatcher> X11ActiveApplicationWatcher::open(const QByteArray& displayName,
-                                                                                QObject* parent)
+X11ActiveApplicationWatcher::X11ActiveApplicationWatcher(QByteArray displayName, QObject* parent)
+    : ActiveApplicationWatcher(parent), m_displayName(std::move(displayName))
+{}
+
+X11ActiveApplicationWatcher::~X11ActiveApplicationWatcher()
 {
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr);
+    stop();
+}
+
+void X11ActiveApplicationWatcher::start()
+{
+    if (m_connection)
+        return;
+    xcb_connection_t* connection =
+        xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(), nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        return nullptr;
+        return;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t active = internAtom(connection, "_NET_ACTIVE_WINDOW");
-    const xcb_atom_t pid = internAtom(connection, "_NET_WM_PID");
     const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     XcbReply<xcb_generic_error_t> error(xcb_request_check(
         connection, xcb_change_window_attributes_checked(connection, root, XCB_CW_EVENT_MASK, &mask)));
     if (error || active == XCB_ATOM_NONE) {
         xcb_disconnect(connection);
-        return nullptr;
+        return;
     }
-    return std::unique_ptr<X11ActiveApplicationWatcher>(
-        new X11ActiveApplicationWatcher(connection, root, active, pid, parent));
-}
-
-X11ActiveApplicationWatcher::X11ActiveApplicationWatcher(xcb_connection_t* connection, std::uint32_t root,
-                                                         std::uint32_t activeWindowAtom, std::uint32_t pidAtom,
-                                                         QObject* parent)
-    : ActiveApplicationWatcher(parent), m_connection(connection), m_root(root), m_activeWindowAtom(activeWindowAtom),
-      m_pidAtom(pidAtom)
-{
+    m_connection = connection;
+    m_root = root;
+    m_activeWindowAtom = active;
+    m_pidAtom = internAtom(connection, "_NET_WM_PID");
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11ActiveApplicationWatcher::readEvents);
     m_lastActive = activeWindow();
@@ -69,13 +74,21 @@ X11ActiveApplicationWatcher::X11ActiveApplicationWatcher(xcb_connection_t* conne
     readEvents();
 }
 
-X11ActiveApplicationWatcher::~X11ActiveApplicationWatcher()
+void X11ActiveApplicationWatcher::stop()
 {
-    xcb_disconnect(m_connection);
+    if (!m_connection)
+        return;
+    // Stopping may come from a handler of the notifier's own signal.
+    m_notifier->setEnabled(false);
+    std::exchange(m_notifier, nullptr)->deleteLater();
+    xcb_disconnect(std::exchange(m_connection, nullptr));
+    m_lastActive = 0;
 }
 
 std::optional<ActiveApplication> X11ActiveApplicationWatcher::frontmostApplication() const
 {
+    if (!m_connection)
+        return std::nullopt;
     const xcb_window_t window = activeWindow();
     if (window == XCB_WINDOW_NONE)
         return std::nullopt;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -45,13 +46,26 @@ uint8_t watchSelection(xcb_connection_t* connection, xcb_window_t root, xcb_atom
 
 } // namespace
 
-std::unique_ptr<X11CompositorWatcher> X11CompositorWatcher::open(const QByteArray& displayName, QObject* parent)
+X11CompositorWatcher::X11CompositorWatcher(QByteArray displayName, QObject* parent)
+    : CompositorWatcher(parent), m_displayName(std::move(displayName))
+{}
+
+X11CompositorWatcher::~X11CompositorWatcher()
 {
+    stop();
+}
+
+void X11CompositorWatcher::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
     int screen = 0;
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &screen);
+    xcb_connection_t* connection =
+        xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(), &screen);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        return nullptr;
+        return;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (int i = 0; i < screen && screens.rem > 0; ++i)
@@ -61,36 +75,45 @@ std::unique_ptr<X11CompositorWatcher> X11CompositorWatcher::open(const QByteArra
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.data()), nullptr));
     if (!atom || !screens.rem) {
         xcb_disconnect(connection);
-        return nullptr;
+        return;
     }
     // Watched first, then read: a change in between is announced.
     const uint8_t firstEvent = watchSelection(connection, screens.data->root, atom->atom);
     const bool compositing = hasOwner(connection, atom->atom);
-    return std::unique_ptr<X11CompositorWatcher>(
-        new X11CompositorWatcher(connection, atom->atom, firstEvent, compositing, parent));
-}
-
-X11CompositorWatcher::X11CompositorWatcher(xcb_connection_t* connection, std::uint32_t selection,
-                                           std::uint8_t firstEvent, bool compositing, QObject* parent)
-    : CompositorWatcher(parent), m_connection(connection), m_selection(selection), m_firstEvent(firstEvent),
-      m_compositing(compositing)
-{
     if (!firstEvent) {
         // Nothing will be announced: the connection is not needed any more.
-        xcb_disconnect(m_connection);
-        m_connection = nullptr;
+        xcb_disconnect(connection);
+        setCompositing(compositing);
         return;
     }
+    m_connection = connection;
+    m_selection = atom->atom;
+    m_firstEvent = firstEvent;
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11CompositorWatcher::readEvents);
+    setCompositing(compositing);
     // Replies read so far may have queued events that the notifier will not announce.
-    readEvents();
+    if (m_connection)
+        readEvents();
 }
 
-X11CompositorWatcher::~X11CompositorWatcher()
+void X11CompositorWatcher::stop()
 {
-    if (m_connection)
-        xcb_disconnect(m_connection);
+    m_started = false;
+    if (!m_connection)
+        return;
+    // Stopping may come from a handler of the notifier's own signal.
+    m_notifier->setEnabled(false);
+    std::exchange(m_notifier, nullptr)->deleteLater();
+    xcb_disconnect(std::exchange(m_connection, nullptr));
+}
+
+void X11CompositorWatcher::setCompositing(bool compositing)
+{
+    if (compositing == m_compositing)
+        return;
+    m_compositing = compositing;
+    Q_EMIT compositingChanged(compositing);
 }
 
 void X11CompositorWatcher::readEvents()
@@ -112,10 +135,9 @@ void X11CompositorWatcher::readEvents()
             return;
         // Asked afresh rather than taken from the events: a burst (a compositor replaced, or one that crashed
         // and came back) ends in the owner there is now. Events read with the reply are looked at next.
-        const bool compositing = hasOwner(m_connection, m_selection);
-        if (compositing != m_compositing) {
-            m_compositing = compositing;
-            Q_EMIT compositingChanged(compositing);
-        }
+        setCompositing(hasOwner(m_connection, m_selection));
+        // A handler may have stopped the watcher.
+        if (!m_connection)
+            return;
     }
 }

@@ -18,7 +18,8 @@ public:
     // The physical keys of the candidates (evdev keycodes of D, H and P).
     static constexpr quint32 candidateKeycodes[] = {40, 43, 33};
 
-    // `raw` must outlive the monitor. Installs the event filter when there is an application object.
+    // `raw` must outlive the monitor; its keys come while it runs. Installs the event filter when there is an
+    // application object.
     explicit X11KeyMonitor(X11RawInput& raw, QObject* parent = nullptr);
     ~X11KeyMonitor() override;
 

@@ -7,6 +7,7 @@
 #include <xcb/xinput.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -29,12 +30,29 @@ template <typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 } // namespace
 
-std::unique_ptr<X11RawInput> X11RawInput::open(const QByteArray& displayName, QObject* parent)
+X11RawInput::X11RawInput(QByteArray displayName, QObject* parent)
+    : QObject(parent), m_displayName(std::move(displayName))
 {
-    xcb_connection_t* connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), nullptr);
+    m_batch = new QTimer(this);
+    m_batch->setSingleShot(true);
+    m_batch->setTimerType(Qt::CoarseTimer);
+    m_batch->setInterval(kBatchMs);
+    connect(m_batch, &QTimer::timeout, this, &X11RawInput::readEvents);
+}
+
+X11RawInput::~X11RawInput()
+{
+    stop();
+}
+
+bool X11RawInput::start()
+{
+    if (m_connection)
+        return true;
+    xcb_connection_t* connection = xcb_connect(m_displayName.isEmpty() ? nullptr : m_displayName.constData(), nullptr);
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
-        return nullptr;
+        return false;
     }
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection, &xcb_input_id);
     // Raw events reach the root window whatever the grabs only from XInput 2.1 on.
@@ -44,7 +62,7 @@ std::unique_ptr<X11RawInput> X11RawInput::open(const QByteArray& displayName, QO
             : nullptr);
     if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1)) {
         xcb_disconnect(connection);
-        return nullptr;
+        return false;
     }
 
     struct
@@ -60,29 +78,29 @@ std::unique_ptr<X11RawInput> X11RawInput::open(const QByteArray& displayName, QO
         xcb_request_check(connection, xcb_input_xi_select_events_checked(connection, root, 1, &selection.head)));
     if (error) {
         xcb_disconnect(connection);
-        return nullptr;
+        return false;
     }
-    return std::unique_ptr<X11RawInput>(new X11RawInput(connection, extension->major_opcode, parent));
-}
-
-X11RawInput::X11RawInput(xcb_connection_t* connection, quint8 xinputOpcode, QObject* parent)
-    : QObject(parent), m_connection(connection), m_xinputOpcode(xinputOpcode)
-{
+    m_connection = connection;
+    m_xinputOpcode = extension->major_opcode;
+    m_heldButtons.reset();
+    m_heldWatchedKeys.reset();
     readModifierKeycodes();
-    m_batch = new QTimer(this);
-    m_batch->setSingleShot(true);
-    m_batch->setTimerType(Qt::CoarseTimer);
-    m_batch->setInterval(kBatchMs);
-    connect(m_batch, &QTimer::timeout, this, &X11RawInput::readEvents);
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &X11RawInput::startBatch);
     // Replies read so far may have queued events that the notifier will not announce.
     readEvents();
+    return true;
 }
 
-X11RawInput::~X11RawInput()
+void X11RawInput::stop()
 {
-    xcb_disconnect(m_connection);
+    m_batch->stop();
+    if (!m_connection)
+        return;
+    // Stopping may come from a handler of a signal the notifier's reading sends.
+    m_notifier->setEnabled(false);
+    std::exchange(m_notifier, nullptr)->deleteLater();
+    xcb_disconnect(std::exchange(m_connection, nullptr));
 }
 
 void X11RawInput::startBatch()
@@ -94,11 +112,15 @@ void X11RawInput::startBatch()
 
 void X11RawInput::readEvents()
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+    while (m_connection) {
+        xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
+        if (!event)
+            break;
         handleEvent(event);
         std::free(event);
     }
-    m_notifier->setEnabled(!xcb_connection_has_error(m_connection));
+    if (m_connection)
+        m_notifier->setEnabled(!xcb_connection_has_error(m_connection));
 }
 
 void X11RawInput::handleEvent(const void* raw)

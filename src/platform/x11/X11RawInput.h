@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 
@@ -17,14 +18,21 @@ class QTimer;
 // says that the pointer's position changed. Events are read in batches: the first to arrive after a quiet
 // spell opens a batch, and the batch is read 0.1 s later, so typing and pointer motion wake the
 // application a few times a second rather than once per event; the signals then come in the events' order.
+// The connection is made at start() and closed at stop(); building the source asks the server nothing.
 // Main thread only.
 class X11RawInput : public QObject
 {
     Q_OBJECT
 public:
-    // Connects to `displayName` (empty: $DISPLAY). Nothing when there is no display or no XInput 2.1.
-    static std::unique_ptr<X11RawInput> open(const QByteArray& displayName = {}, QObject* parent = nullptr);
+    // Reads `displayName` (empty: $DISPLAY) once started.
+    explicit X11RawInput(QByteArray displayName = {}, QObject* parent = nullptr);
     ~X11RawInput() override;
+
+    // Connects and selects the raw events; false (and nothing is ever reported) when there is no display or
+    // no XInput 2.1. Starting twice reads once; stopping while stopped does nothing.
+    bool start();
+    void stop();
+    bool isRunning() const { return m_connection != nullptr; }
 
     // Keycodes (physical keys) whose press with Alt held is reported through altKeyPressed. A key is
     // reported once per press: while it is held, repeats are not.
@@ -40,7 +48,6 @@ Q_SIGNALS:
     void pointerPositionChanged();
 
 private:
-    X11RawInput(xcb_connection_t* connection, quint8 xinputOpcode, QObject* parent);
     // The socket has data: read it once the batch is full.
     void startBatch();
     void readEvents();
@@ -48,8 +55,10 @@ private:
     void readModifierKeycodes();
     bool isAltHeld();
 
-    xcb_connection_t* m_connection;
-    quint8 m_xinputOpcode;
+    QByteArray m_displayName;
+    // Null while not running.
+    xcb_connection_t* m_connection = nullptr;
+    quint8 m_xinputOpcode = 0;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_batch = nullptr;
     // Which keycodes are modifiers (from the server's modifier map), and which buttons are held.
