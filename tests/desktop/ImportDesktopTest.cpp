@@ -1,6 +1,7 @@
 // The picture import of the real nookling, chosen from the pet's menu in the file dialog. A picture that is
 // slow or hostile to decode holds neither links from later launches nor the end of the app, and the menu
-// rebuilt while the dialog shows leaves nothing dangling.
+// rebuilt while the dialog shows leaves nothing dangling. An app built with AddressSanitizer runs with freed memory
+// overwritten, so that a write into it from Qt's code, which the sanitizer does not see, breaks the app.
 #include "DesktopSession.h"
 
 #include <QFileInfo>
@@ -20,10 +21,23 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         writeAdoptedPet();
-        startApp();
+        startAppFillingFreedMemory();
         ASSERT_TRUE(waitFor([&] { return !(m_pet = petWindow()).isEmpty(); })) << "no pet window appeared";
         // Let it land: the panel is easier to hit where it stands still.
         QThread::msleep(1500);
+    }
+
+    void startAppFillingFreedMemory()
+    {
+        QProcessEnvironment env = environment();
+        QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!options.isEmpty())
+            options += u':';
+        env.insert(QStringLiteral("ASAN_OPTIONS"), options + QStringLiteral("max_free_fill_size=65536:free_fill_byte=85"));
+        m_app.setProcessEnvironment(env);
+        m_app.setProcessChannelMode(QProcess::MergedChannels);
+        m_app.start(QStringLiteral(NOOK_NOOKLING_BINARY), {});
+        ASSERT_TRUE(m_app.waitForStarted(5000));
     }
 
     QString newWindow(const QSet<QString>& before, int minWidth, int minHeight) const
@@ -101,10 +115,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
     }
 
-    void cancel()
+    // Closes the dialog with `keys`: Escape, or the window manager's Alt+F4.
+    void close(const char* keys)
     {
         run("xdotool", {"windowactivate", "--sync", m_dialog});
-        run("xdotool", {"key", "Escape"});
+        run("xdotool", {"key", keys});
         ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
     }
 
@@ -226,7 +241,7 @@ TEST_F(ImportDesktopTest, AFewKilobytesOfPictureCostNoMoreThanTheDecoderMayTake)
 }
 
 // The menu is rebuilt on every change of the pet, also while the import's dialog shows from one of its items:
-// accepted or cancelled, by key or by mouse, the app goes on and ends cleanly.
+// accepted, cancelled or its window closed, chosen by key or by mouse, the app goes on and ends cleanly.
 TEST_F(ImportDesktopTest, TheMenuRebuiltWhileTheDialogShowsLeavesNothingDangling)
 {
     if (IsSkipped() || HasFatalFailure())
@@ -250,13 +265,20 @@ TEST_F(ImportDesktopTest, TheMenuRebuiltWhileTheDialogShowsLeavesNothingDangling
     {
         const char* name;
         bool byMouse;
+        // Accepted with this file; without one, closed with `closeKeys`.
         QString file;
+        const char* closeKeys;
         // The pet also changes while the menu shows: the menu is rebuilt as it closes for the import.
         bool changesWhileOpen;
     } cases[] = {
-        {"key, accepted", false, png, false},     {"mouse, accepted", true, png, true},
-        {"key, cancelled", false, {}, true},      {"mouse, refused file", true, refused, false},
-        {"key, slow picture", false, slow, true}, {"mouse, cancelled", true, {}, false},
+        {"key, accepted", false, png, nullptr, false},
+        {"mouse, accepted", true, png, nullptr, true},
+        {"key, cancelled", false, {}, "Escape", true},
+        {"mouse, refused file", true, refused, nullptr, false},
+        {"key, slow picture", false, slow, nullptr, true},
+        {"mouse, cancelled", true, {}, "Escape", false},
+        {"key, window closed", false, {}, "alt+F4", false},
+        {"mouse, window closed", true, {}, "alt+F4", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,7 +287,7 @@ TEST_F(ImportDesktopTest, TheMenuRebuiltWhileTheDialogShowsLeavesNothingDangling
         // Changes of the pet while the dialog shows, each rebuilding the menu.
         changePet();
         if (c.file.isEmpty())
-            cancel();
+            close(c.closeKeys);
         else
             accept(c.file);
         ASSERT_FALSE(HasFatalFailure());
