@@ -742,11 +742,12 @@ TEST_F(MenuBarControllerTest, TheImportDialogLeavesTheMenuThatFiredItWhole)
         newName = byMouse ? QStringLiteral("Mochi") : QStringLiteral("Nori");
         const int dialogs = fileDialogs;
         deletedInDialog = false;
+        // Opening refills the menu: its items are those it has once open.
+        menu().popup(QPoint(200, 200));
         item = find(QStringLiteral("importCustomPetClicked"));
         ASSERT_TRUE(item);
         puppets = qobject_cast<QMenu*>(item->parent());
         ASSERT_TRUE(puppets);
-        menu().popup(QPoint(200, 200));
         menu().setActiveAction(puppets->menuAction());
         QTest::keyClick(&menu(), Qt::Key_Right);
         ASSERT_TRUE(puppets->isVisible());
