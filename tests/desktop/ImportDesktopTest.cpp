@@ -37,7 +37,8 @@ protected:
         QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
         if (!options.isEmpty())
             options += u':';
-        env.insert(QStringLiteral("ASAN_OPTIONS"), options + QStringLiteral("max_free_fill_size=65536:free_fill_byte=85"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   options + QStringLiteral("max_free_fill_size=65536:free_fill_byte=85"));
         m_app.setProcessEnvironment(env);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
         m_app.start(QStringLiteral(NOOK_NOOKLING_BINARY), {});
@@ -299,14 +300,10 @@ TEST_F(ImportDesktopTest, TheMenuRebuiltWhileTheDialogShowsLeavesNothingDangling
         // The pet also changes while the menu shows: the menu is rebuilt as it closes for the import.
         bool changesWhileOpen;
     } cases[] = {
-        {"key, accepted", false, png, nullptr, false},
-        {"mouse, accepted", true, png, nullptr, true},
-        {"key, cancelled", false, {}, "Escape", true},
-        {"mouse, refused file", true, refused, nullptr, false},
-        {"key, slow picture", false, slow, nullptr, true},
-        {"mouse, cancelled", true, {}, "Escape", false},
-        {"key, window closed", false, {}, "alt+F4", false},
-        {"mouse, window closed", true, {}, "alt+F4", true},
+        {"key, accepted", false, png, nullptr, false},      {"mouse, accepted", true, png, nullptr, true},
+        {"key, cancelled", false, {}, "Escape", true},      {"mouse, refused file", true, refused, nullptr, false},
+        {"key, slow picture", false, slow, nullptr, true},  {"mouse, cancelled", true, {}, "Escape", false},
+        {"key, window closed", false, {}, "alt+F4", false}, {"mouse, window closed", true, {}, "alt+F4", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
