@@ -6,7 +6,7 @@
 # Each build dir is an ASan test build (build-asan/) inside its checkout.
 set -euo pipefail
 base="$(cd "$1" && pwd)" new="$(cd "$2" && pwd)" rounds="${3:-3}"
-export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+export ASAN_OPTIONS="detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:max_free_fill_size=65536:free_fill_byte=85"
 export UBSAN_OPTIONS="print_stacktrace=1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -13,7 +13,9 @@ NOOK_BUILD_DIR="$build" "$root/scripts/build.sh" -DNOOK_BUILD_TESTS=ON -DNOOK_SA
 NOOK_FUZZ_SEED="${NOOK_FUZZ_SEED:-1}" "$root/scripts/fuzz.sh" 5
 
 cd "$build"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}"
+# Freed memory is overwritten (up to 64 KiB a block), so a write into it from code built without the sanitizer
+# (Qt) breaks what it hit rather than passing unseen.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:max_free_fill_size=65536:free_fill_byte=85}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
 xvfb=(xvfb-run -a -s "-screen 0 1600x1000x24")

@@ -637,7 +637,14 @@ void MenuBarController::selectSpeciesClicked(QAction* item)
     m_sources.particles.emitSparkles(kSparklesPoint);
 }
 
+// The dialog runs an event loop of its own, where the menu is rebuilt when the pet changes and its old items
+// and submenus are deleted. It runs in a later turn, once the menu that fired the item has finished with it.
 void MenuBarController::importCustomPetClicked(QAction*)
+{
+    QMetaObject::invokeMethod(this, &MenuBarController::importCustomPet, Qt::QueuedConnection);
+}
+
+void MenuBarController::importCustomPet()
 {
     const QString path = m_sources.chooseImageFile();
     if (path.isEmpty())

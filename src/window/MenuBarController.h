@@ -56,7 +56,8 @@ struct MenuBarSources
     const Appearance& appearance;
     // Ends the application; its termination path follows (the default quits Qt's event loop).
     std::function<void()> terminate = {};
-    // Asks the user for one image file; empty when cancelled (the default runs the import file dialog).
+    // Asks the user for one image file; empty when cancelled (the default runs the import file dialog). Called
+    // from the event loop, never inside a menu's dispatch: it may run an event loop of its own.
     std::function<QString()> chooseImageFile = {};
     // Whether the desktop has a tray to hold the paw (the default asks Qt).
     std::function<bool()> isTrayAvailable = {};
@@ -135,6 +136,8 @@ private:
     void showOnboardingClicked(QAction*);
     void selectSpeciesClicked(QAction* item);
     void importCustomPetClicked(QAction*);
+    // Asks for a picture and reads it in the background.
+    void importCustomPet();
     void selectLanguageClicked(QAction* item);
     void triggerStandUpClicked(QAction*);
     void triggerEyeRestClicked(QAction*);

@@ -1,6 +1,7 @@
 // The picture import of the real nookling, chosen from the pet's menu in the file dialog. A picture that is
 // slow or hostile to decode holds neither links from later launches nor the end of the app, and the menu
-// rebuilt while the dialog shows leaves nothing dangling.
+// rebuilt while the dialog shows leaves nothing dangling. An app built with AddressSanitizer runs with freed memory
+// overwritten, so that a write into it from Qt's code, which the sanitizer does not see, breaks the app.
 #include "DesktopSession.h"
 
 #include <QFileInfo>
@@ -11,6 +12,10 @@
 
 namespace {
 
+// How long a wait on the app may take before it counts as hung: a decode on the main thread would hold it for
+// far longer.
+constexpr int kHungMs = 20000;
+
 class ImportDesktopTest : public DesktopSession
 {
 protected:
@@ -20,10 +25,24 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         writeAdoptedPet();
-        startApp();
+        startAppFillingFreedMemory();
         ASSERT_TRUE(waitFor([&] { return !(m_pet = petWindow()).isEmpty(); })) << "no pet window appeared";
         // Let it land: the panel is easier to hit where it stands still.
         QThread::msleep(1500);
+    }
+
+    void startAppFillingFreedMemory()
+    {
+        QProcessEnvironment env = environment();
+        QString options = env.value(QStringLiteral("ASAN_OPTIONS"));
+        if (!options.isEmpty())
+            options += u':';
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   options + QStringLiteral("max_free_fill_size=65536:free_fill_byte=85"));
+        m_app.setProcessEnvironment(env);
+        m_app.setProcessChannelMode(QProcess::MergedChannels);
+        m_app.start(QStringLiteral(NOOK_NOOKLING_BINARY), {});
+        ASSERT_TRUE(m_app.waitForStarted(5000));
     }
 
     QString newWindow(const QSet<QString>& before, int minWidth, int minHeight) const
@@ -50,7 +69,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !(menu = newWindow(before, 150, 200)).isEmpty(); }))
             << "the menu did not open; the pet at " << g->x << "," << g->y << "; the app "
             << (m_app.state() == QProcess::Running ? "runs" : "ended") << ":\n"
-            << m_app.readAll().constData();
+            << appOutput().constData();
         QThread::msleep(300);
     }
 
@@ -64,6 +83,8 @@ protected:
             return;
         if (whileOpen)
             whileOpen();
+        if (HasFatalFailure())
+            return;
         const QSet<QString> before = appWindows();
         run("xdotool", {"key", "--delay", "60", "Up", "Up", "Up", "Up", "Right"});
         QString submenu;
@@ -101,24 +122,46 @@ protected:
         ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
     }
 
-    void cancel()
+    // Closes the dialog with `keys`: Escape, or the window manager's Alt+F4.
+    void close(const char* keys)
     {
         run("xdotool", {"windowactivate", "--sync", m_dialog});
-        run("xdotool", {"key", "Escape"});
+        run("xdotool", {"key", keys});
         ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
     }
 
-    // A later launch hands a link over; its exit status (1: the running one did not answer within its wait).
-    int sendLink(const QString& link)
+    // A later launch hands links over; its exit status (1: the running one did not answer within its wait).
+    int sendLinks(const QStringList& links)
     {
         QProcess later;
-        start(later, QStringLiteral(NOOK_NOOKLING_BINARY), {link});
+        start(later, QStringLiteral(NOOK_NOOKLING_BINARY), links);
         if (!later.waitForFinished(30000)) {
             later.kill();
             later.waitForFinished();
             return -1;
         }
         return later.exitCode();
+    }
+
+    // A later launch hands `link` over, and the app is waited for until it has run it: the launch ends once
+    // the link is handed over, and the app runs it in a later turn. A link of an unknown word handed over
+    // after it, which the app prints as it runs it, tells.
+    void runLink(const QString& link)
+    {
+        const QString marker = QStringLiteral("ran-%1").arg(++m_linksRun);
+        ASSERT_EQ(sendLinks({link, QStringLiteral("nookling://") + marker}), 0) << link.toStdString();
+        const QByteArray printed = "Unknown command received: " + marker.toLatin1();
+        ASSERT_TRUE(waitFor([&] { return appOutput().contains(printed); }, kHungMs))
+            << "the app did not run " << link.toStdString() << ":\n"
+            << appOutput().constData();
+    }
+
+    // What the app printed so far.
+    QByteArray appOutput()
+    {
+        m_app.waitForReadyRead(0);
+        m_output += m_app.readAll();
+        return m_output;
     }
 
     // The app's peak resident memory, from the kernel.
@@ -133,15 +176,14 @@ protected:
         return -1;
     }
 
-    // SIGTERM ends the app, which saves the pet on the way out. The wait only stops a hung app: a decode on
-    // the main thread would hold it for far longer.
+    // SIGTERM ends the app, which saves the pet on the way out.
     void expectEndsOnTerm()
     {
         const qint64 before = QFileInfo(stateFile()).lastModified().toMSecsSinceEpoch();
         QThread::msleep(20);
         ::kill(pid_t(m_app.processId()), SIGTERM);
-        ASSERT_TRUE(m_app.waitForFinished(20000)) << "SIGTERM was not heard";
-        const QByteArray output = m_app.readAll();
+        ASSERT_TRUE(m_app.waitForFinished(kHungMs)) << "SIGTERM was not heard";
+        const QByteArray output = appOutput();
         EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit) << output.constData();
         EXPECT_EQ(m_app.exitCode(), 0) << output.constData();
         EXPECT_GT(QFileInfo(stateFile()).lastModified().toMSecsSinceEpoch(), before);
@@ -149,6 +191,8 @@ protected:
 
     QString m_pet;
     QString m_dialog;
+    QByteArray m_output;
+    int m_linksRun = 0;
 };
 
 // Many translucent circles of the whole picture: each is drawn over the whole of it, so the picture costs
@@ -195,8 +239,10 @@ TEST_F(ImportDesktopTest, APictureStillDecodingHoldsNeitherLinksNorTheEnd)
     accept(slow);
     ASSERT_FALSE(HasFatalFailure());
 
-    // A feed link, run before the end, is in the pet saved on the way out. The decode would take minutes.
-    EXPECT_EQ(sendLink(QStringLiteral("nookling://feed")), 0);
+    // A feed link runs while the picture decodes (which would take minutes), and is in the pet saved on the
+    // way out.
+    runLink(QStringLiteral("nookling://feed"));
+    ASSERT_FALSE(HasFatalFailure());
     expectEndsOnTerm();
     QFile state(stateFile());
     ASSERT_TRUE(state.open(QIODevice::ReadOnly));
@@ -219,14 +265,14 @@ TEST_F(ImportDesktopTest, AFewKilobytesOfPictureCostNoMoreThanTheDecoderMayTake)
     accept(gif);
     ASSERT_FALSE(HasFatalFailure());
     // The link is answered after the read, or while it runs: either way the peak below includes what it took.
-    EXPECT_EQ(sendLink(QStringLiteral("nookling://cheer")), 0);
+    EXPECT_EQ(sendLinks({QStringLiteral("nookling://cheer")}), 0);
     QThread::msleep(500);
     EXPECT_LT(peakResidentKilobytes() - before, 54 * 1024);
     expectEndsOnTerm();
 }
 
 // The menu is rebuilt on every change of the pet, also while the import's dialog shows from one of its items:
-// accepted or cancelled, by key or by mouse, the app goes on and ends cleanly.
+// accepted, cancelled or its window closed, chosen by key or by mouse, the app goes on and ends cleanly.
 TEST_F(ImportDesktopTest, TheMenuRebuiltWhileTheDialogShowsLeavesNothingDangling)
 {
     if (IsSkipped() || HasFatalFailure())
@@ -240,23 +286,24 @@ TEST_F(ImportDesktopTest, TheMenuRebuiltWhileTheDialogShowsLeavesNothingDangling
     // A few seconds to decode.
     const QString slow = writeTo(m_home, "circles.svg", slowSvg(2000));
     const auto changePet = [this] {
-        for (const char* link : {"nookling://pet", "nookling://feed", "nookling://cheer"}) {
-            EXPECT_EQ(sendLink(QString::fromLatin1(link)), 0);
-            QThread::msleep(300);
-        }
+        for (const char* link : {"nookling://pet", "nookling://feed", "nookling://cheer"})
+            runLink(QString::fromLatin1(link));
     };
 
     const struct
     {
         const char* name;
         bool byMouse;
+        // Accepted with this file; without one, closed with `closeKeys`.
         QString file;
+        const char* closeKeys;
         // The pet also changes while the menu shows: the menu is rebuilt as it closes for the import.
         bool changesWhileOpen;
     } cases[] = {
-        {"key, accepted", false, png, false},     {"mouse, accepted", true, png, true},
-        {"key, cancelled", false, {}, true},      {"mouse, refused file", true, refused, false},
-        {"key, slow picture", false, slow, true}, {"mouse, cancelled", true, {}, false},
+        {"key, accepted", false, png, nullptr, false},      {"mouse, accepted", true, png, nullptr, true},
+        {"key, cancelled", false, {}, "Escape", true},      {"mouse, refused file", true, refused, nullptr, false},
+        {"key, slow picture", false, slow, nullptr, true},  {"mouse, cancelled", true, {}, "Escape", false},
+        {"key, window closed", false, {}, "alt+F4", false}, {"mouse, window closed", true, {}, "alt+F4", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -264,13 +311,15 @@ TEST_F(ImportDesktopTest, TheMenuRebuiltWhileTheDialogShowsLeavesNothingDangling
         ASSERT_FALSE(HasFatalFailure());
         // Changes of the pet while the dialog shows, each rebuilding the menu.
         changePet();
+        ASSERT_FALSE(HasFatalFailure());
         if (c.file.isEmpty())
-            cancel();
+            close(c.closeKeys);
         else
             accept(c.file);
         ASSERT_FALSE(HasFatalFailure());
-        EXPECT_EQ(sendLink(QStringLiteral("nookling://pet")), 0);
-        ASSERT_EQ(m_app.state(), QProcess::Running) << m_app.readAll().constData();
+        runLink(QStringLiteral("nookling://pet"));
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(m_app.state(), QProcess::Running) << appOutput().constData();
     }
     expectEndsOnTerm();
 }

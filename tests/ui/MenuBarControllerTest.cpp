@@ -24,12 +24,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -117,6 +119,15 @@ public:
 
     QMenu& menu() { return *controller.menu(); }
 
+    // The file dialog answers with a picture `name` in `dir`.
+    void choosePicture(const QTemporaryDir& dir, const QString& name)
+    {
+        chosenFile = dir.filePath(name);
+        QImage image(64, 64, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        ASSERT_TRUE(image.save(chosenFile));
+    }
+
     // The first item (in menu order, submenus included) running `command`, as the user would choose it.
     QAction* find(const QString& command, int nth = 0)
     {
@@ -179,6 +190,8 @@ public:
     int terminations = 0;
     QString chosenFile;
     int fileDialogs = 0;
+    // What happens while the file dialog shows.
+    std::function<void()> whileChoosing;
     bool trayAvailable = true;
     MenuBarController controller{MenuBarSources{
         .window = window,
@@ -200,6 +213,8 @@ public:
         .chooseImageFile =
             [this] {
                 ++fileDialogs;
+                if (whileChoosing)
+                    whileChoosing();
                 return chosenFile;
             },
         .isTrayAvailable = [this] { return trayAvailable; },
@@ -801,12 +816,11 @@ TEST_F(MenuBarControllerTest, ImportLoadsTheChosenImageNamedAfterTheFile)
 {
     setUpMenu();
     QTemporaryDir dir;
-    chosenFile = dir.filePath(QStringLiteral("Grumpy Cat.final.png"));
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    ASSERT_TRUE(image.save(chosenFile));
+    choosePicture(dir, QStringLiteral("Grumpy Cat.final.png"));
+    ASSERT_FALSE(HasFatalFailure());
 
     choose(QStringLiteral("importCustomPetClicked"));
+    settle();
     EXPECT_EQ(fileDialogs, 1);
     // Read off the main thread, installed on it.
     ASSERT_TRUE(waitUntil([&] { return !atlas.isLoadingInBackground(); }, 30000));
@@ -818,6 +832,7 @@ TEST_F(MenuBarControllerTest, ImportLoadsTheChosenImageNamedAfterTheFile)
     chosenFile.clear();
     settle();
     choose(QStringLiteral("importCustomPetClicked"));
+    settle();
     chosenFile = dir.filePath(QStringLiteral("notes.png"));
     QFile text(chosenFile);
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -825,9 +840,76 @@ TEST_F(MenuBarControllerTest, ImportLoadsTheChosenImageNamedAfterTheFile)
     text.close();
     settle();
     choose(QStringLiteral("importCustomPetClicked"));
+    settle();
     EXPECT_EQ(fileDialogs, 3);
     ASSERT_TRUE(waitUntil([&] { return !atlas.isLoadingInBackground(); }, 30000));
     EXPECT_FALSE(atlas.isAtlasActive());
+}
+
+// The file dialog runs an event loop of its own, in which the pet may change and the menu be rebuilt, its old
+// submenus and items deleted. Chosen by key or by mouse in the open menu, the import's submenu and item outlive
+// QMenu's dispatch of the item; the dialog comes after it, and the menu ends up current.
+TEST_F(MenuBarControllerTest, TheImportDialogLeavesTheMenuThatFiredItWhole)
+{
+    setUpMenu();
+    QTemporaryDir dir;
+    choosePicture(dir, QStringLiteral("fox.png"));
+    ASSERT_FALSE(HasFatalFailure());
+
+    QPointer<QMenu> puppets;
+    QPointer<QAction> item;
+    QString newName;
+    bool deletedInDialog = false;
+    // The dialog's event loop: the pet's change rebuilds the menu there, and the old items are deleted.
+    whileChoosing = [&] {
+        pet.setName(newName);
+        QEventLoop loop;
+        QMetaObject::invokeMethod(
+            &loop,
+            [&loop] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                loop.quit();
+            },
+            Qt::QueuedConnection);
+        loop.exec();
+        deletedInDialog = puppets.isNull() && item.isNull();
+    };
+
+    for (const bool byMouse : {false, true}) {
+        SCOPED_TRACE(byMouse ? "by mouse" : "by key");
+        newName = byMouse ? QStringLiteral("Mochi") : QStringLiteral("Nori");
+        const int dialogs = fileDialogs;
+        deletedInDialog = false;
+        // Opening refills the menu: its items are those it has once open.
+        menu().popup(QPoint(200, 200));
+        item = find(QStringLiteral("importCustomPetClicked"));
+        ASSERT_TRUE(item);
+        puppets = qobject_cast<QMenu*>(item->parent());
+        ASSERT_TRUE(puppets);
+        menu().setActiveAction(puppets->menuAction());
+        QTest::keyClick(&menu(), Qt::Key_Right);
+        ASSERT_TRUE(puppets->isVisible());
+
+        if (byMouse) {
+            QTest::mouseClick(puppets, Qt::LeftButton, {}, puppets->actionGeometry(item).center());
+        } else {
+            puppets->setActiveAction(item);
+            QTest::keyClick(puppets, Qt::Key_Return);
+        }
+        EXPECT_FALSE(menu().isVisible());
+        EXPECT_TRUE(puppets) << "the submenu went while it dispatched its item";
+        EXPECT_TRUE(item) << "the item went while its menu dispatched it";
+
+        settle();
+        EXPECT_EQ(fileDialogs, dialogs + 1);
+        // The dialog's loop did delete them: the menu was rebuilt from the pet as it changed.
+        EXPECT_TRUE(deletedInDialog);
+        EXPECT_EQ(shown(menu().actions().at(0)->text()), QStringLiteral("🐈 %1 (Lv. 1 Baby)").arg(newName));
+        ASSERT_TRUE(waitUntil([&] { return !atlas.isLoadingInBackground(); }, 30000));
+        EXPECT_TRUE(atlas.isAtlasActive());
+        EXPECT_EQ(atlas.petName(), QStringLiteral("fox"));
+        atlas.unloadAtlas();
+    }
 }
 
 TEST(MenuBarControllerNames, ImportedPetNameDropsOnlyTheLastSuffix)
