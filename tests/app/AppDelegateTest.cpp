@@ -141,7 +141,10 @@ TEST(AppDelegate, UrlTextReachesTheHandlerAsItStandsInOrderAfterTheLaunch)
     delegate.handleURLEvent(QStringLiteral("nookling://action=stretch&x=1"));
     delegate.handleURLEvent(QStringLiteral("nookling://after"));
     EXPECT_FALSE(delegate.stretch()->isActive());
-    QCoreApplication::processEvents();
+    // Each turn of the event loop runs one waiting link at least, more when the machine is quick: three turns
+    // run the three, however busy the machine.
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
     EXPECT_TRUE(delegate.stretch()->isActive());
     // The handler's lines, among what else the launch printed.
     QStringList lines = QString::fromStdString(out.take()).split(u'\n');

@@ -31,7 +31,7 @@ protected:
             m_compositor.kill();
         else
             m_compositor.terminate();
-        m_compositor.waitForFinished(5000);
+        m_compositor.waitForFinished(kPatienceMs);
     }
 
     QString visibleWindowNamed(const char* name) const
@@ -134,11 +134,11 @@ TEST_F(CompositorSwitchTest, ThePetAndItsBubbleFollowACompositorThatStartsStopsC
     // A focus period keeps the bubble up.
     QProcess second;
     start(second, QStringLiteral(NOOK_NOOKLING_BINARY), {QStringLiteral("nookling://focus")});
-    second.waitForFinished(10000);
+    second.waitForFinished(kPatienceMs);
     QString bubble;
     ASSERT_TRUE(waitFor([&] { return !(bubble = visibleWindowNamed("^Nookling bubble$")).isEmpty(); }))
         << "no bubble showed";
-    EXPECT_TRUE(waitFor([&] { return cut(bubble); }, 3000)) << cut(bubble).message();
+    EXPECT_TRUE(waitFor([&] { return cut(bubble); })) << cut(bubble).message();
 
     const struct
     {
@@ -148,15 +148,15 @@ TEST_F(CompositorSwitchTest, ThePetAndItsBubbleFollowACompositorThatStartsStopsC
     for (const auto& way : ways) {
         SCOPED_TRACE(way.name);
         startCompositor();
-        EXPECT_TRUE(waitFor([&] { return blended(pet) && blended(bubble); }, 5000))
+        EXPECT_TRUE(waitFor([&] { return blended(pet) && blended(bubble); }))
             << "pet: " << blended(pet).message() << "; bubble: " << blended(bubble).message();
         stopCompositor(way.crash);
-        EXPECT_TRUE(waitFor([&] { return petCut(pet) && cut(bubble); }, 5000))
+        EXPECT_TRUE(waitFor([&] { return petCut(pet) && cut(bubble); }))
             << "pet: " << petCut(pet).message() << "; bubble: " << cut(bubble).message();
     }
     // And one that comes back after the crash.
     startCompositor();
-    EXPECT_TRUE(waitFor([&] { return blended(pet) && blended(bubble); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return blended(pet) && blended(bubble); }))
         << "pet: " << blended(pet).message() << "; bubble: " << blended(bubble).message();
 }
 
@@ -165,7 +165,7 @@ TEST_F(CompositorSwitchTest, TheHUDOpenedUnderACompositorFollowsItWhenItStopsAnd
     const QString pet = petWindowShaped();
     ASSERT_FALSE(pet.isEmpty()) << "the pet window was not cut to the pet";
     startCompositor();
-    EXPECT_TRUE(waitFor([&] { return blended(pet); }, 5000)) << blended(pet).message();
+    EXPECT_TRUE(waitFor([&] { return blended(pet); })) << blended(pet).message();
     // Clicks the pet (it may be walking) until the HUD opens.
     QString hud;
     for (int attempt = 0; attempt < 5 && hud.isEmpty(); ++attempt) {
@@ -173,15 +173,16 @@ TEST_F(CompositorSwitchTest, TheHUDOpenedUnderACompositorFollowsItWhenItStopsAnd
         ASSERT_TRUE(g);
         run("xdotool", {"mousemove", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2 + 10),
                         "sleep", "0.1", "click", "1"});
-        waitFor([&] { return !(hud = visibleWindowNamed("^Nookling HUD$")).isEmpty(); }, 2000);
+        // A click that reached the pet has the HUD open within the wait, or the next would close it again.
+        waitFor([&] { return !(hud = visibleWindowNamed("^Nookling HUD$")).isEmpty(); }, 10000);
     }
     ASSERT_FALSE(hud.isEmpty()) << "the HUD did not open";
     // Away from the HUD, so no hover marks change what it shows.
     run("xdotool", {"mousemove", "5", "5"});
-    EXPECT_TRUE(waitFor([&] { return blended(hud); }, 3000)) << blended(hud).message();
+    EXPECT_TRUE(waitFor([&] { return blended(hud); })) << blended(hud).message();
 
     stopCompositor(false);
-    EXPECT_TRUE(waitFor([&] { return cut(hud); }, 5000)) << cut(hud).message();
+    EXPECT_TRUE(waitFor([&] { return cut(hud); })) << cut(hud).message();
     startCompositor();
-    EXPECT_TRUE(waitFor([&] { return blended(hud); }, 5000)) << blended(hud).message();
+    EXPECT_TRUE(waitFor([&] { return blended(hud); })) << blended(hud).message();
 }

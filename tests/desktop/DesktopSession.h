@@ -43,6 +43,10 @@ struct Geometry
 class DesktopSession : public ::testing::Test
 {
 protected:
+    // How long the desktop's processes (the server, the window manager, the app, a tool) may take to do what
+    // is waited for: long, for a machine busy with a build; every wait ends as soon as it is done.
+    static constexpr int kPatienceMs = 30000;
+
     struct Options
     {
         // openbox; without it nothing manages the windows and the X input focus is set directly.
@@ -73,11 +77,11 @@ protected:
             args << QStringLiteral("-noreset");
         m_xvfb.setArguments(args);
         m_xvfb.start();
-        ASSERT_TRUE(m_xvfb.waitForStarted(5000));
+        ASSERT_TRUE(m_xvfb.waitForStarted(kPatienceMs));
         QByteArray number;
         QElapsedTimer t;
         t.start();
-        while (!number.contains('\n') && t.elapsed() < 10000) {
+        while (!number.contains('\n') && t.elapsed() < kPatienceMs) {
             m_xvfb.waitForReadyRead(100);
             number += m_xvfb.readAllStandardOutput();
         }
@@ -132,7 +136,7 @@ protected:
         process.setProcessEnvironment(environment());
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, args);
-        ASSERT_TRUE(process.waitForStarted(5000)) << program.toStdString();
+        ASSERT_TRUE(process.waitForStarted(kPatienceMs)) << program.toStdString();
     }
 
     // Runs a tool on our display and returns what it printed.
@@ -141,11 +145,11 @@ protected:
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start(QString::fromLatin1(tool), args);
-        p.waitForFinished(5000);
+        p.waitForFinished(kPatienceMs);
         return p.readAllStandardOutput();
     }
 
-    template <typename Predicate> static bool waitFor(Predicate done, int timeoutMs = 10000)
+    template <typename Predicate> static bool waitFor(Predicate done, int timeoutMs = kPatienceMs)
     {
         QElapsedTimer t;
         t.start();

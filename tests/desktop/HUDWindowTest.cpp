@@ -26,7 +26,7 @@ protected:
         m_user.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
                                                 QStringLiteral("button"), QStringLiteral("-geometry"),
                                                 QStringLiteral("%1x%2+0+0").arg(m_screen.width).arg(m_screen.height)});
-        ASSERT_TRUE(m_user.waitForStarted(5000));
+        ASSERT_TRUE(m_user.waitForStarted(kPatienceMs));
         // openbox now and then leaves the first map request of a window that comes as it starts unanswered: the
         // window stays unmapped until it is asked again.
         ASSERT_TRUE(waitFor([&] {
@@ -69,7 +69,8 @@ protected:
     }
 
     // Clicks the pet until the HUD opens (the pet may be walking); the HUD's geometry once it stands at its
-    // full size.
+    // full size. A click that reached the pet has the HUD open within the wait, or the next click would close
+    // it again.
     std::optional<Geometry> openHUD(const QString& pet)
     {
         QString hud;
@@ -78,7 +79,7 @@ protected:
             if (!g)
                 return std::nullopt;
             clickAt(g->x + kPanel / 2, g->y + kPanel / 2 + 10);
-            waitFor([&] { return !(hud = visibleWindowNamed("^Nookling HUD$")).isEmpty(); }, 2000);
+            waitFor([&] { return !(hud = visibleWindowNamed("^Nookling HUD$")).isEmpty(); }, 10000);
         }
         std::optional<Geometry> h;
         if (hud.isEmpty() || !waitFor([&] { return (h = geometry(hud)) && h->width == 364 && h->height == 556; }))
@@ -103,7 +104,7 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
     ASSERT_EQ(activeWindow(), m_userWindow);
     // The user's window reports the clicks it gets (top-left, away from the pet).
     clickAt(40, 40);
-    ASSERT_TRUE(waitFor([&] { return userPresses() == 1; }, 3000)) << m_userOutput.constData();
+    ASSERT_TRUE(waitFor([&] { return userPresses() == 1; })) << m_userOutput.constData();
 
     std::optional<Geometry> h = openHUD(pet);
     ASSERT_TRUE(h) << "the HUD did not open";
@@ -114,14 +115,16 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
     const int pressesBefore = userPresses();
     clickAt(h->x + 12 + 14 + 40, h->y + 12 + 14 + 48 + 12 + 16);
     QThread::msleep(300);
-    EXPECT_EQ(userPresses(), pressesBefore) << "the click on the HUD's button went through";
     EXPECT_EQ(activeWindow(), m_userWindow) << "a HUD button took the focus";
     EXPECT_FALSE(visibleWindowNamed("^Nookling HUD$").isEmpty()) << "the HUD closed";
 
-    // The transparent margin beside the card: the click reaches the window below.
+    // The transparent margin beside the card: the click reaches the window below. The server hands the
+    // window its presses in order, so once this one came, a press on the button that went through had come
+    // before it.
     clickAt(h->x + 4, h->y + h->height / 2);
-    EXPECT_TRUE(waitFor([&] { return userPresses() > pressesBefore; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return userPresses() > pressesBefore; }))
         << "the click beside the card did not reach the window below";
+    EXPECT_EQ(userPresses(), pressesBefore + 1) << "the click on the HUD's button went through";
 }
 
 TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
@@ -139,7 +142,7 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
 
     // A press on the name field (below the language row) hands the HUD the keyboard.
     clickAt(h->x + 12 + 14 + 128, h->y + 242);
-    ASSERT_TRUE(waitFor([&] { return activeWindow() == m_hudWindow; }, 3000)) << "the name field got no keyboard";
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == m_hudWindow; })) << "the name field got no keyboard";
     run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
     run("xdotool", {"type", "--delay", "30", "  Mochi"});
     run("xdotool", {"key", "Return"});
@@ -149,14 +152,13 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
             return file.open(QIODevice::ReadOnly) &&
                    QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("name")).toString() ==
                        QStringLiteral("Mochi");
-        },
-        5000))
+        }))
         << "the typed name was not saved";
 
     // Closing the HUD gives the keyboard back to the user's window.
     clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24);
-    EXPECT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); }, 3000)) << "the HUD stayed";
-    EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }, 3000))
+    EXPECT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); })) << "the HUD stayed";
+    EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }))
         << "the focus did not return to the user's window";
 }
 
@@ -184,7 +186,7 @@ TEST_F(HUDWindowTest, ThePetStaysPutWhileTheHUDIsOpenAndWalksAgainOnceItCloses)
     QString pet;
     ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
     std::optional<Geometry> g;
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); }));
     std::optional<Geometry> h = openHUD(pet);
     ASSERT_TRUE(h) << "the HUD did not open";
     // A walk under way when the HUD opened has ended by now.
@@ -209,7 +211,7 @@ TEST_F(HUDWindowTest, ThePetStaysPutWhileTheHUDIsOpenAndWalksAgainOnceItCloses)
 
     // The HUD's close button; then the pet wanders off again.
     clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24);
-    ASSERT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); }, 3000)) << "the HUD stayed";
+    ASSERT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); })) << "the HUD stayed";
     const int heldX = petX.first();
     EXPECT_TRUE(waitFor([&] { return (g = geometry(pet)) && std::abs(g->x - heldX) >= 10; }, 45000))
         << "the pet did not walk after the HUD closed";
@@ -236,7 +238,7 @@ TEST_F(SmallScreenHUDTest, TheHUDOpensOnTheScreenWithoutCoveringThePet)
     QString pet;
     ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
     std::optional<Geometry> g;
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }));
     EXPECT_GE(g->x, 1280 - 220 - 5) << "the pet did not start in the bottom-right corner";
     std::optional<Geometry> h = openHUD(pet);
     ASSERT_TRUE(h) << "the HUD did not open";

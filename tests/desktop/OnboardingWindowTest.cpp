@@ -31,7 +31,12 @@ TEST_F(OnboardingWindowTest, OpensCentredWithTheKeyboardAndTypingNamesThePet)
     ASSERT_TRUE(waitFor([&] { return !(window = onboardingWindow()).isEmpty(); })) << "no onboarding window";
     EXPECT_TRUE(petWindow().isEmpty()) << "the pet stays hidden until it is adopted";
 
-    std::optional<Geometry> g = geometry(window);
+    // Where the window manager put it once it has placed it.
+    std::optional<Geometry> g;
+    waitFor([&] {
+        return (g = geometry(window)) && g->width == 480 && g->height == 630 &&
+               std::abs(g->x - (kScreenWidth - 480) / 2) <= 1 && std::abs(g->y - (kScreenHeight - 630) / 2) <= 1;
+    });
     ASSERT_TRUE(g);
     EXPECT_EQ(g->width, 480);
     EXPECT_EQ(g->height, 630);
@@ -42,7 +47,7 @@ TEST_F(OnboardingWindowTest, OpensCentredWithTheKeyboardAndTypingNamesThePet)
     const QByteArray props = run("xprop", {"-id", window, "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE"});
     EXPECT_FALSE(props.contains("_NET_WM_STATE_SKIP_TASKBAR")) << props.constData();
     EXPECT_TRUE(props.contains("_NET_WM_WINDOW_TYPE_NORMAL")) << props.constData();
-    EXPECT_TRUE(waitFor([&] { return run("xdotool", {"getactivewindow"}).trimmed() == window.toLatin1(); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return run("xdotool", {"getactivewindow"}).trimmed() == window.toLatin1(); }))
         << "the onboarding window did not get the keyboard";
 
     // Dragging the background moves the window.
@@ -52,7 +57,7 @@ TEST_F(OnboardingWindowTest, OpensCentredWithTheKeyboardAndTypingNamesThePet)
                     "sleep", "0.2", "mousemove", QString::number(grabX - 60), QString::number(grabY - 40), "sleep",
                     "0.2", "mousemove", QString::number(grabX - 120), QString::number(grabY - 80), "sleep", "0.3",
                     "mouseup", "1"});
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->x < (kScreenWidth - 480) / 2 - 60; }, 5000))
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->x < (kScreenWidth - 480) / 2 - 60; }))
         << "the window did not follow a drag of its background";
 
     // What the keyboard types lands in the name field; the adopt button takes it.
@@ -76,6 +81,6 @@ TEST_F(OnboardingWindowTest, OpensCentredWithTheKeyboardAndTypingNamesThePet)
             return false;
         }
     })) << "the adoption of Mochi was not saved";
-    EXPECT_TRUE(waitFor([&] { return onboardingWindow().isEmpty(); }, 5000)) << "the window did not close";
-    EXPECT_TRUE(waitFor([&] { return !petWindow().isEmpty(); }, 5000)) << "the pet did not appear";
+    EXPECT_TRUE(waitFor([&] { return onboardingWindow().isEmpty(); })) << "the window did not close";
+    EXPECT_TRUE(waitFor([&] { return !petWindow().isEmpty(); })) << "the pet did not appear";
 }

@@ -36,7 +36,7 @@ TEST_F(PetWindowTest, ThePetLivesBottomRightOnEveryDesktopWalksAndFallsBackAfter
     ASSERT_TRUE(g);
     const int startX = g->x;
     EXPECT_GE(startX, kScreenWidth - 220 - 5);
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }))
         << run("xdotool", {"getwindowgeometry", "--shell", window}).constData();
     EXPECT_EQ(g->width, kPanel);
     EXPECT_EQ(g->height, kPanel);
@@ -58,7 +58,8 @@ TEST_F(PetWindowTest, ThePetLivesBottomRightOnEveryDesktopWalksAndFallsBackAfter
     drag << "sleep"
          << "0.3";
     run("xdotool", drag);
-    g = geometry(window);
+    // Held, the pet stays where the pointer took it, however long the app takes to get there.
+    waitFor([&] { return (g = geometry(window)) && std::abs(g->y - (kFloorTop - 400)) <= 30; });
     ASSERT_TRUE(g);
     EXPECT_NEAR(g->y, kFloorTop - 400, 30) << "the panel did not follow the drag";
     run("xdotool", {"mouseup", "1"});
@@ -66,7 +67,7 @@ TEST_F(PetWindowTest, ThePetLivesBottomRightOnEveryDesktopWalksAndFallsBackAfter
     g = geometry(window);
     ASSERT_TRUE(g);
     EXPECT_LT(g->y, kFloorTop - 100) << "the pet did not stay in the air after the release";
-    EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }))
         << "the pet did not fall back to the floor";
 
     // A picture of the desktop for people to look at.
@@ -93,7 +94,7 @@ TEST_F(PetWindowTest, TheAudioLibrariesAreMappedOnlyOnceTheFirstSoundPlays)
     QString window;
     ASSERT_TRUE(waitFor([&] { return !(window = petWindow()).isEmpty(); })) << "no pet window appeared";
     std::optional<Geometry> g;
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }));
     QThread::msleep(500);
     const QByteArray atLaunch = mappedFiles(m_app.processId());
     ASSERT_FALSE(atLaunch.isEmpty());
@@ -103,7 +104,7 @@ TEST_F(PetWindowTest, TheAudioLibrariesAreMappedOnlyOnceTheFirstSoundPlays)
     g = geometry(window);
     ASSERT_TRUE(g);
     run("xdotool", {"mousemove", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2), "click", "1"});
-    EXPECT_TRUE(waitFor([&] { return mappedFiles(m_app.processId()).contains("libnookling-sound.so"); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return mappedFiles(m_app.processId()).contains("libnookling-sound.so"); }))
         << "the click's sound did not load the sound module";
 }
 
@@ -163,19 +164,17 @@ TEST_F(TwoMonitorsTest, APetSummonedToTheSecondMonitorStaysThere)
     ASSERT_TRUE(waitFor([&] { return !(window = petWindow()).isEmpty(); })) << "no pet window appeared";
     std::optional<Geometry> g;
     // It starts in the primary monitor's bottom-right corner.
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 800 - kPanel - 2 && g->y <= 800 - kPanel; },
-                        5000))
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 800 - kPanel - 2 && g->y <= 800 - kPanel; }))
         << run("xdotool", {"getwindowgeometry", "--shell", window}).constData();
     EXPECT_LT(g->x + kPanel, 1280 + 2);
 
     run("xdotool", {"mousemove", "1920", "300", "sleep", "0.2", "key", "--clearmodifiers", "alt+d"});
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && centreOnB(*g); }, 5000))
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && centreOnB(*g); }))
         << "the pet did not come to the pointer: " << g->x << "," << g->y;
 
     // Several seconds later it is still on B, on B's floor.
     QThread::msleep(4000);
-    EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; },
-                        10000))
+    EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }))
         << "the pet is not on the second monitor's floor: " << g->x << "," << g->y;
     ASSERT_TRUE(g = geometry(window));
     EXPECT_TRUE(centreOnB(*g)) << "the pet left the second monitor: " << g->x << "," << g->y;
@@ -192,8 +191,7 @@ TEST_F(TwoMonitorsTest, ADragAcrossTheSeamWhoseReleaseIsLostEndsAsADrop)
     QString window;
     ASSERT_TRUE(waitFor([&] { return !(window = petWindow()).isEmpty(); })) << "no pet window appeared";
     std::optional<Geometry> g;
-    ASSERT_TRUE(
-        waitFor([&] { return (g = geometry(window)) && g->y >= 800 - kPanel - 2 && g->y <= 800 - kPanel; }, 5000));
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 800 - kPanel - 2 && g->y <= 800 - kPanel; }));
     const int cx = g->x + kPanel / 2;
     const int cy = g->y + kPanel / 2;
     // Up and to the right, over the seam, to (cx + 360, cy - 400).
@@ -204,6 +202,8 @@ TEST_F(TwoMonitorsTest, ADragAcrossTheSeamWhoseReleaseIsLostEndsAsADrop)
     drag << "sleep"
          << "0.3";
     run("xdotool", drag);
+    // Held, the pet stays where the pointer took it, however long the app takes to get there.
+    waitFor([&] { return (g = geometry(window)) && centreOnB(*g) && g->y < 720 - kPanel - 200; });
     ASSERT_TRUE(g = geometry(window));
     ASSERT_TRUE(centreOnB(*g)) << "the drag did not take the pet onto B: " << g->x << "," << g->y;
     ASSERT_LT(g->y, 720 - kPanel - 200) << "the pet is not held up in the air";
@@ -213,8 +213,7 @@ TEST_F(TwoMonitorsTest, ADragAcrossTheSeamWhoseReleaseIsLostEndsAsADrop)
     // Let go away from the pet: with no grab the release goes to the window below the pointer.
     run("xdotool", {"sleep", "0.2", "mousemove", QString::number(g->x + kPanel / 2 + 250),
                     QString::number(g->y + kPanel / 2), "sleep", "0.1", "mouseup", "1"});
-    EXPECT_TRUE(
-        waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }, 5000))
+    EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }))
         << "the pet did not fall to B's floor: " << (g ? g->y : -1);
 
     // The pointer passes over the pet and away up with no button held: the pet stays on the floor.

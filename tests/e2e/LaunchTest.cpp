@@ -28,7 +28,7 @@ namespace {
 void terminate(QProcess& process)
 {
     sendSignal(process, SIGTERM);
-    ASSERT_TRUE(process.waitForFinished(20000));
+    ASSERT_TRUE(process.waitForFinished(kAppPatienceMs));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 }
@@ -71,12 +71,11 @@ TEST(Launch, ASecondLaunchHandsItsUrlsToTheRunningOne)
     auto first = home.start();
     ASSERT_TRUE(waitUntilListening(home.runtime()));
 
-    // It returns instead of starting a second pet. Under a sanitizer on a busy machine just starting and
-    // ending the process can take more than a second, so the bound is loose.
+    // It returns instead of starting a second pet.
     // The texts arrive as they stand: a strict URL parser would refuse the host of the first. The second
     // prints its word escaped.
     auto second = home.start({QStringLiteral("nookling://action=wave&x=1"), QStringLiteral("nookling://%1B%5B31m")});
-    ASSERT_TRUE(second->waitForFinished(5000));
+    ASSERT_TRUE(second->waitForFinished(kAppPatienceMs));
     EXPECT_EQ(second->exitCode(), 0);
     // It hands over without an event loop, so without Qt's socket notifiers and their warning.
     const QByteArray secondOutput = second->readAll();
@@ -96,7 +95,7 @@ TEST(Launch, LaunchMapsNoNetworkAudioOrCalendarStoreLibraries)
     AppHome home;
     // The link runs right after launch has finished.
     auto app = home.start({QStringLiteral("nookling://hello")});
-    const QByteArray output = waitForOutput(*app, "Unknown command received: hello\n", 15000);
+    const QByteArray output = waitForOutput(*app, "Unknown command received: hello\n");
     ASSERT_TRUE(output.contains("Unknown command received: hello\n")) << output.constData();
     const QByteArray maps = readFile(QStringLiteral("/proc/%1/maps").arg(app->processId()));
     ASSERT_FALSE(maps.isEmpty());
@@ -191,9 +190,9 @@ TEST(Launch, ALaterLaunchNeverBecomesASecondPetBesideABusyFirst)
 
     // Once it is free again, the first still takes links.
     auto next = home.start({QStringLiteral("nookling://wave")});
-    ASSERT_TRUE(next->waitForFinished(10000));
+    ASSERT_TRUE(next->waitForFinished(kAppPatienceMs));
     EXPECT_EQ(next->exitCode(), 0);
-    const QByteArray firstOutput = waitForOutput(*first, "Unknown command received: wave\n", 10000);
+    const QByteArray firstOutput = waitForOutput(*first, "Unknown command received: wave\n");
     EXPECT_TRUE(firstOutput.contains("Unknown command received: wave\n")) << firstOutput.constData();
     terminate(*first);
 }

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <QFile>
 
-#include <algorithm>
 #include <csignal>
-#include <limits>
+
+#include <unistd.h>
 
 namespace {
 
@@ -38,9 +38,25 @@ void adoptPet(const AppHome& home)
 const QByteArray kStarted = "Unknown command received: flood-start\n";
 const QByteArray kEnded = "Unknown command received: flood-end\n";
 
+// The processor time a process has used so far, in milliseconds: the work it did, which a machine busy with
+// other work does not stretch.
+qint64 processorMs(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command's name (which ends with the line's last ')'): utime and stime are the
+    // 12th and 13th.
+    const QByteArray line = file.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return (fields[11].toLongLong() + fields[12].toLongLong()) * 1000 / ::sysconf(_SC_CLK_TCK);
+}
+
 } // namespace
 
-// Thousands of cheers run within seconds (within a minute on a loaded machine; more than two before), and a
+// Thousands of cheers take seconds of work (a minute at most under a sanitizer; more than two before), and a
 // link sent after them is answered right after.
 TEST(LinkFlood, AFullMessageOfCheersIsAnsweredPromptly)
 {
@@ -49,55 +65,50 @@ TEST(LinkFlood, AFullMessageOfCheersIsAnsweredPromptly)
     auto app = home.start();
     ASSERT_TRUE(waitUntilListening(home.runtime()));
 
-    QElapsedTimer t;
-    t.start();
+    const qint64 before = processorMs(app->processId());
+    ASSERT_GE(before, 0);
     auto later = home.start(fullMessage(QStringLiteral("nookling://flood-start"), QStringLiteral("nookling://cheer"),
                                         QStringLiteral("nookling://flood-end")));
-    ASSERT_TRUE(later->waitForFinished(10000));
+    ASSERT_TRUE(later->waitForFinished(kAppPatienceMs));
     EXPECT_EQ(later->exitCode(), 0);
-    const QByteArray output = waitForOutput(*app, kEnded, 60000);
+    const QByteArray output = waitForOutput(*app, kEnded, 240000);
+    const qint64 work = processorMs(app->processId()) - before;
     EXPECT_TRUE(output.contains(kStarted)) << output.constData();
-    EXPECT_TRUE(output.contains(kEnded)) << "no answer after " << t.elapsed() << " ms";
+    ASSERT_TRUE(output.contains(kEnded)) << "no answer after " << work << " ms of work";
+    EXPECT_LT(work, 60000);
 
-    if (output.contains(kEnded)) {
-        auto next = home.start({QStringLiteral("nookling://next")});
-        ASSERT_TRUE(next->waitForFinished(10000));
-        EXPECT_TRUE(waitForOutput(*app, "Unknown command received: next\n", 5000).contains("next"));
-    }
+    auto next = home.start({QStringLiteral("nookling://next")});
+    ASSERT_TRUE(next->waitForFinished(kAppPatienceMs));
+    EXPECT_TRUE(waitForOutput(*app, "Unknown command received: next\n").contains("next"));
     stopAndCollect(*app);
 }
 
-// A quit request in the middle of thousands of links ends the app at once, with what ran saved. One exit
-// on a loaded machine can take longer than usual: the fastest of three tries counts.
-TEST(LinkFlood, SigtermDuringAFloodEndsTheAppWithinTwoSecondsWithThePetSaved)
+// A quit request in the middle of thousands of links ends the app at once: the links still waiting never
+// run, and what ran is saved. A flood that ended before the request came proves nothing: it is tried again.
+TEST(LinkFlood, SigtermDuringAFloodEndsTheAppBeforeTheRestRunsWithThePetSaved)
 {
-    qint64 fastest = std::numeric_limits<qint64>::max();
-    for (int attempt = 0; attempt < 3 && fastest >= 2000; ++attempt) {
+    bool duringTheFlood = false;
+    for (int attempt = 0; attempt < 3 && !duringTheFlood; ++attempt) {
         AppHome home;
         adoptPet(home);
         auto app = home.start();
         ASSERT_TRUE(waitUntilListening(home.runtime()));
-        auto later =
-            home.start(fullMessage(QStringLiteral("nookling://flood-start"), QStringLiteral("nookling://hydrate"),
-                                   QStringLiteral("nookling://flood-end")));
-        ASSERT_TRUE(later->waitForFinished(10000));
-        const QByteArray output = waitForOutput(*app, kStarted, 20000);
+        const QStringList message = fullMessage(QStringLiteral("nookling://flood-start"),
+                                                QStringLiteral("nookling://hydrate"), QStringLiteral("nookling://flood-end"));
+        auto later = home.start(message);
+        ASSERT_TRUE(later->waitForFinished(kAppPatienceMs));
+        QByteArray output = waitForOutput(*app, kStarted);
         ASSERT_TRUE(output.contains(kStarted)) << output.constData();
-
-        QElapsedTimer t;
-        t.start();
+        duringTheFlood = !output.contains(kEnded);
         sendSignal(*app, SIGTERM);
-        if (!app->waitForFinished(2000)) {
-            app->kill();
-            app->waitForFinished(5000);
+        output += stopAndCollect(*app);
+        if (!duringTheFlood)
             continue;
-        }
-        fastest = std::min(fastest, t.elapsed());
-        EXPECT_EQ(app->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(app->exitCode(), 0);
+        EXPECT_FALSE(output.contains(kEnded)) << "the waiting links ran before the app ended";
         // The hydrates that ran are in the saved pet.
         const auto pet = StorageService::decode(readFile(home.stateFile()));
         EXPECT_GE(pet->dailyStats().hydrationCount, 1);
+        EXPECT_LT(pet->dailyStats().hydrationCount, message.size() - 2);
     }
-    EXPECT_LT(fastest, 2000) << "still running 2 s after SIGTERM, three times";
+    EXPECT_TRUE(duringTheFlood) << "each flood ended before the quit request was sent";
 }

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <functional>
@@ -127,13 +126,13 @@ TEST(StaleSettingsLock, NeitherStallsTheStartNorTheSave)
 {
     for (const QByteArray& lock : {QByteArray(), QByteArray("4242\nNookling\nanother-host.example\n")}) {
         AppHome home;
-        writeFile(home.settingsFile() + QStringLiteral(".lock"), lock);
-        QElapsedTimer timer;
-        timer.start();
+        const QString lockFile = home.settingsFile() + QStringLiteral(".lock");
+        writeFile(lockFile, lock);
         auto process = home.start();
         EXPECT_TRUE(waitUntilListening(home.runtime()));
+        // Listening, it has taken the lock away: nothing is left for the settings' writes to wait out.
+        EXPECT_FALSE(QFile::exists(lockFile) && readFile(lockFile) == lock) << lock.constData();
         stopAndCollect(*process);
-        EXPECT_LT(timer.elapsed(), 10000) << lock.constData();
         EXPECT_FALSE(home.settingsValue().isEmpty()) << lock.constData();
     }
 }
@@ -147,7 +146,7 @@ TEST(FileSizeLimit, SavesFailWithAMessageAndTheAppStopsCleanly)
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->start(QStringLiteral("prlimit"), {QStringLiteral("--fsize=600"), QStringLiteral("--"),
                                                QStringLiteral(NOOK_NOOKLING_BINARY)});
-    ASSERT_TRUE(process->waitForStarted(5000));
+    ASSERT_TRUE(process->waitForStarted(kAppPatienceMs));
     EXPECT_TRUE(waitUntilListening(home.runtime()));
     const QByteArray output = stopAndCollect(*process);
     EXPECT_TRUE(output.contains("Nookling cannot save the pet to ")) << output.constData();

@@ -214,7 +214,7 @@ TEST_F(IcsProviderTest, ChangesAreCoalescedAndAReplacedFileStaysWatched)
 
     const auto burst = [&](const std::function<void()>& edit) {
         edit();
-        EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }, 2000));
+        EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }));
         // Later parts of the same burst join the pending notice.
         QCoreApplication::processEvents();
         timers.advanceMs(499);
@@ -269,7 +269,7 @@ TEST_F(IcsProviderTest, OnlyChangedFilesAreReadAgainAndThePetsSavesWakeNothing)
     EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A", "B"}));
     EXPECT_EQ(provider.filesLoaded(), 2);
     writeFile(calendars() + "/b.ics", event("b", "20260302T120000Z", "B2"));
-    EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }));
     EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A", "B2"}));
     EXPECT_EQ(provider.filesLoaded(), 3);
 }
@@ -357,7 +357,7 @@ TEST_F(IcsProviderTest, TheFoldersAreWatchedFromStartToStopOnly)
     provider.start();
     EXPECT_TRUE(provider.watchedPaths().contains(calendars()));
     writeFile(calendars() + "/b.ics", event("b", "20260302T110000Z", "B"));
-    EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return provider.hasPendingChange(); }));
 
     provider.stop();
     EXPECT_TRUE(provider.watchedPaths().isEmpty());

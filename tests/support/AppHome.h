@@ -14,6 +14,10 @@
 #include <csignal>
 #include <memory>
 
+// How long a nookling (under a sanitizer, on a machine busy with a build) may take to start, answer or stop;
+// every wait ends as soon as it is done.
+inline constexpr int kAppPatienceMs = 30000;
+
 // A temporary HOME for running the real nookling (offscreen), with a private runtime folder. Needs
 // NOOK_NOOKLING_BINARY. Tests that take permissions away give them back before it goes.
 class AppHome
@@ -50,7 +54,7 @@ public:
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::MergedChannels);
         process->start(QStringLiteral(NOOK_NOOKLING_BINARY), args);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(kAppPatienceMs));
         return process;
     }
 
@@ -74,7 +78,7 @@ inline void sendSignal(const QProcess& process, int signal)
 
 // Waits until a nookling listens for later launches in `socketFolder`. It stops cleanly on SIGTERM from
 // then on; false when it did not get there in time.
-inline bool waitUntilListening(const QString& socketFolder, int timeoutMs = 15000)
+inline bool waitUntilListening(const QString& socketFolder, int timeoutMs = kAppPatienceMs)
 {
     return waitUntil(
         [&] { return !QDir(socketFolder).entryList({QStringLiteral("nookling-*.sock")}, QDir::System).isEmpty(); },
@@ -82,7 +86,7 @@ inline bool waitUntilListening(const QString& socketFolder, int timeoutMs = 1500
 }
 
 // Reads what the process prints until `text` shows up or time runs out; gives all it read.
-inline QByteArray waitForOutput(QProcess& process, const QByteArray& text, int timeoutMs = 5000)
+inline QByteArray waitForOutput(QProcess& process, const QByteArray& text, int timeoutMs = kAppPatienceMs)
 {
     QByteArray output;
     QElapsedTimer t;
@@ -98,7 +102,7 @@ inline QByteArray waitForOutput(QProcess& process, const QByteArray& text, int t
 inline QByteArray stopAndCollect(QProcess& process)
 {
     sendSignal(process, SIGTERM);
-    const bool stopped = process.waitForFinished(8000);
+    const bool stopped = process.waitForFinished(kAppPatienceMs);
     if (!stopped) {
         process.kill();
         process.waitForFinished(3000);

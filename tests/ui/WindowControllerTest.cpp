@@ -327,12 +327,12 @@ TEST_F(WindowControllerTest, EveryPanelFollowsACompositorThatStopsAndStartsAgain
     EXPECT_TRUE(bubble->mask().contains(bubbleCentre));
     EXPECT_FALSE(bubble->mask().contains(QPoint(1, 1)));
     // The pet (no art here: an empty figure) is cut on the frame drawn for the change, not on its next step.
-    EXPECT_TRUE(waitUntil([&] { return !petPanel->mask().isEmpty(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return !petPanel->mask().isEmpty(); }));
     EXPECT_FALSE(petPanel->mask().contains(QPoint(2, 2)));
 
     compositor.set(true);
     EXPECT_TRUE(bubble->mask().isEmpty());
-    EXPECT_TRUE(waitUntil([&] { return petPanel->mask().isEmpty(); }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return petPanel->mask().isEmpty(); }));
 
     // The HUD: cut to its card while shown, and not left cut by a compositor that starts while it is hidden.
     controller.showHUD();

@@ -55,7 +55,7 @@ TEST_F(BubbleFocusTest, ShowingTheBubbleAndClickingItsButtonLeaveTheTerminalFocu
     m_child.setProcessEnvironment(env);
     m_child.setProcessChannelMode(QProcess::SeparateChannels);
     m_child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BubbleFocusChild.*")});
-    ASSERT_TRUE(m_child.waitForStarted(5000));
+    ASSERT_TRUE(m_child.waitForStarted(kPatienceMs));
 
     // The child reports where the first action button is once the bubble shows.
     QByteArray output;

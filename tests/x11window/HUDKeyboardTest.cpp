@@ -91,11 +91,11 @@ protected:
     // Three keys typed now reach the user's window, which has the keyboard again.
     void expectTheUsersWindowGetsTheKeys(const char* after)
     {
-        EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }, 3000))
+        EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }))
             << "the keyboard stayed with " << activeWindow().toStdString() << " after " << after;
         const int before = userKeys();
         run("xdotool", {"type", "--delay", "30", "abc"});
-        EXPECT_TRUE(waitFor([&] { return userKeys() >= before + 3; }, 3000))
+        EXPECT_TRUE(waitFor([&] { return userKeys() >= before + 3; }))
             << "the user's window got " << userKeys() - before << " of the 3 keys typed after " << after;
     }
 
@@ -125,7 +125,7 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
         m_user.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
                                                 QStringLiteral("keyboard"), QStringLiteral("-geometry"),
                                                 QStringLiteral("600x400+40+40")});
-        return m_user.waitForStarted(5000);
+        return m_user.waitForStarted(kPatienceMs);
     };
     ASSERT_TRUE(startUser());
     ASSERT_TRUE(waitFor(
@@ -154,7 +154,7 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
     m_child.setProcessEnvironment(env);
     m_child.setProcessChannelMode(QProcess::SeparateChannels);
     m_child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HUDKeyboardChild.*")});
-    ASSERT_TRUE(m_child.waitForStarted(5000));
+    ASSERT_TRUE(m_child.waitForStarted(kPatienceMs));
 
     const std::optional<QPoint> field = childPoint("field");
     const std::optional<QPoint> save = childPoint("save");
@@ -165,14 +165,14 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
 
     // The name field, saved with Return.
     clickAt(*field);
-    ASSERT_TRUE(waitFor([&] { return activeWindow() == hud; }, 3000)) << "the name field got no keyboard";
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == hud; })) << "the name field got no keyboard";
     run("xdotool", {"type", "--delay", "30", "Mo"});
     run("xdotool", {"key", "Return"});
     expectTheUsersWindowGetsTheKeys("Return in the name field");
 
     // The name field, saved with the button.
     clickAt(*field);
-    ASSERT_TRUE(waitFor([&] { return activeWindow() == hud; }, 3000)) << "the name field got no keyboard again";
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == hud; })) << "the name field got no keyboard again";
     run("xdotool", {"type", "--delay", "30", "chi"});
     clickAt(*save);
     expectTheUsersWindowGetsTheKeys("the Save button");
@@ -182,7 +182,7 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
     const std::optional<QPoint> game = childPoint("game");
     ASSERT_TRUE(game) << m_childOutput.constData();
     clickAt(*game);
-    ASSERT_TRUE(waitFor([&] { return activeWindow() == hud; }, 3000)) << "the game got no keyboard";
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == hud; })) << "the game got no keyboard";
     tellChild("over");
     ASSERT_TRUE(waitFor([&] {
         m_child.waitForReadyRead(50);

@@ -216,6 +216,12 @@ bool X11PanelWindowSystem::nativeEventFilter(const QByteArray& eventType, void* 
             it->frameChecked = false;
             it->frameIsBare = false;
             if (it->hasInputRegion) {
+                // Set again once a window manager has the window: one set before it took the window is not
+                // copied to its frame, and its own later fitting of the frame undoes ours.
+                if (it->frame)
+                    xcb_shape_rectangles(m_connection, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                         XCB_CLIP_ORDERING_UNSORTED, reparent->window, 0, 0,
+                                         uint32_t(it->inputRects.size()), it->inputRects.data());
                 applyInputRegionToFrame(reparent->window, *it);
                 xcb_flush(m_connection);
             }

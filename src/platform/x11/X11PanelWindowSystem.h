@@ -56,7 +56,8 @@ private:
         bool frameChecked = false;
         bool frameIsBare = false;
         // The input region last set, in device pixels; empty for the whole window. A reparenting window
-        // manager does not pass it on to its frame, which would otherwise take the clicks beside it.
+        // manager passes on to its frame only a region set while it has the window; the frame would
+        // otherwise take the clicks beside it.
         std::vector<xcb_rectangle_t> inputRects;
         bool hasInputRegion = false;
         // When the server was last asked to stop sending the window's exposes.
