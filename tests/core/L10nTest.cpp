@@ -208,19 +208,6 @@ TEST(L10nTest, IntegersIgnoreTheLocale)
     QLocale::setDefault(QLocale::c());
 }
 
-TEST(L10nTest, DefaultLanguageIsReadAtEveryCall)
-{
-    EXPECT_EQ(L10n::lang(), AppLanguage::en);
-    EXPECT_EQ(L10n::onboardingTitle(), QStringLiteral("Find Your Desktop Companion"));
-    LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
-    EXPECT_EQ(L10n::lang(), AppLanguage::id);
-    EXPECT_EQ(L10n::onboardingTitle(), QStringLiteral("Temukan Sahabat Layarmu"));
-    EXPECT_EQ(L10n::calendarAdvanceTitle(3), QStringLiteral("MEETING DALAM 3M"));
-    EXPECT_EQ(L10n::ambientReminders().first(), QStringLiteral("💧 Jangan lupa minum air putih ya!"));
-    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
-    EXPECT_EQ(L10n::menuGhostToggle(true), QStringLiteral("Disable Click-Through Mode"));
-}
-
 TEST(L10nTest, AmbientRemindersAreFiveInOrder)
 {
     const QStringList english = L10n::ambientReminders(AppLanguage::en);
@@ -229,6 +216,7 @@ TEST(L10nTest, AmbientRemindersAreFiveInOrder)
     ASSERT_EQ(indonesian.size(), 5);
     EXPECT_EQ(english.at(0), q(u"\U0001F4A7 Time for a sip of water! Stay hydrated."));
     EXPECT_EQ(english.at(4), q(u"\U0001F375 Stretch your hands and fingers, take a deep breath."));
+    EXPECT_EQ(indonesian.at(0), q(u"\U0001F4A7 Jangan lupa minum air putih ya!"));
     EXPECT_EQ(indonesian.at(2), q(u"\U0001F440 Istirahatkan mata Anda sejenak (aturan 20-20-20)!"));
     EXPECT_EQ(indonesian.at(3), q(u"\u2728 Kamu hebat hari ini! Semangat terus!"));
 }

@@ -46,12 +46,9 @@ TEST(PetSpecies, AttributesPerSpecies)
     EXPECT_EQ(L10n::displayName(PetSpecies::puppetCat, AppLanguage::en), QStringLiteral("Milo (Tabby Cat)"));
     EXPECT_EQ(L10n::description(PetSpecies::puppetCapybara, AppLanguage::id),
               QStringLiteral("Kapibara santai & damai dengan goyangan ekor mini lucu."));
+    EXPECT_EQ(L10n::displayName(PetSpecies::puppetDragon, AppLanguage::id), QStringLiteral("Pip (Naga Hutan)"));
+    EXPECT_EQ(L10n::displayName(PetSpecies::puppetDragon, AppLanguage::en), QStringLiteral("Pip (Forest Dragon)"));
     EXPECT_TRUE(atlasFileName(PetSpecies::puppetCat).isEmpty());
-
-    LocalizationManager::shared().setCurrentLanguage(AppLanguage::id);
-    EXPECT_EQ(L10n::displayName(PetSpecies::puppetDragon), QStringLiteral("Pip (Naga Hutan)"));
-    LocalizationManager::shared().setCurrentLanguage(AppLanguage::en);
-    EXPECT_EQ(L10n::displayName(PetSpecies::puppetDragon), QStringLiteral("Pip (Forest Dragon)"));
 }
 
 TEST(EvolutionStage, StageForLevelBoundaries)
@@ -132,9 +129,8 @@ TEST(LocalizationManager, AnnouncesEveryAssignmentAfterStoringIt)
     auto& manager = LocalizationManager::shared();
     manager.setCurrentLanguage(AppLanguage::en);
     QObject context;
-    std::vector<std::pair<AppLanguage, AppLanguage>> seen; // (announced, current() and the default inside)
+    std::vector<std::pair<AppLanguage, AppLanguage>> seen; // (announced, current inside)
     QObject::connect(&manager, &LocalizationManager::currentLanguageChanged, &context, [&](AppLanguage language) {
-        EXPECT_EQ(currentLanguage(), manager.currentLanguage());
         seen.emplace_back(language, manager.currentLanguage());
     });
     manager.setCurrentLanguage(AppLanguage::en); // the same language still announces

@@ -131,7 +131,7 @@ struct Graph
     Graph()
         : platform(Clock::system(), timers, UserDefaults::settings()),
           pet(PetState::Params{.name = QStringLiteral("Miso"), .hasCompletedOnboarding = true}), random(7),
-          puppets(PuppetRegistry::defaultSearchRoots())
+          puppets(PuppetRegistry::defaultSearchRoots(), LocalizationManager::shared())
     {}
 
     PetViewSources viewSources()

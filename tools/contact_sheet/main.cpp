@@ -5,6 +5,7 @@
 //   contact_sheet [--out FILE] [--rig-root DIR] [--dpr N] [--accessories]
 #include "common/PuppetSnapshot.h"
 #include "core/localization/L10n.h"
+#include "core/localization/LocalizationManager.h"
 #include "graphics/pixel/PixelCanvasPainter.h"
 #include "graphics/pixel/SpriteRegistry.h"
 #include "graphics/puppet/AccessoryPlacement.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv)
                        {"accessories", "Every species wearing every accessory instead of the poses."}});
     parser.process(app);
 
-    PuppetRegistry registry({parser.value("rig-root")});
+    PuppetRegistry registry({parser.value("rig-root")}, LocalizationManager::shared());
     registry.loadAllPuppets();
 
     const bool accessories = parser.isSet("accessories");

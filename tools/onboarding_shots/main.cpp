@@ -131,7 +131,7 @@ struct Graph
 {
     Graph()
         : platform(Clock::system()), pet(PetState::Params{.hasCompletedOnboarding = true}), random(7),
-          puppets(PuppetRegistry::defaultSearchRoots())
+          puppets(PuppetRegistry::defaultSearchRoots(), LocalizationManager::shared())
     {
         puppets.loadAllPuppets();
     }

@@ -183,7 +183,8 @@ int main(int argc, char** argv)
     movement.setIsBeingPet(parser.isSet("pet"));
 
     PuppetRegistry registry(parser.isSet("rig-root") ? QStringList{parser.value("rig-root")}
-                                                     : PuppetRegistry::defaultSearchRoots());
+                                                     : PuppetRegistry::defaultSearchRoots(),
+                            localization);
     registry.loadAllPuppets();
 
     std::unique_ptr<FixedClock> fixedClock;

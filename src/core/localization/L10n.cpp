@@ -4,11 +4,6 @@
 
 namespace L10n {
 
-AppLanguage lang()
-{
-    return currentLanguage();
-}
-
 QStringList ambientReminders(AppLanguage language)
 {
     if (language == AppLanguage::id) {

@@ -6,7 +6,7 @@
 
 // Holder of the current interface language. Main thread only.
 // Every assignment stores the language, then announces it (currentLanguageChanged), even an equal one:
-// inside the signal, currentLanguage() and the text functions' default already give the new language.
+// inside the signal, currentLanguage() already gives the new language.
 class LocalizationManager : public QObject
 {
     Q_OBJECT
@@ -24,9 +24,3 @@ private:
     LocalizationManager() = default;
     AppLanguage m_currentLanguage = AppLanguage::en;
 };
-
-// The language text functions use when none is given.
-inline AppLanguage currentLanguage()
-{
-    return LocalizationManager::shared().currentLanguage();
-}

@@ -351,7 +351,8 @@ TEST_F(PetHUDViewTest, CollectionSubTabSurvivesAndSpeciesRowsFollowThePet)
     EXPECT_TRUE(find(QStringLiteral("speciesBrowser"))->isVisible());
     click(QStringLiteral("speciesRow_puppetDragon"));
     EXPECT_EQ(pet.species(), PetSpecies::puppetDragon);
-    EXPECT_TRUE(text(QStringLiteral("currentSpeciesName")).endsWith(L10n::displayName(PetSpecies::puppetDragon)));
+    EXPECT_TRUE(text(QStringLiteral("currentSpeciesName"))
+                    .endsWith(L10n::displayName(PetSpecies::puppetDragon, AppLanguage::en)));
 
     click(QStringLiteral("subTab_wardrobe"));
     EXPECT_EQ(model.collectionSubTab(), CollectionSubTab::wardrobe);
