@@ -135,9 +135,18 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
     std::optional<Geometry> h = openHUD(pet);
     ASSERT_TRUE(h) << "the HUD did not open";
 
-    // The Settings button at the dock's right end; the tab switch leaves the focus where it was.
+    // The Settings button at the dock's right end; the tab switch leaves the focus where it was. The page has
+    // switched once the name field's place shows something else, and then stands still.
+    const QRect field(h->x + 12 + 14, h->y + 226, 256, 32);
+    const QImage before = screenShot(field);
     clickAt(h->x + 12 + 14 + 312 * 7 / 8, h->y + 12 + 14 + 48 + 12 + 16);
-    QThread::msleep(300);
+    QImage shown = before;
+    ASSERT_TRUE(waitFor([&] {
+        const QImage now = screenShot(field);
+        const bool settled = now != before && now == shown;
+        shown = now;
+        return settled;
+    })) << "the Settings page did not show";
     EXPECT_EQ(activeWindow(), m_userWindow) << "the tab button took the focus";
 
     // A press on the name field (below the language row) hands the HUD the keyboard.
