@@ -26,11 +26,12 @@
 
 #include <QDir>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <memory>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
 #include <libecal/libecal.h>
@@ -253,7 +254,12 @@ protected:
     {
         EdsCalendarProvider::Options o;
         o.consentKey = IcsCalendarProvider::consentKey();
-        o.openStore = [this](EdsStore::Changed changed) { return storeModule.open(std::move(changed)); };
+        o.openStore = [this](EdsStore::Changed changed) {
+            return storeModule.open([reported = reported, changed = std::move(changed)] {
+                ++*reported;
+                changed();
+            });
+        };
         return o;
     }
 
@@ -299,6 +305,9 @@ protected:
     QSettings& settings = UserDefaults::settings();
     // The module the app loads, from beside this program.
     EdsStoreModule storeModule{nookModuleFolders()};
+    // Every change the stores opened through options() reported, counted on their threads as it comes (the
+    // provider gathers those that come close together into one).
+    std::shared_ptr<std::atomic<int>> reported = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace
@@ -371,11 +380,14 @@ TEST_F(EdsStoreTest, AlertsAgendaAndJoinSeeTheStoresEventsAndFollowItsChanges)
     EXPECT_TRUE(waitUntil([&] { return !find(manager.upcomingEvents(), "Design sync"); }, 10000));
     EXPECT_EQ(manager.upcomingEvents().size(), 2);
 
-    // Reading the store changes nothing in it: once quiet, no refresh brings on another.
-    waitUntil([] { return false; }, 1000);
-    QSignalSpy changes(&provider, &CalendarProviding::storeChanged);
-    waitUntil([] { return false; }, 3000);
-    EXPECT_EQ(changes.count(), 0);
+    // Reading the store changes nothing in it: a calendar's view reports what a read changed before the next
+    // change made there, so between the refreshes two changes bring on, the store reports only the second.
+    work.add(vevent("mark-1", "First mark", now.addSecs(4 * 3600), 15));
+    ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "First mark"); }));
+    const int reportedBefore = *reported;
+    work.add(vevent("mark-2", "Second mark", now.addSecs(5 * 3600), 15));
+    ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Second mark"); }));
+    EXPECT_EQ(*reported - reportedBefore, 1);
 }
 
 // Before the user connects the calendar, the store is not opened (its module not even loaded) and nothing is
@@ -395,7 +407,12 @@ TEST_F(EdsStoreTest, NothingIsReadBeforeTheUserConnects)
         EXPECT_TRUE(events.isEmpty());
     });
     EXPECT_TRUE(answered) << "without access the answer comes at once";
-    waitUntil([] { return false; }, 1000);
+    // The store would be opened, its module loaded, as the provider connects; what the start queued runs
+    // before this.
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return reached; }));
     EXPECT_FALSE(provider.isConnected());
     EXPECT_FALSE(manager.isAuthorized());
     EXPECT_TRUE(manager.upcomingEvents().isEmpty());
@@ -482,8 +499,7 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
     const auto storeOnBus = [] {
         std::optional<bool> found;
         QObject context;
-        EdsCalendarProvider::findStoreOnBus(QDBusConnection::sessionBus(), 60000, &context,
-                                            [&](bool f) { found = f; });
+        EdsCalendarProvider::findStoreOnBus(QDBusConnection::sessionBus(), 60000, &context, [&](bool f) { found = f; });
         waitUntil([&] { return found.has_value(); }, 60000);
         return found;
     };
@@ -630,11 +646,10 @@ TEST_F(EdsStoreTest, CalendarsSwitchedOffOrHiddenInTheStoreAreNotRead)
             return sync && sync->calendarTitle == u"Work" && !manager.dueReminders().isEmpty();
         },
         20000));
-    // Every calendar open, and read again.
-    waitUntil([] { return false; }, 2000);
-    manager.refreshCalendarEvents();
-    waitUntil([] { return false; }, 2000);
-    EXPECT_EQ(titles(manager.upcomingEvents()), "Design sync");
+    // The first read asked to open every calendar it reads; one added now is opened after those, and read.
+    calendar("Evening", "#f6d32d").add(vevent("evening-1", "Evening walk", now.addSecs(5 * 3600), 30));
+    ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Evening walk"); }));
+    EXPECT_EQ(titles(manager.upcomingEvents()), "Design sync, Evening walk");
     EXPECT_EQ(find(manager.upcomingEvents(), "Design sync")->calendarColorHex, "#62A0EA");
     EXPECT_EQ(titles(manager.dueReminders()), "Take out the bins");
     ASSERT_TRUE(dynamic_cast<EdsCalendarProvider&>(both->first()).isConnected());
@@ -692,7 +707,8 @@ TEST_F(EdsStoreTest, EventsAroundADaylightSavingChangeShowWhereTheFilesShowThem)
                 << c.name;
         }
     }
-    EXPECT_EQ(checked.size(), qsizetype(std::size(daylightsaving::kEventCases))) << "a case on none of the days looked at";
+    EXPECT_EQ(checked.size(), qsizetype(std::size(daylightsaving::kEventCases)))
+        << "a case on none of the days looked at";
 }
 
 // The store's calendar factory ends and a fresh one starts mid-session: meanwhile its calendars keep what they
