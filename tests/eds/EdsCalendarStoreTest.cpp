@@ -18,6 +18,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeTimers.h"
 #include "support/RecordingCalendarAlerts.h"
+#include "support/ScopedTimeZone.h"
 #include "support/ScriptedRandom.h"
 #include "support/TestFiles.h"
 #include "support/WaitUntil.h"
@@ -26,11 +27,12 @@
 
 #include <QDir>
 #include <QSettings>
-#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <memory>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
 #include <libecal/libecal.h>
@@ -97,6 +99,21 @@ public:
         const QString out = QString::fromUtf8(uid);
         g_free(uid);
         return out;
+    }
+    // Events taken in as an import takes them, in one calendar object: a series with its detached
+    // occurrences, say.
+    void receive(const QByteArray& events)
+    {
+        if (!m_client)
+            return;
+        const QByteArray object =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\n" + events + "END:VCALENDAR\r\n";
+        ICalComponent* c = i_cal_component_new_from_string(object.constData());
+        GError* error = nullptr;
+        if (!e_cal_client_receive_objects_sync(m_client, c, E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
+            ADD_FAILURE() << "cannot receive: " << error->message;
+        g_clear_error(&error);
+        g_object_unref(c);
     }
     // A time zone defined in the calendar itself, for its events' TZIDs.
     void addZone(const QByteArray& definition)
@@ -253,7 +270,12 @@ protected:
     {
         EdsCalendarProvider::Options o;
         o.consentKey = IcsCalendarProvider::consentKey();
-        o.openStore = [this](EdsStore::Changed changed) { return storeModule.open(std::move(changed)); };
+        o.openStore = [this](EdsStore::Changed changed) {
+            return storeModule.open([reported = reported, changed = std::move(changed)] {
+                ++*reported;
+                changed();
+            });
+        };
         return o;
     }
 
@@ -276,10 +298,10 @@ protected:
     }
 
     // One fetch of each kind, answered.
-    static QList<CalendarEventItem> events(CalendarProviding& provider)
+    static QList<CalendarEventItem> events(CalendarProviding& provider, qint64 lookaheadHours = 24)
     {
         std::optional<QList<CalendarEventItem>> answer;
-        provider.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& items) { answer = items; });
+        provider.fetchUpcomingEvents(lookaheadHours, [&](const QList<CalendarEventItem>& items) { answer = items; });
         EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 20000));
         return answer.value_or(QList<CalendarEventItem>{});
     }
@@ -299,6 +321,9 @@ protected:
     QSettings& settings = UserDefaults::settings();
     // The module the app loads, from beside this program.
     EdsStoreModule storeModule{nookModuleFolders()};
+    // Every change the stores opened through options() reported, counted on their threads as it comes (the
+    // provider gathers those that come close together into one).
+    std::shared_ptr<std::atomic<int>> reported = std::make_shared<std::atomic<int>>(0);
 };
 
 } // namespace
@@ -371,11 +396,14 @@ TEST_F(EdsStoreTest, AlertsAgendaAndJoinSeeTheStoresEventsAndFollowItsChanges)
     EXPECT_TRUE(waitUntil([&] { return !find(manager.upcomingEvents(), "Design sync"); }, 10000));
     EXPECT_EQ(manager.upcomingEvents().size(), 2);
 
-    // Reading the store changes nothing in it: once quiet, no refresh brings on another.
-    waitUntil([] { return false; }, 1000);
-    QSignalSpy changes(&provider, &CalendarProviding::storeChanged);
-    waitUntil([] { return false; }, 3000);
-    EXPECT_EQ(changes.count(), 0);
+    // Reading the store changes nothing in it: a calendar's view reports what a read changed before the next
+    // change made there, so between the refreshes two changes bring on, the store reports only the second.
+    work.add(vevent("mark-1", "First mark", now.addSecs(4 * 3600), 15));
+    ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "First mark"); }));
+    const int reportedBefore = *reported;
+    work.add(vevent("mark-2", "Second mark", now.addSecs(5 * 3600), 15));
+    ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Second mark"); }));
+    EXPECT_EQ(*reported - reportedBefore, 1);
 }
 
 // Before the user connects the calendar, the store is not opened (its module not even loaded) and nothing is
@@ -395,7 +423,12 @@ TEST_F(EdsStoreTest, NothingIsReadBeforeTheUserConnects)
         EXPECT_TRUE(events.isEmpty());
     });
     EXPECT_TRUE(answered) << "without access the answer comes at once";
-    waitUntil([] { return false; }, 1000);
+    // The store would be opened, its module loaded, as the provider connects; what the start queued runs
+    // before this.
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        qApp, [&] { reached = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return reached; }));
     EXPECT_FALSE(provider.isConnected());
     EXPECT_FALSE(manager.isAuthorized());
     EXPECT_TRUE(manager.upcomingEvents().isEmpty());
@@ -482,8 +515,7 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
     const auto storeOnBus = [] {
         std::optional<bool> found;
         QObject context;
-        EdsCalendarProvider::findStoreOnBus(QDBusConnection::sessionBus(), 60000, &context,
-                                            [&](bool f) { found = f; });
+        EdsCalendarProvider::findStoreOnBus(QDBusConnection::sessionBus(), 60000, &context, [&](bool f) { found = f; });
         waitUntil([&] { return found.has_value(); }, 60000);
         return found;
     };
@@ -630,11 +662,10 @@ TEST_F(EdsStoreTest, CalendarsSwitchedOffOrHiddenInTheStoreAreNotRead)
             return sync && sync->calendarTitle == u"Work" && !manager.dueReminders().isEmpty();
         },
         20000));
-    // Every calendar open, and read again.
-    waitUntil([] { return false; }, 2000);
-    manager.refreshCalendarEvents();
-    waitUntil([] { return false; }, 2000);
-    EXPECT_EQ(titles(manager.upcomingEvents()), "Design sync");
+    // The first read asked to open every calendar it reads; one added now is opened after those, and read.
+    calendar("Evening", "#f6d32d").add(vevent("evening-1", "Evening walk", now.addSecs(5 * 3600), 30));
+    ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Evening walk"); }));
+    EXPECT_EQ(titles(manager.upcomingEvents()), "Design sync, Evening walk");
     EXPECT_EQ(find(manager.upcomingEvents(), "Design sync")->calendarColorHex, "#62A0EA");
     EXPECT_EQ(titles(manager.dueReminders()), "Take out the bins");
     ASSERT_TRUE(dynamic_cast<EdsCalendarProvider&>(both->first()).isConnected());
@@ -642,57 +673,123 @@ TEST_F(EdsStoreTest, CalendarsSwitchedOffOrHiddenInTheStoreAreNotRead)
     EXPECT_TRUE(reminders(both->second()).isEmpty()) << "Evolution's task files were read beside the store";
 }
 
-// Events written in Berlin's wall-clock time around its changes, made in the store with the built-in zone and
-// with a definition of the calendar's own, show at the instants the file reader gives them (the occurrence
-// each case names).
+// Events written in Berlin's wall-clock time around its changes, taken into the store with the built-in zone
+// and with a definition of the calendar's own, show at the instants the file reader gives them (the
+// occurrence each case names), whatever the machine's zone.
 TEST_F(EdsStoreTest, EventsAroundADaylightSavingChangeShowWhereTheFilesShowThem)
 {
     startStore();
     StoreCalendar& work = calendar("Work", "#62a0ea");
     work.addZone(QByteArray(daylightsaving::kBerlinZone).replace("Europe/Berlin", "Berlin"));
     for (const daylightsaving::EventCase& c : daylightsaving::kEventCases) {
-        work.add(daylightsaving::event(c, "Europe/Berlin"));
-        work.add(daylightsaving::event(c, "Berlin").replace("UID:", "UID:own-"));
+        work.receive(daylightsaving::event(c, "Europe/Berlin"));
+        work.receive(daylightsaving::event(c, "Berlin").replace("UID:", "UID:own-"));
     }
     settings.setValue(IcsCalendarProvider::consentKey(), true);
-    FakeClock clock;
-    EdsCalendarProvider provider(clock, timers, settings, options());
-    provider.start();
-    QStringList checked;
-    for (const QDate day : {QDate(2027, 3, 28), QDate(2027, 3, 29), QDate(2027, 4, 4), QDate(2027, 10, 31)}) {
-        // The window runs from half an hour before this clock's time to a day after it.
-        clock.set(QDateTime(day.addDays(-1), QTime(22, 0), Qt::UTC));
-        const auto onDay = [&](const daylightsaving::EventCase& c) {
-            const QDateTime at = daylightsaving::startOf(c);
-            return at >= clock.now() && at < clock.now().addDays(1);
-        };
-        QList<CalendarEventItem> read;
-        const auto shown = [&](const daylightsaving::EventCase& c) {
-            QStringList out;
-            for (const CalendarEventItem& e : read) {
-                if (e.title == c.name)
-                    out.append(e.startDate.toUTC().toString(Qt::ISODate) + " - " +
-                               e.endDate.toUTC().toString(Qt::ISODate));
+    for (const char* machineZone : {"Europe/Berlin", "America/New_York"}) {
+        const ScopedTimeZone inZone(machineZone);
+        FakeClock clock;
+        EdsCalendarProvider provider(clock, timers, settings, options());
+        provider.start();
+        QStringList checked;
+        for (const QDate day : {QDate(2027, 3, 28), QDate(2027, 3, 29), QDate(2027, 4, 4), QDate(2027, 10, 31)}) {
+            // The window runs from half an hour before this clock's time to a day after it.
+            clock.set(QDateTime(day.addDays(-1), QTime(22, 0), Qt::UTC));
+            const auto onDay = [&](const daylightsaving::EventCase& c) {
+                const QDateTime at = daylightsaving::startOf(c);
+                return at >= clock.now() && at < clock.now().addDays(1);
+            };
+            QList<CalendarEventItem> read;
+            const auto shown = [&](const daylightsaving::EventCase& c) {
+                QStringList out;
+                for (const CalendarEventItem& e : read) {
+                    if (e.title == c.name)
+                        out.append(e.startDate.toUTC().toString(Qt::ISODate) + " - " +
+                                   e.endDate.toUTC().toString(Qt::ISODate));
+                }
+                return out;
+            };
+            waitUntil(
+                [&] {
+                    read = events(provider);
+                    return std::all_of(std::begin(daylightsaving::kEventCases), std::end(daylightsaving::kEventCases),
+                                       [&](const auto& c) { return !onDay(c) || shown(c).size() >= 2; });
+                },
+                20000);
+            for (const daylightsaving::EventCase& c : daylightsaving::kEventCases) {
+                if (!onDay(c))
+                    continue;
+                checked.append(c.name);
+                const QString expected = QString::fromLatin1(c.startUtc) + " - " + c.endUtc;
+                EXPECT_EQ(shown(c).join(", ").toStdString(), (QStringList{expected, expected}.join(", ").toStdString()))
+                    << c.name << " in " << machineZone;
             }
-            return out;
-        };
-        waitUntil(
-            [&] {
-                read = events(provider);
-                return std::all_of(std::begin(daylightsaving::kEventCases), std::end(daylightsaving::kEventCases),
-                                   [&](const auto& c) { return !onDay(c) || shown(c).size() >= 2; });
-            },
-            20000);
-        for (const daylightsaving::EventCase& c : daylightsaving::kEventCases) {
-            if (!onDay(c))
-                continue;
-            checked.append(c.name);
-            const QString expected = QString::fromLatin1(c.startUtc) + " - " + c.endUtc;
-            EXPECT_EQ(shown(c).join(", ").toStdString(), (QStringList{expected, expected}.join(", ").toStdString()))
-                << c.name;
         }
+        EXPECT_EQ(checked.size(), qsizetype(std::size(daylightsaving::kEventCases)))
+            << "a case on none of the days looked at";
     }
-    EXPECT_EQ(checked.size(), qsizetype(std::size(daylightsaving::kEventCases))) << "a case on none of the days looked at";
+}
+
+// Two daily series at 10:00 in Berlin, each with its third occurrence moved (later, earlier) by a component
+// that keeps the series' rule, as one written back from the store's own expansion does; taken in as an import.
+// The store and its file, read by the file reader, list each moved occurrence once at its own time and the
+// others at the series' time, in any machine zone.
+TEST_F(EdsStoreTest, AMovedOccurrenceShowsOnceAtItsOwnTime)
+{
+    startStore();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    // Daily at 10:00 from 11 January, five times; the 13th moved.
+    const auto series = [](const char* uid, const char* movedStart, const char* movedEnd) {
+        return daylightsaving::event({uid,
+                                      "20270111T100000",
+                                      "20270111T110000",
+                                      "FREQ=DAILY;COUNT=5",
+                                      nullptr,
+                                      nullptr,
+                                      {"20270113T100000", movedStart, movedEnd, true}},
+                                     "Europe/Berlin");
+    };
+    work.receive(series("later", "20270113T143000", "20270113T153000") +
+                 series("earlier", "20270113T080000", "20270113T090000"));
+    ASSERT_TRUE(waitUntil([&] { return readFile(work.file()).contains("RECURRENCE-ID"); }))
+        << "the store keeps its calendar in the file the reader reads";
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+
+    // Occurrences of an hour each: id, start and end.
+    const auto occurrence = [](const char* uid, int day, int hour, int minute) {
+        const QDateTime start(QDate(2027, 1, day), QTime(hour, minute), Qt::UTC);
+        return QString::fromLatin1(uid) + u'@' + QString::fromLatin1(icalTime(start)) + u' ' +
+               start.toString(Qt::ISODate) + " - " + start.addSecs(3600).toString(Qt::ISODate);
+    };
+    const QStringList expected = {occurrence("earlier", 11, 9, 0), occurrence("earlier", 12, 9, 0),
+                                  occurrence("earlier", 13, 7, 0), occurrence("earlier", 14, 9, 0),
+                                  occurrence("earlier", 15, 9, 0), occurrence("later", 11, 9, 0),
+                                  occurrence("later", 12, 9, 0),   occurrence("later", 13, 13, 30),
+                                  occurrence("later", 14, 9, 0),   occurrence("later", 15, 9, 0)};
+    const auto listed = [](const QList<CalendarEventItem>& events) {
+        QStringList out;
+        for (const CalendarEventItem& e : events)
+            out.append(e.id + u' ' + e.startDate.toUTC().toString(Qt::ISODate) + " - " +
+                       e.endDate.toUTC().toString(Qt::ISODate));
+        out.sort();
+        return out.join(u'\n').toStdString();
+    };
+    for (const char* machineZone : {"Europe/Berlin", "America/New_York"}) {
+        const ScopedTimeZone inZone(machineZone);
+        FakeClock clock;
+        clock.set(QDateTime(QDate(2027, 1, 10), QTime(12, 0), Qt::UTC));
+        EdsCalendarProvider store(clock, timers, settings, options());
+        store.start();
+        QList<CalendarEventItem> read;
+        waitUntil([&] {
+            read = events(store, 7 * 24);
+            return read.size() >= expected.size();
+        });
+        EXPECT_EQ(listed(read), expected.join(u'\n').toStdString()) << "the store, in " << machineZone;
+        IcsCalendarProvider files(clock, timers, settings);
+        EXPECT_EQ(listed(events(files, 7 * 24)), expected.join(u'\n').toStdString())
+            << "the file reader, in " << machineZone;
+    }
 }
 
 // The store's calendar factory ends and a fresh one starts mid-session: meanwhile its calendars keep what they

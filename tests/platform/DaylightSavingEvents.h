@@ -29,21 +29,33 @@ END:STANDARD
 END:VTIMEZONE
 )";
 
+// An occurrence of a series given a start and end of its own by a component with a RECURRENCE-ID, as a
+// calendar app changes one occurrence. One written back as the store's expansion handed it keeps the rule.
+struct Moved
+{
+    const char* from = nullptr; // the RECURRENCE-ID, in Berlin, or in UTC when it ends in Z
+    const char* start = nullptr;
+    const char* end = nullptr;
+    bool keepsRule = false;
+};
+
 struct EventCase
 {
     const char* name;
     const char* start; // DTSTART and DTEND, in Berlin
     const char* end;
     const char* rule; // an RRULE, or none
-    // The occurrence looked at: on the day of the change, or the first after a series crossed it.
+    // The occurrence looked at: on the day of the change, or the first after a series crossed it; the moved
+    // one, when there is one.
     const char* startUtc;
     const char* endUtc;
+    Moved moved = {};
 };
 
 // A start the clock skips shows as the clock reaches it an hour later; an end that exists is where the event
 // ends, and one that would not come after the start stays as far from it as written. A time that comes
 // twice is its first pass. Every occurrence of a series lasts as long as the first, and those after a change
-// start at the time written again.
+// start at the time written again; a moved one keeps its own start and end, and shows once.
 inline const EventCase kEventCases[] = {
     {"StartSkippedEndAfterTheChange", "20270328T023000", "20270328T040000", nullptr, "2027-03-28T01:30:00Z",
      "2027-03-28T02:00:00Z"},
@@ -67,6 +79,48 @@ inline const EventCase kEventCases[] = {
      "2027-10-31T02:30:00Z"},
     {"EndInTheHourThatComesTwice", "20271031T013000", "20271031T023000", nullptr, "2027-10-30T23:30:00Z",
      "2027-10-31T00:30:00Z"},
+    {"DailyMovedLater",
+     "20270325T100000",
+     "20270325T110000",
+     "FREQ=DAILY;COUNT=7",
+     "2027-03-29T12:30:00Z",
+     "2027-03-29T13:30:00Z",
+     {"20270329T100000", "20270329T143000", "20270329T153000", true}},
+    {"DailyMovedEarlier",
+     "20270325T100000",
+     "20270325T110000",
+     "FREQ=DAILY;COUNT=7",
+     "2027-03-29T06:00:00Z",
+     "2027-03-29T07:00:00Z",
+     {"20270329T100000", "20270329T080000", "20270329T090000", true}},
+    {"DailyMadeShorter",
+     "20270325T100000",
+     "20270325T110000",
+     "FREQ=DAILY;COUNT=7",
+     "2027-03-29T08:00:00Z",
+     "2027-03-29T08:45:00Z",
+     {"20270329T100000", "20270329T100000", "20270329T104500", true}},
+    {"DailyMovedNamedInUtc",
+     "20270325T100000",
+     "20270325T110000",
+     "FREQ=DAILY;COUNT=7",
+     "2027-03-29T12:30:00Z",
+     "2027-03-29T13:30:00Z",
+     {"20270329T080000Z", "20270329T143000", "20270329T153000", true}},
+    {"DailyMovedTheDayAfterTheSkippedHour",
+     "20270327T023000",
+     "20270327T040000",
+     "FREQ=DAILY",
+     "2027-03-29T13:00:00Z",
+     "2027-03-29T14:00:00Z",
+     {"20270329T023000", "20270329T150000", "20270329T160000", true}},
+    {"DailyMovedWithoutItsRuleTheDayAfterTheSkippedHour",
+     "20270327T023000",
+     "20270327T040000",
+     "FREQ=DAILY",
+     "2027-03-29T13:00:00Z",
+     "2027-03-29T14:00:00Z",
+     {"20270329T023000", "20270329T150000", "20270329T160000", false}},
 };
 
 inline void PrintTo(const EventCase& c, std::ostream* os)
@@ -74,13 +128,22 @@ inline void PrintTo(const EventCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// The case's event in the zone `tzid` names (none: floating time).
+// The case's event, and its moved occurrence, in the zone `tzid` names (none: floating time).
 inline QByteArray event(const EventCase& c, const QByteArray& tzid)
 {
     const QByteArray zone = tzid.isEmpty() ? QByteArray() : ";TZID=" + tzid;
-    return "BEGIN:VEVENT\r\nUID:" + QByteArray(c.name) + "\r\nSUMMARY:" + c.name + "\r\nDTSTART" + zone + ":" +
-           c.start + "\r\nDTEND" + zone + ":" + c.end + "\r\n" +
-           (c.rule ? "RRULE:" + QByteArray(c.rule) + "\r\n" : "") + "END:VEVENT\r\n";
+    const auto vevent = [&](const QByteArray& from, const char* start, const char* end, bool ruled) {
+        return "BEGIN:VEVENT\r\nUID:" + QByteArray(c.name) + "\r\nSUMMARY:" + c.name + "\r\n" + from + "DTSTART" +
+               zone + ":" + start + "\r\nDTEND" + zone + ":" + end + "\r\n" +
+               (ruled && c.rule ? "RRULE:" + QByteArray(c.rule) + "\r\n" : "") + "END:VEVENT\r\n";
+    };
+    QByteArray out = vevent({}, c.start, c.end, true);
+    if (c.moved.from) {
+        const QByteArray from = c.moved.from;
+        out += vevent("RECURRENCE-ID" + (from.endsWith('Z') ? QByteArray() : zone) + ":" + from + "\r\n", c.moved.start,
+                      c.moved.end, c.moved.keepsRule);
+    }
+    return out;
 }
 
 inline QDateTime startOf(const EventCase& c)

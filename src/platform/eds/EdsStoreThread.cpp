@@ -263,23 +263,6 @@ CalendarInfo infoOf(ESource* source, const char* extension)
     return info;
 }
 
-// The event that is the series itself in what the store gives for a UID: that event, or the one without a
-// RECURRENCE-ID in a calendar of the series and its moved occurrences.
-ICalComponent* masterOf(ICalComponent* read)
-{
-    if (i_cal_component_isa(read) == I_CAL_VEVENT_COMPONENT)
-        return read;
-    for (ICalComponent* c = i_cal_component_get_first_component(read, I_CAL_VEVENT_COMPONENT); c;
-         c = i_cal_component_get_next_component(read, I_CAL_VEVENT_COMPONENT)) {
-        if (ICalProperty* rid = i_cal_component_get_first_property(c, I_CAL_RECURRENCEID_PROPERTY))
-            g_object_unref(rid);
-        else
-            return c;
-        g_object_unref(c);
-    }
-    return nullptr;
-}
-
 struct Collector
 {
     QDateTime windowStart;
@@ -294,6 +277,13 @@ struct Collector
     bool stopped = false;
     QHash<QString, qint64> perUid;
     QList<CalendarEventItem> items;
+    // An occurrence the stored series holds as a component of its own (moved, or changed in length).
+    struct Detached
+    {
+        std::shared_ptr<ICalComponent> event;
+        QDateTime start;
+        QDateTime end;
+    };
     // A series as written, which the occurrences the store makes are reckoned from (they carry its own
     // reckoning).
     struct Series
@@ -302,9 +292,60 @@ struct Collector
         qint64 length = 0;
         // The wall-clock time each occurrence of its rules starts at (see ruleStartTime).
         std::optional<QTime> start;
+        // By the instant its RECURRENCE-ID names, in ms since the epoch.
+        QHash<qint64, Detached> detached;
     };
     // By UID.
     QHash<QString, Series> series;
+    // Detached occurrences listed so far, as UID and RECURRENCE-ID instant.
+    QSet<std::pair<QString, qint64>> listedDetached;
+    // By TZID, looked up once.
+    QHash<QByteArray, ICalTimezone*> zones;
+
+    // Where the fields of a date-time property are read: the zone its TZID names, else floating time's.
+    ICalTimezone* propertyZone(ICalProperty* p)
+    {
+        const QByteArray tzid = tzidOf(p);
+        if (tzid.isEmpty())
+            return zone;
+        auto found = zones.constFind(tzid);
+        if (found == zones.constEnd())
+            found = zones.insert(tzid, zoneNamed(client, tzid.constData(), cancellable));
+        return *found;
+    }
+
+    // The instant `c`'s RECURRENCE-ID names; invalid without one.
+    QDateTime recurrenceOf(ICalComponent* c)
+    {
+        ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_RECURRENCEID_PROPERTY);
+        if (!p)
+            return {};
+        ICalTime* t = i_cal_property_get_recurrenceid(p);
+        const QDateTime at = instantOf(t, propertyZone(p));
+        g_clear_object(&t);
+        g_object_unref(p);
+        return at;
+    }
+
+    // A detached occurrence read as a single event is.
+    std::optional<std::pair<qint64, Detached>> detachedOf(ICalComponent* c)
+    {
+        const QDateTime replaces = recurrenceOf(c);
+        ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_DTSTART_PROPERTY);
+        if (!replaces.isValid() || !p)
+            return std::nullopt;
+        ICalTime* t = i_cal_property_get_dtstart(p);
+        ICalTimezone* startZone = propertyZone(p);
+        Detached d{.event = {static_cast<ICalComponent*>(g_object_ref(c)), g_object_unref},
+                   .start = instantOf(t, startZone),
+                   .end = {}};
+        d.end = d.start.addSecs(lengthOf(c, startZone, zone, client, cancellable));
+        g_clear_object(&t);
+        g_object_unref(p);
+        if (!d.start.isValid())
+            return std::nullopt;
+        return std::pair(replaces.toMSecsSinceEpoch(), d);
+    }
 
     // The series `uid`, or `occurrence` read as one when the store does not give it. `startZone` reads its
     // start.
@@ -312,16 +353,25 @@ struct Collector
     {
         if (auto found = series.constFind(uid); found != series.constEnd())
             return *found;
-        ICalComponent* read = nullptr;
-        if (!e_cal_client_get_object_sync(client, uid.toUtf8().constData(), nullptr, &read, cancellable, nullptr))
-            read = nullptr;
-        ICalComponent* master = read ? masterOf(read) : nullptr;
-        const Series written{
-            .length = lengthOf(master ? master : occurrence, startZone, zone, client, cancellable),
-            .start = master ? ruleStartTime(master) : std::nullopt};
-        if (master != read)
-            g_clear_object(&master);
-        g_clear_object(&read);
+        // The event that is the series itself, and its detached occurrences.
+        GSList* stored = nullptr;
+        if (!e_cal_client_get_objects_for_uid_sync(client, uid.toUtf8().constData(), &stored, cancellable, nullptr))
+            stored = nullptr;
+        ICalComponent* master = nullptr;
+        Series written;
+        for (GSList* l = stored; l; l = l->next) {
+            ICalComponent* c = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(l->data));
+            if (i_cal_component_isa(c) != I_CAL_VEVENT_COMPONENT)
+                continue;
+            if (i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) == 0) {
+                master = master ? master : c;
+            } else if (const auto d = detachedOf(c)) {
+                written.detached.insert(d->first, d->second);
+            }
+        }
+        written.length = lengthOf(master ? master : occurrence, startZone, zone, client, cancellable);
+        written.start = master ? ruleStartTime(master) : std::nullopt;
+        g_slist_free_full(stored, g_object_unref);
         return *series.insert(uid, written);
     }
 };
@@ -336,26 +386,51 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
     const QString uid = text(i_cal_component_get_uid(c));
     if (++col.perUid[uid] > col.limits.maxOccurrencesPerComponent)
         return TRUE;
-    if (i_cal_component_get_status(c) == I_CAL_STATUS_CANCELLED)
-        return TRUE;
     CalendarEventItem item;
     item.isAllDay = i_cal_time_is_date(start);
-    // An occurrence of a rule with dates of its own may have a start and length of its own: the store's. A
-    // moved occurrence has no rule.
+    // An occurrence of a rule with dates of its own may have a start and length of its own: the store's.
     const bool ownDates = i_cal_component_count_properties(c, I_CAL_RDATE_PROPERTY) > 0;
     const bool ruled = !item.isAllDay && !ownDates && i_cal_component_count_properties(c, I_CAL_RRULE_PROPERTY) > 0;
-    const Collector::Series* series = ruled ? &col.seriesOf(uid, c, zoneOf(start, col.zone)) : nullptr;
-    item.startDate = series && series->start ? ruleOccurrenceAt(start, *series->start, col.zone)
-                                             : instantOf(start, col.zone);
-    if (!item.startDate.isValid())
+    // Every occurrence the store generates carries a RECURRENCE-ID, and a detached one may carry the rule:
+    // which is which only the stored series tells.
+    const bool recurs = !item.isAllDay && i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) > 0;
+    const Collector::Series* series = ruled || recurs ? &col.seriesOf(uid, c, zoneOf(start, col.zone)) : nullptr;
+    const Collector::Detached* detached = nullptr;
+    if (recurs && !series->detached.isEmpty()) {
+        const QDateTime replaces = col.recurrenceOf(c);
+        const auto found = series->detached.constFind(replaces.toMSecsSinceEpoch());
+        if (replaces.isValid() && found != series->detached.constEnd()) {
+            // Handed over as itself and, where the RECURRENCE-IDs are written differently, as the occurrence
+            // it replaces: listed once, as the store holds it.
+            if (col.listedDetached.contains({uid, found.key()}))
+                return TRUE;
+            col.listedDetached.insert({uid, found.key()});
+            detached = &*found;
+            c = detached->event.get();
+        }
+    }
+    if (i_cal_component_get_status(c) == I_CAL_STATUS_CANCELLED)
         return TRUE;
-    if (item.isAllDay || ownDates)
-        item.endDate = instantOf(end, col.zone);
-    else if (series)
-        item.endDate = item.startDate.addSecs(series->length);
-    else
-        item.endDate =
-            item.startDate.addSecs(lengthOf(c, zoneOf(start, col.zone), col.zone, col.client, col.cancellable));
+    if (detached) {
+        item.startDate = detached->start;
+        item.endDate = detached->end;
+    } else {
+        item.startDate =
+            ruled && series->start ? ruleOccurrenceAt(start, *series->start, col.zone) : instantOf(start, col.zone);
+        if (!item.startDate.isValid())
+            return TRUE;
+        // After a change that skipped the series' time the store writes its occurrences' RECURRENCE-IDs at the
+        // time the clock showed, and keeps those that detached ones replace.
+        if (series && series->detached.contains(item.startDate.toMSecsSinceEpoch()))
+            return TRUE;
+        if (item.isAllDay || ownDates)
+            item.endDate = instantOf(end, col.zone);
+        else if (ruled)
+            item.endDate = item.startDate.addSecs(series->length);
+        else
+            item.endDate =
+                item.startDate.addSecs(lengthOf(c, zoneOf(start, col.zone), col.zone, col.client, col.cancellable));
+    }
     if (!item.endDate.isValid() || item.endDate < item.startDate)
         item.endDate = item.startDate;
     if (!inWindow(item, col.windowStart, col.windowEnd))
@@ -743,7 +818,9 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                               .stopped = false,
                               .perUid = {},
                               .items = {},
-                              .series = {}};
+                              .series = {},
+                              .listedDetached = {},
+                              .zones = {}};
                 // Recurrences are expanded by the store's own library, in the window only.
                 e_cal_client_generate_instances_sync(client, time_t(start.toSecsSinceEpoch()),
                                                      time_t(end.toSecsSinceEpoch()), cancellable, collectInstance,
