@@ -41,6 +41,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -849,8 +850,8 @@ TEST_F(MenuBarControllerTest, ImportLoadsTheChosenImageNamedAfterTheFile)
 }
 
 // The file dialog runs an event loop of its own, in which the pet may change and the menu be rebuilt, its old
-// submenus and items deleted. Chosen by key or by mouse in the open menu, the import's submenu and item outlive
-// QMenu's dispatch of the item; the dialog comes after it, and the menu ends up current.
+// submenus and items deleted. Chosen by key, by mouse or by its key equivalent in the open menu, the import's
+// submenu and item outlive the dispatch of the item; the dialog comes after it, and the menu ends up current.
 TEST_F(MenuBarControllerTest, TheImportDialogLeavesTheMenuThatFiredItWhole)
 {
     setUpMenu();
@@ -877,9 +878,10 @@ TEST_F(MenuBarControllerTest, TheImportDialogLeavesTheMenuThatFiredItWhole)
         deletedInDialog = puppets.isNull() && item.isNull();
     };
 
-    for (const bool byMouse : {false, true}) {
-        SCOPED_TRACE(byMouse ? "by mouse" : "by key");
-        newName = byMouse ? QStringLiteral("Mochi") : QStringLiteral("Nori");
+    const std::pair<const char*, const char*> ways[] = {{"key", "Nori"}, {"mouse", "Mochi"}, {"Ctrl+I", "Kiko"}};
+    for (const auto& [way, name] : ways) {
+        SCOPED_TRACE(way);
+        newName = QString::fromLatin1(name);
         const int dialogs = fileDialogs;
         deletedInDialog = false;
         // Opening refills the menu: its items are those it has once open.
@@ -892,11 +894,13 @@ TEST_F(MenuBarControllerTest, TheImportDialogLeavesTheMenuThatFiredItWhole)
         QTest::keyClick(&menu(), Qt::Key_Right);
         ASSERT_TRUE(puppets->isVisible());
 
-        if (byMouse) {
+        if (way == std::string_view("mouse")) {
             QTest::mouseClick(puppets, Qt::LeftButton, {}, puppets->actionGeometry(item).center());
-        } else {
+        } else if (way == std::string_view("key")) {
             puppets->setActiveAction(item);
             QTest::keyClick(puppets, Qt::Key_Return);
+        } else {
+            QTest::keyClick(puppets, Qt::Key_I, Qt::ControlModifier);
         }
         EXPECT_FALSE(menu().isVisible());
         EXPECT_TRUE(puppets) << "the submenu went while it dispatched its item";
