@@ -69,8 +69,9 @@ struct MenuBarSources
 // the puppet species and image import, the language, two preferences and quitting. One menu is kept and
 // refilled from the current state (in a later turn of the event loop after any change of the pet state or
 // the next event, coalesced, and each time it is about to show), never while it is open. A left click on
-// the paw opens the same menu; where the desktop has no tray, a right-click on the pet does. Main thread
-// only. The menu is light or dark as the desktop's appearance is, and turns with it.
+// the paw opens the same menu; where the desktop has no tray, a right-click on the pet does. While it is open,
+// the key equivalents its items show run them; closed, they do nothing. Main thread only. The menu is light
+// or dark as the desktop's appearance is, and turns with it.
 class MenuBarController : public QObject
 {
     Q_OBJECT
