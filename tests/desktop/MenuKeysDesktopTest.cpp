@@ -18,8 +18,16 @@ protected:
         startApp();
     }
 
-    // The app's windows that came with the menu: the menu and its open submenus.
-    QSet<QString> menuWindows() const { return appWindows() - m_beforeMenu; }
+    // The app's windows that came with the menu: the menu and its open submenus, named as the pet's is (the
+    // bubble's and the HUD's are named apart).
+    QSet<QString> menuWindows() const
+    {
+        QSet<QString> menus;
+        for (const QString& id : appWindows() - m_beforeMenu)
+            if (run("xdotool", {"getwindowname", id}).trimmed() == "Nookling")
+                menus.insert(id);
+        return menus;
+    }
 
     // Opens the menu with a right-click on the pet standing on the floor, then takes the pointer off it.
     void openMenu()
