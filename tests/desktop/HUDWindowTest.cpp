@@ -308,22 +308,26 @@ TEST_F(AgendaHUDTest, ACutAgendaTitleShowsWholeInItsTooltip)
 
     // The Focus tab, second in the dock; its agenda lists the event under the breathing entry.
     clickAt(h->x + 12 + 14 + 312 * 3 / 8, h->y + 12 + 14 + 48 + 12 + 16);
-    const QPoint onTitle(h->x + 150, h->y + 408);
     const QSet<QString> windows = appWindows();
-    // The pointer rests on the title until a tooltip shows, a little longer each time: on a busy machine the page
-    // and its agenda may come late.
     std::optional<Geometry> tip;
-    int rests = 0;
-    EXPECT_TRUE(waitFor([&] {
-        run("xdotool", {"mousemove", QString::number(onTitle.x() + rests % 2), QString::number(onTitle.y()), "sleep",
-                        QString::number(std::min(3.0, 1 + 0.5 * rests))});
-        ++rests;
+    const auto tipShows = [&] {
         for (const QString& id : appWindows() - windows)
             if ((tip = geometry(id)) && tip->height < 60)
                 return true;
         return false;
-    })) << "no tooltip on the cut title";
-    if (tip) {
+    };
+    // The pointer comes to rest on the title, and again a pixel aside, waiting longer each time, while no tooltip
+    // shows: on a busy machine the page and its agenda may come late, and each move starts Qt's wait again. The
+    // HUD may still have moved with a pet that was landing as it opened.
+    bool shown = false;
+    for (int rest = 2000, nudge = 0; !shown && rest <= kPatienceMs; rest *= 2, nudge = 1 - nudge) {
+        if (const std::optional<Geometry> now = geometry(m_hudWindow))
+            h = now;
+        run("xdotool", {"mousemove", QString::number(h->x + 150 + nudge), QString::number(h->y + 408)});
+        shown = waitFor(tipShows, rest);
+    }
+    EXPECT_TRUE(shown) << "no tooltip on the cut title; pointer " << run("xdotool", {"getmouselocation"}).constData();
+    if (shown) {
         EXPECT_GT(tip->width, h->width) << "the tooltip does not hold the whole title";
     }
     EXPECT_EQ(activeWindow(), m_userWindow);
