@@ -17,6 +17,9 @@ HUDPanel::HUDPanel(const QRectF& contentRect, ScreenGeometry& screen, PanelWindo
 {
     setObjectName(QStringLiteral("hudPanel"));
     setWindowTitle(QStringLiteral("Nookling HUD"));
+    // Qt shows tooltips for the active window only, and the panel is not one: a title cut in the card shows
+    // whole in its tooltip.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void HUDPanel::setHUDView(PetHUDView* view)

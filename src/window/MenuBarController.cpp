@@ -31,6 +31,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QPalette>
 #include <QMenu>
 #include <QPainter>
@@ -176,6 +177,21 @@ public:
     }
 };
 
+// The item shown in `menu`, or in a submenu it holds, whose key equivalent is `key`.
+QAction* itemWithKey(const QMenu& menu, const QKeySequence& key)
+{
+    for (QAction* item : menu.actions()) {
+        if (!item->isVisible())
+            continue;
+        if (item->shortcut() == key)
+            return item;
+        if (item->menu() && item->isEnabled())
+            if (QAction* found = itemWithKey(*item->menu(), key))
+                return found;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 MenuBarController::MenuBarController(MenuBarSources sources, QObject* parent)
@@ -202,6 +218,7 @@ void MenuBarController::setup(PetState& petState)
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("statusMenu"));
     m_menu->setStyle(m_menuStyle.get());
+    m_menu->installEventFilter(this);
     // The calendar item's tip holds a long event title whole.
     m_rowTip = std::make_unique<MenuRowTip>(*m_menu);
     m_menu->setPalette(menuPalette(m_sources.appearance.isDark()));
@@ -295,6 +312,41 @@ void MenuBarController::clearMenu()
     }
 }
 
+bool MenuBarController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress)
+        if (auto* open = qobject_cast<QMenu*>(watched);
+            open && runKeyEquivalent(*open, *static_cast<QKeyEvent*>(event)))
+            return true;
+    return QObject::eventFilter(watched, event);
+}
+
+// Qt matches an item's shortcut only through a widget that holds its menu, such as a menu bar; the tray's and the
+// pet's menu have none. So the menu that has the keys looks for the item in the whole tree itself.
+bool MenuBarController::runKeyEquivalent(QMenu& open, const QKeyEvent& press)
+{
+    QAction* item = m_menu ? itemWithKey(*m_menu, keyEquivalent(press)) : nullptr;
+    if (!item)
+        return false;
+    // As for a click: a disabled item does nothing; otherwise the menus close, the innermost first, then the item
+    // runs. A command that rebuilds the menu leaves the old items for a later turn.
+    if (item->isEnabled()) {
+        for (QMenu* menu = &open; menu; menu = qobject_cast<QMenu*>(menu->parentWidget()))
+            menu->hide();
+        item->activate(QAction::Trigger);
+    }
+    return true;
+}
+
+QKeySequence MenuBarController::keyEquivalent(const QKeyEvent& press)
+{
+    const int key = press.key();
+    Qt::KeyboardModifiers modifiers = press.modifiers() & ~Qt::KeypadModifier;
+    if (key > u' ' && key <= 0xff && !QChar(char16_t(key)).isLetter())
+        modifiers &= ~Qt::ShiftModifier;
+    return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
+}
+
 QString MenuBarController::literalMenuText(const QString& text)
 {
     return escapeAmpersands(oneLine(text));
@@ -371,6 +423,7 @@ QMenu* MenuBarController::addSubmenu(QMenu& menu, const QString& title, const QS
     auto* submenu = new QMenu(literalMenuText(title), &menu);
     submenu->setStyle(m_menuStyle.get());
     submenu->setPalette(m_menu->palette());
+    submenu->installEventFilter(this);
     if (!symbol.isEmpty()) {
         submenu->setIcon(symbolIcon(symbol));
         submenu->menuAction()->setProperty(kSymbol, symbol);
@@ -456,8 +509,8 @@ void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
             const QString text = event.formattedStartTime() + QStringLiteral(" — ") + title;
             QAction* item = nullptr;
             if (const std::optional<QUrl> link = joinableLink(event)) {
-                item = addItem(*calendarMenu, L10n::menuJoinEvent(text),
-                               QStringLiteral("openMeetingURLClicked"), &MenuBarController::openMeetingURLClicked);
+                item = addItem(*calendarMenu, L10n::menuJoinEvent(text), QStringLiteral("openMeetingURLClicked"),
+                               &MenuBarController::openMeetingURLClicked);
                 item->setData(*link);
             } else {
                 item = addInfo(*calendarMenu, text);

@@ -27,6 +27,7 @@ class ParticleManager;
 class PetState;
 class PomodoroManager;
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QStyle;
 class QSystemTrayIcon;
@@ -68,8 +69,9 @@ struct MenuBarSources
 // the puppet species and image import, the language, two preferences and quitting. One menu is kept and
 // refilled from the current state (in a later turn of the event loop after any change of the pet state or
 // the next event, coalesced, and each time it is about to show), never while it is open. A left click on
-// the paw opens the same menu; where the desktop has no tray, a right-click on the pet does. Main thread
-// only. The menu is light or dark as the desktop's appearance is, and turns with it.
+// the paw opens the same menu; where the desktop has no tray, a right-click on the pet does. While it is open,
+// the key equivalents its items show run them; closed, they do nothing. Main thread only. The menu is light
+// or dark as the desktop's appearance is, and turns with it.
 class MenuBarController : public QObject
 {
     Q_OBJECT
@@ -101,6 +103,14 @@ public:
     static QPixmap pawPixmap(int size);
     // The import file dialog: one existing image file of a type Qt can read; empty when cancelled.
     static QString runImportDialog();
+    // The key equivalent a key press stands for, as an item shows it: the key with the modifiers held, less the
+    // keypad's, and less a Shift that typed the character (Qt reports a digit or a sign as Shift made it, a
+    // letter alike with Shift and without).
+    static QKeySequence keyEquivalent(const QKeyEvent& press);
+
+protected:
+    // The open menu's keys: a key equivalent any of its items shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void scheduleRebuild();
@@ -124,6 +134,9 @@ private:
     QIcon symbolIcon(const QString& name);
     // Colours the menu and its submenus for the appearance, and redraws its symbols in them.
     void applyAppearance();
+    // Runs the item whose key equivalent `press` is, from `open` (the menu or a submenu that has the keys); false
+    // when no item shows that key.
+    bool runKeyEquivalent(QMenu& open, const QKeyEvent& press);
 
     // The commands, one per menu item.
     void summonClicked(QAction*);

@@ -259,3 +259,77 @@ TEST_F(SmallScreenHUDTest, TheHUDOpensOnTheScreenWithoutCoveringThePet)
     EXPECT_GE(h->y, 0);
     EXPECT_LE(h->y + h->height, 720);
 }
+
+namespace {
+
+// The calendar connected (without alerts) and one event in 50 minutes, whose title the agenda's row cuts.
+class AgendaHUDTest : public HUDWindowTest
+{
+protected:
+    static QString title()
+    {
+        return QStringLiteral("Quarterly planning review with the whole team, then the budget, the hiring plan and "
+                              "the offsite agenda");
+    }
+
+    void SetUp() override
+    {
+        const QString config = m_home.path() + QStringLiteral("/.config/Nookling");
+        QDir().mkpath(config);
+        QFile settings(config + QStringLiteral("/Nookling.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nNookling_CalendarConsent=true\nNookling_CalendarMonitoringEnabled=false\n");
+        settings.close();
+        const QString calendars = m_home.path() + QStringLiteral("/.local/share/Nookling/calendars");
+        QDir().mkpath(calendars);
+        const QByteArray start = QDateTime::currentDateTimeUtc()
+                                     .addSecs(50 * 60)
+                                     .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+                                     .toLatin1();
+        QFile ics(calendars + QStringLiteral("/work.ics"));
+        ASSERT_TRUE(ics.open(QIODevice::WriteOnly));
+        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:planning\r\nSUMMARY:" + title().toUtf8() +
+                  "\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        ics.close();
+        HUDWindowTest::SetUp();
+    }
+};
+
+} // namespace
+
+// The HUD is never the active window, and Qt shows tooltips for the active window only, unless told otherwise:
+// resting the pointer on the agenda's cut title shows it whole, in a tooltip wider than the HUD.
+TEST_F(AgendaHUDTest, ACutAgendaTitleShowsWholeInItsTooltip)
+{
+    QString pet;
+    ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
+    std::optional<Geometry> h = openHUD(pet);
+    ASSERT_TRUE(h) << "the HUD did not open";
+
+    // The Focus tab, second in the dock; its agenda lists the event under the breathing entry.
+    clickAt(h->x + 12 + 14 + 312 * 3 / 8, h->y + 12 + 14 + 48 + 12 + 16);
+    const QSet<QString> windows = appWindows();
+    std::optional<Geometry> tip;
+    const auto tipShows = [&] {
+        for (const QString& id : appWindows() - windows)
+            if ((tip = geometry(id)) && tip->height < 60)
+                return true;
+        return false;
+    };
+    // The pointer comes to rest on the title, and again a pixel aside, waiting longer each time, while no tooltip
+    // shows: on a busy machine the page and its agenda may come late, and each move starts Qt's wait again. The
+    // HUD may still have moved with a pet that was landing as it opened.
+    bool shown = false;
+    for (int rest = 2000, nudge = 0; !shown && rest <= kPatienceMs; rest *= 2, nudge = 1 - nudge) {
+        if (const std::optional<Geometry> now = geometry(m_hudWindow))
+            h = now;
+        run("xdotool", {"mousemove", QString::number(h->x + 150 + nudge), QString::number(h->y + 408)});
+        shown = waitFor(tipShows, rest);
+    }
+    EXPECT_TRUE(shown) << "no tooltip on the cut title; pointer " << run("xdotool", {"getmouselocation"}).constData();
+    if (shown) {
+        EXPECT_GT(tip->width, h->width) << "the tooltip does not hold the whole title";
+    }
+    EXPECT_EQ(activeWindow(), m_userWindow);
+    run("import", {"-window", "root", QStringLiteral(NOOK_ARTIFACT_DIR "/hud-agenda-tooltip.png")});
+}

@@ -15,6 +15,7 @@
 #include "support/WaitUntil.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/hud/HUDViewModel.h"
+#include "window/HUDPanel.h"
 #include "window/OnboardingWindowController.h"
 #include "window/WindowController.h"
 
@@ -28,6 +29,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPixmap>
@@ -39,6 +41,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -847,8 +850,8 @@ TEST_F(MenuBarControllerTest, ImportLoadsTheChosenImageNamedAfterTheFile)
 }
 
 // The file dialog runs an event loop of its own, in which the pet may change and the menu be rebuilt, its old
-// submenus and items deleted. Chosen by key or by mouse in the open menu, the import's submenu and item outlive
-// QMenu's dispatch of the item; the dialog comes after it, and the menu ends up current.
+// submenus and items deleted. Chosen by key, by mouse or by its key equivalent in the open menu, the import's
+// submenu and item outlive the dispatch of the item; the dialog comes after it, and the menu ends up current.
 TEST_F(MenuBarControllerTest, TheImportDialogLeavesTheMenuThatFiredItWhole)
 {
     setUpMenu();
@@ -875,9 +878,10 @@ TEST_F(MenuBarControllerTest, TheImportDialogLeavesTheMenuThatFiredItWhole)
         deletedInDialog = puppets.isNull() && item.isNull();
     };
 
-    for (const bool byMouse : {false, true}) {
-        SCOPED_TRACE(byMouse ? "by mouse" : "by key");
-        newName = byMouse ? QStringLiteral("Mochi") : QStringLiteral("Nori");
+    const std::pair<const char*, const char*> ways[] = {{"key", "Nori"}, {"mouse", "Mochi"}, {"Ctrl+I", "Kiko"}};
+    for (const auto& [way, name] : ways) {
+        SCOPED_TRACE(way);
+        newName = QString::fromLatin1(name);
         const int dialogs = fileDialogs;
         deletedInDialog = false;
         // Opening refills the menu: its items are those it has once open.
@@ -890,11 +894,13 @@ TEST_F(MenuBarControllerTest, TheImportDialogLeavesTheMenuThatFiredItWhole)
         QTest::keyClick(&menu(), Qt::Key_Right);
         ASSERT_TRUE(puppets->isVisible());
 
-        if (byMouse) {
+        if (way == std::string_view("mouse")) {
             QTest::mouseClick(puppets, Qt::LeftButton, {}, puppets->actionGeometry(item).center());
-        } else {
+        } else if (way == std::string_view("key")) {
             puppets->setActiveAction(item);
             QTest::keyClick(puppets, Qt::Key_Return);
+        } else {
+            QTest::keyClick(puppets, Qt::Key_I, Qt::ControlModifier);
         }
         EXPECT_FALSE(menu().isVisible());
         EXPECT_TRUE(puppets) << "the submenu went while it dispatched its item";
@@ -952,6 +958,117 @@ TEST_F(MenuBarControllerTest, AdoptOpensTheOnboardingWindow)
     choose(QStringLiteral("showOnboardingClicked"));
     EXPECT_NE(onboarding.window(), nullptr);
     onboarding.closeOnboarding();
+}
+
+// --- key equivalents ---
+
+TEST(MenuBarControllerKeys, AKeyPressStandsForTheKeyItsItemShows)
+{
+    struct Case
+    {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* equivalent;
+    };
+    const Case cases[] = {
+        {"plain", Qt::Key_Q, Qt::ControlModifier, "Ctrl+Q"},
+        {"keypad digit", Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier, "Ctrl+1"},
+        // Qt reports a letter alike with Shift and without: the Shift is the user's.
+        {"shifted letter", Qt::Key_Q, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+Q"},
+        // A digit reported with Shift was typed with it (the French layouts' top row).
+        {"digit typed with shift", Qt::Key_2, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+2"},
+        {"sign typed with shift", Qt::Key_Exclam, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+!"},
+        {"another modifier", Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier, "Ctrl+Alt+Q"},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(MenuBarController::keyEquivalent(press).toString(), QString::fromLatin1(c.equivalent)) << c.name;
+    }
+}
+
+// Each key equivalent the menu shows, pressed while the menu or one of its submenus is open, runs its item as a
+// click does and closes the whole menu: from the top menu, and from inside a submenu for an item of the top menu,
+// of that submenu and of another. A disabled item does nothing and the menu stays open, as does a key no item
+// shows. With the menu closed, no key runs an item.
+TEST_F(MenuBarControllerTest, KeyEquivalentsOfTheOpenMenuRunTheirItems)
+{
+    trayAvailable = false;
+    setUpMenu();
+    struct Case
+    {
+        QKeyCombination key;
+        // The item that ran, as "command" or "command:value"; none when nothing should run.
+        const char* ran;
+    };
+    const Case cases[] = {
+        {Qt::CTRL | Qt::Key_S, "summonClicked"},
+        {Qt::CTRL | Qt::Key_F, "togglePomodoro"},
+        {Qt::CTRL | Qt::Key_W, "triggerWrapUpClicked"},
+        {Qt::CTRL | Qt::Key_N, "showOnboardingClicked"},
+        {Qt::CTRL | Qt::Key_R, "triggerHydrationClicked"},
+        {Qt::CTRL | Qt::Key_B, "triggerBreathingClicked"},
+        {Qt::CTRL | Qt::Key_1, "selectSpeciesClicked:puppetCat"},
+        {Qt::CTRL | Qt::Key_2, "selectSpeciesClicked:puppetCapybara"},
+        {QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_3), "selectSpeciesClicked:puppetDragon"},
+        {Qt::CTRL | Qt::Key_4, "selectSpeciesClicked:puppetShadow"},
+        {Qt::CTRL | Qt::Key_I, "importCustomPetClicked"},
+        {Qt::CTRL | Qt::Key_Q, "quitApp"},
+        // Click-through, disabled without a tray.
+        {Qt::CTRL | Qt::Key_G, ""},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_Q, ""},
+        {Qt::CTRL | Qt::Key_5, ""},
+    };
+    for (const char* from : {"statusMenu", "puppetMenu"}) {
+        for (const Case& c : cases) {
+            const QString name = QStringLiteral("%1 from %2").arg(QKeySequence(c.key).toString(), from);
+            SCOPED_TRACE(name.toStdString());
+            // Opening refills the menu: its items are those it has once open.
+            menu().popup(QPoint(200, 200));
+            QStringList ran;
+            const std::function<void(QMenu&)> record = [&](QMenu& m) {
+                for (QAction* item : m.actions()) {
+                    QObject::connect(item, &QAction::triggered, &menu(), [&ran, item] {
+                        const QString value = item->data().toString();
+                        ran << (value.isEmpty() ? item->objectName() : item->objectName() + u':' + value);
+                    });
+                    if (item->menu())
+                        record(*item->menu());
+                }
+            };
+            record(menu());
+            auto* open = menu().findChild<QMenu*>(QString::fromLatin1(from));
+            if (!open) {
+                open = &menu();
+            } else {
+                menu().setActiveAction(open->menuAction());
+                QTest::keyClick(&menu(), Qt::Key_Right);
+            }
+            ASSERT_EQ(QApplication::activePopupWidget(), open);
+
+            QTest::keyClick(open, c.key.key(), c.key.keyboardModifiers());
+            const bool runs = *c.ran != '\0';
+            EXPECT_EQ(ran.join(u',').toStdString(), c.ran);
+            EXPECT_EQ(QApplication::activePopupWidget(), runs ? nullptr : open);
+
+            menu().hide();
+            settle();
+            onboarding.closeOnboarding();
+        }
+    }
+    // Quit, from each menu.
+    EXPECT_EQ(terminations, 2);
+
+    // Closed, the menu's keys are nobody's: not the pet's, nor the HUD's.
+    window.showHUD();
+    const PetSpecies species = pet.species();
+    for (QWidget* target : {static_cast<QWidget*>(window.panel()), static_cast<QWidget*>(window.hudPanel())}) {
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(target, Qt::Key_2, Qt::ControlModifier);
+    }
+    EXPECT_EQ(terminations, 2);
+    EXPECT_EQ(pet.species(), species);
 }
 
 // The pet's right-click opens the menu whether or not the paw sits in a tray.

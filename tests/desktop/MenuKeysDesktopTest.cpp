@@ -1,0 +1,101 @@
+// The menu's key equivalents in the real nookling, on a desktop without a tray (the menu opens from a right-click
+// on the pet): pressed while the menu or one of its submenus is open, they run their item and close the menu.
+#include "DesktopSession.h"
+
+#include <QFileInfo>
+
+namespace {
+
+class MenuKeysDesktopTest : public DesktopSession
+{
+protected:
+    void SetUp() override
+    {
+        startDesktop();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writeAdoptedPet();
+        startApp();
+    }
+
+    // The app's windows that came with the menu: the menu and its open submenus, named as the pet's is (the
+    // bubble's and the HUD's are named apart).
+    QSet<QString> menuWindows() const
+    {
+        QSet<QString> menus;
+        for (const QString& id : appWindows() - m_beforeMenu)
+            if (run("xdotool", {"getwindowname", id}).trimmed() == "Nookling")
+                menus.insert(id);
+        return menus;
+    }
+
+    // Opens the menu with a right-click on the pet standing on the floor, then takes the pointer off it.
+    void openMenu()
+    {
+        QString pet;
+        ASSERT_TRUE(waitFor([&] { return !(pet = petWindow()).isEmpty(); })) << "no pet window appeared";
+        std::optional<Geometry> g;
+        ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); })) << "the pet did not land";
+        m_beforeMenu = appWindows();
+        run("xdotool", {"mousemove", "--sync", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2),
+                        "click", "3"});
+        ASSERT_TRUE(waitFor([&] { return menuWindows().size() == 1; })) << "the menu did not open";
+        run("xdotool", {"mousemove", "--sync", "0", "0"});
+    }
+
+    // The pet as saved; null when it cannot be read.
+    std::unique_ptr<PetState> savedPet() const
+    {
+        QFile file(stateFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return nullptr;
+        try {
+            return StorageService::decode(file.readAll());
+        } catch (...) {
+            return nullptr;
+        }
+    }
+
+    void screenshot(const char* name)
+    {
+        run("import", {"-window", "root", QStringLiteral(NOOK_ARTIFACT_DIR "/") + QString::fromLatin1(name)});
+    }
+
+    QSet<QString> m_beforeMenu;
+};
+
+} // namespace
+
+TEST_F(MenuKeysDesktopTest, CtrlQWithTheMenuOpenSavesThePetAndEnds)
+{
+    openMenu();
+    if (HasFatalFailure())
+        return;
+    const QDateTime saved = QFileInfo(stateFile()).lastModified();
+    run("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
+    ASSERT_TRUE(m_app.waitForFinished(kPatienceMs)) << "the app still runs after Ctrl+Q";
+    EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_app.exitCode(), 0);
+    EXPECT_GT(QFileInfo(stateFile()).lastModified(), saved);
+    EXPECT_NE(savedPet(), nullptr);
+}
+
+TEST_F(MenuKeysDesktopTest, CtrlTwoInThePuppetsSubmenuMakesThePetACapybara)
+{
+    openMenu();
+    if (HasFatalFailure())
+        return;
+    // From the last item (Quit) up past Preferences and Language to the puppets, whose submenu opens.
+    run("xdotool", {"key", "--clearmodifiers", "Up", "Up", "Up", "Up", "Right"});
+    ASSERT_TRUE(waitFor([&] { return menuWindows().size() == 2; })) << "the puppets' submenu did not open";
+    screenshot("menu-keys-puppets.png");
+    run("xdotool", {"key", "--clearmodifiers", "ctrl+2"});
+    EXPECT_TRUE(waitFor([&] { return menuWindows().isEmpty(); })) << "the menu stayed open";
+
+    m_app.terminate();
+    ASSERT_TRUE(m_app.waitForFinished(kPatienceMs));
+    EXPECT_EQ(m_app.exitCode(), 0);
+    const std::unique_ptr<PetState> pet = savedPet();
+    ASSERT_TRUE(pet);
+    EXPECT_EQ(pet->species(), PetSpecies::puppetCapybara);
+}
