@@ -159,7 +159,6 @@ void ElidedLabel::setFullText(const QString& text)
     if (text == m_fullText && !this->text().isNull())
         return;
     m_fullText = text;
-    setToolTip(text);
     // The natural width follows the text even when what shows of it stays the same.
     updateGeometry();
     applyElision();
@@ -187,5 +186,8 @@ void ElidedLabel::applyElision()
     // Line breaks in outside text would make a second line; they show as spaces.
     QString line = m_fullText;
     line.replace(QChar::LineFeed, QChar::Space).replace(QChar::CarriageReturn, QChar::Space);
-    setText(TextFit::elided(QFontMetricsF(font()), line, std::max(0, width())));
+    const QString shown = TextFit::elided(QFontMetricsF(font()), line, std::max(0, width()));
+    setText(shown);
+    // Only a cut text has its whole in the tooltip: a whole one would repeat itself there.
+    setToolTip(shown == line ? QString() : m_fullText);
 }

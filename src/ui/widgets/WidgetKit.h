@@ -72,7 +72,7 @@ void springReveal(QWidget* widget, double response, double dampingFraction);
 } // namespace WidgetKit
 
 // One line of outside text: shown whole when it fits, otherwise cut with an ellipsis at the end. The
-// whole text stays available as `fullText()` and as the tooltip.
+// whole text stays available as `fullText()`, and as the tooltip while it is cut.
 class ElidedLabel : public QLabel
 {
 public:

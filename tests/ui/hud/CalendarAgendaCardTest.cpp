@@ -142,6 +142,15 @@ TEST_F(CalendarAgendaCardTest, OutsideTextStaysPlainAndALongTitleIsCut)
     EXPECT_LT(title->text().size(), longTitle.size());
     EXPECT_LE(title->sizeHint().height(), 2 * title->fontMetrics().height());
     EXPECT_LE(card.width(), 308);
+    // The cut title is whole in its tooltip; one that shows whole has none, also once the row is wide enough.
+    EXPECT_EQ(title->toolTip(), longTitle);
+    scene.connectCalendar({scene.event("short", 300, QStringLiteral("Standup"))});
+    EXPECT_EQ(title->text(), QStringLiteral("Standup"));
+    EXPECT_TRUE(title->toolTip().isEmpty()) << title->toolTip().toStdString();
+    title->setFullText(longTitle);
+    EXPECT_EQ(title->toolTip(), longTitle);
+    title->resize(title->sizeHint().width() + 10, title->height());
+    EXPECT_TRUE(title->toolTip().isEmpty());
 }
 
 TEST_F(CalendarAgendaCardTest, TheLanguageAndThePetsNameChangeThePromptAtOnce)
