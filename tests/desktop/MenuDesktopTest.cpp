@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -527,6 +529,30 @@ protected:
         return std::nullopt;
     }
 
+    // The highlighted row of the menu, as the screen shows it: the longest run of another colour than the
+    // menu's own down its left edge.
+    QRect activeRow(const Geometry& menu) const
+    {
+        const QImage column = screenShot(QRect(menu.x + 2, menu.y, 1, menu.height));
+        if (column.isNull())
+            return {};
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < column.height(); ++y)
+            ++counts[column.pixel(0, y)];
+        const QRgb background = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                                    return a.second < b.second;
+                                })->first;
+        int best = 0;
+        int bestEnd = 0;
+        int length = 0;
+        for (int y = 0; y < column.height(); ++y) {
+            length = column.pixel(0, y) == background ? 0 : length + 1;
+            if (length > best)
+                best = length, bestEnd = y;
+        }
+        return best == 0 ? QRect() : QRect(menu.x, menu.y + bestEnd - best + 1, menu.width, best);
+    }
+
     // Makes the calendar item active by the keys, then by the pointer, which opens its submenu over the menu.
     // Each time a tip shows that `reads` the title, on the screen and clear of its row, the pointer and the
     // open submenu, the last for 2 s. The menu and its submenu stay open; the submenu's place.
@@ -540,7 +566,7 @@ protected:
             return std::nullopt;
         EXPECT_TRUE(m->x >= 175 && m->x <= 500) << m->x;
         const QRect screen(0, 0, kWidth, kHeight);
-        // A band across the item's row, once known.
+        // The item's row, once known.
         QRect row;
         std::optional<Geometry> sub;
         const auto clear = [&] {
@@ -552,19 +578,14 @@ protected:
             return screen.contains(t) && !t.intersects(row) && !t.contains(pointer()) && offSubmenu;
         };
 
-        // By the keys: Summon, Focus (click-through is off without a tray), then the calendar item. The pointer
-        // is off the menu: the tip goes under the item's row.
+        // By the keys: Summon, Focus (click-through is off without a tray), then the calendar item.
         run("xdotool", {"key", "--clearmodifiers", "Down", "Down", "Down"});
+        EXPECT_TRUE(waitFor([&] { return (row = activeRow(*m)).height() >= 12; })) << "no row is highlighted";
         EXPECT_TRUE(waitFor(clear)) << "no tip by the keys";
         screenshotAs((QByteArray(shots) + "-keys").constData());
-        const std::optional<std::pair<QString, Geometry>> first = tip(whole);
-        if (!first)
-            return std::nullopt;
-        const int rowY = first->second.y - 10;
-        row = QRect(m->x, rowY - 5, m->width, 10);
 
         // By the pointer: its submenu opens over the menu's right end.
-        run("xdotool", {"mousemove", "--sync", QString::number(m->x + 60), QString::number(rowY)});
+        run("xdotool", {"mousemove", "--sync", QString::number(m->x + 60), QString::number(row.center().y())});
         EXPECT_TRUE(waitFor([&] { return (sub = laidOverSubmenu(whole)).has_value(); })) << "the submenu did not open";
         if (!sub)
             return std::nullopt;
