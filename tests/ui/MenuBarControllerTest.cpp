@@ -540,9 +540,9 @@ TEST_F(MenuBarControllerTest, OutsideTextShowsLiterally)
 }
 
 // A long event title is cut: past a title of ordinary length, which shows whole, the menus grow no wider. Where
-// it is cut, the Join item's tooltip holds it whole, and the calendar item's tip as far as a few lines go. It is
-// cut before its ampersands are escaped.
-TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
+// it is cut, the Join item's tooltip and the calendar item's tip hold it whole, or as far as a few lines go. It
+// is cut before its ampersands are escaped.
+TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithItsWholeTextInTheTooltipAndTheTip)
 {
     const QString ordinary = QStringLiteral("Q3 planning & budget review with the whole design team today");
     ASSERT_EQ(ordinary.size(), 60);
@@ -582,15 +582,18 @@ TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
                 // Every ampersand escaped: none is lost as a mnemonic.
                 EXPECT_EQ(MenuBarController::literalMenuText(text), item->text()) << lang;
             }
-            // Whole where it takes a few lines, else cut.
-            const QString tip = tipWhileActive(7);
-            if (title.size() <= 100) {
-                EXPECT_EQ(tip, title) << lang;
-            } else {
-                EXPECT_TRUE(tip.endsWith(u'…') && title.startsWith(tip.chopped(1)))
-                    << lang << ": " << tip.toStdString();
+            // Whole where it takes a few lines, else cut after them: in the tip and in the tooltip, in lines.
+            QString tooltip = QTextDocumentFragment::fromHtml(titleItems()[1]->toolTip()).toPlainText();
+            EXPECT_LE(tooltip.count(u'\n'), MenuRowTip::kLines - 1) << lang;
+            tooltip.remove(u'\n');
+            for (const QString& shown : {tipWhileActive(7), tooltip}) {
+                if (title.size() <= 100) {
+                    EXPECT_EQ(shown, title) << lang;
+                } else {
+                    EXPECT_TRUE(shown.endsWith(u'…') && title.startsWith(shown.chopped(1)))
+                        << lang << ": " << shown.toStdString();
+                }
             }
-            EXPECT_EQ(QTextDocumentFragment::fromHtml(titleItems()[1]->toolTip()).toPlainText(), title) << lang;
         }
         // 100 characters or 500 of the same words: the same width.
         EXPECT_EQ(longWidths[0], longWidths[1]) << lang;
