@@ -17,8 +17,9 @@ class QMenu;
 // is the active one, whether the pointer or the keys made it so, also while the row's submenu is open, and
 // goes as soon as another row is active (in the menu or in that submenu), no row is, or the menu closes. It
 // shows at most kLines lines, the last cut with "…" where the text goes on. It never covers its row, the
-// pointer or the row's open submenu (placed again as that submenu opens, moves or closes); the pointer passes
-// through it. The window is named after the text it shows. Main thread only.
+// pointer or the row's open submenu (placed again as that submenu opens, moves or closes), and does not show
+// where it cannot keep clear of them; the pointer passes through it. The window is named after the text it
+// shows. Main thread only.
 class MenuRowTip : public QWidget
 {
     Q_OBJECT
@@ -40,10 +41,11 @@ public:
     // The row the tip shows for; null while it is hidden.
     QAction* row() const { return isVisible() ? m_row.data() : nullptr; }
 
-    // Where the tip for a row at `row` on `screen` goes, clear of everything in `avoid` (global coordinates):
-    // under the row, else above it and above what lies across the row (a submenu laid over the menu); along the
-    // whole row, else along the wider part of it that what lies across it leaves free, when that is at least
-    // half the row. `sizeAt` gives the tip's size when it may be at most that wide. Null where no place is clear.
+    // Where the tip for a row at `row` on `screen` goes, clear of everything in `avoid` (global coordinates).
+    // Under the row, along the whole row, or else along the wider part of it that what lies across the row (a
+    // submenu laid over the menu) leaves free, when that is at least half the row; failing both, the same above
+    // the row and above what lies across it. `sizeAt` gives the tip's size when it may be at most that wide.
+    // Null where no place is clear.
     static QRect placement(const QRect& row, const std::function<QSize(int width)>& sizeAt, const QRect& screen,
                            const QList<QRect>& avoid);
 
