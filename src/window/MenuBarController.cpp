@@ -461,8 +461,8 @@ void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
             const QString text = event.formattedStartTime() + QStringLiteral(" — ") + title;
             QAction* item = nullptr;
             if (const std::optional<QUrl> link = joinableLink(event)) {
-                item = addItem(*calendarMenu, L10n::menuJoinEvent(text), QStringLiteral("openMeetingURLClicked"),
-                               &MenuBarController::openMeetingURLClicked);
+                item = addItem(*calendarMenu, L10n::menuJoinEvent(text),
+                               QStringLiteral("openMeetingURLClicked"), &MenuBarController::openMeetingURLClicked);
                 item->setData(*link);
             } else {
                 item = addInfo(*calendarMenu, text);
