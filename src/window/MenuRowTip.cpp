@@ -126,7 +126,8 @@ QRect MenuRowTip::placement(const QRect& row, const std::function<QSize(int)>& s
 
 MenuRowTip::Lines MenuRowTip::layOut(const QString& text, const QFont& font, qreal width)
 {
-    // No character shown is narrower than a pixel, so the rest of a longer text is not laid out.
+    // A line holds no more characters than it is pixels wide (but for blank-width ones, which the cut then
+    // shortens): the rest of a longer text is not laid out.
     const QString head = text.left(qsizetype(kLines) * (static_cast<qsizetype>(width) + 1));
     QTextLayout layout(head, font);
     QTextOption option;
