@@ -469,19 +469,48 @@ protected:
         return at;
     }
 
-    // Carries the pet to the left half of the screen and, once it stands there, opens the menu with a
-    // right-click on it, its left edge between x 200 and 470; then takes the pointer off it. The menu's window.
+    // Carries the pet to the left half of the screen (again while it stands elsewhere) and, once it stands
+    // there, opens the menu with a right-click on it, its left edge between x 200 and 470; then takes the
+    // pointer off it. The menu's window.
     QString openMenuMidScreen()
     {
         QString pet;
-        std::optional<Geometry> g;
-        if (!waitFor([&] { return !(pet = petWindow()).isEmpty() && (g = geometry(pet)) && landed(*g); }))
+        if (!waitFor([&] { return !(pet = petWindow()).isEmpty(); })) {
+            ADD_FAILURE() << "no pet window appeared";
             return {};
-        const int cx = g->x + kPanel / 2;
-        const int cy = g->y + kPanel / 2;
-        QStringList drag{"mousemove", QString::number(cx), QString::number(cy), "sleep", "0.2", "mousedown", "1"};
+        }
+        QPoint at;
+        const bool there = waitFor(
+            [&] {
+                const std::optional<Geometry> g = geometry(pet);
+                if (!g || !landed(*g))
+                    return false;
+                at = QPoint(g->x + kPanel / 2, g->y + kPanel / 2);
+                if (at.x() >= 200 && at.x() <= 470)
+                    return true;
+                carry(at, 335);
+                return false;
+            },
+            2 * kPatienceMs);
+        if (!there) {
+            ADD_FAILURE() << "the pet did not come to stand mid-screen";
+            return {};
+        }
+        m_before = appWindows();
+        m_menu = rightClickForTheMenu(at);
+        if (m_menu.isEmpty())
+            ADD_FAILURE() << "no menu opened from a right-click on the pet at x " << at.x();
+        return m_menu;
+    }
+
+    // Drags the pet by `from` up and over to `x`, and lets it drop there.
+    void carry(QPoint from, int x)
+    {
+        QStringList drag{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2", "mousedown",
+                         "1"};
         for (int i = 1; i <= 10; ++i)
-            drag << "mousemove" << QString::number(cx + (335 - cx) * i / 10) << QString::number(cy - 20 * i) << "sleep"
+            drag << "mousemove" << QString::number(from.x() + (x - from.x()) * i / 10)
+                 << QString::number(from.y() - 20 * i) << "sleep"
                  << "0.02";
         // Still before it is let go, so it drops rather than being thrown.
         drag << "sleep"
@@ -489,18 +518,6 @@ protected:
              << "mouseup"
              << "1";
         run("xdotool", drag);
-        m_before = appWindows();
-        // It may walk once it has landed: it is clicked where it stands while that is still mid-screen.
-        QPoint at;
-        if (!waitFor([&] {
-                if (!(g = geometry(pet)) || !landed(*g))
-                    return false;
-                at = QPoint(g->x + kPanel / 2, g->y + kPanel / 2);
-                return at.x() >= 200 && at.x() <= 470;
-            }))
-            return {};
-        m_menu = rightClickForTheMenu(at);
-        return m_menu;
     }
 
     // The windows that came after the menu: the tip, named after the start of `whole`, and the submenu.
@@ -580,15 +597,27 @@ protected:
 
         // By the keys: Summon, Focus (click-through is off without a tray), then the calendar item.
         run("xdotool", {"key", "--clearmodifiers", "Down", "Down", "Down"});
-        EXPECT_TRUE(waitFor([&] { return (row = activeRow(*m)).height() >= 12; })) << "no row is highlighted";
-        EXPECT_TRUE(waitFor(clear)) << "no tip by the keys";
+        // Once a tip shows, the item is the active row: its highlight is the one seen twice running from then.
+        QRect seen;
+        EXPECT_TRUE(waitFor([&] {
+            if (!tip(whole))
+                return false;
+            const QRect band = activeRow(*m);
+            const bool settled = band.height() >= 12 && band == seen;
+            seen = band;
+            return settled;
+        })) << "no tip, or no row highlighted, by the keys";
+        row = seen;
+        EXPECT_TRUE(waitFor(clear)) << "no tip clear of its row and the pointer by the keys";
         screenshotAs((QByteArray(shots) + "-keys").constData());
 
         // By the pointer: its submenu opens over the menu's right end.
         run("xdotool", {"mousemove", "--sync", QString::number(m->x + 60), QString::number(row.center().y())});
         EXPECT_TRUE(waitFor([&] { return (sub = laidOverSubmenu(whole)).has_value(); })) << "the submenu did not open";
-        if (!sub)
+        if (!sub) {
+            screenshotAs((QByteArray(shots) + "-no-submenu").constData());
             return std::nullopt;
+        }
         EXPECT_LT(sub->x, m->x + m->width) << "the submenu opened beside the menu";
         EXPECT_TRUE(waitFor(clear)) << "no tip clear of the submenu";
         EXPECT_TRUE(holdsFor(clear, 2000)) << "the tip did not stay clear of the submenu";
