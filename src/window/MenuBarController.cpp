@@ -40,6 +40,7 @@
 #include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -94,11 +95,15 @@ QString fittedTitle(const QString& title, const QFont& font)
     return metrics.elidedText(oneLine(title), Qt::ElideRight, metrics.averageCharWidth() * kTitleChars);
 }
 
-// Where the item shows the title cut, its tooltip holds it whole (as plain text, wrapped).
-void showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted)
+// Where the item shows the title cut, its tooltip holds it in the lines a row tip shows (as plain text, as wide
+// as titles are cut at): whole, or as far as a few lines go.
+void showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted, const QFont& font)
 {
-    if (fitted != oneLine(title))
-        item.setToolTip(Qt::convertFromPlainText(oneLine(title), Qt::WhiteSpaceNormal));
+    if (fitted == oneLine(title))
+        return;
+    const qreal width = QFontMetrics(font).averageCharWidth() * kTitleChars;
+    const QStringList lines = MenuRowTip::layOut(oneLine(title), QToolTip::font(), width).lines;
+    item.setToolTip(Qt::convertFromPlainText(lines.join(u'\n'), Qt::WhiteSpacePre));
 }
 
 QString calendarTitle(const std::optional<CalendarEventItem>& next, const QString& title, const QDateTime& now,
@@ -515,7 +520,7 @@ void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
             } else {
                 item = addInfo(*calendarMenu, text);
             }
-            showWholeTitleOnHover(*item, event.title, title);
+            showWholeTitleOnHover(*item, event.title, title, font);
         }
     } else {
         addItem(*calendarMenu, L10n::menuConnectCalendar(l), QStringLiteral("connectCalendarClicked"),

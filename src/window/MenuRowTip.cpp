@@ -1,26 +1,69 @@
 #include "MenuRowTip.h"
 
-#include <QAbstractTextDocumentLayout>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <QAction>
+#include <QCursor>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QScreen>
 #include <QStyleOptionFrame>
 #include <QStylePainter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <QToolTip>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
 constexpr char kTextProperty[] = "nookRowTip";
 // Between the text and the tip's frame.
 constexpr int kPadding = 3;
-// Between the row's ends and the tip's, and between the row and the tip.
+// Between the row's ends and the tip's.
 constexpr int kInset = 4;
+// Between the tip and its row or what it keeps clear of.
 constexpr int kGap = 2;
+
+bool liesAcross(const QRect& r, const QRect& row)
+{
+    return r.intersects(row) && r.top() <= row.top() && r.bottom() >= row.bottom();
+}
+
+// The widest stretch of the row's span [left, right] outside what lies across the row; none if nothing does.
+std::optional<std::pair<int, int>> freePart(const QRect& row, int left, int right, const QList<QRect>& avoid)
+{
+    QList<QRect> across;
+    for (const QRect& r : avoid)
+        if (liesAcross(r, row))
+            across.append(r);
+    if (across.isEmpty())
+        return std::nullopt;
+    std::sort(across.begin(), across.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    std::pair<int, int> widest{left, left - 1};
+    int from = left;
+    const auto consider = [&](int to) {
+        if (to - from > widest.second - widest.first)
+            widest = {from, to};
+    };
+    for (const QRect& r : across) {
+        consider(std::min(right, r.left() - 1 - kGap));
+        from = std::max(from, r.right() + 1 + kGap);
+    }
+    consider(right);
+    return widest;
+}
+
+qreal widthWithoutTrailingBlanks(const QString& line, const QFontMetricsF& metrics)
+{
+    qsizetype end = line.size();
+    while (end > 0 && line[end - 1].isSpace())
+        --end;
+    return metrics.horizontalAdvance(line.left(end));
+}
 
 } // namespace
 
@@ -31,12 +74,6 @@ MenuRowTip::MenuRowTip(QMenu& menu) : QWidget(nullptr, Qt::ToolTip | Qt::WindowT
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setPalette(QToolTip::palette());
     setFont(QToolTip::font());
-    // A title of one long word is broken too, rather than cut at the tip's edge.
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_text.setDefaultTextOption(option);
-    m_text.setDocumentMargin(kPadding);
-    m_text.setUndoRedoEnabled(false);
     follow(menu);
 }
 
@@ -57,31 +94,83 @@ QString MenuRowTip::text(const QAction& row)
     return row.property(kTextProperty).toString();
 }
 
-QRect MenuRowTip::placement(const QRect& row, const QSize& size, const QRect& screen)
+QRect MenuRowTip::placement(const QRect& row, const std::function<QSize(int)>& sizeAt, const QRect& screen,
+                            const QList<QRect>& avoid)
 {
-    QRect tip(QPoint(row.left(), row.bottom() + 1 + kGap), size);
-    if (tip.bottom() > screen.bottom())
-        tip.moveBottom(row.top() - 1 - kGap);
-    tip.moveTop(std::max(tip.top(), screen.top()));
-    tip.moveRight(std::min(tip.right(), screen.right()));
-    tip.moveLeft(std::max(tip.left(), screen.left()));
-    return tip;
+    const int left = std::max(row.left(), screen.left());
+    const int right = std::min(row.right(), screen.right());
+    std::vector<std::pair<int, int>> spans{{left, right}};
+    // A part much narrower than the row would show little of the text on each line.
+    if (const auto part = freePart(row, left, right, avoid); part && 2 * (part->second - part->first) >= right - left)
+        spans.push_back(*part);
+    for (const bool below : {true, false}) {
+        for (const auto& [from, to] : spans) {
+            const QSize size = sizeAt(to - from + 1);
+            int top = row.bottom() + 1 + kGap;
+            if (!below) {
+                int bottom = row.top();
+                for (const QRect& r : avoid)
+                    if (liesAcross(r, row) && r.left() <= to && r.right() >= from)
+                        bottom = std::min(bottom, r.top());
+                top = bottom - kGap - size.height();
+            }
+            const QRect tip(QPoint(from, top), size);
+            const bool clear =
+                std::none_of(avoid.begin(), avoid.end(), [&](const QRect& r) { return r.intersects(tip); });
+            if (clear && screen.contains(tip))
+                return tip;
+        }
+    }
+    return {};
 }
 
-// Input and a submenu that opens or closes may change which row is active; the menu has handled the input
-// when the refresh runs.
+MenuRowTip::Lines MenuRowTip::layOut(const QString& text, const QFont& font, qreal width)
+{
+    // A line holds no more characters than it is pixels wide (but for blank-width ones, which the cut then
+    // shortens): the rest of a longer text is not laid out.
+    const QString head = text.left(qsizetype(kLines) * (static_cast<qsizetype>(width) + 1));
+    QTextLayout layout(head, font);
+    QTextOption option;
+    // A title of one long word is broken too, rather than cut at the tip's edge.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    Lines laid;
+    int lastStart = 0;
+    int end = 0;
+    layout.beginLayout();
+    while (laid.lines.size() < kLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lastStart = line.textStart();
+        end = lastStart + line.textLength();
+        laid.lines.append(head.mid(lastStart, line.textLength()));
+    }
+    layout.endLayout();
+    const QFontMetricsF metrics(font);
+    if (end < text.size() && !laid.lines.isEmpty())
+        laid.lines.last() = metrics.elidedText(head.mid(lastStart) + u'…', Qt::ElideRight, width);
+    for (const QString& line : laid.lines)
+        laid.width = std::max(laid.width, widthWithoutTrailingBlanks(line, metrics));
+    return laid;
+}
+
+// Input, and a submenu that opens, closes or moves, may change which row is active and what the tip must keep
+// clear of; the menu has handled the input when the refresh runs.
 bool MenuRowTip::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Hide:
         if (watched == &m_menu) {
-            m_row = nullptr;
-            hide();
+            hideTip();
             break;
         }
         scheduleRefresh();
         break;
     case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
     case QEvent::Leave:
     case QEvent::MouseMove:
     case QEvent::KeyPress:
@@ -101,6 +190,14 @@ void MenuRowTip::scheduleRefresh()
     QMetaObject::invokeMethod(this, &MenuRowTip::refresh, Qt::QueuedConnection);
 }
 
+void MenuRowTip::hideTip()
+{
+    m_row = nullptr;
+    m_laidOut.clear();
+    m_shown.clear();
+    hide();
+}
+
 void MenuRowTip::refresh()
 {
     m_refreshScheduled = false;
@@ -112,34 +209,51 @@ void MenuRowTip::refresh()
         row = menu->activeAction();
     }
     if (!row || text(*row).isEmpty()) {
-        m_row = nullptr;
+        hideTip();
+        return;
+    }
+    if (row != m_row) {
+        m_row = row;
+        m_text = text(*row);
+        m_laidOut.clear();
+    }
+    const QRect local = menu->actionGeometry(row).adjusted(kInset, 0, -kInset, 0);
+    // Clear of the row's open submenu and of the pointer, wherever the keys left it.
+    QList<QRect> avoid{QRect(QCursor::pos(), QSize(1, 1))};
+    if (row->menu() && row->menu()->isVisible())
+        avoid.append(row->menu()->geometry());
+    const QRect place = placement(
+        QRect(menu->mapToGlobal(local.topLeft()), local.size()), [this](int width) { return laidOut(width).size; },
+        menu->screen()->geometry(), avoid);
+    if (place.isNull()) {
         hide();
         return;
     }
-    if (row != m_row || !isVisible())
-        showFor(*menu, *row);
+    // The lines of the width chosen.
+    const auto chosen = std::find_if(m_laidOut.begin(), m_laidOut.end(),
+                                     [&](const auto& laid) { return laid.second.size == place.size(); });
+    if (chosen->second.lines != m_shown) {
+        m_shown = chosen->second.lines;
+        setWindowTitle(m_shown.join(QString()));
+        update();
+    }
+    setGeometry(place);
+    if (!isVisible()) {
+        show();
+        raise();
+    }
 }
 
-void MenuRowTip::showFor(QMenu& menu, QAction& row)
+const MenuRowTip::Laid& MenuRowTip::laidOut(int width)
 {
-    m_row = &row;
-    const QString shown = text(row);
-    const QRect local = menu.actionGeometry(&row).adjusted(kInset, 0, -kInset, 0);
-    const QRect area(menu.mapToGlobal(local.topLeft()), local.size());
-    const int frame = style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this);
-    m_text.setDefaultFont(font());
-    m_text.setPlainText(shown);
-    m_text.setTextWidth(-1);
-    const qreal widest = std::max(1, area.width() - 2 * frame);
-    if (m_text.size().width() > widest)
-        m_text.setTextWidth(widest);
-    const QSize size(static_cast<int>(std::ceil(m_text.size().width())) + 2 * frame,
-                     static_cast<int>(std::ceil(m_text.size().height())) + 2 * frame);
-    setWindowTitle(shown);
-    setGeometry(placement(area, size, menu.screen()->geometry()));
-    show();
-    raise();
-    update();
+    if (const auto found = m_laidOut.find(width); found != m_laidOut.end())
+        return found->second;
+    const int margin = style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this) + kPadding;
+    Lines lines = layOut(m_text, font(), std::max(1, width - 2 * margin));
+    const qreal height = lines.lines.size() * QFontMetricsF(font()).lineSpacing();
+    const QSize size(static_cast<int>(std::ceil(lines.width)) + 2 * margin,
+                     static_cast<int>(std::ceil(height)) + 2 * margin);
+    return m_laidOut.emplace(width, Laid{std::move(lines.lines), size}).first->second;
 }
 
 void MenuRowTip::paintEvent(QPaintEvent*)
@@ -148,10 +262,9 @@ void MenuRowTip::paintEvent(QPaintEvent*)
     QStyleOptionFrame option;
     option.initFrom(this);
     painter.drawPrimitive(QStyle::PE_PanelTipLabel, option);
-    const int frame = style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this);
-    painter.translate(frame, frame);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette = palette();
-    context.palette.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));
-    m_text.documentLayout()->draw(&painter, context);
+    const int margin = style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, this) + kPadding;
+    const QFontMetricsF metrics(font());
+    painter.setPen(palette().color(QPalette::ToolTipText));
+    for (qsizetype i = 0; i < m_shown.size(); ++i)
+        painter.drawText(QPointF(margin, margin + metrics.ascent() + i * metrics.lineSpacing()), m_shown[i]);
 }

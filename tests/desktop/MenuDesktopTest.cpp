@@ -4,8 +4,10 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -248,16 +250,17 @@ namespace {
 class CalendarTipDesktopTest : public MenuDesktopTest, public ::testing::WithParamInterface<AppLanguage>
 {
 protected:
-    static QString title()
+    // The title at most `size` characters long (without a blank at its end).
+    static QString title(qsizetype size = 200)
     {
         QString text;
-        while (text.size() < 500)
+        while (text.size() < size)
             text += QStringLiteral("Quarterly planning review with the whole team ");
-        return text.left(500).trimmed();
+        return text.left(size).trimmed();
     }
 
     // The adopted pet in the language, the calendar connected (without alerts) and one event in 50 minutes.
-    void writePetAndCalendar()
+    void writePetAndCalendar(const QString& eventTitle = title())
     {
         writeAdoptedPet();
         QFile file(stateFile());
@@ -284,7 +287,7 @@ protected:
                                      .toLatin1();
         QFile ics(calendars + QStringLiteral("/work.ics"));
         ASSERT_TRUE(ics.open(QIODevice::WriteOnly));
-        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:planning\r\nSUMMARY:" + title().toUtf8() +
+        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:planning\r\nSUMMARY:" + eventTitle.toUtf8() +
                   "\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     }
 
@@ -299,8 +302,13 @@ protected:
         if (!waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); }))
             return {};
         m_before = appWindows();
-        run("xdotool", {"mousemove", "--sync", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2),
-                        "click", "3"});
+        return rightClickForTheMenu(QPoint(g->x + kPanel / 2, g->y + kPanel / 2));
+    }
+
+    // Opens the menu with a right-click at `at` on the pet, then takes the pointer off it; the menu's window.
+    QString rightClickForTheMenu(QPoint at)
+    {
+        run("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "3"});
         QString menu;
         waitFor([&] {
             menu = newWindow(m_before, [](const Geometry& m) { return m.width > 150 && m.height > 200; });
@@ -422,6 +430,240 @@ TEST_P(CalendarTipDesktopTest, TheCalendarItemsWholeTitleShowsWhileItIsActiveOnl
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, CalendarTipDesktopTest, ::testing::Values(AppLanguage::en, AppLanguage::id),
+                         [](const ::testing::TestParamInfo<AppLanguage>& info) {
+                             return rawValue(info.param).toStdString();
+                         });
+
+namespace {
+
+// The same menu on a 1280x800 screen, opened where its calendar submenu (about 500 px) fits on neither side of
+// it, so that the submenu is laid over the menu's right end, along the calendar item.
+class MidScreenTipDesktopTest : public CalendarTipDesktopTest
+{
+protected:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 800;
+
+    void startWithEvent(const QString& eventTitle)
+    {
+        startDesktop({.width = kWidth, .height = kHeight});
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writePetAndCalendar(eventTitle);
+        if (HasFatalFailure())
+            return;
+        startApp();
+    }
+
+    static bool landed(const Geometry& g) { return g.y >= kHeight - kPanel - 2 && g.y <= kHeight - kPanel; }
+
+    QPoint pointer() const
+    {
+        QPoint at;
+        for (const QByteArray& line : run("xdotool", {"getmouselocation", "--shell"}).split('\n')) {
+            if (line.startsWith("X="))
+                at.setX(line.mid(2).toInt());
+            else if (line.startsWith("Y="))
+                at.setY(line.mid(2).toInt());
+        }
+        return at;
+    }
+
+    // Carries the pet to the left half of the screen (again while it stands elsewhere) and, once it stands
+    // there, opens the menu with a right-click on it, its left edge between x 200 and 470; then takes the
+    // pointer off it. The menu's window.
+    QString openMenuMidScreen()
+    {
+        QString pet;
+        if (!waitFor([&] { return !(pet = petWindow()).isEmpty(); })) {
+            ADD_FAILURE() << "no pet window appeared";
+            return {};
+        }
+        QPoint at;
+        const bool there = waitFor(
+            [&] {
+                const std::optional<Geometry> g = geometry(pet);
+                if (!g || !landed(*g))
+                    return false;
+                at = QPoint(g->x + kPanel / 2, g->y + kPanel / 2);
+                if (at.x() >= 200 && at.x() <= 470)
+                    return true;
+                carry(at, 335);
+                return false;
+            },
+            2 * kPatienceMs);
+        if (!there) {
+            ADD_FAILURE() << "the pet did not come to stand mid-screen";
+            return {};
+        }
+        m_before = appWindows();
+        m_menu = rightClickForTheMenu(at);
+        if (m_menu.isEmpty())
+            ADD_FAILURE() << "no menu opened from a right-click on the pet at x " << at.x();
+        return m_menu;
+    }
+
+    // Drags the pet by `from` up and over to `x`, and lets it drop there.
+    void carry(QPoint from, int x)
+    {
+        QStringList drag{"mousemove", QString::number(from.x()), QString::number(from.y()), "sleep", "0.2", "mousedown",
+                         "1"};
+        for (int i = 1; i <= 10; ++i)
+            drag << "mousemove" << QString::number(from.x() + (x - from.x()) * i / 10)
+                 << QString::number(from.y() - 20 * i) << "sleep"
+                 << "0.02";
+        // Still before it is let go, so it drops rather than being thrown.
+        drag << "sleep"
+             << "0.3"
+             << "mouseup"
+             << "1";
+        run("xdotool", drag);
+    }
+
+    // The windows that came after the menu: the tip, named after the start of `whole`, and the submenu.
+    std::optional<std::pair<QString, Geometry>> tip(const QString& whole) const
+    {
+        for (const QString& id : appWindows()) {
+            if (m_before.contains(id))
+                continue;
+            const QString name = QString::fromUtf8(run("xdotool", {"getwindowname", id})).trimmed();
+            if (name.startsWith(whole.left(30)))
+                if (const std::optional<Geometry> g = geometry(id))
+                    return std::pair{name, *g};
+        }
+        return std::nullopt;
+    }
+    std::optional<Geometry> laidOverSubmenu(const QString& whole) const
+    {
+        for (const QString& id : appWindows()) {
+            if (m_before.contains(id))
+                continue;
+            const std::optional<Geometry> g = geometry(id);
+            if (g && g->height > 40 &&
+                !QString::fromUtf8(run("xdotool", {"getwindowname", id})).trimmed().startsWith(whole.left(30)))
+                return g;
+        }
+        return std::nullopt;
+    }
+
+    // The highlighted row of the menu, as the screen shows it: the longest run of another colour than the
+    // menu's own down its left edge.
+    QRect activeRow(const Geometry& menu) const
+    {
+        const QImage column = screenShot(QRect(menu.x + 2, menu.y, 1, menu.height));
+        if (column.isNull())
+            return {};
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < column.height(); ++y)
+            ++counts[column.pixel(0, y)];
+        const QRgb background = std::max_element(counts.keyValueBegin(), counts.keyValueEnd(), [](auto a, auto b) {
+                                    return a.second < b.second;
+                                })->first;
+        int best = 0;
+        int bestEnd = 0;
+        int length = 0;
+        for (int y = 0; y < column.height(); ++y) {
+            length = column.pixel(0, y) == background ? 0 : length + 1;
+            if (length > best)
+                best = length, bestEnd = y;
+        }
+        return best == 0 ? QRect() : QRect(menu.x, menu.y + bestEnd - best + 1, menu.width, best);
+    }
+
+    // Makes the calendar item active by the keys, then by the pointer, which opens its submenu over the menu.
+    // Each time a tip shows that `reads` the title, on the screen and clear of its row, the pointer and the
+    // open submenu, the last for 2 s. The menu and its submenu stay open; the submenu's place.
+    std::optional<Geometry> reachTheCalendarItem(const QString& whole, const std::function<bool(const QString&)>& reads,
+                                                 const char* shots)
+    {
+        const QString menu = openMenuMidScreen();
+        EXPECT_FALSE(menu.isEmpty()) << "the menu did not open mid-screen";
+        const std::optional<Geometry> m = menu.isEmpty() ? std::nullopt : geometry(menu);
+        if (!m)
+            return std::nullopt;
+        EXPECT_TRUE(m->x >= 175 && m->x <= 500) << m->x;
+        const QRect screen(0, 0, kWidth, kHeight);
+        // The item's row, once known.
+        QRect row;
+        std::optional<Geometry> sub;
+        const auto clear = [&] {
+            const std::optional<std::pair<QString, Geometry>> shown = tip(whole);
+            if (!shown || !reads(shown->first))
+                return false;
+            const QRect t(shown->second.x, shown->second.y, shown->second.width, shown->second.height);
+            const bool offSubmenu = !sub || !t.intersects(QRect(sub->x, sub->y, sub->width, sub->height));
+            return screen.contains(t) && !t.intersects(row) && !t.contains(pointer()) && offSubmenu;
+        };
+
+        // By the keys: Summon, Focus (click-through is off without a tray), then the calendar item.
+        run("xdotool", {"key", "--clearmodifiers", "Down", "Down", "Down"});
+        // Once a tip shows, the item is the active row: its highlight is the one seen twice running from then.
+        QRect seen;
+        EXPECT_TRUE(waitFor([&] {
+            if (!tip(whole))
+                return false;
+            const QRect band = activeRow(*m);
+            const bool settled = band.height() >= 12 && band == seen;
+            seen = band;
+            return settled;
+        })) << "no tip, or no row highlighted, by the keys";
+        row = seen;
+        EXPECT_TRUE(waitFor(clear)) << "no tip clear of its row and the pointer by the keys";
+        screenshotAs((QByteArray(shots) + "-keys").constData());
+
+        // By the pointer: its submenu opens over the menu's right end.
+        run("xdotool", {"mousemove", "--sync", QString::number(m->x + 60), QString::number(row.center().y())});
+        EXPECT_TRUE(waitFor([&] { return (sub = laidOverSubmenu(whole)).has_value(); })) << "the submenu did not open";
+        if (!sub) {
+            screenshotAs((QByteArray(shots) + "-no-submenu").constData());
+            return std::nullopt;
+        }
+        EXPECT_LT(sub->x, m->x + m->width) << "the submenu opened beside the menu";
+        EXPECT_TRUE(waitFor(clear)) << "no tip clear of the submenu";
+        EXPECT_TRUE(holdsFor(clear, 2000)) << "the tip did not stay clear of the submenu";
+        screenshotAs((QByteArray(shots) + "-pointer").constData());
+        return sub;
+    }
+
+    QString m_menu;
+};
+
+} // namespace
+
+// The whole title of ordinary length shows in the tip, and the submenu laid over the menu leaves it whole.
+TEST_P(MidScreenTipDesktopTest, TheWholeTitleShowsApartFromTheSubmenuLaidOverTheMenu)
+{
+    const QString whole = title(120);
+    startWithEvent(whole);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    reachTheCalendarItem(
+        whole, [&](const QString& name) { return name == whole; }, "mid-screen");
+    run("xdotool", {"key", "--clearmodifiers", "Escape", "Escape"});
+}
+
+// A title of thousands of characters shows cut after a few lines, off its row and the pointer; the row stays
+// usable by the pointer: its submenu opens, and a click in it runs its command.
+TEST_P(MidScreenTipDesktopTest, AFarTooLongTitleShowsCutAndLeavesItsRowUsable)
+{
+    const QString whole = title(5600);
+    startWithEvent(whole);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const std::optional<Geometry> sub = reachTheCalendarItem(
+        whole,
+        [&](const QString& name) {
+            return name.endsWith(u'…') && whole.startsWith(name.chopped(1)) && name.size() < 1000;
+        },
+        "far-too-long");
+    ASSERT_TRUE(sub);
+    // Refresh Calendar, the submenu's last row, closes the menu.
+    run("xdotool", {"mousemove", "--sync", QString::number(sub->x + 60), QString::number(sub->y + sub->height - 14),
+                    "sleep", "0.3", "click", "1"});
+    EXPECT_TRUE(waitFor([&] { return !appWindows().contains(m_menu); })) << "the menu stayed open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MidScreenTipDesktopTest, ::testing::Values(AppLanguage::en, AppLanguage::id),
                          [](const ::testing::TestParamInfo<AppLanguage>& info) {
                              return rawValue(info.param).toStdString();
                          });

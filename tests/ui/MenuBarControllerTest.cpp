@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -34,13 +35,17 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -160,6 +165,25 @@ public:
         menu().hide();
         settle();
         return texts.join(u'|');
+    }
+
+    // The one tip on the screen, for `row` of the open menu, when it lies on the screen clear of its row, the
+    // pointer and the row's open submenu; where it is.
+    std::optional<QRect> clearTipOf(QAction& row, const std::string& when)
+    {
+        const std::vector<ShownTip> tips = shownTips();
+        EXPECT_EQ(tips.size(), 1u) << when;
+        if (tips.size() != 1)
+            return std::nullopt;
+        const QRect tip = tips[0].geometry;
+        const QRect local = menu().actionGeometry(&row);
+        EXPECT_FALSE(tip.intersects(QRect(menu().mapToGlobal(local.topLeft()), local.size()))) << when;
+        EXPECT_FALSE(tip.contains(QCursor::pos())) << when;
+        EXPECT_TRUE(menu().screen()->geometry().contains(tip)) << when;
+        if (row.menu() && row.menu()->isVisible()) {
+            EXPECT_FALSE(tip.intersects(row.menu()->geometry())) << when;
+        }
+        return tip;
     }
 
     void choose(const QString& command, int nth = 0)
@@ -519,9 +543,9 @@ TEST_F(MenuBarControllerTest, OutsideTextShowsLiterally)
 }
 
 // A long event title is cut: past a title of ordinary length, which shows whole, the menus grow no wider. Where
-// it is cut, the Join item's tooltip and the calendar item's tip hold it whole. It is cut before its ampersands
-// are escaped.
-TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
+// it is cut, the Join item's tooltip and the calendar item's tip hold it whole, or as far as a few lines go. It
+// is cut before its ampersands are escaped.
+TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithItsWholeTextInTheTooltipAndTheTip)
 {
     const QString ordinary = QStringLiteral("Q3 planning & budget review with the whole design team today");
     ASSERT_EQ(ordinary.size(), 60);
@@ -561,8 +585,18 @@ TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
                 // Every ampersand escaped: none is lost as a mnemonic.
                 EXPECT_EQ(MenuBarController::literalMenuText(text), item->text()) << lang;
             }
-            EXPECT_EQ(tipWhileActive(7), title) << lang;
-            EXPECT_EQ(QTextDocumentFragment::fromHtml(titleItems()[1]->toolTip()).toPlainText(), title) << lang;
+            // Whole where it takes a few lines, else cut after them: in the tip and in the tooltip, in lines.
+            QString tooltip = QTextDocumentFragment::fromHtml(titleItems()[1]->toolTip()).toPlainText();
+            EXPECT_LE(tooltip.count(u'\n'), MenuRowTip::kLines - 1) << lang;
+            tooltip.remove(u'\n');
+            for (const QString& shown : {tipWhileActive(7), tooltip}) {
+                if (title.size() <= 100) {
+                    EXPECT_EQ(shown, title) << lang;
+                } else {
+                    EXPECT_TRUE(shown.endsWith(u'…') && title.startsWith(shown.chopped(1)))
+                        << lang << ": " << shown.toStdString();
+                }
+            }
         }
         // 100 characters or 500 of the same words: the same width.
         EXPECT_EQ(longWidths[0], longWidths[1]) << lang;
@@ -572,21 +606,17 @@ TEST_F(MenuBarControllerTest, ALongEventTitleIsCutWithTheWholeTitleInTheTooltip)
 
 // The calendar item's whole title, cut in the item, shows in one tip while the item is the active row, reached
 // by the keys or by the pointer, also once its submenu has opened. With another row active, or none, or the
-// menu closed, no tip stays. The tip covers not its row, in both languages (that it covers no submenu beside the
-// menu, the desktop test shows on a screen wide enough for both).
+// menu closed, no tip stays. In both languages, the tip covers neither its row, nor the pointer, nor the
+// submenu, which on this small screen opens over the menu's right end.
 TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveRowOnly)
 {
     QString title;
-    while (title.size() < 500)
+    while (title.size() < 120)
         title += QStringLiteral("Quarterly planning review with the whole team ");
-    title.truncate(500);
+    title.truncate(120);
     setUpMenu();
     connectCalendar({event(QStringLiteral("a"), title, 30, 60, QUrl(QStringLiteral("https://zoom.us/j/123"))),
                      event(QStringLiteral("b"), QStringLiteral("Standup"), 90)});
-    const auto onScreen = [](const QMenu& m, QAction* row) {
-        const QRect r = m.actionGeometry(row);
-        return QRect(m.mapToGlobal(r.topLeft()), r.size());
-    };
     for (AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
         pet.setLanguage(language);
         settle();
@@ -596,6 +626,7 @@ TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveR
         QMenu* calendarMenu = nullptr;
         // Opening refills the menu.
         const auto open = [&] {
+            QCursor::setPos(5, 5);
             menu().popup(QPoint(100, 40));
             settle();
             item = menu().actions().at(7);
@@ -604,15 +635,12 @@ TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveR
         };
         open();
         ASSERT_NE(calendarMenu, nullptr);
-        // The one tip there is shows the whole title under the item, within the menu's width.
         const auto tipOfItem = [&](const char* when) {
-            const std::vector<ShownTip> tips = shownTips();
-            ASSERT_EQ(tips.size(), 1u) << lang << " " << when;
-            EXPECT_EQ(tips[0].text, title) << lang << " " << when;
-            const QRect row = onScreen(menu(), item);
-            EXPECT_GT(tips[0].geometry.top(), row.bottom()) << lang << " " << when;
-            EXPECT_GE(tips[0].geometry.left(), menu().geometry().left()) << lang << " " << when;
-            EXPECT_LE(tips[0].geometry.right(), menu().geometry().right()) << lang << " " << when;
+            const std::optional<QRect> tip = clearTipOf(*item, lang + " " + when);
+            ASSERT_TRUE(tip) << lang << " " << when;
+            EXPECT_EQ(shownTips()[0].text, title) << lang << " " << when;
+            EXPECT_GE(tip->left(), menu().geometry().left()) << lang << " " << when;
+            EXPECT_LE(tip->right(), menu().geometry().right()) << lang << " " << when;
         };
         const auto noTip = [&](const char* when) { EXPECT_TRUE(shownTips().empty()) << lang << " " << when; };
         const auto key = [&](QWidget& target, Qt::Key k) {
@@ -639,13 +667,14 @@ TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveR
         settle();
         noTip("the menu closed");
 
-        // By the pointer: the submenu opening keeps it; another row takes it away.
+        // By the pointer: the submenu opening keeps it, clear of the submenu; another row takes it away.
         open();
         QTest::mouseMove(&menu(), menu().actionGeometry(item).center());
         ASSERT_TRUE(waitUntil([&] { return calendarMenu->isVisible(); })) << lang;
         settle();
+        ASSERT_LT(calendarMenu->geometry().left(), menu().geometry().right()) << lang << ": the submenu is beside";
         tipOfItem("the submenu open");
-        // The row above: on this small screen the submenu opens over the menu's rows below the item.
+        // The row above: the submenu opens over the menu's rows below the item.
         QAction* above = menu().actions().at(6);
         QTest::mouseMove(&menu(), menu().actionGeometry(above).center());
         ASSERT_TRUE(waitUntil([&] { return menu().activeAction() == above; })) << lang;
@@ -656,25 +685,138 @@ TEST_F(MenuBarControllerTest, TheCalendarItemsWholeTitleShowsWhileItIsTheActiveR
     }
 }
 
-// The tip goes under its row; where the screen ends below, above it; never off the screen.
-TEST(MenuRowTipTest, GoesUnderItsRowElseAboveItOnTheScreen)
+// A title of thousands of characters shows cut after a few lines, in a tip on the screen that leaves its row,
+// the pointer and the row's submenu free; the row stays active under the pointer, its submenu open.
+TEST_F(MenuBarControllerTest, AFarTooLongTitleShowsCutInATipOnTheScreenOffItsRow)
+{
+    QString title;
+    while (title.size() < 5600)
+        title += QStringLiteral("Roadmap & budget review with platform, design and data teams ");
+    setUpMenu();
+    connectCalendar({event(QStringLiteral("a"), title, 30, 60, QUrl(QStringLiteral("https://zoom.us/j/123")))});
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
+        pet.setLanguage(language);
+        settle();
+        const std::string lang = rawValue(language).toStdString();
+        const auto cutTipOf = [&](QAction& item, const char* when) {
+            const std::optional<QRect> tip = clearTipOf(item, lang + " " + when);
+            ASSERT_TRUE(tip) << lang << " " << when;
+            const QString text = shownTips()[0].text;
+            EXPECT_TRUE(text.endsWith(u'…') && title.startsWith(text.chopped(1))) << lang << " " << when;
+            const int lineSpacing = QFontMetrics(QToolTip::font()).lineSpacing();
+            EXPECT_LE(tip->height(), (MenuRowTip::kLines + 1) * lineSpacing) << lang << " " << when;
+        };
+
+        QCursor::setPos(5, 5);
+        menu().popup(QPoint(100, 40));
+        settle();
+        QAction* item = menu().actions().at(7);
+        menu().setActiveAction(item);
+        settle();
+        cutTipOf(*item, "by the keys");
+        menu().hide();
+        settle();
+
+        menu().popup(QPoint(100, 40));
+        settle();
+        item = menu().actions().at(7);
+        QTest::mouseMove(&menu(), menu().actionGeometry(item).center());
+        ASSERT_TRUE(waitUntil([&] { return item->menu()->isVisible(); })) << lang;
+        settle();
+        EXPECT_EQ(menu().activeAction(), item) << lang;
+        cutTipOf(*item, "by the pointer");
+        menu().hide();
+        settle();
+    }
+}
+
+// The tip goes under its row, else above it, clear of the row's submenu and the pointer, on the screen. Its
+// text here is 1200 px on one line, 20 px a line, at most 5 lines.
+TEST(MenuRowTipTest, GoesUnderOrAboveItsRowClearOfItsSubmenuAndThePointer)
 {
     const QRect screen(0, 0, 1000, 800);
     struct Case
     {
         const char* name;
         QRect row;
-        QSize size;
+        QList<QRect> avoid;
         QRect expected;
+        int textWidth = 1200;
+    };
+    const auto pointer = [](int x, int y) { return QRect(x, y, 1, 1); };
+    const QRect row(100, 200, 300, 24);
+    const QRect wideRow(100, 200, 600, 24);
+    const Case cases[] = {
+        {"room below", row, {}, QRect(100, 226, 300, 80)},
+        {"a short text", row, {}, QRect(100, 226, 150, 20), 150},
+        {"no room below", row.translated(0, 540), {}, QRect(100, 658, 300, 80)},
+        {"past the right edge", row.translated(700, 0), {}, QRect(800, 226, 200, 100)},
+        {"the submenu beside the menu on the right", row, {QRect(405, 196, 500, 150)}, QRect(100, 226, 300, 80)},
+        {"the submenu beside the menu on the left",
+         row.translated(500, 0),
+         {QRect(95, 196, 500, 150)},
+         QRect(600, 226, 300, 80)},
+        // Along the part of the row the submenu leaves free.
+        {"the submenu over the row's right end", wideRow, {QRect(500, 196, 500, 150)}, QRect(100, 226, 398, 80)},
+        // Too little of the row is left: above the row and the submenu.
+        {"the submenu over most of the row", wideRow, {QRect(250, 196, 750, 150)}, QRect(100, 154, 600, 40)},
+        {"the submenu over the row near the bottom",
+         wideRow.translated(0, 500),
+         {QRect(500, 696, 500, 100)},
+         QRect(100, 654, 600, 40)},
+        // The keys leave the pointer anywhere.
+        {"the pointer under the row", row, {pointer(150, 240)}, QRect(100, 118, 300, 80)},
+        {"the pointer on the row", row, {pointer(150, 210)}, QRect(100, 226, 300, 80)},
+        {"the pointer under a row at the top", row.translated(0, -190), {pointer(150, 60)}, QRect()},
+    };
+    for (const Case& c : cases) {
+        const auto sizeAt = [&](int width) {
+            const int lines = std::min(5, (c.textWidth + width - 1) / width);
+            return QSize(std::min(width, c.textWidth), 20 * lines);
+        };
+        EXPECT_EQ(MenuRowTip::placement(c.row, sizeAt, screen, c.avoid), c.expected) << c.name;
+    }
+}
+
+// At most a few lines, each within the width, reading as the text; the last cut with "…" where it goes on.
+TEST(MenuRowTipTest, LaysOutAtMostAFewLinesCutWithAnEllipsis)
+{
+    const QFont font = QToolTip::font();
+    const QString sentence = QStringLiteral("Roadmap & budget review with platform, design and data teams ");
+    QString veryLong;
+    while (veryLong.size() < 5600)
+        veryLong += sentence;
+    struct Case
+    {
+        const char* name;
+        QString text;
+        qreal width;
+        bool whole;
     };
     const Case cases[] = {
-        {"room below", QRect(100, 200, 300, 24), QSize(300, 100), QRect(100, 226, 300, 100)},
-        {"no room below", QRect(100, 700, 300, 24), QSize(300, 100), QRect(100, 598, 300, 100)},
-        {"past the right edge", QRect(800, 200, 300, 24), QSize(300, 100), QRect(700, 226, 300, 100)},
-        {"taller than the screen", QRect(100, 400, 300, 24), QSize(300, 900), QRect(100, 0, 300, 900)},
+        {"one line", QStringLiteral("Standup"), 300, true},
+        {"a long title along a narrowed row", (sentence + sentence).left(120), 280, true},
+        {"a very long title", veryLong, 590, false},
+        {"one very long word", QString(500, u'&'), 590, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(MenuRowTip::placement(c.row, c.size, screen), c.expected) << c.name;
+    const QFontMetricsF metrics(font);
+    for (const Case& c : cases) {
+        const MenuRowTip::Lines laid = MenuRowTip::layOut(c.text, font, c.width);
+        const QString shown = laid.lines.join(QString());
+        ASSERT_FALSE(laid.lines.isEmpty()) << c.name;
+        EXPECT_LE(laid.lines.size(), MenuRowTip::kLines) << c.name;
+        EXPECT_LE(laid.width, c.width) << c.name;
+        for (const QString& line : laid.lines)
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), c.width) << c.name << ": " << line.toStdString();
+        if (c.whole) {
+            EXPECT_EQ(shown, c.text) << c.name;
+        } else {
+            EXPECT_EQ(laid.lines.size(), MenuRowTip::kLines) << c.name;
+            EXPECT_TRUE(shown.endsWith(u'…') && c.text.startsWith(shown.chopped(1))) << c.name;
+            // Cut at the end of the last line, not sooner.
+            EXPECT_GT(metrics.horizontalAdvance(laid.lines.last()), c.width / 2) << c.name;
+        }
+    }
 }
 
 // --- rebuilding ---
