@@ -12,6 +12,7 @@
 #include <QPixmapCache>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,7 +20,7 @@ namespace Symbols {
 
 namespace {
 
-// The icon's shape at one pixel size, white on transparent; decoded once per size.
+// The icon's shape at one pixel size, as coverage; decoded once per size.
 QImage shapeImage(const QString& name, QSize pixels)
 {
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
@@ -39,6 +40,17 @@ QImage shapeImage(const QString& name, QSize pixels)
     drawn.scale(QSizeF(pixels), Qt::KeepAspectRatio);
     renderer->render(
         &p, QRectF(QPointF((pixels.width() - drawn.width()) / 2, (pixels.height() - drawn.height()) / 2), drawn));
+    p.end();
+    // The icons are drawn in black, with white where the shape is cut out (the plus on a filled square): only the
+    // black is ink, so white drawn over it leaves a hole once the shape is tinted.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb px = line[x];
+            const int ink = std::max(0, qAlpha(px) - (qRed(px) + qGreen(px) + qBlue(px)) / 3);
+            line[x] = qRgba(ink, ink, ink, ink);
+        }
+    }
     return image;
 }
 

@@ -79,6 +79,18 @@ TEST(Symbols, DrawsTheIconInTheColourAskedAndNothingWhenMissing)
     EXPECT_FALSE(Symbols::filePath(QStringLiteral("pawprint.fill")).isEmpty());
 }
 
+// White in an icon is a cut in its shape: the plus on the filled square shows the background, not the ink.
+TEST(Symbols, WhiteInAnIconIsAHoleInItsShape)
+{
+    QImage image(48, 48, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    Symbols::paint(painter, QStringLiteral("plus.square.fill"), QRectF(0, 0, 48, 48), QColor(200, 20, 20));
+    painter.end();
+    EXPECT_EQ(qAlpha(image.pixel(24, 24)), 0) << "the plus's centre is inked";
+    EXPECT_EQ(image.pixelColor(10, 10).rgba(), QColor(200, 20, 20).rgba()) << "the square is not";
+}
+
 namespace {
 
 struct ShadowLook
@@ -124,17 +136,15 @@ TEST_P(SoftShadowAtRatio, SlicedDrawingGivesTheWholePicturesPixels)
                 QPixmap::fromImage(SoftShadowParts::wholePicture(size, look.cornerRadius, look.radius, color, dpr));
             for (const QPointF shift : shifts) {
                 const double opacity = size.width() == 300 ? 0.55 : 1.0;
-                SCOPED_TRACE(testing::Message() << "shift " << shift.x() << "," << shift.y() << ", " << size.width()
-                                                << "x" << size.height() << ", corner " << look.cornerRadius
-                                                << ", blur " << look.radius);
-                const QImage whole =
-                    shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
-                        p.drawPixmap(e.topLeft() - QPointF(look.radius, look.radius) + look.offset, picture);
-                    });
-                const QImage sliced =
-                    shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
-                        paintSoftShadow(p, e, look.cornerRadius, look.radius, color, look.offset);
-                    });
+                SCOPED_TRACE(testing::Message()
+                             << "shift " << shift.x() << "," << shift.y() << ", " << size.width() << "x"
+                             << size.height() << ", corner " << look.cornerRadius << ", blur " << look.radius);
+                const QImage whole = shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
+                    p.drawPixmap(e.topLeft() - QPointF(look.radius, look.radius) + look.offset, picture);
+                });
+                const QImage sliced = shadowCanvas(size, look, dpr, shift, opacity, [&](QPainter& p, const QRectF& e) {
+                    paintSoftShadow(p, e, look.cornerRadius, look.radius, color, look.offset);
+                });
                 if (whole == sliced)
                     continue;
                 int differing = 0;
