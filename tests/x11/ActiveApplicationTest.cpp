@@ -214,11 +214,11 @@ TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutI
         GTEST_SKIP() << "no XInput 2.1 on " << display.constData();
     X11KeyMonitor keys(*raw);
     QSignalSpy pressed(&keys, &KeyMonitor::keyPressed);
-    // Modifier keys alone are not typing. Keys come in order: once the last is seen, a counted shift would be too.
-    tool({"key", "a", "b", "shift", "c"});
-    ASSERT_TRUE(waitUntil([&] { return pressed.count() >= 3; }, kOutsideMs));
-    tool({"key", "d"});
-    ASSERT_TRUE(waitUntil([&] { return pressed.count() >= 4; }, kOutsideMs));
+    // Modifier keys alone are not typing. Keys come in order, and Alt+H, the one press reported with its key,
+    // comes last: once it is seen, a counted Shift or Alt would be too.
+    tool({"key", "a", "b", "shift", "c", "alt+h"});
+    ASSERT_TRUE(waitUntil([&] { return !pressed.isEmpty() && pressed.last().at(0).value<KeyPress>().keycode != 0; },
+                          kOutsideMs));
     EXPECT_EQ(pressed.count(), 4);
     EXPECT_EQ(pressed.first().at(0).value<KeyPress>().keycode, 0u);
 
