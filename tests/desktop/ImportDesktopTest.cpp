@@ -70,7 +70,6 @@ protected:
             << "the menu did not open; the pet at " << g->x << "," << g->y << "; the app "
             << (m_app.state() == QProcess::Running ? "runs" : "ended") << ":\n"
             << appOutput().constData();
-        QThread::msleep(300);
     }
 
     // The puppet submenu is the fourth item from the end (Quit, Preferences, Language, puppets); the import
@@ -115,7 +114,6 @@ protected:
     {
         run("xdotool", {"windowactivate", "--sync", m_dialog});
         run("xdotool", {"type", "--delay", "5", path});
-        QThread::msleep(300);
         run("xdotool", {"key", "Return"});
         ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
     }
