@@ -78,11 +78,9 @@ TEST_F(FreedesktopNotifierTest, WithoutAServiceNothingShowsAndNothingIsReported)
     {
         CaptureStderr captured;
         notifier.post(kFocusDone);
-        // The bus's error answer comes back and is dropped.
-        QDBusMessage ping = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
-                                                           u"org.freedesktop.DBus"_s, u"GetId"_s);
-        client->call(ping);
-        waitUntil([] { return false; }, 100);
+        // The bus's error answer comes back before its answer to a later call, and is dropped.
+        roundTrip(*client);
+        QCoreApplication::processEvents();
         EXPECT_EQ(captured.take(), "");
     }
     // A service that comes later gets the next notification.

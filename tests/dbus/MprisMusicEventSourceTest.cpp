@@ -11,10 +11,10 @@
 
 #include <QDBusConnection>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtEndian>
 
 #include <cmath>
@@ -70,6 +70,16 @@ protected:
     {
         return waitUntil([&] { return source->playerNames().size() == n; });
     }
+    // Runs the source until it has had what the players sent so far: the bus passes a player's message on
+    // before it answers that player's later call, and writes it to the watcher before its answer to a call
+    // the watcher makes after that.
+    void deliverWhatWasSent()
+    {
+        for (const auto& player : players)
+            player->roundTrip();
+        roundTrip(*bus);
+        QCoreApplication::processEvents();
+    }
 
     PrivateBus m_bus;
     std::unique_ptr<QDBusConnection> bus;
@@ -109,7 +119,10 @@ TEST_F(MprisTest, PlayersAreFollowedFromStartToStopOnly)
     source = std::make_unique<MprisMusicEventSource>(*bus);
     QSignalSpy reported(source.get(), &MusicEventSource::playbackReported);
     player.setStatus(QStringLiteral("Paused"));
-    EXPECT_FALSE(waitUntil([&] { return !source->playerNames().isEmpty() || !reported.isEmpty(); }, 300));
+    EXPECT_TRUE(source->findChildren<QDBusPendingCallWatcher*>().isEmpty()) << "the source asked the bus";
+    deliverWhatWasSent();
+    EXPECT_TRUE(source->playerNames().isEmpty());
+    EXPECT_TRUE(reported.isEmpty());
 
     source->start();
     ASSERT_TRUE(waitForPlayers(1));
@@ -119,7 +132,9 @@ TEST_F(MprisTest, PlayersAreFollowedFromStartToStopOnly)
     EXPECT_TRUE(source->playerNames().isEmpty());
     player.setStatus(QStringLiteral("Playing"));
     addPlayer(QStringLiteral("late"), QStringLiteral("Playing"));
-    EXPECT_FALSE(waitUntil([&] { return reported.size() > 1 || !source->playerNames().isEmpty(); }, 300));
+    deliverWhatWasSent();
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_TRUE(source->playerNames().isEmpty());
 }
 
 TEST_F(MprisTest, ChangesMergeIntoEachPlayersStateAndOnlyItsOwnStopEndsTheMusic)
@@ -224,7 +239,8 @@ TEST_P(MprisSquatterTest, ALaterPlayerThatPlaysIsStillFollowed)
         ASSERT_TRUE(squatterBus.registerService(QStringLiteral("org.mpris.MediaPlayer2.squat%1").arg(i)));
     watch();
     ASSERT_TRUE(waitForPlayers(MprisMusicEventSource::maxPlayers));
-    QThread::msleep(300); // their answers (or none) come in
+    // Their answers (or refusals) have come in once no call of the source waits any more.
+    ASSERT_TRUE(waitUntil([&] { return source->findChildren<QDBusPendingCallWatcher*>().isEmpty(); }));
 
     FakeMprisPlayer& mpv = addPlayer(QStringLiteral("mpv"), QStringLiteral("Playing"));
     EXPECT_TRUE(waitUntil([&] { return monitor->isMusicPlaying(); }));

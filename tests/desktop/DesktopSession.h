@@ -3,6 +3,7 @@
 // The real nookling on a private Xvfb display with openbox (and picom when present), driven by xdotool.
 #include "core/models/PetState.h"
 #include "core/persistence/StorageService.h"
+#include "support/PrivateDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ class DesktopSession : public ::testing::Test
 protected:
     // How long the desktop's processes (the server, the window manager, the app, a tool) may take to do what
     // is waited for: long, for a machine busy with a build; every wait ends as soon as it is done.
-    static constexpr int kPatienceMs = 30000;
+    static constexpr int kPatienceMs = PrivateDisplay::kPatienceMs;
 
     struct Options
     {
@@ -53,8 +54,6 @@ protected:
         bool windowManager = true;
         // picom, when installed.
         bool compositor = true;
-        // The server keeps what clients set (the root's colour) after the last of them leaves.
-        bool noReset = false;
         int width = kScreenWidth;
         int height = kScreenHeight;
     };
@@ -67,54 +66,25 @@ protected:
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
         ASSERT_TRUE(m_home.isValid());
-
-        // A display of our own: Xvfb picks a free number and writes it to its standard output.
-        m_xvfb.setProgram(QStringLiteral("Xvfb"));
-        QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(options.width).arg(options.height),
-                         QStringLiteral("-nolisten"), QStringLiteral("tcp")};
-        if (options.noReset)
-            args << QStringLiteral("-noreset");
-        m_xvfb.setArguments(args);
-        m_xvfb.start();
-        ASSERT_TRUE(m_xvfb.waitForStarted(kPatienceMs));
-        QByteArray number;
-        QElapsedTimer t;
-        t.start();
-        while (!number.contains('\n') && t.elapsed() < kPatienceMs) {
-            m_xvfb.waitForReadyRead(100);
-            number += m_xvfb.readAllStandardOutput();
-        }
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb did not report its display";
-        m_display = u':' + QString::fromLatin1(number.trimmed());
-
-        if (options.windowManager) {
-            start(m_openbox, QStringLiteral("openbox"), {});
-            ASSERT_TRUE(waitFor([&] {
-                return run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            })) << "openbox did not start";
-        }
-        if (options.compositor && !QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty())
-            start(m_compositor, QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender")});
-
         QDir().mkpath(m_home.path() + QStringLiteral("/run"));
         QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(m_x.startServer(options.width, options.height));
+        m_display = m_x.name();
+        if (options.windowManager) {
+            ASSERT_TRUE(m_x.startWindowManager(environment()));
+        }
+        if (options.compositor && !QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty())
+            start(m_compositor, QStringLiteral("picom"), {QStringLiteral("--backend"), QStringLiteral("xrender")});
     }
 
     void startApp() { start(m_app, QStringLiteral(NOOK_NOOKLING_BINARY), {}); }
 
     void TearDown() override
     {
-        for (QProcess* p : {&m_app, &m_compositor, &m_openbox, &m_xvfb}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(3000)) {
-                p->kill();
-                p->waitForFinished(1000);
-            }
-        }
+        PrivateDisplay::end(m_app);
+        PrivateDisplay::end(m_compositor);
+        m_x.stop();
     }
 
     QProcessEnvironment environment() const
@@ -149,6 +119,20 @@ protected:
         return p.readAllStandardOutput();
     }
 
+    // Returns once the window manager has handled what it was sent before, and what that made it do in turn (a
+    // focus it gave shows once it hears the server gave it): it handles what comes in order, and a change of the
+    // number of desktops shows once it has come to it. Two, one after the other, cover both.
+    bool windowManagerCaughtUp() const
+    {
+        const int desktops = run("xdotool", {"get_num_desktops"}).trimmed().toInt();
+        for (const int count : {desktops + 1, desktops}) {
+            run("xdotool", {"set_num_desktops", QString::number(count)});
+            if (!waitFor([&] { return run("xdotool", {"get_num_desktops"}).trimmed().toInt() == count; }))
+                return false;
+        }
+        return true;
+    }
+
     template <typename Predicate> static bool waitFor(Predicate done, int timeoutMs = kPatienceMs)
     {
         QElapsedTimer t;
@@ -177,8 +161,7 @@ protected:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xsetroot")).isEmpty())
             GTEST_SKIP() << "xsetroot is not installed";
-        // -noreset: the root's colour must outlive xsetroot, the first client to leave.
-        startDesktop({.compositor = false, .noReset = true});
+        startDesktop({.compositor = false});
         if (IsSkipped() || HasFatalFailure())
             return;
         run("xsetroot", {"-solid", colour});
@@ -197,14 +180,48 @@ protected:
         return QImage(file).convertToFormat(QImage::Format_RGB32);
     }
 
+    // A later launch hands links over; its exit status (1: the running one did not answer within its wait).
+    int sendLinks(const QStringList& links)
+    {
+        QProcess later;
+        start(later, QStringLiteral(NOOK_NOOKLING_BINARY), links);
+        if (!later.waitForFinished(kPatienceMs)) {
+            later.kill();
+            later.waitForFinished();
+            return -1;
+        }
+        return later.exitCode();
+    }
+
+    // A later launch hands `links` over, and the app is waited for until it has run them: the launch ends once
+    // they are handed over, and the app runs them in a later turn. A link of an unknown word handed over after
+    // them, which the app prints as it runs it, tells.
+    void runLinks(const QStringList& links, int patienceMs = kPatienceMs)
+    {
+        const QString marker = QStringLiteral("ran-%1").arg(++m_linksRun);
+        ASSERT_EQ(sendLinks(QStringList(links) << QStringLiteral("nookling://") + marker), 0)
+            << links.join(u' ').toStdString();
+        const QByteArray printed = "Unknown command received: " + marker.toLatin1();
+        ASSERT_TRUE(waitFor([&] { return appOutput().contains(printed); }, patienceMs))
+            << "the app did not run " << links.join(u' ').toStdString() << ":\n"
+            << appOutput().constData();
+    }
+
+    // What the app printed so far.
+    QByteArray appOutput()
+    {
+        m_app.waitForReadyRead(0);
+        m_output += m_app.readAll();
+        return m_output;
+    }
+
     QString stateFile() const { return m_home.path() + QStringLiteral("/.local/share/Nookling/pet_state.json"); }
 
     QString petWindow() const
     {
-        const QByteArray out =
-            run("xdotool", {"search", "--all", "--onlyvisible", "--pid", QString::number(m_app.processId()),
-                            "--name", "^Nookling$"})
-                .trimmed();
+        const QByteArray out = run("xdotool", {"search", "--all", "--onlyvisible", "--pid",
+                                               QString::number(m_app.processId()), "--name", "^Nookling$"})
+                                   .trimmed();
         return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
     }
 
@@ -218,6 +235,30 @@ protected:
             if (!line.isEmpty())
                 ids.insert(QString::fromLatin1(line));
         return ids;
+    }
+
+    // The numbers after `name` on the last line of `output` that starts with it: what a child process reported.
+    static QList<int> reported(const QByteArray& output, const QByteArray& name)
+    {
+        QList<int> numbers;
+        for (const QByteArray& line : output.split('\n')) {
+            const QList<QByteArray> words = line.split(' ');
+            if (words.size() < 2 || words.first() != name)
+                continue;
+            numbers.clear();
+            for (const QByteArray& word : words.mid(1))
+                numbers << word.toInt();
+        }
+        return numbers;
+    }
+
+    // Whether the visible window whose name matches `pattern` stands at `place` (x, y, width, height).
+    bool standsAt(const char* pattern, const QList<int>& place) const
+    {
+        const QByteArray id = run("xdotool", {"search", "--onlyvisible", "--name", pattern}).trimmed();
+        const std::optional<Geometry> g =
+            id.isEmpty() ? std::nullopt : geometry(QString::fromLatin1(id.split('\n').first()));
+        return g && QList<int>{g->x, g->y, g->width, g->height} == place;
     }
 
     std::optional<Geometry> geometry(const QString& window) const
@@ -243,9 +284,10 @@ protected:
     }
 
     QTemporaryDir m_home;
+    PrivateDisplay m_x;
     QString m_display;
-    QProcess m_xvfb;
-    QProcess m_openbox;
     QProcess m_compositor;
     QProcess m_app;
+    QByteArray m_output;
+    int m_linksRun = 0;
 };

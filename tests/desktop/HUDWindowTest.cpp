@@ -88,6 +88,22 @@ protected:
         return h;
     }
 
+    // Clicks the dock's button at `x`; true once the page under the dock has switched: the place of the Settings
+    // page's name field shows something else, and then stands still.
+    bool showsAnotherPage(const Geometry& hud, int x)
+    {
+        const QRect field(hud.x + 12 + 14, hud.y + 226, 256, 32);
+        const QImage before = screenShot(field);
+        clickAt(x, hud.y + 12 + 14 + 48 + 12 + 16);
+        QImage shown = before;
+        return waitFor([&] {
+            const QImage now = screenShot(field);
+            const bool settled = now != before && now == shown;
+            shown = now;
+            return settled;
+        });
+    }
+
     Options m_screen;
     QProcess m_user;
     QString m_userWindow;
@@ -111,10 +127,9 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
     EXPECT_EQ(activeWindow(), m_userWindow) << "opening the HUD took the focus";
 
     // A press on a dock button (inside the card) is the HUD's: the user's window neither sees it nor loses
-    // the focus.
+    // the focus. The window manager has seen the press before the app, whose page then changes.
     const int pressesBefore = userPresses();
-    clickAt(h->x + 12 + 14 + 40, h->y + 12 + 14 + 48 + 12 + 16);
-    QThread::msleep(300);
+    ASSERT_TRUE(showsAnotherPage(*h, h->x + 12 + 14 + 312 * 3 / 8)) << "the Focus page did not show";
     EXPECT_EQ(activeWindow(), m_userWindow) << "a HUD button took the focus";
     EXPECT_FALSE(visibleWindowNamed("^Nookling HUD$").isEmpty()) << "the HUD closed";
 
@@ -135,18 +150,8 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
     std::optional<Geometry> h = openHUD(pet);
     ASSERT_TRUE(h) << "the HUD did not open";
 
-    // The Settings button at the dock's right end; the tab switch leaves the focus where it was. The page has
-    // switched once the name field's place shows something else, and then stands still.
-    const QRect field(h->x + 12 + 14, h->y + 226, 256, 32);
-    const QImage before = screenShot(field);
-    clickAt(h->x + 12 + 14 + 312 * 7 / 8, h->y + 12 + 14 + 48 + 12 + 16);
-    QImage shown = before;
-    ASSERT_TRUE(waitFor([&] {
-        const QImage now = screenShot(field);
-        const bool settled = now != before && now == shown;
-        shown = now;
-        return settled;
-    })) << "the Settings page did not show";
+    // The Settings button at the dock's right end; the tab switch leaves the focus where it was.
+    ASSERT_TRUE(showsAnotherPage(*h, h->x + 12 + 14 + 312 * 7 / 8)) << "the Settings page did not show";
     EXPECT_EQ(activeWindow(), m_userWindow) << "the tab button took the focus";
 
     // A press on the name field (below the language row) hands the HUD the keyboard.
@@ -155,14 +160,12 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
     run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
     run("xdotool", {"type", "--delay", "30", "  Mochi"});
     run("xdotool", {"key", "Return"});
-    EXPECT_TRUE(waitFor(
-        [&] {
-            QFile file(stateFile());
-            return file.open(QIODevice::ReadOnly) &&
-                   QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("name")).toString() ==
-                       QStringLiteral("Mochi");
-        }))
-        << "the typed name was not saved";
+    EXPECT_TRUE(waitFor([&] {
+        QFile file(stateFile());
+        return file.open(QIODevice::ReadOnly) &&
+               QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("name")).toString() ==
+                   QStringLiteral("Mochi");
+    })) << "the typed name was not saved";
 
     // Closing the HUD gives the keyboard back to the user's window.
     clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24);
@@ -196,10 +199,9 @@ TEST_F(HUDWindowTest, ThePetStaysPutWhileTheHUDIsOpenAndWalksAgainOnceItCloses)
     ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
     std::optional<Geometry> g;
     ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); }));
+    // A walk under way when the HUD opened ended at once: its last step came before the HUD showed.
     std::optional<Geometry> h = openHUD(pet);
     ASSERT_TRUE(h) << "the HUD did not open";
-    // A walk under way when the HUD opened has ended by now.
-    QThread::msleep(500);
 
     // Ten seconds of the pet's and the HUD's left edges, every quarter second.
     QList<int> petX;

@@ -27,8 +27,9 @@ protected:
         writeAdoptedPet();
         startAppFillingFreedMemory();
         ASSERT_TRUE(waitFor([&] { return !(m_pet = petWindow()).isEmpty(); })) << "no pet window appeared";
-        // Let it land: the panel is easier to hit where it stands still.
-        QThread::msleep(1500);
+        // Landed: the panel is easier to hit on the floor.
+        std::optional<Geometry> g;
+        ASSERT_TRUE(waitFor([&] { return (g = geometry(m_pet)) && onFloor(g->y); })) << "the pet did not land";
     }
 
     void startAppFillingFreedMemory()
@@ -38,7 +39,7 @@ protected:
         if (!options.isEmpty())
             options += u':';
         env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   options + QStringLiteral("max_free_fill_size=65536:free_fill_byte=85"));
+                   options + QStringLiteral("max_free_fill_size=65536:free_fill_byte=85") + m_asanOptions);
         m_app.setProcessEnvironment(env);
         m_app.setProcessChannelMode(QProcess::MergedChannels);
         m_app.start(QStringLiteral(NOOK_NOOKLING_BINARY), {});
@@ -62,15 +63,13 @@ protected:
         ASSERT_TRUE(g);
         const QSet<QString> before = appWindows();
         // Not --sync: it would wait for ever on a pointer already there.
-        run("xdotool", {"mousemove", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2)});
-        QThread::msleep(200);
-        run("xdotool", {"click", "3"});
+        run("xdotool",
+            {"mousemove", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2), "click", "3"});
         QString menu;
         ASSERT_TRUE(waitFor([&] { return !(menu = newWindow(before, 150, 200)).isEmpty(); }))
             << "the menu did not open; the pet at " << g->x << "," << g->y << "; the app "
             << (m_app.state() == QProcess::Running ? "runs" : "ended") << ":\n"
             << appOutput().constData();
-        QThread::msleep(300);
     }
 
     // The puppet submenu is the fourth item from the end (Quit, Preferences, Language, puppets); the import
@@ -90,19 +89,17 @@ protected:
         QString submenu;
         ASSERT_TRUE(waitFor([&] { return !(submenu = newWindow(before, 150, 100)).isEmpty(); }))
             << "the puppet submenu did not open";
-        QThread::msleep(300);
+        // Keys that follow go to it: the app opened it as it read the last key.
         if (byMouse) {
             const std::optional<Geometry> g = geometry(submenu);
             ASSERT_TRUE(g);
             // The last item, a little above the menu's bottom edge.
-            run("xdotool", {"mousemove", QString::number(g->x + g->width / 2), QString::number(g->y + g->height - 14)});
-            QThread::msleep(200);
-            run("xdotool", {"click", "1"});
+            run("xdotool", {"mousemove", QString::number(g->x + g->width / 2), QString::number(g->y + g->height - 14),
+                            "click", "1"});
         } else {
             run("xdotool", {"key", "--delay", "60", "Down", "Down", "Down", "Down", "Return"});
         }
         ASSERT_TRUE(waitFor([&] { return !(m_dialog = dialogWindow()).isEmpty(); })) << "no file dialog showed";
-        QThread::msleep(500);
     }
 
     QString dialogWindow() const
@@ -117,7 +114,6 @@ protected:
     {
         run("xdotool", {"windowactivate", "--sync", m_dialog});
         run("xdotool", {"type", "--delay", "5", path});
-        QThread::msleep(300);
         run("xdotool", {"key", "Return"});
         ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
     }
@@ -130,39 +126,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return dialogWindow().isEmpty(); })) << "the dialog stayed";
     }
 
-    // A later launch hands links over; its exit status (1: the running one did not answer within its wait).
-    int sendLinks(const QStringList& links)
-    {
-        QProcess later;
-        start(later, QStringLiteral(NOOK_NOOKLING_BINARY), links);
-        if (!later.waitForFinished(30000)) {
-            later.kill();
-            later.waitForFinished();
-            return -1;
-        }
-        return later.exitCode();
-    }
-
-    // A later launch hands `link` over, and the app is waited for until it has run it: the launch ends once
-    // the link is handed over, and the app runs it in a later turn. A link of an unknown word handed over
-    // after it, which the app prints as it runs it, tells.
-    void runLink(const QString& link)
-    {
-        const QString marker = QStringLiteral("ran-%1").arg(++m_linksRun);
-        ASSERT_EQ(sendLinks({link, QStringLiteral("nookling://") + marker}), 0) << link.toStdString();
-        const QByteArray printed = "Unknown command received: " + marker.toLatin1();
-        ASSERT_TRUE(waitFor([&] { return appOutput().contains(printed); }, kHungMs))
-            << "the app did not run " << link.toStdString() << ":\n"
-            << appOutput().constData();
-    }
-
-    // What the app printed so far.
-    QByteArray appOutput()
-    {
-        m_app.waitForReadyRead(0);
-        m_output += m_app.readAll();
-        return m_output;
-    }
+    void runLink(const QString& link) { runLinks({link}, kHungMs); }
 
     // The app's peak resident memory, from the kernel.
     long peakResidentKilobytes() const
@@ -174,6 +138,22 @@ protected:
             if (line.startsWith("VmHWM:"))
                 return line.mid(6).trimmed().split(' ').first().toLong();
         return -1;
+    }
+
+    // The app's threads that run code of its own: those of Qt and of the libraries carry names of their own,
+    // these keep the main thread's (the picture import reads on one).
+    int ownThreads() const
+    {
+        const QString tasks = QStringLiteral("/proc/%1/task/").arg(m_app.processId());
+        const auto name = [&](const QString& thread) {
+            QFile comm(tasks + thread + QStringLiteral("/comm"));
+            return comm.open(QIODevice::ReadOnly) ? comm.readAll() : QByteArray();
+        };
+        const QString main = QString::number(m_app.processId());
+        int own = 0;
+        for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            own += thread != main && name(thread) == name(main);
+        return own;
     }
 
     // SIGTERM ends the app, which saves the pet on the way out.
@@ -189,10 +169,10 @@ protected:
         EXPECT_GT(QFileInfo(stateFile()).lastModified().toMSecsSinceEpoch(), before);
     }
 
+    // More sanitizer options for the app, after those above.
+    QString m_asanOptions;
     QString m_pet;
     QString m_dialog;
-    QByteArray m_output;
-    int m_linksRun = 0;
 };
 
 // Many translucent circles of the whole picture: each is drawn over the whole of it, so the picture costs
@@ -251,7 +231,23 @@ TEST_F(ImportDesktopTest, APictureStillDecodingHoldsNeitherLinksNorTheEnd)
     EXPECT_GE(pet->experience(), 10) << "the link did not run while the picture was decoding";
 }
 
-TEST_F(ImportDesktopTest, AFewKilobytesOfPictureCostNoMoreThanTheDecoderMayTake)
+namespace {
+
+// Freed memory is used again, as without the sanitizer, rather than held back for a while: otherwise the app's
+// peak grows with every second it runs, whatever it does.
+class ImportCostDesktopTest : public ImportDesktopTest
+{
+protected:
+    void SetUp() override
+    {
+        m_asanOptions = QStringLiteral(":quarantine_size_mb=0");
+        ImportDesktopTest::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(ImportCostDesktopTest, AFewKilobytesOfPictureCostNoMoreThanTheDecoderMayTake)
 {
     if (IsSkipped() || HasFatalFailure())
         return;
@@ -264,9 +260,11 @@ TEST_F(ImportDesktopTest, AFewKilobytesOfPictureCostNoMoreThanTheDecoderMayTake)
     ASSERT_GT(before, 0);
     accept(gif);
     ASSERT_FALSE(HasFatalFailure());
-    // The link is answered after the read, or while it runs: either way the peak below includes what it took.
-    EXPECT_EQ(sendLinks({QStringLiteral("nookling://cheer")}), 0);
-    QThread::msleep(500);
+    // The read has started once the app has run a later link; the peak includes what it took once its thread
+    // has ended.
+    runLink(QStringLiteral("nookling://cheer"));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(waitFor([&] { return ownThreads() == 0; })) << "the picture is still being read";
     EXPECT_LT(peakResidentKilobytes() - before, 54 * 1024);
     expectEndsOnTerm();
 }

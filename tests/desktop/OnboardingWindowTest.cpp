@@ -50,22 +50,30 @@ TEST_F(OnboardingWindowTest, OpensCentredWithTheKeyboardAndTypingNamesThePet)
     EXPECT_TRUE(waitFor([&] { return run("xdotool", {"getactivewindow"}).trimmed() == window.toLatin1(); }))
         << "the onboarding window did not get the keyboard";
 
-    // Dragging the background moves the window.
+    // Dragging the background moves the window. The window manager moves it once the app has asked, by as much
+    // as the pointer moved from where it was then: the pointer stays about where the button went down, a point
+    // to and fro, until the window stirs, and only then goes on.
     const int grabX = g->x + 240;
     const int grabY = g->y + 630 - 18 - 42 - 20; // the gap above the adopt button
-    run("xdotool", {"mousemove", QString::number(grabX), QString::number(grabY), "sleep", "0.2", "mousedown", "1",
-                    "sleep", "0.2", "mousemove", QString::number(grabX - 60), QString::number(grabY - 40), "sleep",
-                    "0.2", "mousemove", QString::number(grabX - 120), QString::number(grabY - 80), "sleep", "0.3",
-                    "mouseup", "1"});
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->x < (kScreenWidth - 480) / 2 - 60; }))
-        << "the window did not follow a drag of its background";
+    const int startX = g->x;
+    run("xdotool", {"mousemove", QString::number(grabX), QString::number(grabY), "mousedown", "1"});
+    int nudge = 0;
+    bool followed = waitFor([&] {
+        run("xdotool", {"mousemove", QString::number(grabX - (++nudge % 2)), QString::number(grabY)});
+        return (g = geometry(window)) && g->x != startX;
+    });
+    if (followed) {
+        run("xdotool", {"mousemove", QString::number(grabX - 120), QString::number(grabY - 80)});
+        followed = waitFor([&] { return (g = geometry(window)) && g->x < startX - 60; });
+    }
+    run("xdotool", {"mouseup", "1"});
+    ASSERT_TRUE(followed) << "the window did not follow a drag of its background";
 
     // What the keyboard types lands in the name field; the adopt button takes it.
     run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
     run("xdotool", {"type", "--delay", "40", "Mochi"});
-    QThread::msleep(300);
-    run("xdotool", {"mousemove", QString::number(g->x + 240), QString::number(g->y + 630 - 18 - 21), "sleep", "0.2",
-                    "click", "1"});
+    // The app reads its input in order: the name is typed before the click lands.
+    run("xdotool", {"mousemove", QString::number(g->x + 240), QString::number(g->y + 630 - 18 - 21), "click", "1"});
 
     ASSERT_TRUE(waitFor([&] {
         const QByteArray bytes = [&] {

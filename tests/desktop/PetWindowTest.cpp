@@ -59,14 +59,18 @@ TEST_F(PetWindowTest, ThePetLivesBottomRightOnEveryDesktopWalksAndFallsBackAfter
          << "0.3";
     run("xdotool", drag);
     // Held, the pet stays where the pointer took it, however long the app takes to get there.
-    waitFor([&] { return (g = geometry(window)) && std::abs(g->y - (kFloorTop - 400)) <= 30; });
+    std::optional<Geometry> held;
+    waitFor([&] {
+        held = std::exchange(g, geometry(window));
+        return g && held && g->y == held->y && std::abs(g->y - (kFloorTop - 400)) <= 30;
+    });
     ASSERT_TRUE(g);
     EXPECT_NEAR(g->y, kFloorTop - 400, 30) << "the panel did not follow the drag";
+    // Let go, it falls from there: the first place it takes is still high in the air.
+    const int heldY = g->y;
     run("xdotool", {"mouseup", "1"});
-    QThread::msleep(150);
-    g = geometry(window);
-    ASSERT_TRUE(g);
-    EXPECT_LT(g->y, kFloorTop - 100) << "the pet did not stay in the air after the release";
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y != heldY; })) << "the pet stayed up";
+    EXPECT_LT(g->y, kFloorTop - 100) << "the pet did not fall from where it was let go";
     EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }))
         << "the pet did not fall back to the floor";
 
@@ -95,7 +99,9 @@ TEST_F(PetWindowTest, TheAudioLibrariesAreMappedOnlyOnceTheFirstSoundPlays)
     ASSERT_TRUE(waitFor([&] { return !(window = petWindow()).isEmpty(); })) << "no pet window appeared";
     std::optional<Geometry> g;
     ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }));
-    QThread::msleep(500);
+    // What the launch left to do has been done once the app has run a link handed over now.
+    runLinks({});
+    ASSERT_FALSE(HasFatalFailure());
     const QByteArray atLaunch = mappedFiles(m_app.processId());
     ASSERT_FALSE(atLaunch.isEmpty());
     EXPECT_FALSE(atLaunch.contains("libQt6Multimedia")) << "Qt Multimedia is mapped at launch";
@@ -126,7 +132,8 @@ protected:
             m_monitors.waitForReadyRead(100);
             m_monitorsOutput += m_monitors.readAll();
             return m_monitorsOutput.contains("ready");
-        })) << "the monitors were not set: " << m_monitorsOutput.constData();
+        })) << "the monitors were not set: "
+            << m_monitorsOutput.constData();
         if (!QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty()) {
             const QByteArray monitors = run("xrandr", {"--listmonitors"});
             ASSERT_TRUE(monitors.contains("Monitors: 2")) << monitors.constData();
@@ -172,11 +179,16 @@ TEST_F(TwoMonitorsTest, APetSummonedToTheSecondMonitorStaysThere)
     ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && centreOnB(*g); }))
         << "the pet did not come to the pointer: " << g->x << "," << g->y;
 
-    // Several seconds later it is still on B, on B's floor.
-    QThread::msleep(4000);
-    EXPECT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }))
+    // It lands on B's floor, and walks off along it when it next chooses to (the seeded choices walk): it
+    // stays on B.
+    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && g->y >= 720 - kPanel - 2 && g->y <= 720 - kPanel; }))
         << "the pet is not on the second monitor's floor: " << g->x << "," << g->y;
-    ASSERT_TRUE(g = geometry(window));
+    EXPECT_TRUE(centreOnB(*g)) << "the pet left the second monitor: " << g->x << "," << g->y;
+    const int landedX = g->x;
+    EXPECT_TRUE(
+        waitFor([&] { return !(g = geometry(window)) || !centreOnB(*g) || std::abs(g->x - landedX) >= 10; }, 45000))
+        << "the pet did not walk";
+    ASSERT_TRUE(g);
     EXPECT_TRUE(centreOnB(*g)) << "the pet left the second monitor: " << g->x << "," << g->y;
 }
 #endif
@@ -224,7 +236,10 @@ TEST_F(TwoMonitorsTest, ADragAcrossTheSeamWhoseReleaseIsLostEndsAsADrop)
               << "0.02"
               << "mousemove" << QString::number(g->x + kPanel / 2) << QString::number(g->y + kPanel / 2 - 30 * i);
     run("xdotool", sweep);
-    QThread::msleep(300);
+    // The app has had the sweep, which came to its display connection first, once it has run a link handed
+    // over after it.
+    runLinks({});
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(g = geometry(window));
     EXPECT_GE(g->y, 720 - kPanel - 2) << "the pet followed a pointer with no button held";
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/PrivateBus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
@@ -46,6 +48,9 @@ public:
         QDBusConnection::disconnectFromBus(m_connectionName);
         m_bus = QDBusConnection(QString());
     }
+
+    // Returns once the bus has had what this player sent before, and passed it on.
+    void roundTrip() { ::roundTrip(m_bus); }
 
     void setStatus(const QString& status)
     {

@@ -3,9 +3,18 @@
 #include "support/WaitUntil.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+// Returns once the bus has had what `connection` sent before, and passed it on.
+inline void roundTrip(QDBusConnection& connection)
+{
+    connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                   QStringLiteral("/org/freedesktop/DBus"),
+                                                   QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+}
 
 // A private session bus: a dbus-daemon of the test's own, stopped when this goes. It starts no services on
 // demand, so only what a test serves answers. `address` stays empty when no daemon could be started.
@@ -32,8 +41,9 @@ public:
 </busconfig>
 )");
         m_config.flush();
-        m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + m_config.fileName(),
-                                                       QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--config-file=") + m_config.fileName(), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1")});
         if (!m_daemon.waitForStarted(5000))
             return;
         QByteArray out;

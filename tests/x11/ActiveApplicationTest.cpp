@@ -9,6 +9,7 @@
 #include "engine/ActivityMonitor.h"
 #include "support/DailyScene.h"
 #include "support/FakeKeyMonitor.h"
+#include "support/PrivateDisplay.h"
 #include "support/RecordingActivityPrompts.h"
 #include "support/WaitUntil.h"
 
@@ -43,19 +44,9 @@ protected:
         for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xterm"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 GTEST_SKIP() << tool << " is not installed";
-        m_xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1024x768x24"_s, u"-nolisten"_s, u"tcp"_s});
-        ASSERT_TRUE(m_xvfb.waitForStarted(kOutsideMs));
-        QByteArray number;
-        ASSERT_TRUE(waitUntil([&] {
-            m_xvfb.waitForReadyRead(50);
-            number += m_xvfb.readAllStandardOutput();
-            return number.contains('\n');
-        }, kOutsideMs)) << "Xvfb did not report its display";
-        display = ":" + number.trimmed();
-        start(m_openbox, u"openbox"_s, {});
-        ASSERT_TRUE(waitUntil([&] { return tool({"-root", "_NET_SUPPORTING_WM_CHECK"}, u"xprop"_s).contains("window id"); },
-                              kOutsideMs))
-            << "openbox did not start";
+        ASSERT_TRUE(m_x.startServer(1024, 768));
+        display = m_x.name().toLatin1();
+        ASSERT_TRUE(m_x.startWindowManager(environment()));
         m_watcher = std::make_unique<X11ActiveApplicationWatcher>(display);
         m_watcher->start();
         ASSERT_TRUE(m_watcher->isWatching());
@@ -66,14 +57,8 @@ protected:
         m_watcher.reset();
         if (m_own)
             xcb_disconnect(m_own);
-        for (QProcess* p : {&m_xterm, &m_openbox, &m_xvfb}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(3000))
-                p->kill();
-            p->waitForFinished(1000);
-        }
+        PrivateDisplay::end(m_xterm);
+        m_x.stop();
     }
 
     QProcessEnvironment environment() const
@@ -101,10 +86,13 @@ protected:
     {
         start(m_xterm, u"xterm"_s, {});
         QString id;
-        waitUntil([&] {
-            id = QString::fromLatin1(tool({"search", "--sync", "--pid", QString::number(m_xterm.processId())}).trimmed());
-            return !id.isEmpty();
-        }, kOutsideMs);
+        waitUntil(
+            [&] {
+                id = QString::fromLatin1(
+                    tool({"search", "--sync", "--pid", QString::number(m_xterm.processId())}).trimmed());
+                return !id.isEmpty();
+            },
+            kOutsideMs);
         return id.section(u'\n', 0, 0);
     }
     // A mapped top-level window with the given WM_CLASS; with `ours`, its _NET_WM_PID is this process's, as
@@ -135,8 +123,7 @@ protected:
 
     QByteArray display;
     std::unique_ptr<X11ActiveApplicationWatcher> m_watcher;
-    QProcess m_xvfb;
-    QProcess m_openbox;
+    PrivateDisplay m_x;
     QProcess m_xterm;
     xcb_connection_t* m_own = nullptr;
 };
@@ -227,11 +214,12 @@ TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutI
         GTEST_SKIP() << "no XInput 2.1 on " << display.constData();
     X11KeyMonitor keys(*raw);
     QSignalSpy pressed(&keys, &KeyMonitor::keyPressed);
-    tool({"key", "a", "b", "shift", "c"});
-    // Modifier keys alone are not typing.
-    ASSERT_TRUE(waitUntil([&] { return pressed.count() >= 3; }, kOutsideMs));
-    waitUntil([] { return false; }, 100);
-    EXPECT_EQ(pressed.count(), 3);
+    // Modifier keys alone are not typing. Keys come in order, and Alt+H, the one press reported with its key,
+    // comes last: once it is seen, a counted Shift or Alt would be too.
+    tool({"key", "a", "b", "shift", "c", "alt+h"});
+    ASSERT_TRUE(waitUntil([&] { return !pressed.isEmpty() && pressed.last().at(0).value<KeyPress>().keycode != 0; },
+                          kOutsideMs));
+    EXPECT_EQ(pressed.count(), 4);
     EXPECT_EQ(pressed.first().at(0).value<KeyPress>().keycode, 0u);
 
     // While one of our windows has the keyboard, keys are meant for us: not typing elsewhere.
@@ -244,7 +232,7 @@ TEST_F(ActiveApplicationTest, EachKeyTypedInAnotherApplicationIsReportedWithoutI
     QSignalSpy delivered(raw.get(), &X11RawInput::keyPressed);
     tool({"key", "d"});
     ASSERT_TRUE(waitUntil([&] { return delivered.count() == 1; }, kOutsideMs));
-    EXPECT_EQ(pressed.count(), 3);
+    EXPECT_EQ(pressed.count(), 4);
 }
 
 } // namespace

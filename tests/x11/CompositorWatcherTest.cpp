@@ -3,14 +3,16 @@
 // goes (it lets the selection go, its window is destroyed, it crashes) or hand it over to another.
 #include "platform/x11/X11CompositorWatcher.h"
 
+#include "support/PrivateDisplay.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <poll.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -44,6 +46,19 @@ public:
 
     bool isConnected() const { return m_connection && !xcb_connection_has_error(m_connection); }
     void start() { setOwner(m_window); }
+    xcb_window_t window() const { return m_window; }
+    // Whether `window` is still there, as the server says.
+    bool exists(xcb_window_t window)
+    {
+        xcb_generic_error_t* error = nullptr;
+        std::free(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), &error));
+        const bool found = !error;
+        std::free(error);
+        return found;
+    }
+    // A round trip: the request before it has reached the server.
+    void roundTrip() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
     void release() { setOwner(XCB_WINDOW_NONE); }
     void destroyWindow()
     {
@@ -64,9 +79,6 @@ private:
         xcb_set_selection_owner(m_connection, owner, m_selection, XCB_CURRENT_TIME);
         roundTrip();
     }
-    // A round trip, so the request has reached the server before the test looks.
-    void roundTrip() { std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr)); }
-
     xcb_connection_t* m_connection;
     xcb_window_t m_window = XCB_WINDOW_NONE;
     xcb_atom_t m_selection = XCB_ATOM_NONE;
@@ -79,36 +91,27 @@ protected:
     {
         if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty())
             GTEST_SKIP() << "Xvfb is not installed";
-        m_xvfb.start(u"Xvfb"_s,
-                     {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"640x480x24"_s, u"-nolisten"_s, u"tcp"_s});
-        ASSERT_TRUE(m_xvfb.waitForStarted(5000));
-        QByteArray number;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                m_xvfb.waitForReadyRead(50);
-                number += m_xvfb.readAllStandardOutput();
-                return number.contains('\n');
-            },
-            10000))
-            << "Xvfb did not report its display";
-        display = ":" + number.trimmed();
-    }
-
-    void TearDown() override
-    {
-        if (m_xvfb.state() == QProcess::NotRunning)
-            return;
-        m_xvfb.terminate();
-        if (!m_xvfb.waitForFinished(3000))
-            m_xvfb.kill();
-        m_xvfb.waitForFinished(1000);
+        ASSERT_TRUE(m_x.startServer(640, 480));
+        display = m_x.name().toLatin1();
     }
 
     QByteArray display;
 
 private:
-    QProcess m_xvfb;
+    PrivateDisplay m_x;
 };
+
+// Runs the watcher until it has read what the server sent it before `via`'s round trip: the server writes out
+// what it has for every client before it waits for a later request.
+void readWhatWasSent(const X11CompositorWatcher& watcher, StandInCompositor& via)
+{
+    via.roundTrip();
+    const auto* notifier = watcher.findChild<QSocketNotifier*>();
+    ASSERT_NE(notifier, nullptr);
+    pollfd socket{int(notifier->socket()), POLLIN, 0};
+    while (notifier->isEnabled() && ::poll(&socket, 1, 0) > 0)
+        QCoreApplication::processEvents();
+}
 
 } // namespace
 
@@ -135,12 +138,12 @@ TEST_F(CompositorWatcherTest, ACompositorIsFollowedAsItStartsAndGoesInEachWay)
         StandInCompositor compositor(display);
         ASSERT_TRUE(compositor.isConnected());
         compositor.start();
-        ASSERT_TRUE(waitUntil([&] { return changes.size() == 1; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return changes.size() == 1; }));
         EXPECT_TRUE(changes.first().first().toBool());
         EXPECT_TRUE(watcher->isCompositing());
 
         way.stop(compositor);
-        ASSERT_TRUE(waitUntil([&] { return changes.size() == 2; }, 3000));
+        ASSERT_TRUE(waitUntil([&] { return changes.size() == 2; }));
         EXPECT_FALSE(changes.last().first().toBool());
         EXPECT_FALSE(watcher->isCompositing());
     }
@@ -160,12 +163,15 @@ TEST_F(CompositorWatcherTest, ACompositorReplacedByAnotherIsNoChangeUntilTheLast
     // The new one takes the selection, then the old one leaves.
     StandInCompositor second(display);
     second.start();
+    const xcb_window_t firstWindow = first.window();
     first.crash();
-    waitUntil([] { return false; }, 300);
+    // Its window goes as the server closes its connection.
+    ASSERT_TRUE(waitUntil([&] { return !second.exists(firstWindow); }));
+    readWhatWasSent(*watcher, second);
     EXPECT_EQ(changes.size(), 0);
     EXPECT_TRUE(watcher->isCompositing());
 
     second.crash();
-    ASSERT_TRUE(waitUntil([&] { return changes.size() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return changes.size() == 1; }));
     EXPECT_FALSE(watcher->isCompositing());
 }

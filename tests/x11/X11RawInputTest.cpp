@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <xcb/xcb.h>
 
 // Drives a real X server (Xvfb under scripts/test.sh) with xdotool and watches the idle times follow. Pointer
 // moves are relative (XTest motion, as a device makes): an absolute warp is not user input and makes no raw event.
@@ -34,9 +40,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return times.secondsSincePointerMove() == 0.0; }));
     }
 
+    // Runs xdotool to its end; what it prints is dropped.
     static void xdotool(const QStringList& arguments)
     {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(u' ').toStdString();
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        ASSERT_TRUE(tool.waitForFinished(30000)) << arguments.join(u' ').toStdString();
+        ASSERT_EQ(tool.exitCode(), 0) << arguments.join(u' ').toStdString();
     }
 
     FakeClock clock;
@@ -78,22 +88,33 @@ TEST_F(X11RawInputTest, ScrollingClicksDragsAndModifierKeysAreNotInput)
     EXPECT_EQ(times.secondsSinceKeyDown(), keyIdle + 20);
 }
 
-// Typing elsewhere must not wake the pet once per key: a quick burst arrives in a few batches, every key
-// still counted.
-TEST_F(X11RawInputTest, AQuickBurstOfKeysIsReadInBatchesAndEveryKeyCounts)
+// Typing elsewhere must not wake the pet once per key: the first key of a burst opens a batch, and the keys
+// that come while it gathers are read with it, in one turn of the event loop, every key still counted. The
+// batch's timer is held open here, so that how fast the keys come does not matter.
+TEST_F(X11RawInputTest, KeysThatComeWhileABatchGathersAreReadInOneTurnAndEveryKeyCounts)
 {
-    QElapsedTimer wall;
-    wall.start();
-    std::vector<qint64> arrivals;
-    QObject::connect(source.get(), &X11RawInput::keyPressed, source.get(),
-                     [&] { arrivals.push_back(wall.elapsed()); });
-    xdotool({"key", "--delay", "25", "a", "b", "c", "d", "e", "f", "g", "h"});
-    ASSERT_TRUE(waitUntil([&] { return arrivals.size() >= 8; }));
-    // Keys read in the same turn of the event loop share their arrival time.
-    qsizetype batches = 1;
-    for (std::size_t i = 1; i < arrivals.size(); ++i)
-        if (arrivals[i] - arrivals[i - 1] > 5)
-            ++batches;
-    EXPECT_EQ(arrivals.size(), 8u);
-    EXPECT_LE(batches, 4) << "8 keys 25 ms apart";
+    auto* batch = source->findChild<QTimer*>();
+    ASSERT_NE(batch, nullptr);
+    batch->setInterval(std::numeric_limits<int>::max());
+    int turn = 0;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, source.get(),
+                     [&] { ++turn; });
+    std::vector<int> turns;
+    QObject::connect(source.get(), &X11RawInput::keyPressed, source.get(), [&] { turns.push_back(turn); });
+
+    xdotool({"key", "a"});
+    ASSERT_TRUE(waitUntil([&] { return batch->isActive(); })) << "the first key opened no batch";
+    // The query answered after the keys: the server has sent them by then, and written them out before it
+    // answers a later request.
+    xdotool({"key", "--delay", "25", "b", "c", "d", "e", "f", "g", "h", "getmouselocation"});
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(turns.empty()) << turns.size() << " keys were read while the batch gathered";
+
+    batch->start(0);
+    ASSERT_TRUE(waitUntil([&] { return turns.size() >= 8; }));
+    EXPECT_EQ(turns.size(), 8u);
+    EXPECT_EQ(std::count(turns.begin(), turns.end(), turns.front()), 8) << "the batch was read in several turns";
 }

@@ -57,38 +57,38 @@ TEST_F(BubbleFocusTest, ShowingTheBubbleAndClickingItsButtonLeaveTheTerminalFocu
     m_child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=BubbleFocusChild.*")});
     ASSERT_TRUE(m_child.waitForStarted(kPatienceMs));
 
-    // The child reports where the first action button is once the bubble shows.
+    // The child reports where the bubble stands and where its first action button is once it shows.
     QByteArray output;
-    QPoint button;
-    ASSERT_TRUE(waitFor([&] {
-        m_child.waitForReadyRead(50);
-        output += m_child.readAllStandardOutput();
-        for (const QByteArray& line : output.split('\n'))
-            if (line.startsWith("button ")) {
-                const QList<QByteArray> xy = line.split(' ');
-                button = QPoint(xy.value(1).toInt(), xy.value(2).toInt());
-                return true;
-            }
-        return false;
-    }, 20000)) << output.toStdString();
+    QList<int> panel;
+    QList<int> button;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            m_child.waitForReadyRead(50);
+            output += m_child.readAllStandardOutput();
+            panel = reported(output, "panel");
+            button = reported(output, "button");
+            return panel.size() == 4 && button.size() == 2;
+        },
+        2 * kPatienceMs))
+        << output.toStdString();
+    // The window manager has put it there.
+    ASSERT_TRUE(waitFor([&] { return standsAt("^Nookling bubble$", panel); }))
+        << "the bubble does not stand where it was put";
 
-    // Showing never takes the focus, not even a moment later.
-    for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(activeWindow(), terminal) << "after the bubble showed";
-        QThread::msleep(100);
-    }
+    // Showing never takes the focus, not even once the window manager has handled all that came with it.
+    ASSERT_TRUE(windowManagerCaughtUp());
+    EXPECT_EQ(activeWindow(), terminal) << "after the bubble showed";
 
-    run("xdotool", {"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
+    run("xdotool", {"mousemove", QString::number(button[0]), QString::number(button[1]), "click", "1"});
     ASSERT_TRUE(waitFor([&] {
         m_child.waitForReadyRead(50);
         output += m_child.readAllStandardOutput();
         return output.contains("pressed");
-    })) << "the click did not reach the button: " << output.toStdString();
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(activeWindow(), terminal) << "after the click";
-        QThread::msleep(100);
-    }
-    m_child.waitForFinished(10000);
+    })) << "the click did not reach the button: "
+        << output.toStdString();
+    ASSERT_TRUE(windowManagerCaughtUp());
+    EXPECT_EQ(activeWindow(), terminal) << "after the click";
+    m_child.waitForFinished(kPatienceMs);
     EXPECT_EQ(m_child.exitCode(), 0) << output.toStdString() << m_child.readAllStandardError().toStdString();
     m_terminal.terminate();
     m_terminal.waitForFinished(3000);
@@ -119,18 +119,20 @@ TEST(BubbleFocusChild, ShowsAPromptAndReportsItsButton)
     controller.updatePosition({600, 300});
 
     bool pressed = false;
-    scene.dialogue.present(DialogueMessage(
-        DialogueCategory::hydration, QStringLiteral("WATER"), std::nullopt, QStringLiteral("Time for some water"),
-        {DialogueAction{.title = QStringLiteral("Done"), .style = DialogueActionStyle::primary, .onExecute = [&] {
-                            pressed = true;
-                            return DialogueResolution::dismiss();
-                        }}},
-        std::nullopt));
+    scene.dialogue.present(DialogueMessage(DialogueCategory::hydration, QStringLiteral("WATER"), std::nullopt,
+                                           QStringLiteral("Time for some water"),
+                                           {DialogueAction{.title = QStringLiteral("Done"),
+                                                           .style = DialogueActionStyle::primary,
+                                                           .onExecute =
+                                                               [&] {
+                                                                   pressed = true;
+                                                                   return DialogueResolution::dismiss();
+                                                               }}},
+                                           std::nullopt));
     ASSERT_TRUE(waitUntil([&] {
         BubblePanel* panel = controller.bubblePanel();
         return panel && panel->isVisible() && panel->windowHandle() && panel->windowHandle()->isExposed();
-    }, 10000));
-    waitUntil([] { return false; }, 500); // let the window manager settle
+    }));
     BubblePanel* panel = controller.bubblePanel();
     auto* card = qobject_cast<DialogueCardView*>(panel->bubble()->modeView());
     ASSERT_NE(card, nullptr);
@@ -138,9 +140,10 @@ TEST(BubbleFocusChild, ShowsAPromptAndReportsItsButton)
     QWidget* button = card->actionButtons().first();
     const QPointF topLeft = scene.screen.windowTopLeft(panel->origin(), QSizeF(panel->size()));
     const QPoint centre = topLeft.toPoint() + button->mapTo(panel, button->rect().center());
+    std::printf("panel %d %d %d %d\n", topLeft.toPoint().x(), topLeft.toPoint().y(), panel->width(), panel->height());
     std::printf("button %d %d\n", centre.x(), centre.y());
     std::fflush(stdout);
-    ASSERT_TRUE(waitUntil([&] { return pressed; }, 15000));
+    ASSERT_TRUE(waitUntil([&] { return pressed; }, 4 * 30000));
     std::printf("pressed\n");
     std::fflush(stdout);
 }

@@ -60,23 +60,24 @@ protected:
         m_userOutput += m_user.readAll();
         return int(m_userOutput.count("KeyPress event"));
     }
-    // The point the child reported under `name`, waiting for it.
-    std::optional<QPoint> childPoint(const QByteArray& name)
+    // The numbers the child reported under `name`, waiting for them.
+    QList<int> childReport(const QByteArray& name)
     {
-        std::optional<QPoint> point;
+        QList<int> numbers;
         waitFor(
             [&] {
                 m_child.waitForReadyRead(50);
                 m_childOutput += m_child.readAllStandardOutput();
-                for (const QByteArray& line : m_childOutput.split('\n')) {
-                    const QList<QByteArray> parts = line.split(' ');
-                    if (parts.size() == 3 && parts[0] == name)
-                        point = QPoint(parts[1].toInt(), parts[2].toInt());
-                }
-                return point.has_value();
+                numbers = reported(m_childOutput, name);
+                return !numbers.isEmpty();
             },
-            20000);
-        return point;
+            2 * kPatienceMs);
+        return numbers;
+    }
+    std::optional<QPoint> childPoint(const QByteArray& name)
+    {
+        const QList<int> xy = childReport(name);
+        return xy.size() == 2 ? std::optional<QPoint>(QPoint(xy[0], xy[1])) : std::nullopt;
     }
     void tellChild(const char* command)
     {
@@ -121,20 +122,12 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
     // The user's window: an event tester reporting its keys, away from where the HUD opens.
     m_user.setProcessEnvironment(environment());
     m_user.setProcessChannelMode(QProcess::MergedChannels);
-    const auto startUser = [&] {
-        m_user.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
-                                                QStringLiteral("keyboard"), QStringLiteral("-geometry"),
-                                                QStringLiteral("600x400+40+40")});
-        return m_user.waitForStarted(kPatienceMs);
-    };
-    ASSERT_TRUE(startUser());
+    m_user.start(QStringLiteral("stdbuf"),
+                 {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"), QStringLiteral("keyboard"),
+                  QStringLiteral("-geometry"), QStringLiteral("600x400+40+40")});
+    ASSERT_TRUE(m_user.waitForStarted(kPatienceMs));
     ASSERT_TRUE(waitFor(
         [&] {
-            // A client started while a busy server is still settling may give up at once: start it again.
-            if (m_user.state() == QProcess::NotRunning) {
-                m_userOutput += m_user.readAll();
-                startUser();
-            }
             const QByteArray out = run("xdotool", {"search", "--onlyvisible", "--name", "Event Tester"}).trimmed();
             m_userWindow = out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
             // openbox now and then leaves the first map request of a window that comes as it starts unanswered:
@@ -143,7 +136,7 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
                 run("xdotool", {"search", "--name", "Event Tester", "windowmap", "%@"});
             return !m_userWindow.isEmpty();
         },
-        20000))
+        kPatienceMs))
         << "the user's window did not appear: " << (m_userOutput + m_user.readAll()).toStdString();
     run("xdotool", {GetParam() ? "windowactivate" : "windowfocus", "--sync", m_userWindow});
     ASSERT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; })) << "the user's window has no keyboard";
@@ -159,8 +152,14 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
     const std::optional<QPoint> field = childPoint("field");
     const std::optional<QPoint> save = childPoint("save");
     ASSERT_TRUE(field && save) << m_childOutput.constData() << m_child.readAllStandardError().constData();
-    QString hud;
-    ASSERT_TRUE(waitFor([&] { return !(hud = hudWindow()).isEmpty(); })) << "no HUD window";
+    const QList<int> panel = childReport("panel");
+    ASSERT_TRUE(waitFor([&] { return standsAt("^Nookling HUD$", panel); }))
+        << "the HUD does not stand where it was put";
+    const QString hud = hudWindow();
+    // With a window manager, once it has handled all that came with the HUD.
+    if (GetParam()) {
+        ASSERT_TRUE(windowManagerCaughtUp());
+    }
     EXPECT_EQ(activeWindow(), m_userWindow) << "showing the HUD took the keyboard";
 
     // The name field, saved with Return.
@@ -192,7 +191,7 @@ TEST_P(HUDKeyboardTest, TheUsersWindowGetsTheKeysAfterReturnAfterSaveAndAfterGam
     expectTheUsersWindowGetsTheKeys("the game was over");
 
     tellChild("quit");
-    EXPECT_TRUE(m_child.waitForFinished(10000));
+    EXPECT_TRUE(m_child.waitForFinished(kPatienceMs));
     EXPECT_EQ(m_child.exitCode(), 0) << m_childOutput.constData() << m_child.readAllStandardError().constData();
 }
 
@@ -216,7 +215,7 @@ std::string nextCommand()
             }
             return false;
         },
-        60000);
+        4 * 30000);
     return line;
 }
 
@@ -254,13 +253,13 @@ TEST(HUDKeyboardChild, ShowsTheHUDAndReportsItsFields)
     scene.hudModel.setSelectedTab(HUDTab::settings);
     controller.showHUD();
     HUDPanel* panel = controller.hudPanel();
-    ASSERT_TRUE(waitUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }, 10000));
-    waitUntil([] { return false; }, 500); // let the window manager settle
+    ASSERT_TRUE(waitUntil([&] { return panel->windowHandle() && panel->windowHandle()->isExposed(); }));
     const QPointF topLeft = scene.screen.windowTopLeft(panel->origin(), QSizeF(panel->size()));
     auto centre = [&](const QWidget* w) { return topLeft.toPoint() + w->mapTo(panel, w->rect().center()); };
     auto* field = panel->findChild<QLineEdit*>(QStringLiteral("settingsNameField"));
     auto* save = panel->findChild<QWidget*>(QStringLiteral("settingsNameSave"));
     ASSERT_TRUE(field && save);
+    std::printf("panel %d %d %d %d\n", topLeft.toPoint().x(), topLeft.toPoint().y(), panel->width(), panel->height());
     report("field", centre(field));
     report("save", centre(save));
 
@@ -272,7 +271,6 @@ TEST(HUDKeyboardChild, ShowsTheHUDAndReportsItsFields)
         gameField = panel->findChild<QWidget*>(QStringLiteral("gameField"));
         return gameField && gameField->isVisible();
     }));
-    waitUntil([] { return false; }, 300);
     report("game", centre(gameField));
 
     ASSERT_EQ(nextCommand(), "over");

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -276,6 +277,16 @@ protected:
     }
 };
 
+namespace {
+
+// The ring glides on the machine's clock: its steps are as many as the machine's pace allows in a second.
+bool glidedToItsEnd(const ProgressRing& ring)
+{
+    return std::abs(ring.shownFraction() - ring.targetFraction()) < 1e-9;
+}
+
+} // namespace
+
 TEST_F(SpeechBubbleViewTest, TheStretchRingGlidesWithoutRepaintingTheBubbleBeneathIt)
 {
     scene.stretch.startSession();
@@ -287,11 +298,13 @@ TEST_F(SpeechBubbleViewTest, TheStretchRingGlidesWithoutRepaintingTheBubbleBenea
     ring->installEventFilter(&ringPaints);
     bubble.installEventFilter(&bubblePaints);
 
-    // A second down: the arc glides a sixth of a turn, a step for each point its end travels.
+    // A second down: the arc glides a sixth of a turn to its end, a step for each point its end travels.
     scene.timers.advanceMs(1000);
     refresh();
     ringPaints.regions.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ringPaints.regions.size() >= 4; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return glidedToItsEnd(*ring); }, 30000));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(ringPaints.regions.empty()) << "the ring did not repaint as it glided";
     const QRect underRing(ring->mapTo(&bubble, QPoint()), ring->size());
     for (const QRegion& region : bubblePaints.regions)
         EXPECT_FALSE(region.intersects(underRing)) << region.boundingRect().x() << "," << region.boundingRect().y();
@@ -326,7 +339,7 @@ TEST_P(SpeechBubbleNewLook, TheTimerRingShowsTheDarkCardAroundItWhenItsCountMove
     refresh();
     auto* ring = find<ProgressRing>(QStringLiteral("timerRing"));
     ASSERT_NE(ring, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ring->backdropsTaken() > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ring->backdropsTaken() > 0; }, 30000));
     // A corner of the ring's square, outside its circle, and the card just beside the ring.
     const QPoint corner = ring->mapTo(&bubble, QPoint(1, 1));
     const QPoint card = corner - QPoint(4, 0);
@@ -340,8 +353,9 @@ TEST_P(SpeechBubbleNewLook, TheTimerRingShowsTheDarkCardAroundItWhenItsCountMove
     scene.appearance.setDark(true);
     if (!countFirst)
         bubble.refresh();
-    // Through the arc's glide, every step of it painted.
-    QTest::qWait(1300);
+    // Through the arc's glide to its end, every step of it painted.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return glidedToItsEnd(*ring); }, 30000));
+    QCoreApplication::sendPostedEvents();
 
     const QColor dark = shownAt(bubble, card);
     EXPECT_LT(dark.lightness(), light.lightness() - 60) << "the card did not turn dark";
