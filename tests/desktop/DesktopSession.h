@@ -225,6 +225,29 @@ protected:
         return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
     }
 
+    struct StandingPet
+    {
+        QString window;
+        Geometry geometry;
+    };
+
+    // The pet's window and where it stands once it has landed on the floor, where it is easy to hit.
+    std::optional<StandingPet> landedPet() const
+    {
+        StandingPet pet;
+        if (!waitFor([&] { return !(pet.window = petWindow()).isEmpty(); })) {
+            ADD_FAILURE() << "no pet window appeared";
+            return std::nullopt;
+        }
+        std::optional<Geometry> g;
+        if (!waitFor([&] { return (g = geometry(pet.window)) && onFloor(g->y); })) {
+            ADD_FAILURE() << "the pet did not land";
+            return std::nullopt;
+        }
+        pet.geometry = *g;
+        return pet;
+    }
+
     // The app's visible windows.
     QSet<QString> appWindows() const
     {

@@ -26,10 +26,9 @@ protected:
             return;
         writeAdoptedPet();
         startAppFillingFreedMemory();
-        ASSERT_TRUE(waitFor([&] { return !(m_pet = petWindow()).isEmpty(); })) << "no pet window appeared";
-        // Landed: the panel is easier to hit on the floor.
-        std::optional<Geometry> g;
-        ASSERT_TRUE(waitFor([&] { return (g = geometry(m_pet)) && onFloor(g->y); })) << "the pet did not land";
+        const std::optional<StandingPet> pet = landedPet();
+        ASSERT_TRUE(pet);
+        m_pet = pet->window;
     }
 
     void startAppFillingFreedMemory()

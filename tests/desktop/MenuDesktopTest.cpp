@@ -129,12 +129,9 @@ TEST_F(MenuDesktopTest, WithoutATrayARightClickOnThePetOpensTheSameMenu)
     writeAdoptedPet();
     startApp();
 
-    QString pet;
-    ASSERT_TRUE(waitFor([&] { return !(pet = petWindow()).isEmpty(); })) << "no pet window appeared";
-    // Let it land first: the panel is easier to hit where it stands still.
-    QThread::msleep(1500);
-    const std::optional<Geometry> g = geometry(pet);
-    ASSERT_TRUE(g);
+    const std::optional<StandingPet> pet = landedPet();
+    ASSERT_TRUE(pet);
+    const Geometry* g = &pet->geometry;
     const QSet<QString> before = appWindows();
     run("xdotool",
         {"mousemove", "--sync", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2), "click", "3"});
@@ -215,9 +212,9 @@ TEST_F(ReopenDesktopTest, ALaterLaunchSummonsThePetWithTheHUDAndEndsClickThrough
         return;
     writePet(true);
     startApp();
-    QString pet;
-    ASSERT_TRUE(waitFor([&] { return !(pet = petWindow()).isEmpty(); })) << "no pet window appeared";
-    QThread::msleep(1000);
+    const std::optional<StandingPet> standing = landedPet();
+    ASSERT_TRUE(standing);
+    const QString pet = standing->window;
 
     run("xdotool", {"mousemove", "--sync", "500", "400"});
     const QSet<QString> before = appWindows();
@@ -294,15 +291,11 @@ protected:
     // Opens the menu with a right-click on the pet, then takes the pointer off it; the menu's window.
     QString openMenu()
     {
-        QString pet;
-        if (!waitFor([&] { return !(pet = petWindow()).isEmpty(); }))
-            return {};
-        std::optional<Geometry> g;
-        // Where it stands on the floor it is easy to hit.
-        if (!waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); }))
+        const std::optional<StandingPet> pet = landedPet();
+        if (!pet)
             return {};
         m_before = appWindows();
-        return rightClickForTheMenu(QPoint(g->x + kPanel / 2, g->y + kPanel / 2));
+        return rightClickForTheMenu(QPoint(pet->geometry.x + kPanel / 2, pet->geometry.y + kPanel / 2));
     }
 
     // Opens the menu with a right-click at `at` on the pet, then takes the pointer off it; the menu's window.

@@ -32,10 +32,9 @@ protected:
     // Opens the menu with a right-click on the pet standing on the floor, then takes the pointer off it.
     void openMenu()
     {
-        QString pet;
-        ASSERT_TRUE(waitFor([&] { return !(pet = petWindow()).isEmpty(); })) << "no pet window appeared";
-        std::optional<Geometry> g;
-        ASSERT_TRUE(waitFor([&] { return (g = geometry(pet)) && onFloor(g->y); })) << "the pet did not land";
+        const std::optional<StandingPet> pet = landedPet();
+        ASSERT_TRUE(pet);
+        const Geometry* g = &pet->geometry;
         m_beforeMenu = appWindows();
         run("xdotool", {"mousemove", "--sync", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2),
                         "click", "3"});

@@ -95,10 +95,8 @@ QByteArray mappedFiles(qint64 pid)
 // executable in the build tree.
 TEST_F(PetWindowTest, TheAudioLibrariesAreMappedOnlyOnceTheFirstSoundPlays)
 {
-    QString window;
-    ASSERT_TRUE(waitFor([&] { return !(window = petWindow()).isEmpty(); })) << "no pet window appeared";
-    std::optional<Geometry> g;
-    ASSERT_TRUE(waitFor([&] { return (g = geometry(window)) && onFloor(g->y); }));
+    const std::optional<StandingPet> pet = landedPet();
+    ASSERT_TRUE(pet);
     // What the launch left to do has been done once the app has run a link handed over now.
     runLinks({});
     ASSERT_FALSE(HasFatalFailure());
@@ -107,7 +105,7 @@ TEST_F(PetWindowTest, TheAudioLibrariesAreMappedOnlyOnceTheFirstSoundPlays)
     EXPECT_FALSE(atLaunch.contains("libQt6Multimedia")) << "Qt Multimedia is mapped at launch";
     EXPECT_FALSE(atLaunch.contains("libnookling-sound")) << "the sound module is loaded at launch";
 
-    g = geometry(window);
+    const std::optional<Geometry> g = geometry(pet->window);
     ASSERT_TRUE(g);
     run("xdotool", {"mousemove", QString::number(g->x + kPanel / 2), QString::number(g->y + kPanel / 2), "click", "1"});
     EXPECT_TRUE(waitFor([&] { return mappedFiles(m_app.processId()).contains("libnookling-sound.so"); }))
