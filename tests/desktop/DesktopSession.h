@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -154,6 +155,38 @@ protected:
         QFile file(folder + QStringLiteral("/pet_state.json"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(StorageService::encode(pet));
+    }
+
+    // The adopted pet running on the private desktop; skips without the tools.
+    void startAdoptedPet()
+    {
+        startDesktop();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writeAdoptedPet();
+        startApp();
+    }
+
+    // The calendar connected (without alerts) and one event called `title` in 50 minutes.
+    void writeCalendarEvent(const QString& title)
+    {
+        const QString config = m_home.path() + QStringLiteral("/.config/Nookling");
+        QDir().mkpath(config);
+        QFile settings(config + QStringLiteral("/Nookling.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[General]\nNookling_CalendarConsent=true\nNookling_CalendarMonitoringEnabled=false\n");
+        settings.close();
+
+        const QString calendars = m_home.path() + QStringLiteral("/.local/share/Nookling/calendars");
+        QDir().mkpath(calendars);
+        const QByteArray start = QDateTime::currentDateTimeUtc()
+                                     .addSecs(50 * 60)
+                                     .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
+                                     .toLatin1();
+        QFile ics(calendars + QStringLiteral("/work.ics"));
+        ASSERT_TRUE(ics.open(QIODevice::WriteOnly));
+        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:planning\r\nSUMMARY:" + title.toUtf8() +
+                  "\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     }
 
     // The adopted pet running on a desktop of one colour with no compositor; skips without xsetroot.

@@ -276,23 +276,7 @@ protected:
 
     void SetUp() override
     {
-        const QString config = m_home.path() + QStringLiteral("/.config/Nookling");
-        QDir().mkpath(config);
-        QFile settings(config + QStringLiteral("/Nookling.conf"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[General]\nNookling_CalendarConsent=true\nNookling_CalendarMonitoringEnabled=false\n");
-        settings.close();
-        const QString calendars = m_home.path() + QStringLiteral("/.local/share/Nookling/calendars");
-        QDir().mkpath(calendars);
-        const QByteArray start = QDateTime::currentDateTimeUtc()
-                                     .addSecs(50 * 60)
-                                     .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
-                                     .toLatin1();
-        QFile ics(calendars + QStringLiteral("/work.ics"));
-        ASSERT_TRUE(ics.open(QIODevice::WriteOnly));
-        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:planning\r\nSUMMARY:" + title().toUtf8() +
-                  "\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
-        ics.close();
+        writeCalendarEvent(title());
         HUDWindowTest::SetUp();
     }
 };

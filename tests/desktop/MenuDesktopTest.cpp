@@ -123,11 +123,9 @@ TEST_F(MenuDesktopTest, ThePawInTheTrayOpensTheMenuAndQuitSavesAndEnds)
 
 TEST_F(MenuDesktopTest, WithoutATrayARightClickOnThePetOpensTheSameMenu)
 {
-    startDesktop();
+    startAdoptedPet();
     if (IsSkipped() || HasFatalFailure())
         return;
-    writeAdoptedPet();
-    startApp();
 
     const std::optional<StandingPet> pet = landedPet();
     ASSERT_TRUE(pet);
@@ -269,23 +267,7 @@ protected:
         file.write(StorageService::encode(*pet));
         file.close();
 
-        const QString config = m_home.path() + QStringLiteral("/.config/Nookling");
-        QDir().mkpath(config);
-        QFile settings(config + QStringLiteral("/Nookling.conf"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[General]\nNookling_CalendarConsent=true\nNookling_CalendarMonitoringEnabled=false\n");
-        settings.close();
-
-        const QString calendars = m_home.path() + QStringLiteral("/.local/share/Nookling/calendars");
-        QDir().mkpath(calendars);
-        const QByteArray start = QDateTime::currentDateTimeUtc()
-                                     .addSecs(50 * 60)
-                                     .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))
-                                     .toLatin1();
-        QFile ics(calendars + QStringLiteral("/work.ics"));
-        ASSERT_TRUE(ics.open(QIODevice::WriteOnly));
-        ics.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:planning\r\nSUMMARY:" + eventTitle.toUtf8() +
-                  "\r\nDTSTART:" + start + "\r\nDURATION:PT1H\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        writeCalendarEvent(eventTitle);
     }
 
     // Opens the menu with a right-click on the pet, then takes the pointer off it; the menu's window.

@@ -11,11 +11,7 @@ class MenuKeysDesktopTest : public DesktopSession
 protected:
     void SetUp() override
     {
-        startDesktop();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        writeAdoptedPet();
-        startApp();
+        startAdoptedPet();
     }
 
     // The app's windows that came with the menu: the menu and its open submenus, named as the pet's is (the

@@ -9,11 +9,7 @@ class PetWindowTest : public DesktopSession
 protected:
     void SetUp() override
     {
-        startDesktop();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        writeAdoptedPet();
-        startApp();
+        startAdoptedPet();
     }
 };
 
