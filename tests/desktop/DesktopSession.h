@@ -25,14 +25,8 @@
 inline constexpr int kScreenWidth = 1600;
 inline constexpr int kScreenHeight = 1000;
 inline constexpr int kPanel = 140;
-// The pet stands on the bottom edge of the screen (no panels on this desktop). A pet that comes down slowly
-// may stay up to 2 points above it.
+// The top of a pet standing on the bottom edge of the default screen (no panels on this desktop).
 inline constexpr int kFloorTop = kScreenHeight - kPanel;
-
-inline bool onFloor(int y)
-{
-    return y >= kFloorTop - 2 && y <= kFloorTop;
-}
 
 struct Geometry
 {
@@ -71,6 +65,7 @@ protected:
         QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         ASSERT_TRUE(m_x.startServer(options.width, options.height));
+        m_screenHeight = options.height;
         m_display = m_x.name();
         if (options.windowManager) {
             ASSERT_TRUE(m_x.startWindowManager(environment()));
@@ -258,6 +253,10 @@ protected:
         return out.isEmpty() ? QString() : QString::fromLatin1(out.split('\n').first());
     }
 
+    // Whether a pet whose top is at `y` stands on the bottom edge of the screen; one that comes down slowly may
+    // stay up to 2 points above it.
+    bool onFloor(int y) const { return y >= m_screenHeight - kPanel - 2 && y <= m_screenHeight - kPanel; }
+
     struct StandingPet
     {
         QString window;
@@ -342,6 +341,7 @@ protected:
     QTemporaryDir m_home;
     PrivateDisplay m_x;
     QString m_display;
+    int m_screenHeight = kScreenHeight;
     QProcess m_compositor;
     QProcess m_app;
     QByteArray m_output;

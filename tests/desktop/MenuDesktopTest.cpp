@@ -430,8 +430,6 @@ protected:
         startApp();
     }
 
-    static bool landed(const Geometry& g) { return g.y >= kHeight - kPanel - 2 && g.y <= kHeight - kPanel; }
-
     QPoint pointer() const
     {
         QPoint at;
@@ -458,7 +456,7 @@ protected:
         const bool there = waitFor(
             [&] {
                 const std::optional<Geometry> g = geometry(pet);
-                if (!g || !landed(*g))
+                if (!g || !onFloor(g->y))
                     return false;
                 at = QPoint(g->x + kPanel / 2, g->y + kPanel / 2);
                 if (at.x() >= 200 && at.x() <= 470)
