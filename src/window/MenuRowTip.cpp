@@ -57,14 +57,6 @@ std::optional<std::pair<int, int>> freePart(const QRect& row, int left, int righ
     return widest;
 }
 
-qreal widthWithoutTrailingBlanks(const QString& line, const QFontMetricsF& metrics)
-{
-    qsizetype end = line.size();
-    while (end > 0 && line[end - 1].isSpace())
-        --end;
-    return metrics.horizontalAdvance(line.left(end));
-}
-
 } // namespace
 
 MenuRowTip::MenuRowTip(QMenu& menu) : QWidget(nullptr, Qt::ToolTip | Qt::WindowTransparentForInput), m_menu(menu)
@@ -126,34 +118,7 @@ QRect MenuRowTip::placement(const QRect& row, const std::function<QSize(int)>& s
 
 MenuRowTip::Lines MenuRowTip::layOut(const QString& text, const QFont& font, qreal width)
 {
-    // A line holds no more characters than it is pixels wide (but for blank-width ones, which the cut then
-    // shortens): the rest of a longer text is not laid out.
-    const QString head = text.left(qsizetype(kLines) * (static_cast<qsizetype>(width) + 1));
-    QTextLayout layout(head, font);
-    QTextOption option;
-    // A title of one long word is broken too, rather than cut at the tip's edge.
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    Lines laid;
-    int lastStart = 0;
-    int end = 0;
-    layout.beginLayout();
-    while (laid.lines.size() < kLines) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width);
-        lastStart = line.textStart();
-        end = lastStart + line.textLength();
-        laid.lines.append(head.mid(lastStart, line.textLength()));
-    }
-    layout.endLayout();
-    const QFontMetricsF metrics(font);
-    if (end < text.size() && !laid.lines.isEmpty())
-        laid.lines.last() = metrics.elidedText(head.mid(lastStart) + u'…', Qt::ElideRight, width);
-    for (const QString& line : laid.lines)
-        laid.width = std::max(laid.width, widthWithoutTrailingBlanks(line, metrics));
-    return laid;
+    return TextFit::tipLines(text, font, width, kLines);
 }
 
 // Input, and a submenu that opens, closes or moves, may change which row is active and what the tip must keep

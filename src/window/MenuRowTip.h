@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/TextFit.h"
+
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -24,9 +26,8 @@ class MenuRowTip : public QWidget
 {
     Q_OBJECT
 public:
-    // Enough for any title of ordinary length, even along the part of a row a submenu leaves free, and few
-    // enough to fit above or below a row anywhere on a screen.
-    static constexpr int kLines = 5;
+    // Enough for any title of ordinary length, even along the part of a row a submenu leaves free.
+    static constexpr int kLines = TextFit::kTipLines;
 
     // Follows `menu`, the top one, which must outlive the tip.
     explicit MenuRowTip(QMenu& menu);
@@ -49,14 +50,8 @@ public:
     static QRect placement(const QRect& row, const std::function<QSize(int width)>& sizeAt, const QRect& screen,
                            const QList<QRect>& avoid);
 
-    // `text` in lines at most `width` wide as the tip shows it: at most kLines, the last cut with "…" where the
-    // text goes on. Each line keeps the blank it was broken at, so together they read as the text.
-    struct Lines
-    {
-        QStringList lines;
-        // The widest line, without the blanks it ends in.
-        qreal width = 0;
-    };
+    // `text` in lines at most `width` wide as the tip shows it: at most kLines (TextFit::tipLines).
+    using Lines = TextFit::TipLines;
     static Lines layOut(const QString& text, const QFont& font, qreal width);
 
 protected:

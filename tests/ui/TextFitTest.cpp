@@ -25,6 +25,7 @@
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QTextDocument>
 
 #include <functional>
 #include <utility>
@@ -323,4 +324,41 @@ TEST_F(TextFitTest, TheAdoptionScreenShowsWholeInBothLanguages)
             EXPECT_EQ(overflowingLabels(view), "") << where(language, kAllPetSpecies[i], "adoption");
         }
     }
+}
+
+// The tooltip of cut texts, read as plain text: each text from a line of its own, its line breaks shown as spaces
+// and its markup as text, at most five lines, the last ending in "…" where more follows; no texts, no tooltip.
+TEST(WholeTextTip, HoldsEachTextFromALineOfItsOwnInAtMostFiveLines)
+{
+    const QString longText = QStringLiteral("Lorem ipsum ").repeated(400);
+    struct Case
+    {
+        const char* what;
+        QStringList texts;
+        QString plain;
+    };
+    const std::vector<Case> cases{
+        {"no texts", {}, QString()},
+        {"markup", {QStringLiteral("<b>Bo</b> & co")}, QStringLiteral("<b>Bo</b> & co")},
+        {"breaks", {QStringLiteral("Stand\nup\r\nnow\u2028please")}, QStringLiteral("Stand up  now please")},
+        {"two texts",
+         {QStringLiteral("Pip (Forest Dragon)"), QStringLiteral("Sprightly woodland dragon.")},
+         QStringLiteral("Pip (Forest Dragon)\nSprightly woodland dragon.")},
+        {"six short texts",
+         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"),
+          QStringLiteral("f")},
+         QStringLiteral("a\nb\nc\nd\ne\u2026")},
+    };
+    for (const Case& c : cases) {
+        QTextDocument document;
+        document.setHtml(TextFit::wholeTextTip(c.texts));
+        EXPECT_EQ(document.toPlainText(), c.plain) << c.what;
+    }
+    // A long text and one after it: five lines of the first, the last cut.
+    QTextDocument document;
+    document.setHtml(TextFit::wholeTextTip({longText, QStringLiteral("After")}));
+    const QStringList lines = document.toPlainText().split(u'\n');
+    EXPECT_EQ(lines.size(), TextFit::kTipLines);
+    EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+    EXPECT_TRUE(longText.startsWith(lines.join(QString()).chopped(1).trimmed()));
 }

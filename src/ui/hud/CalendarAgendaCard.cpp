@@ -124,6 +124,8 @@ QWidget* CalendarAgendaCard::buildPrompt()
     m_promptText = label(QStringLiteral("agendaPrompt"), ThemeTokens::bodyFont(9.5), box);
     m_promptText->setWordWrap(true);
     m_promptText->setAlignment(Qt::AlignCenter);
+    // Takes the pointer for its tooltip, which holds the prompt with the whole name when the name is cut.
+    m_promptText->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     column->addWidget(m_promptText);
 
     m_connectLarge = new TactileButton(box);
@@ -270,6 +272,9 @@ void CalendarAgendaCard::updateContent()
     m_prompt->setVisible(!authorized);
     const QString name = TextFit::elided(QFontMetricsF(m_promptText->font()), m_pet.name(), kPromptNameWidth);
     m_promptText->setText(L10n::hudCalendarAccessPrompt(name, language));
+    WidgetKit::setCutTextTip(*m_promptText, name == m_pet.name()
+                                                ? QStringList()
+                                                : QStringList{L10n::hudCalendarAccessPrompt(m_pet.name(), language)});
 
     m_emptyRow->setVisible(authorized && events.isEmpty());
     m_emptyText->setText(L10n::hudCalendarNoEvents(language));

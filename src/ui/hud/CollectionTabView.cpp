@@ -13,6 +13,7 @@
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,39 @@ using ThemeTokens::withOpacity;
 namespace {
 
 const QPointF kParticlesPoint(60, 30);
+
+QFont speciesNameFont()
+{
+    return ThemeTokens::titleFont(11, Weight::semibold);
+}
+
+QFont speciesDescriptionFont()
+{
+    return ThemeTokens::bodyFont(8);
+}
+
+// Where a species row of `bounds` draws its parts, its badge saying `badge`.
+struct SpeciesRowLayout
+{
+    QRectF icon;
+    QRectF badge;
+    QRectF name;
+    QRectF description;
+};
+
+SpeciesRowLayout speciesRowLayout(const QRectF& bounds, const QString& badge)
+{
+    SpeciesRowLayout at;
+    const QRectF inner = bounds.adjusted(7, 7, -7, -7);
+    at.icon = QRectF(inner.x(), inner.y(), 24, inner.height());
+    const double bw = QFontMetricsF(ThemeTokens::titleFont(9, Weight::bold)).horizontalAdvance(badge) + 14;
+    at.badge = QRectF(inner.right() - bw, inner.center().y() - 8, bw, 16);
+    const double textX = inner.x() + 32;
+    const double textW = at.badge.x() - 8 - textX;
+    at.name = QRectF(textX, inner.y() - 1, textW, inner.height() / 2 + 1);
+    at.description = QRectF(textX, inner.center().y() + 1, textW, inner.height() / 2);
+    return at;
+}
 
 } // namespace
 
@@ -137,29 +171,23 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
             const bool active = m_pet.species() == species;
             WidgetKit::paintCard(p, r, 8, active, m_look.scheme);
             WidgetKit::paintCardRim(p, r, 8, active, m_look.scheme);
-            const QRectF inner = r.adjusted(7, 7, -7, -7);
-            WidgetKit::drawText(p, QRectF(inner.x(), inner.y(), 24, inner.height()), icon(species),
-                                ThemeTokens::bodyFont(18), m_look.primary(), Qt::AlignCenter);
-            const QString badge = active ? L10n::speciesActive(m_look.language) : L10n::speciesSelect(m_look.language);
-            const QFont badgeFont = ThemeTokens::titleFont(9, Weight::bold);
-            const double bw = QFontMetricsF(badgeFont).horizontalAdvance(badge) + 14;
-            const QRectF badgeRect(inner.right() - bw, inner.center().y() - 8, bw, 16);
+            const SpeciesRowLayout at = speciesRowLayout(r, speciesBadge(species));
+            WidgetKit::drawText(p, at.icon, icon(species), ThemeTokens::bodyFont(18), m_look.primary(),
+                                Qt::AlignCenter);
             const QColor tint = active ? ThemeTokens::mint() : ThemeTokens::accent();
             p.setPen(Qt::NoPen);
             p.setBrush(withOpacity(tint, active ? 0.2 : 0.12));
-            p.drawPath(glassShape(badgeRect, 5));
-            strokeInside(p, badgeRect, 5, withOpacity(tint, active ? 0.4 : 0.3), 0.8);
-            WidgetKit::drawText(p, badgeRect, badge, badgeFont, tint, Qt::AlignCenter);
-            const double textX = inner.x() + 32;
-            const double textW = badgeRect.x() - 8 - textX;
-            WidgetKit::drawText(p, QRectF(textX, inner.y() - 1, textW, inner.height() / 2 + 1),
-                                L10n::displayName(species, m_look.language),
-                                ThemeTokens::titleFont(11, Weight::semibold), m_look.primary(),
-                                Qt::AlignLeft | Qt::AlignBottom);
-            WidgetKit::drawText(p, QRectF(textX, inner.center().y() + 1, textW, inner.height() / 2),
-                                L10n::description(species, m_look.language), ThemeTokens::bodyFont(8),
-                                m_look.secondary(), Qt::AlignLeft | Qt::AlignTop);
+            p.drawPath(glassShape(at.badge, 5));
+            strokeInside(p, at.badge, 5, withOpacity(tint, active ? 0.4 : 0.3), 0.8);
+            WidgetKit::drawText(p, at.badge, speciesBadge(species), ThemeTokens::titleFont(9, Weight::bold), tint,
+                                Qt::AlignCenter);
+            WidgetKit::drawText(p, at.name, L10n::displayName(species, m_look.language), speciesNameFont(),
+                                m_look.primary(), Qt::AlignLeft | Qt::AlignBottom);
+            WidgetKit::drawText(p, at.description, L10n::description(species, m_look.language),
+                                speciesDescriptionFont(), m_look.secondary(), Qt::AlignLeft | Qt::AlignTop);
         });
+        // Its tooltip holds what it shows cut, asked for as the pointer rests on it.
+        row->installEventFilter(this);
         connect(row, &QAbstractButton::clicked, this, [this, species] {
             m_pet.setSpecies(species);
             m_sources.particles.emitSparkles(kParticlesPoint);
@@ -171,6 +199,39 @@ QWidget* CollectionTabView::buildSpeciesBrowser()
     WidgetKit::setTransparentScroll(scroll, list);
     column->addWidget(scroll);
     return browser;
+}
+
+QString CollectionTabView::speciesBadge(PetSpecies species) const
+{
+    return m_pet.species() == species ? L10n::speciesActive(m_look.language) : L10n::speciesSelect(m_look.language);
+}
+
+QStringList CollectionTabView::cutSpeciesTexts(PetSpecies species) const
+{
+    const SpeciesRowLayout at = speciesRowLayout(QRectF(m_rows[std::size_t(species)]->rect()), speciesBadge(species));
+    QStringList cut;
+    const QString name = L10n::displayName(species, m_look.language);
+    if (!WidgetKit::fits(name, speciesNameFont(), at.name.width()))
+        cut << name;
+    const QString description = L10n::description(species, m_look.language);
+    if (!WidgetKit::fits(description, speciesDescriptionFont(), at.description.width()))
+        cut << description;
+    return cut;
+}
+
+bool CollectionTabView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return HUDPage::eventFilter(watched, event);
+    for (PetSpecies species : kAllPetSpecies) {
+        TactileButton* row = m_rows[std::size_t(species)];
+        if (watched != row)
+            continue;
+        // The row's texts as they are drawn now, in its size, language and badge.
+        WidgetKit::setCutTextTip(*row, cutSpeciesTexts(species));
+        break;
+    }
+    return false;
 }
 
 void CollectionTabView::showSubTab(CollectionSubTab tab, bool animated)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/models/PetSpecies.h"
 #include "ui/hud/HUDPage.h"
 #include "ui/hud/HUDViewModel.h"
 
@@ -40,11 +41,18 @@ public:
     WardrobeView* wardrobe() const { return m_wardrobe; }
     MiniGameView* game() const { return m_game; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void showSubTab(CollectionSubTab tab, bool animated);
     void showSubTabBar();
     void showSpecies();
     QWidget* buildSpeciesBrowser();
+    // What the species' row says on its badge: whether it is the pet's species.
+    QString speciesBadge(PetSpecies species) const;
+    // The texts the species' row shows cut, in the order it shows them.
+    QStringList cutSpeciesTexts(PetSpecies species) const;
 
     PetState& m_pet;
     CollectionTabSources m_sources;

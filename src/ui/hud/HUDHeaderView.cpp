@@ -153,12 +153,12 @@ QLayout* HUDHeaderView::buildIdentity()
     identity->setSpacing(3);
     auto* first = new QHBoxLayout;
     first->setSpacing(6);
-    // Shortened with "…" to the width the row leaves it, not to a fixed width.
+    // Shortened with "…" to the width the row leaves it, not to a fixed width, and then whole in its tooltip;
+    // the header has no press or drag of its own that the name would have to let through.
     m_name = new ElidedLabel(this);
     m_name->setObjectName(QStringLiteral("hudName"));
     m_name->setTextFormat(Qt::PlainText);
     m_name->setFont(ThemeTokens::titleFont(15, Weight::bold));
-    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     first->addWidget(m_name);
     first->addWidget(
@@ -264,7 +264,6 @@ void HUDHeaderView::restyle()
 void HUDHeaderView::showName()
 {
     m_name->setFullText(m_pet.name());
-    m_name->setToolTip(QString());
 }
 
 void HUDHeaderView::showLevel()

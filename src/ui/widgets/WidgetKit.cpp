@@ -86,6 +86,17 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text, const 
     painter.drawText(rect, int(alignment) | Qt::TextSingleLine, shown);
 }
 
+bool fits(const QString& text, const QFont& font, double width)
+{
+    const QFont f = ThemeTokens::fontForText(text, font);
+    return QFontMetricsF(f).elidedText(text, Qt::ElideRight, width) == text;
+}
+
+void setCutTextTip(QWidget& widget, const QStringList& cut)
+{
+    widget.setToolTip(TextFit::wholeTextTip(cut));
+}
+
 PaintedWidget::Painter glassCardPainter(double cornerRadius, const ColorScheme* scheme, GlassMaterial material)
 {
     return [cornerRadius, scheme, material](QPainter& p, const QRectF& r) {
@@ -184,10 +195,9 @@ void ElidedLabel::resizeEvent(QResizeEvent* event)
 void ElidedLabel::applyElision()
 {
     // Line breaks in outside text would make a second line; they show as spaces.
-    QString line = m_fullText;
-    line.replace(QChar::LineFeed, QChar::Space).replace(QChar::CarriageReturn, QChar::Space);
+    const QString line = TextFit::oneLine(m_fullText);
     const QString shown = TextFit::elided(QFontMetricsF(font()), line, std::max(0, width()));
     setText(shown);
     // Only a cut text has its whole in the tooltip: a whole one would repeat itself there.
-    setToolTip(shown == line ? QString() : m_fullText);
+    WidgetKit::setCutTextTip(*this, shown == line ? QStringList() : QStringList{m_fullText});
 }

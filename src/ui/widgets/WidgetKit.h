@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
 #include <type_traits>
 
@@ -59,6 +60,14 @@ void paintTintedCapsule(QPainter& painter, const QRectF& rect, const QColor& tin
 void drawText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color,
               Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 
+// Whether `drawText` shows `text` whole in a box `width` wide.
+bool fits(const QString& text, const QFont& font, double width);
+
+// The convention for text shown cut: `widget`'s tooltip has the whole of each of `cut`, the texts it shows cut,
+// in at most a few lines (TextFit::wholeTextTip); with none cut it has no tooltip. A widget that lets the
+// pointer through to what lies under it shows no tooltip.
+void setCutTextTip(QWidget& widget, const QStringList& cut);
+
 // Draws `text` with every digit in a cell as wide as the widest digit, so a ticking number keeps its width.
 // Other characters take their own advance. The text is centred in `rect`.
 void drawFixedDigits(QPainter& painter, const QRectF& rect, const QString& text);
@@ -72,7 +81,7 @@ void springReveal(QWidget* widget, double response, double dampingFraction);
 } // namespace WidgetKit
 
 // One line of outside text: shown whole when it fits, otherwise cut with an ellipsis at the end. The
-// whole text stays available as `fullText()`, and as the tooltip while it is cut.
+// whole text stays available as `fullText()`, and in the tooltip while it is cut (WidgetKit::setCutTextTip).
 class ElidedLabel : public QLabel
 {
 public:

@@ -3,6 +3,7 @@
 #include "ui/hud/AgendaRules.h"
 #include "ui/widgets/WidgetKit.h"
 #include "ui/hud/FocusPagesScene.h"
+#include "ui/theme/TextFit.h"
 #include "ui/widgets/PaintedButton.h"
 
 #include <gtest/gtest.h>
@@ -143,12 +144,13 @@ TEST_F(CalendarAgendaCardTest, OutsideTextStaysPlainAndALongTitleIsCut)
     EXPECT_LE(title->sizeHint().height(), 2 * title->fontMetrics().height());
     EXPECT_LE(card.width(), 308);
     // The cut title is whole in its tooltip; one that shows whole has none, also once the row is wide enough.
-    EXPECT_EQ(title->toolTip(), longTitle);
+    const QString wholeTip = TextFit::wholeTextTip({longTitle});
+    EXPECT_EQ(title->toolTip(), wholeTip);
     scene.connectCalendar({scene.event("short", 300, QStringLiteral("Standup"))});
     EXPECT_EQ(title->text(), QStringLiteral("Standup"));
     EXPECT_TRUE(title->toolTip().isEmpty()) << title->toolTip().toStdString();
     title->setFullText(longTitle);
-    EXPECT_EQ(title->toolTip(), longTitle);
+    EXPECT_EQ(title->toolTip(), wholeTip);
     title->resize(title->sizeHint().width() + 10, title->height());
     EXPECT_TRUE(title->toolTip().isEmpty());
 }

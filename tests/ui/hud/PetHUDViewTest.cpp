@@ -11,17 +11,23 @@
 #include "ui/hud/HUDHeaderView.h"
 #include "ui/widgets/WidgetKit.h"
 #include "ui/hud/MiniGameView.h"
+#include "ui/theme/TextFit.h"
 #include "ui/widgets/TactileButton.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -595,6 +601,182 @@ TEST_F(PetHUDViewTest, GameTextsFollowTheLanguage)
     EXPECT_EQ(text(QStringLiteral("gameTitle")), QStringLiteral("Tangkap Camilan!"));
     EXPECT_EQ(text(QStringLiteral("coinsEarned")), QStringLiteral("+0 Koin didapat!"));
     EXPECT_EQ(text(QStringLiteral("gameOverTitle")), QStringLiteral("GAME OVER"));
+}
+
+// A tooltip as plain lines (none: no tooltip) and where it stood.
+struct RestedTip
+{
+    QStringList lines;
+    QRect geometry;
+};
+
+// The tooltip showing now; it is gone after.
+RestedTip takeTip()
+{
+    RestedTip tip;
+    if (QToolTip::isVisible()) {
+        QTextDocument document;
+        document.setHtml(QToolTip::text());
+        tip.lines = document.toPlainText().split(u'\n');
+    }
+    for (QWidget* shown : QApplication::topLevelWidgets())
+        if (shown->objectName() == QLatin1String("qtooltip_label")) {
+            tip.geometry = shown->geometry();
+            delete shown;
+        }
+    return tip;
+}
+
+// The tooltip that shows when the pointer rests at `at` in `window`: Qt asks the widget under the pointer that
+// takes it, then its parents until one has a tip.
+RestedTip restAt(QWidget& window, QPoint at)
+{
+    QWidget* under = window.childAt(at);
+    QWidget* target = under ? under : &window;
+    QHelpEvent rest(QEvent::ToolTip, target->mapFrom(&window, at), window.mapToGlobal(at));
+    QApplication::sendEvent(target, &rest);
+    return takeTip();
+}
+
+// Whether painting `widget` shows `text` cut.
+bool paintsCut(QWidget& widget, const QString& text)
+{
+    bool cut = false;
+    TextFit::setListener([&](const QString& whole, const QString&) { cut = cut || whole == text; });
+    (void)widget.grab();
+    TextFit::setListener({});
+    return cut;
+}
+
+RestedTip restOn(QWidget& window, QWidget& widget)
+{
+    // Scrolled into sight, the innermost area first.
+    for (QWidget* parent = widget.parentWidget(); parent && parent != &window; parent = parent->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(parent))
+            area->ensureWidgetVisible(&widget);
+    QCoreApplication::processEvents();
+    return restAt(window, widget.mapTo(&window, widget.rect().center()));
+}
+
+// Every text of the panel that shows cut has its whole in a tooltip of at most five lines, on the pointer's
+// screen; one that shows whole has none. Outside texts of any length (an event's title, the pet's name) and the
+// species' descriptions, in both languages.
+TEST_F(PetHUDViewTest, ACutTextIsWholeInATooltipOfAtMostFiveLines)
+{
+    hud->move(0, 0);
+    const QString longName = QStringLiteral("Lady Marmalade Butterscotch Fluffington-Whiskerton of Purrington");
+    const QString cutTitle = QStringLiteral(
+        "<b>Quarterly</b> planning with the whole product team, the designers and everyone from support");
+    QString hugeTitle;
+    while (hugeTitle.size() < 5600)
+        hugeTitle += QStringLiteral("Budget review %1 of the northern region; ").arg(hugeTitle.size());
+    hugeTitle.truncate(5600);
+    const auto showEvent = [this](const QString& title) {
+        CalendarEventItem event;
+        event.id = QStringLiteral("e");
+        event.title = title;
+        event.startDate = scene.clock.now().addSecs(600);
+        event.endDate = event.startDate.addSecs(1800);
+        scene.calendarProvider.authorized = true;
+        scene.calendarProvider.mockEvents = {event};
+        scene.calendar.refreshCalendarEvents();
+        model.setSelectedTab(HUDTab::focus);
+        return find(QStringLiteral("agendaRow0"))->findChild<QWidget*>(QStringLiteral("agendaRowTitle"));
+    };
+    const auto showName = [this](const QString& name) {
+        pet.setName(name);
+        QCoreApplication::processEvents();
+        return find(QStringLiteral("hudName"));
+    };
+    const auto showPrompt = [this](const QString& name) {
+        pet.setName(name);
+        scene.calendarProvider.authorized = false;
+        scene.calendar.refreshCalendarEvents();
+        model.setSelectedTab(HUDTab::focus);
+        return find(QStringLiteral("agendaPrompt"));
+    };
+    // The species whose description is the longest, cut in the panel (as the painting tells) in both languages.
+    QWidget* speciesRow = nullptr;
+    const auto showSpecies = [&] {
+        model.setSelectedTab(HUDTab::custom);
+        model.setCollectionSubTab(CollectionSubTab::species);
+        return speciesRow = find(QStringLiteral("speciesRow_") + rawValue(PetSpecies::puppetCat));
+    };
+    // A Collection tab wide enough for every species' texts.
+    HUDLook wideLook;
+    CollectionTabView wide(pet, {model, scene.particles, scene.timers, scene.random}, wideLook);
+    wide.resize(780, 400);
+    wide.show();
+
+    struct Case
+    {
+        const char* what;
+        std::function<QWidget*()> show;
+        // The window the pointer rests in.
+        QWidget* window;
+        // What the tip holds whole; none for no tip.
+        std::function<QString(AppLanguage)> whole;
+        // Whether the tip ends before the text does.
+        bool cut = false;
+    };
+    const auto none = [](AppLanguage) { return QString(); };
+    const auto is = [](const QString& text) { return [text](AppLanguage) { return text; }; };
+    const std::vector<Case> cases{
+        {"a short title", [&] { return showEvent(QStringLiteral("Standup")); }, hud.get(), none},
+        {"a cut title", [&] { return showEvent(cutTitle); }, hud.get(), is(cutTitle)},
+        {"a title of 5,600 characters", [&] { return showEvent(hugeTitle); }, hud.get(), is(hugeTitle), true},
+        {"a short name", [&] { return showName(QStringLiteral("Mochi")); }, hud.get(), none},
+        {"a cut name", [&] { return showName(longName); }, hud.get(), is(longName)},
+        {"the prompt with a short name", [&] { return showPrompt(QStringLiteral("Mochi")); }, hud.get(), none},
+        {"the prompt with a cut name", [&] { return showPrompt(longName); }, hud.get(),
+         [&](AppLanguage l) { return L10n::hudCalendarAccessPrompt(longName, l); }},
+        {"a cut description", showSpecies, hud.get(),
+         [&](AppLanguage l) {
+             const QString description = L10n::description(PetSpecies::puppetCat, l);
+             return paintsCut(*speciesRow, description) ? description : QString();
+         }},
+        {"a description with room", [&] { return wide.findChild<QWidget*>(QStringLiteral("speciesRow_puppetCat")); },
+         &wide, none},
+    };
+
+    const int lineSpacing = QFontMetrics(QToolTip::font()).lineSpacing();
+    QToolTip::showText(QPoint(10, 10), TextFit::wholeTextTip({QStringLiteral("One line")}));
+    const int oneLineHeight = takeTip().geometry.height();
+    ASSERT_GT(oneLineHeight, 0);
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::id}) {
+        LocalizationManager::shared().setCurrentLanguage(language);
+        wideLook.language = language;
+        wide.restyle();
+        for (const Case& c : cases) {
+            const std::string what = rawValue(language).toStdString() + ", " + c.what;
+            QWidget* widget = c.show();
+            ASSERT_NE(widget, nullptr) << what;
+            const RestedTip tip = restOn(*c.window, *widget);
+            const QString whole = c.whole(language);
+            if (whole.isEmpty()) {
+                EXPECT_TRUE(tip.lines.isEmpty()) << what << ": " << tip.lines.join(u'|').toStdString();
+                continue;
+            }
+            ASSERT_FALSE(tip.lines.isEmpty()) << what << ": no tooltip";
+            EXPECT_LE(tip.lines.size(), TextFit::kTipLines) << what;
+            // Together the lines read as the text, or as its start and "…".
+            const QString read = tip.lines.join(QString());
+            if (c.cut) {
+                EXPECT_TRUE(read.endsWith(u'…')) << what << ": " << read.toStdString();
+                EXPECT_TRUE(whole.startsWith(read.chopped(1).trimmed())) << what << ": " << read.toStdString();
+            } else {
+                EXPECT_EQ(read, whole) << what;
+            }
+            // As tall and as wide as its lines, and on the screen where the pointer is.
+            EXPECT_LE(tip.geometry.height(), oneLineHeight + (tip.lines.size() - 1) * (lineSpacing + 1)) << what;
+            for (const QString& line : tip.lines)
+                EXPECT_GE(tip.geometry.width(), QFontMetrics(QToolTip::font()).horizontalAdvance(line.trimmed()))
+                    << what << ": " << line.toStdString();
+            const QPoint pointer = widget->mapToGlobal(widget->rect().center());
+            ASSERT_NE(QGuiApplication::screenAt(pointer), nullptr) << what;
+            EXPECT_TRUE(QGuiApplication::screenAt(pointer)->geometry().contains(tip.geometry)) << what;
+        }
+    }
 }
 
 } // namespace
