@@ -1,11 +1,13 @@
 // Runs the real nookling on a private Xvfb display with openbox and checks the HUD panel as the user meets it:
 // it opens beside the pet without taking the keyboard focus from the user's window, a click on one of its
-// buttons leaves that focus where it was, and a click on the transparent margin beside its card reaches the
-// window below.
+// buttons leaves that focus where it was, a click on the transparent margin beside its card reaches the
+// window below, and the name field has the keyboard only while the user types in it.
 #include "DesktopSession.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <functional>
 
 namespace {
 
@@ -23,9 +25,10 @@ protected:
         // The user's window: an event tester covering the screen, below the pet's panels, with the focus.
         m_user.setProcessEnvironment(environment());
         m_user.setProcessChannelMode(QProcess::MergedChannels);
-        m_user.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"),
-                                                QStringLiteral("button"), QStringLiteral("-geometry"),
-                                                QStringLiteral("%1x%2+0+0").arg(m_screen.width).arg(m_screen.height)});
+        m_user.start(QStringLiteral("stdbuf"),
+                     {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-event"), QStringLiteral("button"),
+                      QStringLiteral("-event"), QStringLiteral("keyboard"), QStringLiteral("-geometry"),
+                      QStringLiteral("%1x%2+0+0").arg(m_screen.width).arg(m_screen.height)});
         ASSERT_TRUE(m_user.waitForStarted(kPatienceMs));
         // openbox now and then leaves the first map request of a window that comes as it starts unanswered: the
         // window stays unmapped until it is asked again.
@@ -57,11 +60,33 @@ protected:
     // Button presses the user's window has seen so far.
     int userPresses()
     {
+        readUserOutput();
+        return int(m_userOutput.count("ButtonPress event"));
+    }
+    // The keys the user's window has seen pressed so far, by their names (a letter for a letter's key).
+    QString userKeys()
+    {
+        readUserOutput();
+        static const QRegularExpression press(
+            QStringLiteral(R"(KeyPress event[^\n]*\n[^\n]*\n[^\n]*\(keysym 0x[0-9a-f]+, (\w+)\))"));
+        QString keys;
+        for (const QRegularExpressionMatch& m : press.globalMatch(QString::fromLatin1(m_userOutput)))
+            keys += m.captured(1);
+        return keys;
+    }
+    void readUserOutput()
+    {
         // Without an event loop the output arrives only when asked for.
         while (m_user.waitForReadyRead(100))
             m_userOutput += m_user.readAll();
         m_userOutput += m_user.readAll();
-        return int(m_userOutput.count("ButtonPress event"));
+    }
+    QString storedName() const
+    {
+        QFile file(stateFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("name")).toString();
     }
     void clickAt(int x, int y)
     {
@@ -142,6 +167,8 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
     EXPECT_EQ(userPresses(), pressesBefore + 1) << "the click on the HUD's button went through";
 }
 
+// However the typing ends, the keys typed right after it reach the user's window, and the name stored is the one
+// saved, or the one before where the typing was left. A later press in the field takes the keyboard again.
 TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
 {
     QString pet;
@@ -154,24 +181,43 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
     ASSERT_TRUE(showsAnotherPage(*h, h->x + 12 + 14 + 312 * 7 / 8)) << "the Settings page did not show";
     EXPECT_EQ(activeWindow(), m_userWindow) << "the tab button took the focus";
 
-    // A press on the name field (below the language row) hands the HUD the keyboard.
-    clickAt(h->x + 12 + 14 + 128, h->y + 242);
-    ASSERT_TRUE(waitFor([&] { return activeWindow() == m_hudWindow; })) << "the name field got no keyboard";
-    run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
-    run("xdotool", {"type", "--delay", "30", "  Mochi"});
-    run("xdotool", {"key", "Return"});
-    EXPECT_TRUE(waitFor([&] {
-        QFile file(stateFile());
-        return file.open(QIODevice::ReadOnly) &&
-               QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("name")).toString() ==
-                   QStringLiteral("Mochi");
-    })) << "the typed name was not saved";
-
-    // Closing the HUD gives the keyboard back to the user's window.
-    clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24);
-    EXPECT_TRUE(waitFor([&] { return visibleWindowNamed("^Nookling HUD$").isEmpty(); })) << "the HUD stayed";
-    EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }))
-        << "the focus did not return to the user's window";
+    // The name field (below the language row) and its Save button at the row's right end; the close button.
+    const int row = h->y + 242;
+    const auto key = [&](const char* name) { run("xdotool", {"key", name}); };
+    struct Way
+    {
+        const char* name;
+        const char* typed;
+        std::function<void()> end;
+        const char* stored;
+        // Typed into the user's window right after.
+        const char* after;
+    };
+    const Way ways[] = {
+        {"Escape", "Zed", [&] { key("Escape"); }, "Milo", "esc"},
+        {"Return", "  Mochi", [&] { key("Return"); }, "Mochi", "ret"},
+        {"Save", "Kopi", [&] { clickAt(h->x + 12 + 14 + 308 - 20, row); }, "Kopi", "save"},
+        {"closing the HUD", "Bo", [&] { clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24); }, "Kopi", "close"},
+    };
+    for (const Way& way : ways) {
+        // A press on the field hands the HUD the keyboard, also after an earlier typing ended.
+        clickAt(h->x + 12 + 14 + 128, row);
+        ASSERT_TRUE(waitFor([&] { return activeWindow() == m_hudWindow; }))
+            << "the name field got no keyboard before " << way.name;
+        run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
+        run("xdotool", {"type", "--delay", "30", way.typed});
+        way.end();
+        EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }))
+            << "the keyboard stayed with " << activeWindow().toStdString() << " after " << way.name;
+        const qsizetype seen = userKeys().size();
+        run("xdotool", {"type", "--delay", "30", way.after});
+        EXPECT_TRUE(waitFor([&] { return userKeys().mid(seen).contains(QLatin1String(way.after)); }))
+            << "the user's window got \"" << userKeys().mid(seen).toStdString() << "\" of \"" << way.after
+            << "\" typed after " << way.name;
+        EXPECT_TRUE(waitFor([&] { return storedName() == QLatin1String(way.stored); }))
+            << "stored \"" << storedName().toStdString() << "\" after " << way.name;
+    }
+    EXPECT_TRUE(visibleWindowNamed("^Nookling HUD$").isEmpty()) << "the HUD stayed";
 }
 
 namespace {

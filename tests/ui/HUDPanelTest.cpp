@@ -189,8 +189,9 @@ TEST_F(HUDPanelTest, APressedTextFieldTakesTheFocusAndGivesItBackOnHide)
 }
 
 // The window that had the keyboard is noted when the name field or a game takes it, and gets it back when
-// the name is saved with Return or with the button, and when the game is over.
-TEST_F(HUDPanelTest, TheKeyboardGoesBackAfterReturnSaveAndGameOver)
+// the name is saved with Return or with the button or left with Escape, and when the game is over (Escape does
+// not end the game's hold).
+TEST_F(HUDPanelTest, TheKeyboardGoesBackAfterReturnSaveEscapeAndGameOver)
 {
     scene.hudModel.setSelectedTab(HUDTab::settings);
     controller.showHUD();
@@ -205,6 +206,7 @@ TEST_F(HUDPanelTest, TheKeyboardGoesBackAfterReturnSaveAndGameOver)
         {"Return", [&] { QTest::keyClick(field, Qt::Key_Return); }},
         {"Save",
          [&] { QTest::mouseClick(panel()->findChild<QWidget*>(QStringLiteral("settingsNameSave")), Qt::LeftButton); }},
+        {"Escape", [&] { QTest::keyClick(field, Qt::Key_Escape); }},
     };
     int taken = 0;
     for (const Case& c : cases) {
@@ -224,8 +226,10 @@ TEST_F(HUDPanelTest, TheKeyboardGoesBackAfterReturnSaveAndGameOver)
 
     scene.hudModel.setSelectedTab(HUDTab::custom);
     scene.hudModel.setCollectionSubTab(CollectionSubTab::game);
-    QTest::mousePress(panel()->findChild<QWidget*>(QStringLiteral("gameField")), Qt::LeftButton);
+    auto* gameField = panel()->findChild<QWidget*>(QStringLiteral("gameField"));
+    QTest::mousePress(gameField, Qt::LeftButton);
     EXPECT_EQ(scene.keyboard.noted, taken + 1);
+    QTest::keyClick(gameField, Qt::Key_Escape);
     MiniGameViewModel* game = panel()->findChild<MiniGameView*>()->game();
     for (int i = 0; i < 10 && !game->isGameOver(); ++i) {
         game->moveBasket(0);

@@ -20,6 +20,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -258,6 +259,8 @@ QWidget* SettingsTabView::buildNameRow()
         m_sources.hud.setPetNameInput(name);
     });
     connect(m_nameField, &QLineEdit::returnPressed, this, &SettingsTabView::saveName);
+    // The field lets Escape through unhandled: it is caught before.
+    m_nameField->installEventFilter(this);
     row->addWidget(m_nameField, 1);
 
     m_nameSave = new TactileButton(box);
@@ -386,6 +389,23 @@ void SettingsTabView::saveName()
         return;
     m_sources.pet.setName(name);
     m_sources.storage.save(m_sources.pet);
+}
+
+void SettingsTabView::cancelName()
+{
+    // The field shows the name as it is, and the keyboard goes back as after a save.
+    m_sources.hud.setPetNameInput(m_sources.pet.name());
+    m_nameField->clearFocus();
+}
+
+bool SettingsTabView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_nameField && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        cancelName();
+        return true;
+    }
+    return HUDPage::eventFilter(watched, event);
 }
 
 void SettingsTabView::sync()

@@ -61,9 +61,9 @@ private:
 };
 
 // The HUD's Settings page, 308 wide: the language buttons, the companion's name field with Save (Return
-// saves too), six switches (ghost mode, calendar alerts, launch at login, sound with a test button, global
-// shortcuts, music reaction with its note) and the button that opens the adoption window again. Built once;
-// every row follows its setting's announcements. Main thread only.
+// saves too; Escape leaves the name as it was), six switches (ghost mode, calendar alerts, launch at login,
+// sound with a test button, global shortcuts, music reaction with its note) and the button that opens the
+// adoption window again. Built once; every row follows its setting's announcements. Main thread only.
 class SettingsTabView : public HUDPage
 {
     Q_OBJECT
@@ -78,6 +78,7 @@ public:
     static QString trimmedName(const QString& text);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -100,6 +101,7 @@ private:
     void flip(SwitchRow row);
     bool hasTray() const;
     void saveName();
+    void cancelName();
     void sync();
     void updateTexts();
     void applyColors();

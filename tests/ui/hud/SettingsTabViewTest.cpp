@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 class SettingsTabViewTest : public ::testing::Test
@@ -75,22 +77,39 @@ TEST_F(SettingsTabViewTest, SaveAndReturnStoreTheTrimmedNameAndKeepTheFieldAsTyp
     EXPECT_EQ(scene.storage.load()->name(), "Kopi");
 }
 
-TEST_F(SettingsTabViewTest, SaveAndReturnGiveTheKeyboardBackAtOnce)
+// However the typing ends, the field gives the keyboard back at once. Escape leaves the name as it was: the
+// field and the view model show the stored one again, and nothing is saved.
+TEST_F(SettingsTabViewTest, ReturnSaveAndEscapeEndTheTypingAndKeepTheNameWanted)
 {
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
-    for (const bool byReturn : {false, true}) {
-        type(QStringLiteral("Mochi"));
-        ASSERT_TRUE(field()->hasFocus());
-        if (byReturn)
-            QTest::keyClick(field(), Qt::Key_Return);
-        else
-            QTest::mouseClick(childNamed<QWidget>(*view, "settingsNameSave"), Qt::LeftButton);
-        EXPECT_FALSE(field()->hasFocus()) << (byReturn ? "Return" : "Save");
+    const auto returnKey = [&] { QTest::keyClick(field(), Qt::Key_Return); };
+    const auto save = [&] { QTest::mouseClick(childNamed<QWidget>(*view, "settingsNameSave"), Qt::LeftButton); };
+    struct Case
+    {
+        const char* way;
+        const char* typed;
+        std::function<void()> end;
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Return", "Mochi", returnKey, "Mochi", "Mochi"},
+        {"Escape", "Zed", [&] { QTest::keyClick(field(), Qt::Key_Escape); }, "Mochi", "Mochi"},
+        {"Save", "Kopi", save, "Kopi", "Kopi"},
         // A blank name is not saved, and the typing ends all the same.
-        type(QStringLiteral(" "));
-        QTest::keyClick(field(), Qt::Key_Return);
-        EXPECT_FALSE(field()->hasFocus());
+        {"Return on a blank name", " ", returnKey, "Kopi", " "},
+        {"Save on a blank name", " ", save, "Kopi", " "},
+    };
+    for (const Case& c : cases) {
+        type(QString::fromUtf8(c.typed));
+        ASSERT_TRUE(field()->hasFocus()) << c.way;
+        c.end();
+        EXPECT_FALSE(field()->hasFocus()) << c.way;
+        EXPECT_EQ(scene.pet.name(), c.stored) << c.way;
+        EXPECT_EQ(scene.storage.load()->name(), c.stored) << c.way;
+        EXPECT_EQ(field()->text(), c.shown) << c.way;
+        EXPECT_EQ(scene.hud.petNameInput(), c.shown) << c.way;
     }
 }
 
