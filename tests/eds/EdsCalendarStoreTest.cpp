@@ -7,6 +7,7 @@
 #include "core/util/Timers.h"
 #include "engine/PromptScene.h"
 #include "platform/DaylightSavingEvents.h"
+#include "platform/EditedSeriesEvents.h"
 #include "platform/CombinedCalendarProvider.h"
 #include "platform/calendar/IcsCalendarProvider.h"
 #include "platform/ModuleFolders.h"
@@ -127,6 +128,27 @@ public:
         g_clear_error(&error);
         g_object_unref(zone);
         g_object_unref(c);
+    }
+    // One occurrence changed or deleted on its own, as a calendar app does it: the occurrence the store's
+    // expansion handed over, with dates of its own, written back; or the occurrence its RECURRENCE-ID names
+    // taken out of its series.
+    void changeOccurrence(const QByteArray& occurrence)
+    {
+        ICalComponent* c = i_cal_component_new_from_string(occurrence.constData());
+        GError* error = nullptr;
+        if (!e_cal_client_modify_object_sync(m_client, c, E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                             &error))
+            ADD_FAILURE() << "cannot change: " << error->message;
+        g_clear_error(&error);
+        g_object_unref(c);
+    }
+    void removeOccurrence(const QString& uid, const char* rid)
+    {
+        GError* error = nullptr;
+        if (!e_cal_client_remove_object_sync(m_client, uid.toUtf8().constData(), rid, E_CAL_OBJ_MOD_THIS,
+                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
+            ADD_FAILURE() << "cannot remove: " << error->message;
+        g_clear_error(&error);
     }
     void remove(const QString& uid)
     {
@@ -789,6 +811,50 @@ TEST_F(EdsStoreTest, AMovedOccurrenceShowsOnceAtItsOwnTime)
         IcsCalendarProvider files(clock, timers, settings);
         EXPECT_EQ(listed(events(files, 7 * 24)), expected.join(u'\n').toStdString())
             << "the file reader, in " << machineZone;
+    }
+}
+
+// Series a calendar app changed (an all-day day moved later, earlier and out of the day read; a zoned series
+// with an occurrence deleted and one moved, both named without a zone), written as a calendar app writes them. The
+// store and its file, read by the file reader, list each occurrence once at its own dates and times and the
+// deleted one nowhere, for a day and a week, in machine zones other than the series'.
+TEST_F(EdsStoreTest, EditedSeriesShowEachOccurrenceOnceWhereItIs)
+{
+    startStore();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    for (const editedseries::Case& c : editedseries::kCases) {
+        work.add(editedseries::series(c));
+        work.changeOccurrence(editedseries::moved(c));
+        if (c.deleted)
+            work.removeOccurrence(c.name, c.deleted);
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        const QByteArray stored = readFile(work.file());
+        return std::all_of(std::begin(editedseries::kCases), std::end(editedseries::kCases), [&](const auto& c) {
+            return stored.count("UID:" + QByteArray(c.name)) == 2 && (!c.deleted || stored.contains(c.deleted));
+        });
+    })) << "the store keeps its calendar in the file the reader reads";
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+
+    for (const char* machineZone : editedseries::kMachineZones) {
+        const ScopedTimeZone inZone(machineZone);
+        FakeClock clock;
+        clock.set(editedseries::nowOf(editedseries::kCases[0]));
+        EdsCalendarProvider store(clock, timers, settings, options());
+        store.start();
+        // The store opens the calendar as it is first read.
+        ASSERT_TRUE(waitUntil([&] { return !events(store).isEmpty(); }));
+        IcsCalendarProvider files(clock, timers, settings);
+        for (const editedseries::Case& c : editedseries::kCases) {
+            clock.set(editedseries::nowOf(c));
+            for (const int hours : editedseries::kPeriodHours) {
+                const std::string expected = editedseries::expected(c, hours);
+                EXPECT_EQ(editedseries::shown(c, events(store, hours)), expected)
+                    << c.name << ", the store, in " << machineZone << ", " << hours << " h";
+                EXPECT_EQ(editedseries::shown(c, events(files, hours)), expected)
+                    << c.name << ", the file reader, in " << machineZone << ", " << hours << " h";
+            }
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/DaylightSavingEvents.h"
+#include "platform/EditedSeriesEvents.h"
 #include "platform/calendar/IcsCalendarLoader.h"
 #include "support/CpuTime.h"
 #include "support/NamedCases.h"
@@ -753,3 +754,25 @@ TEST_P(IcsDaylightSavingCases, StartAndEndAtTheInstantsTheWallClockNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IcsDaylightSavingCases, ::testing::ValuesIn(daylightsaving::kEventCases), caseName);
+
+class IcsEditedSeriesCases : public ::testing::TestWithParam<editedseries::Case>
+{
+};
+
+// A series a calendar app changed, read for a day and a week in machine zones other than the series': each
+// occurrence once, at its own dates and times, and the deleted one nowhere.
+TEST_P(IcsEditedSeriesCases, EachOccurrenceShowsOnceWhereItIs)
+{
+    const editedseries::Case& c = GetParam();
+    for (const char* machineZone : editedseries::kMachineZones) {
+        const ScopedTimeZone inZone(machineZone);
+        for (const int hours : editedseries::kPeriodHours) {
+            const auto [from, to] = editedseries::window(c, hours);
+            EXPECT_EQ(editedseries::shown(c, events(calendar(editedseries::events(c)), {from, to})),
+                      editedseries::expected(c, hours))
+                << machineZone << ", " << hours << " h";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IcsEditedSeriesCases, ::testing::ValuesIn(editedseries::kCases), caseName);

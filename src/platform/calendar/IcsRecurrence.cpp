@@ -322,7 +322,7 @@ std::optional<std::vector<Occurrence>> Expander::occurrences(icalcomponent* c, c
     for (icalproperty* p : exdates) {
         const icaltimetype when = icalproperty_get_exdate(p);
         if (!icaltime_is_null_time(when))
-            excluded.add(zones.of(p, when), when);
+            excluded.add(zones.ofOccurrence(p, when, t.zone), when);
     }
     std::erase_if(found, [&](const Occurrence& o) { return excluded.contains(o); });
     std::stable_sort(found.begin(), found.end(),

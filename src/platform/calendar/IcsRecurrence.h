@@ -159,14 +159,15 @@ void walkSeries(icalcomponent* calendar, W& walk, Zones& zones, const Info& info
     for (const Series& series : seriesOf(componentsOf(calendar, walk.kind))) {
         if (budget.spent())
             return;
-        InstantSet replaced;
-        for (icalcomponent* o : series.overrides) {
-            icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY);
-            if (rid)
-                replaced.add(zones.of(rid, icalproperty_get_recurrenceid(rid)), icalproperty_get_recurrenceid(rid));
-        }
         if (series.master && !isCancelled(series.master)) {
             if (const std::optional<Timing> timing = walk.timingOf(series.master, zones)) {
+                InstantSet replaced;
+                for (icalcomponent* o : series.overrides) {
+                    if (icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY)) {
+                        const icaltimetype at = icalproperty_get_recurrenceid(rid);
+                        replaced.add(zones.ofOccurrence(rid, at, timing->zone), at);
+                    }
+                }
                 const auto [from, to] = walk.rangeOf(*timing);
                 const auto found = expander.occurrences(series.master, *timing, zones, from, to);
                 for (const Occurrence& o : found.value_or(std::vector<Occurrence>{}))

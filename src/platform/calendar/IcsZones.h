@@ -46,9 +46,8 @@ public:
     {
         if (icaltime_is_utc(time))
             return {Zone::Kind::utc, nullptr, {}};
-        icalparameter* param = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
-        const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
-        if (!tzid || !*tzid)
+        const char* tzid = tzidOf(property);
+        if (!tzid)
             return {};
         const QString key = QString::fromUtf8(tzid);
         auto found = m_cache.constFind(key);
@@ -57,7 +56,24 @@ public:
         return *m_cache.insert(key, resolve(tzid, key));
     }
 
+    // As of(), for a time that names an occurrence of a series (an EXDATE, a RECURRENCE-ID): one written
+    // without a zone names the series' own wall time, read in `series`, the zone of its start.
+    Zone ofOccurrence(icalproperty* property, const icaltimetype& time, const Zone& series)
+    {
+        if (icaltime_is_utc(time) || tzidOf(property))
+            return of(property, time);
+        return series;
+    }
+
 private:
+    // The TZID a property names; null when none.
+    static const char* tzidOf(icalproperty* property)
+    {
+        icalparameter* param = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+        const char* tzid = param ? icalparameter_get_tzid(param) : nullptr;
+        return tzid && *tzid ? tzid : nullptr;
+    }
+
     // A zone the system knows by that name comes from the system's database: files embed definitions of
     // the same zones, and expanding those with libical costs more than the rest of the file. A name only
     // the file defines uses the file's definition.

@@ -17,6 +17,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <vector>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
 #include <libecal/libecal.h>
@@ -156,6 +157,16 @@ qint64 lengthOf(ICalComponent* c, ICalTimezone* startZone, ICalTimezone* floatin
     return length;
 }
 
+// Where an all-day event that starts on `start` ends, as the file reader reckons it: at the local midnight of
+// the date its DTEND (or DURATION) names, or of the next day when that is none later.
+QDateTime allDayEndOf(ICalComponent* c, const QDate& start)
+{
+    ICalTime* end = i_cal_component_get_dtend(c);
+    const QDate last = isUsable(end) ? dateOf(end) : QDate();
+    g_clear_object(&end);
+    return walltime::localMidnight(last.isValid() && last > start ? last : start.addDays(1));
+}
+
 // Whether every occurrence a rule makes starts at the time of day its series starts at: a rule of days or
 // longer that names no hours, minutes or seconds.
 bool keepsTheStartTime(ICalRecurrence* rule)
@@ -283,6 +294,13 @@ struct Collector
         std::shared_ptr<ICalComponent> event;
         QDateTime start;
         QDateTime end;
+        bool allDay = false;
+    };
+    // What a RECURRENCE-ID names: the date of an all-day occurrence, else an instant.
+    struct Recurrence
+    {
+        QDate day;
+        QDateTime at;
     };
     // A series as written, which the occurrences the store makes are reckoned from (they carry its own
     // reckoning).
@@ -292,13 +310,16 @@ struct Collector
         qint64 length = 0;
         // The wall-clock time each occurrence of its rules starts at (see ruleStartTime).
         std::optional<QTime> start;
-        // By the instant its RECURRENCE-ID names, in ms since the epoch.
+        // Where the fields of its start are read.
+        ICalTimezone* zone = nullptr;
+        // By the instant its RECURRENCE-ID names, in ms since the epoch; all-day ones by its date.
         QHash<qint64, Detached> detached;
+        QHash<QDate, Detached> detachedDays;
     };
     // By UID.
     QHash<QString, Series> series;
-    // Detached occurrences listed so far, as UID and RECURRENCE-ID instant.
-    QSet<std::pair<QString, qint64>> listedDetached;
+    // Detached occurrences listed so far.
+    QSet<const ICalComponent*> listedDetached;
     // By TZID, looked up once.
     QHash<QByteArray, ICalTimezone*> zones;
 
@@ -314,37 +335,70 @@ struct Collector
         return *found;
     }
 
-    // The instant `c`'s RECURRENCE-ID names; invalid without one.
-    QDateTime recurrenceOf(ICalComponent* c)
+    // Where the fields of `c`'s start are read.
+    ICalTimezone* startZoneOf(ICalComponent* c)
+    {
+        ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_DTSTART_PROPERTY);
+        if (!p)
+            return zone;
+        ICalTime* t = i_cal_property_get_dtstart(p);
+        ICalTimezone* found = zoneOf(t, propertyZone(p));
+        g_clear_object(&t);
+        g_object_unref(p);
+        return found;
+    }
+
+    // What `c`'s RECURRENCE-ID names; neither without one. A time written without a zone names the series' own
+    // wall time, read in `seriesZone`.
+    Recurrence recurrenceOf(ICalComponent* c, ICalTimezone* seriesZone)
     {
         ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_RECURRENCEID_PROPERTY);
         if (!p)
             return {};
         ICalTime* t = i_cal_property_get_recurrenceid(p);
-        const QDateTime at = instantOf(t, propertyZone(p));
+        Recurrence named;
+        if (isUsable(t) && i_cal_time_is_date(t))
+            named.day = dateOf(t);
+        else
+            named.at = instantOf(t, tzidOf(p).isEmpty() ? seriesZone : propertyZone(p));
         g_clear_object(&t);
         g_object_unref(p);
-        return at;
+        return named;
     }
 
-    // A detached occurrence read as a single event is.
-    std::optional<std::pair<qint64, Detached>> detachedOf(ICalComponent* c)
+    // The detached occurrence of `s` that `named` names; null when none.
+    static const Detached* detachedAt(const Series& s, const Recurrence& named)
     {
-        const QDateTime replaces = recurrenceOf(c);
+        if (named.day.isValid()) {
+            const auto found = s.detachedDays.constFind(named.day);
+            return found == s.detachedDays.constEnd() ? nullptr : &*found;
+        }
+        if (!named.at.isValid())
+            return nullptr;
+        const auto found = s.detached.constFind(named.at.toMSecsSinceEpoch());
+        return found == s.detached.constEnd() ? nullptr : &*found;
+    }
+
+    // A detached occurrence of the series whose start is read in `seriesZone`, read as a single event is.
+    std::optional<std::pair<Recurrence, Detached>> detachedOf(ICalComponent* c, ICalTimezone* seriesZone)
+    {
+        const Recurrence replaces = recurrenceOf(c, seriesZone);
         ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_DTSTART_PROPERTY);
-        if (!replaces.isValid() || !p)
+        if ((!replaces.day.isValid() && !replaces.at.isValid()) || !p)
             return std::nullopt;
         ICalTime* t = i_cal_property_get_dtstart(p);
         ICalTimezone* startZone = propertyZone(p);
         Detached d{.event = {static_cast<ICalComponent*>(g_object_ref(c)), g_object_unref},
                    .start = instantOf(t, startZone),
-                   .end = {}};
-        d.end = d.start.addSecs(lengthOf(c, startZone, zone, client, cancellable));
+                   .end = {},
+                   .allDay = isUsable(t) && i_cal_time_is_date(t)};
+        d.end =
+            d.allDay ? allDayEndOf(c, dateOf(t)) : d.start.addSecs(lengthOf(c, startZone, zone, client, cancellable));
         g_clear_object(&t);
         g_object_unref(p);
         if (!d.start.isValid())
             return std::nullopt;
-        return std::pair(replaces.toMSecsSinceEpoch(), d);
+        return std::pair(replaces, d);
     }
 
     // The series `uid`, or `occurrence` read as one when the store does not give it. `startZone` reads its
@@ -358,19 +412,28 @@ struct Collector
         if (!e_cal_client_get_objects_for_uid_sync(client, uid.toUtf8().constData(), &stored, cancellable, nullptr))
             stored = nullptr;
         ICalComponent* master = nullptr;
-        Series written;
+        std::vector<ICalComponent*> moved;
         for (GSList* l = stored; l; l = l->next) {
             ICalComponent* c = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(l->data));
             if (i_cal_component_isa(c) != I_CAL_VEVENT_COMPONENT)
                 continue;
-            if (i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) == 0) {
+            if (i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) == 0)
                 master = master ? master : c;
-            } else if (const auto d = detachedOf(c)) {
-                written.detached.insert(d->first, d->second);
-            }
+            else
+                moved.push_back(c);
         }
+        Series written;
         written.length = lengthOf(master ? master : occurrence, startZone, zone, client, cancellable);
         written.start = master ? ruleStartTime(master) : std::nullopt;
+        written.zone = master ? startZoneOf(master) : zone;
+        for (ICalComponent* c : moved) {
+            if (const auto d = detachedOf(c, written.zone)) {
+                if (d->first.day.isValid())
+                    written.detachedDays.insert(d->first.day, d->second);
+                else
+                    written.detached.insert(d->first.at.toMSecsSinceEpoch(), d->second);
+            }
+        }
         g_slist_free_full(stored, g_object_unref);
         return *series.insert(uid, written);
     }
@@ -393,25 +456,24 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
     const bool ruled = !item.isAllDay && !ownDates && i_cal_component_count_properties(c, I_CAL_RRULE_PROPERTY) > 0;
     // Every occurrence the store generates carries a RECURRENCE-ID, and a detached one may carry the rule:
     // which is which only the stored series tells.
-    const bool recurs = !item.isAllDay && i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) > 0;
+    const bool recurs = i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) > 0;
     const Collector::Series* series = ruled || recurs ? &col.seriesOf(uid, c, zoneOf(start, col.zone)) : nullptr;
     const Collector::Detached* detached = nullptr;
-    if (recurs && !series->detached.isEmpty()) {
-        const QDateTime replaces = col.recurrenceOf(c);
-        const auto found = series->detached.constFind(replaces.toMSecsSinceEpoch());
-        if (replaces.isValid() && found != series->detached.constEnd()) {
+    if (recurs && (!series->detached.isEmpty() || !series->detachedDays.isEmpty())) {
+        if (const Collector::Detached* found = Collector::detachedAt(*series, col.recurrenceOf(c, series->zone))) {
             // Handed over as itself and, where the RECURRENCE-IDs are written differently, as the occurrence
             // it replaces: listed once, as the store holds it.
-            if (col.listedDetached.contains({uid, found.key()}))
+            if (col.listedDetached.contains(found->event.get()))
                 return TRUE;
-            col.listedDetached.insert({uid, found.key()});
-            detached = &*found;
+            col.listedDetached.insert(found->event.get());
+            detached = found;
             c = detached->event.get();
         }
     }
     if (i_cal_component_get_status(c) == I_CAL_STATUS_CANCELLED)
         return TRUE;
     if (detached) {
+        item.isAllDay = detached->allDay;
         item.startDate = detached->start;
         item.endDate = detached->end;
     } else {
