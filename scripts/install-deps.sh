@@ -8,7 +8,7 @@ packages=(
     libxcb1-dev libxcb-xinput-dev libxcb-shape0-dev libxcb-xfixes0-dev libxcb-screensaver0-dev libical-dev libecal2.0-dev
     fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core fonts-inter
     libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-damage0-dev libxrandr-dev
-    xvfb xauth xdotool openbox tint2 x11-utils x11-xserver-utils picom imagemagick dbus-daemon tzdata
+    xvfb xauth xdotool x11-xkb-utils openbox tint2 x11-utils x11-xserver-utils picom imagemagick dbus-daemon tzdata
     xterm dunst desktop-file-utils dex mpv mpv-mpris playerctl evolution-data-server
 )
 

@@ -12,6 +12,7 @@
 #include "graphics/atlas/TesseloAtlasEngine.h"
 #include "graphics/particles/ParticleManager.h"
 #include "platform/Appearance.h"
+#include "platform/KeyPositions.h"
 #include "services/CalendarManager.h"
 #include "services/LaunchAtLoginManager.h"
 #include "ui/hud/HUDViewModel.h"
@@ -345,8 +346,14 @@ bool MenuBarController::runKeyEquivalent(QMenu& open, const QKeyEvent& press)
 
 QKeySequence MenuBarController::keyEquivalent(const QKeyEvent& press)
 {
-    const int key = press.key();
+    int key = press.key();
     Qt::KeyboardModifiers modifiers = press.modifiers() & ~Qt::KeypadModifier;
+    // With Ctrl, Qt reports a key by the Latin character it has in another layout of the keyboard, if any. One
+    // that still types another script stands for the key in its place on the US layout, as the global shortcuts
+    // take their keys by place.
+    if (modifiers.testFlag(Qt::ControlModifier) && key > 0xff && key < Qt::Key_Escape)
+        if (const std::optional<Qt::Key> inItsPlace = usLayoutKey(press.nativeScanCode()))
+            key = *inItsPlace;
     if (key > u' ' && key <= 0xff && !QChar(char16_t(key)).isLetter())
         modifiers &= ~Qt::ShiftModifier;
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));

@@ -105,7 +105,8 @@ public:
     static QString runImportDialog();
     // The key equivalent a key press stands for, as an item shows it: the key with the modifiers held, less the
     // keypad's, and less a Shift that typed the character (Qt reports a digit or a sign as Shift made it, a
-    // letter alike with Shift and without).
+    // letter alike with Shift and without). With Ctrl, a key of a non-Latin layout stands for the Latin key in
+    // its place: the one another layout of the keyboard has there, as for Qt's shortcuts, else the US layout's.
     static QKeySequence keyEquivalent(const QKeyEvent& press);
 
 protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetricsF>
@@ -57,6 +58,30 @@ std::optional<std::pair<int, int>> freePart(const QRect& row, int left, int righ
     return widest;
 }
 
+// Tells when a tooltip window other than `own` is about to show (before it is on the screen), and when one has
+// gone.
+class OtherTooltips final : public QObject
+{
+public:
+    OtherTooltips(QWidget& own, std::function<void()> showing, std::function<void()> gone)
+        : QObject(&own), m_own(own), m_showing(std::move(showing)), m_gone(std::move(gone))
+    {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Show || type == QEvent::Hide) && watched != &m_own && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->windowType() == Qt::ToolTip)
+            (type == QEvent::Show ? m_showing : m_gone)();
+        return false;
+    }
+
+private:
+    const QWidget& m_own;
+    std::function<void()> m_showing;
+    std::function<void()> m_gone;
+};
+
 } // namespace
 
 MenuRowTip::MenuRowTip(QMenu& menu) : QWidget(nullptr, Qt::ToolTip | Qt::WindowTransparentForInput), m_menu(menu)
@@ -66,6 +91,8 @@ MenuRowTip::MenuRowTip(QMenu& menu) : QWidget(nullptr, Qt::ToolTip | Qt::WindowT
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setPalette(QToolTip::palette());
     setFont(QToolTip::font());
+    m_otherTips = new OtherTooltips(
+        *this, [this] { hide(); }, [this] { scheduleRefresh(); });
     follow(menu);
 }
 
@@ -157,6 +184,7 @@ void MenuRowTip::scheduleRefresh()
 
 void MenuRowTip::hideTip()
 {
+    QCoreApplication::instance()->removeEventFilter(m_otherTips);
     m_row = nullptr;
     m_laidOut.clear();
     m_shown.clear();
@@ -178,9 +206,16 @@ void MenuRowTip::refresh()
         return;
     }
     if (row != m_row) {
+        if (!m_row)
+            QCoreApplication::instance()->installEventFilter(m_otherTips);
         m_row = row;
         m_text = text(*row);
         m_laidOut.clear();
+    }
+    // Another tooltip shows (a line's own, where the pointer rests): the tip waits until it has gone.
+    if (otherTipShows()) {
+        hide();
+        return;
     }
     const QRect local = menu->actionGeometry(row).adjusted(kInset, 0, -kInset, 0);
     // Clear of the row's open submenu and of the pointer, wherever the keys left it.
@@ -207,6 +242,14 @@ void MenuRowTip::refresh()
         show();
         raise();
     }
+}
+
+bool MenuRowTip::otherTipShows() const
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [this](const QWidget* window) {
+        return window != this && window->windowType() == Qt::ToolTip && window->isVisible();
+    });
 }
 
 const MenuRowTip::Laid& MenuRowTip::laidOut(int width)

@@ -20,8 +20,11 @@ class QMenu;
 // goes as soon as another row is active (in the menu or in that submenu), no row is, or the menu closes. It
 // shows at most kLines lines, the last cut with "…" where the text goes on. It never covers its row, the
 // pointer or the row's open submenu (placed again as that submenu opens, moves or closes), and does not show
-// where it cannot keep clear of them; the pointer passes through it. The window is named after the text it
-// shows. Main thread only.
+// where it cannot keep clear of them; the pointer passes through it. It gives way to any other tooltip of the
+// application, such as the one a line of the open submenu shows where the pointer rests on it: it goes before
+// that one shows, and comes back once it has gone, while its row is still the active one. So one tip shows at a
+// time, and a line's own tooltip shows as it would without the tip. The window is named after the text it shows.
+// Main thread only.
 class MenuRowTip : public QWidget
 {
     Q_OBJECT
@@ -69,10 +72,14 @@ private:
     // Shows the tip for the active row of the deepest open menu, in a clear place, or hides it.
     void refresh();
     void hideTip();
+    // Whether a tooltip window other than this one shows.
+    bool otherTipShows() const;
     // The row's text laid out in a tip at most `width` wide.
     const Laid& laidOut(int width);
 
     QMenu& m_menu;
+    // Hears other tooltip windows show and hide, anywhere in the application, while the tip has a row.
+    QObject* m_otherTips = nullptr;
     QPointer<QAction> m_row;
     QString m_text;
     // The row's text laid out at each width asked for since the row became the tip's.

@@ -325,6 +325,34 @@ protected:
         screenshot(name.constData());
     }
 
+    // The menu's window and place, and the tips over it.
+    struct OpenMenu
+    {
+        QString window;
+        std::optional<Geometry> geometry;
+        QList<std::pair<QString, Geometry>> tips;
+    };
+
+    // The pet and its calendar on the desktop, the menu open and the calendar item reached by the keys (Summon,
+    // Focus: click-through is off without a tray; then the item), once a tip shows over the menu; skips without
+    // the tools.
+    void reachTheItemByTheKeys(OpenMenu& menu)
+    {
+        startDesktop();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writePetAndCalendar();
+        if (HasFatalFailure())
+            return;
+        startApp();
+        menu.window = openMenu();
+        ASSERT_FALSE(menu.window.isEmpty()) << "the menu did not open";
+        menu.geometry = geometry(menu.window);
+        ASSERT_TRUE(menu.geometry);
+        run("xdotool", {"key", "--clearmodifiers", "Down", "Down", "Down"});
+        ASSERT_TRUE(waitFor([&] { return !(menu.tips = overMenu(*menu.geometry)).isEmpty(); })) << "no tip by the keys";
+    }
+
     QSet<QString> m_before;
 };
 
@@ -346,23 +374,14 @@ template <typename Predicate> bool holdsFor(Predicate holds, int ms)
 // closed, no tip stays over the menu.
 TEST_P(CalendarTipDesktopTest, TheCalendarItemsWholeTitleShowsWhileItIsActiveOnly)
 {
-    startDesktop();
+    OpenMenu byTheKeys;
+    reachTheItemByTheKeys(byTheKeys);
     if (IsSkipped() || HasFatalFailure())
         return;
-    writePetAndCalendar();
-    if (HasFatalFailure())
-        return;
-    startApp();
     const QString whole = title();
-
-    // By the keys: Summon, Focus (click-through is off without a tray), then the calendar item.
-    const QString menu = openMenu();
-    ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
-    const std::optional<Geometry> m = geometry(menu);
-    ASSERT_TRUE(m);
-    run("xdotool", {"key", "--clearmodifiers", "Down", "Down", "Down"});
-    QList<std::pair<QString, Geometry>> tips;
-    ASSERT_TRUE(waitFor([&] { return !(tips = overMenu(*m)).isEmpty(); })) << "no tip by the keys";
+    const QString& menu = byTheKeys.window;
+    const std::optional<Geometry>& m = byTheKeys.geometry;
+    const QList<std::pair<QString, Geometry>>& tips = byTheKeys.tips;
     ASSERT_EQ(tips.size(), 1);
     EXPECT_EQ(tips[0].first.toStdString(), whole.toStdString());
     const Geometry tip = tips[0].second;
@@ -401,6 +420,55 @@ TEST_P(CalendarTipDesktopTest, TheCalendarItemsWholeTitleShowsWhileItIsActiveOnl
     // On the next row, under where the tip was.
     run("xdotool", {"mousemove", "--sync", QString::number(m2->x + 60), QString::number(tip.y - m->y + m2->y + 14)});
     EXPECT_TRUE(waitFor([&] { return overMenu(*m2).isEmpty(); })) << "the tip stays over the next row";
+    run("xdotool", {"key", "--clearmodifiers", "Escape", "Escape"});
+}
+
+// The pointer rests on the calendar submenu's greyed line of the event, whose title it shows cut: the line's own
+// tooltip holds the title, and the calendar item's tip gives way to it, so the title never shows twice. Back on
+// the item, its tip shows again, alone.
+TEST_P(CalendarTipDesktopTest, OneTipAtATimeWhileThePointerRestsOnTheEventsLine)
+{
+    // Where the calendar item's row is: just above its tip.
+    OpenMenu byTheKeys;
+    reachTheItemByTheKeys(byTheKeys);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const QString whole = title();
+    const std::optional<Geometry>& m = byTheKeys.geometry;
+    ASSERT_EQ(byTheKeys.tips.size(), 1);
+    const QPoint row(m->x + 60, byTheKeys.tips[0].second.y - 10);
+
+    // The pointer on the item opens its submenu; then it rests on the event's line, the submenu's first.
+    run("xdotool", {"mousemove", "--sync", QString::number(row.x()), QString::number(row.y())});
+    std::optional<Geometry> sub;
+    ASSERT_TRUE(waitFor([&] { return (sub = submenu(*m)).has_value(); })) << "the calendar submenu did not open";
+    m_before.insert(newWindow(m_before, [&](const Geometry& g) { return g.x == sub->x && g.y == sub->y; }));
+    // The tips: the app's windows that came after the menu and its submenu.
+    const auto tips = [&] {
+        QStringList names;
+        for (const QString& id : appWindows() - m_before)
+            names << QString::fromUtf8(run("xdotool", {"getwindowname", id})).trimmed();
+        return names;
+    };
+    run("xdotool", {"mousemove", "--sync", QString::number(sub->x + 60), QString::number(sub->y + 12)});
+    // Qt shows the line's tooltip once the pointer has rested for most of a second; until then, and for a while
+    // after, never two tips at once.
+    QStringList seen;
+    QStringList twoAtOnce;
+    const auto look = [&] {
+        seen = tips();
+        if (seen.size() > 1)
+            twoAtOnce = seen;
+        return seen;
+    };
+    EXPECT_TRUE(waitFor([&] { return look().size() == 1 && seen[0] != whole; }))
+        << "the line's own tooltip did not show alone: " << seen.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(holdsFor([&] { return look().size() <= 1; }, 1000));
+    EXPECT_TRUE(twoAtOnce.isEmpty()) << "two tips at once: " << twoAtOnce.join(QStringLiteral(" | ")).toStdString();
+    screenshotAs("line");
+
+    run("xdotool", {"mousemove", "--sync", QString::number(row.x()), QString::number(row.y())});
+    EXPECT_TRUE(waitFor([&] { return tips() == QStringList{whole}; })) << "the item's tip did not come back alone";
     run("xdotool", {"key", "--clearmodifiers", "Escape", "Escape"});
 }
 

@@ -59,21 +59,58 @@ protected:
     QSet<QString> m_beforeMenu;
 };
 
+// A keyboard layout, and what its key in Q's place types.
+struct Layout
+{
+    const char* name;
+    const char* keyInQsPlace;
+};
+
+// The same desktop with the layout set before the app starts; skips where it cannot be set.
+class LayoutKeysDesktopTest : public MenuKeysDesktopTest, public ::testing::WithParamInterface<Layout>
+{
+protected:
+    void SetUp() override
+    {
+        startDesktop();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const QString layout = QString::fromLatin1(GetParam().name);
+        if (layout != QStringLiteral("us")) {
+            if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+                GTEST_SKIP() << "setxkbmap is not installed";
+            run("setxkbmap", {layout});
+            const QRegularExpression set(QStringLiteral("^layout:\\s+%1$").arg(layout),
+                                         QRegularExpression::MultilineOption);
+            if (!set.match(QString::fromLatin1(run("setxkbmap", {"-query"}))).hasMatch())
+                GTEST_SKIP() << "the display did not take the layout " << GetParam().name;
+        }
+        writeAdoptedPet();
+        startApp();
+    }
+};
+
 } // namespace
 
-TEST_F(MenuKeysDesktopTest, CtrlQWithTheMenuOpenSavesThePetAndEnds)
+// With a layout of another script alone, no key types Q: the key in Q's place stands for it (Qt's own shortcuts
+// take it so only where the keyboard has a Latin layout too).
+TEST_P(LayoutKeysDesktopTest, CtrlQWithTheMenuOpenSavesThePetAndEnds)
 {
     openMenu();
     if (HasFatalFailure())
         return;
     const QDateTime saved = QFileInfo(stateFile()).lastModified();
-    run("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
+    run("xdotool", {"key", "--clearmodifiers", QStringLiteral("ctrl+") + QString::fromLatin1(GetParam().keyInQsPlace)});
     ASSERT_TRUE(m_app.waitForFinished(kPatienceMs)) << "the app still runs after Ctrl+Q";
     EXPECT_EQ(m_app.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(m_app.exitCode(), 0);
     EXPECT_GT(QFileInfo(stateFile()).lastModified(), saved);
     EXPECT_NE(savedPet(), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutKeysDesktopTest,
+                         ::testing::Values(Layout{"us", "q"}, Layout{"ru", "Cyrillic_shorti"}),
+                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuKeysDesktopTest, CtrlTwoInThePuppetsSubmenuMakesThePetACapybara)
 {
