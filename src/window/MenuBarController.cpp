@@ -17,6 +17,7 @@
 #include "services/LaunchAtLoginManager.h"
 #include "ui/hud/HUDViewModel.h"
 #include "ui/theme/Symbols.h"
+#include "ui/theme/TextFit.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/widgets/TextSafety.h"
 #include "window/MenuRowTip.h"
@@ -41,7 +42,6 @@
 #include <QStyleOption>
 #include <QSystemTrayIcon>
 #include <QTextDocument>
-#include <QToolTip>
 
 namespace {
 
@@ -96,15 +96,12 @@ QString fittedTitle(const QString& title, const QFont& font)
     return metrics.elidedText(oneLine(title), Qt::ElideRight, metrics.averageCharWidth() * kTitleChars);
 }
 
-// Where the item shows the title cut, its tooltip holds it in the lines a row tip shows (as plain text, as wide
-// as titles are cut at): whole, or as far as a few lines go.
-void showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted, const QFont& font)
+// Where the item shows the title cut, its tooltip holds it as the panel's tooltips hold a cut text: whole, or as far
+// as a few lines go.
+void showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted)
 {
-    if (fitted == oneLine(title))
-        return;
-    const qreal width = QFontMetrics(font).averageCharWidth() * kTitleChars;
-    const QStringList lines = MenuRowTip::layOut(oneLine(title), QToolTip::font(), width).lines;
-    item.setToolTip(Qt::convertFromPlainText(lines.join(u'\n'), Qt::WhiteSpacePre));
+    if (fitted != oneLine(title))
+        item.setToolTip(TextFit::wholeTextTip({title}));
 }
 
 QString calendarTitle(const std::optional<CalendarEventItem>& next, const QString& title, const QDateTime& now,
@@ -527,7 +524,7 @@ void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
             } else {
                 item = addInfo(*calendarMenu, text);
             }
-            showWholeTitleOnHover(*item, event.title, title, font);
+            showWholeTitleOnHover(*item, event.title, title);
         }
     } else {
         addItem(*calendarMenu, L10n::menuConnectCalendar(l), QStringLiteral("connectCalendarClicked"),
