@@ -122,12 +122,9 @@ SettingsTabView::SettingsTabView(SettingsTabSources sources, const HUDLook& look
         if (turnedOn && !m_sources.calendar.isAuthorized())
             m_sources.calendar.requestCalendarAccess();
     });
-    connect(&m_sources.hud, &HUDViewModel::petNameInputChanged, this, [this](const QString& text) {
-        if (m_nameField->text() != text)
-            m_nameField->setText(text);
-    });
+    connect(&m_sources.hud, &HUDViewModel::petNameInputChanged, this, &SettingsTabView::showNameInput);
 
-    m_nameField->setText(m_sources.hud.petNameInput());
+    showNameInput(m_sources.hud.petNameInput());
     restyle();
     sync();
 }
@@ -383,7 +380,7 @@ void SettingsTabView::flip(SwitchRow row)
 void SettingsTabView::saveName()
 {
     // Saving ends the typing: the keyboard goes back to the user's work at once.
-    m_nameField->clearFocus();
+    endTyping();
     const QString name = trimmedName(m_sources.hud.petNameInput());
     if (name.isEmpty())
         return;
@@ -395,7 +392,22 @@ void SettingsTabView::cancelName()
 {
     // The field shows the name as it is, and the keyboard goes back as after a save.
     m_sources.hud.setPetNameInput(m_sources.pet.name());
+    endTyping();
+}
+
+void SettingsTabView::showNameInput(const QString& text)
+{
+    if (m_nameField->text() != text)
+        m_nameField->setText(text);
+    // Not being typed in, a name too long for the field shows from its start.
+    if (!m_nameField->hasFocus())
+        m_nameField->home(false);
+}
+
+void SettingsTabView::endTyping()
+{
     m_nameField->clearFocus();
+    m_nameField->home(false);
 }
 
 bool SettingsTabView::eventFilter(QObject* watched, QEvent* event)

@@ -102,6 +102,9 @@ private:
     bool hasTray() const;
     void saveName();
     void cancelName();
+    void showNameInput(const QString& text);
+    // The field gives the keyboard back and shows the name from its start.
+    void endTyping();
     void sync();
     void updateTexts();
     void applyColors();

@@ -100,6 +100,13 @@ TEST_F(SettingsTabViewTest, ReturnSaveAndEscapeEndTheTypingAndKeepTheNameWanted)
         // A blank name is not saved, and the typing ends all the same.
         {"Return on a blank name", " ", returnKey, "Kopi", " "},
         {"Save on a blank name", " ", save, "Kopi", " "},
+        // A name longer than the field shows from its start once the typing ends.
+        {"Save a long name", "Sir Reginald Fluffington the Third of Whiskerton Manor", save,
+         "Sir Reginald Fluffington the Third of Whiskerton Manor",
+         "Sir Reginald Fluffington the Third of Whiskerton Manor"},
+        {"Escape back to a long name", "Zed", [&] { QTest::keyClick(field(), Qt::Key_Escape); },
+         "Sir Reginald Fluffington the Third of Whiskerton Manor",
+         "Sir Reginald Fluffington the Third of Whiskerton Manor"},
     };
     for (const Case& c : cases) {
         type(QString::fromUtf8(c.typed));
@@ -110,6 +117,7 @@ TEST_F(SettingsTabViewTest, ReturnSaveAndEscapeEndTheTypingAndKeepTheNameWanted)
         EXPECT_EQ(scene.storage.load()->name(), c.stored) << c.way;
         EXPECT_EQ(field()->text(), c.shown) << c.way;
         EXPECT_EQ(scene.hud.petNameInput(), c.shown) << c.way;
+        EXPECT_EQ(field()->cursorPosition(), 0) << c.way;
     }
 }
 
