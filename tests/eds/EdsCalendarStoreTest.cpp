@@ -815,7 +815,8 @@ TEST_F(EdsStoreTest, AMovedOccurrenceShowsOnceAtItsOwnTime)
 }
 
 // Series a calendar app changed (an all-day day moved later, earlier and out of the day read; a zoned series
-// with an occurrence deleted and one moved, both named without a zone), written as a calendar app writes them. The
+// with an occurrence deleted and one moved, both named without a zone; a zoned and an all-day one with an
+// occurrence moved into the day read from a day it does not hold), written as a calendar app writes them. The
 // store and its file, read by the file reader, list each occurrence once at its own dates and times and the
 // deleted one nowhere, for a day and a week, in machine zones other than the series'.
 TEST_F(EdsStoreTest, EditedSeriesShowEachOccurrenceOnceWhereItIs)

@@ -88,6 +88,31 @@ inline const Case kCases[] = {
      "2027-01-12T08:00:00Z",
      "2027-01-11T09:00:00Z/2027-01-11T10:00:00Z 2027-01-13T13:30:00Z/2027-01-13T14:30:00Z "
      "2027-01-14T09:00:00Z/2027-01-14T10:00:00Z 2027-01-15T09:00:00Z/2027-01-15T10:00:00Z"},
+    // Daily at 10:00 in Berlin, ten times; the 18th moved to the 12th's afternoon: the day read holds the time
+    // it went to and not the one it left.
+    {"ZonedMovedIntoTheDayRead",
+     ";TZID=Europe/Berlin:20270111T100000",
+     ";TZID=Europe/Berlin:20270111T110000",
+     "FREQ=DAILY;COUNT=10",
+     {";TZID=Europe/Berlin:20270118T100000", ";TZID=Europe/Berlin:20270112T150000",
+      ";TZID=Europe/Berlin:20270112T160000"},
+     nullptr,
+     "2027-01-12T12:00:00Z",
+     "2027-01-11T09:00:00Z/2027-01-11T10:00:00Z 2027-01-12T09:00:00Z/2027-01-12T10:00:00Z "
+     "2027-01-12T14:00:00Z/2027-01-12T15:00:00Z 2027-01-13T09:00:00Z/2027-01-13T10:00:00Z "
+     "2027-01-14T09:00:00Z/2027-01-14T10:00:00Z 2027-01-15T09:00:00Z/2027-01-15T10:00:00Z "
+     "2027-01-16T09:00:00Z/2027-01-16T10:00:00Z 2027-01-17T09:00:00Z/2027-01-17T10:00:00Z "
+     "2027-01-19T09:00:00Z/2027-01-19T10:00:00Z 2027-01-20T09:00:00Z/2027-01-20T10:00:00Z"},
+    // Every other day; the 19th moved to the 12th, within the day read, which does not hold the 19th.
+    {"AllDayMovedIntoTheDayRead",
+     ";VALUE=DATE:20270111",
+     ";VALUE=DATE:20270112",
+     "FREQ=DAILY;INTERVAL=2;COUNT=5",
+     {";VALUE=DATE:20270119", ";VALUE=DATE:20270112", ";VALUE=DATE:20270113"},
+     nullptr,
+     "2027-01-12T12:00:00Z",
+     "2027-01-11/2027-01-12 2027-01-12/2027-01-13 2027-01-13/2027-01-14 2027-01-15/2027-01-16 "
+     "2027-01-17/2027-01-18"},
 };
 
 inline void PrintTo(const Case& c, std::ostream* os)

@@ -437,6 +437,21 @@ struct Collector
         g_slist_free_full(stored, g_object_unref);
         return *series.insert(uid, written);
     }
+
+    // `item`, whose dates are set, listed as the occurrence of `c` it is.
+    void list(ICalComponent* c, const QString& uid, CalendarEventItem item)
+    {
+        item.id = identity(uid, item.startDate);
+        item.title = text(i_cal_component_get_summary(c));
+        if (item.title.isEmpty())
+            item.title = IcsCalendarLoader::untitledEvent();
+        item.calendarTitle = info.title;
+        item.calendarColorHex = info.colorHex;
+        item.location = propertyText(c, i_cal_component_get_location);
+        item.notes = propertyText(c, i_cal_component_get_description);
+        item.meetingURL = MeetingLinks::extractMeetingURL(item.notes, item.location, directUrl(c));
+        items.append(std::move(item));
+    }
 };
 
 gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpointer data, GCancellable*, GError**)
@@ -495,19 +510,43 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
     }
     if (!item.endDate.isValid() || item.endDate < item.startDate)
         item.endDate = item.startDate;
-    if (!inWindow(item, col.windowStart, col.windowEnd))
-        return TRUE;
-    item.id = identity(uid, item.startDate);
-    item.title = text(i_cal_component_get_summary(c));
-    if (item.title.isEmpty())
-        item.title = IcsCalendarLoader::untitledEvent();
-    item.calendarTitle = col.info.title;
-    item.calendarColorHex = col.info.colorHex;
-    item.location = propertyText(c, i_cal_component_get_location);
-    item.notes = propertyText(c, i_cal_component_get_description);
-    item.meetingURL = MeetingLinks::extractMeetingURL(item.notes, item.location, directUrl(c));
-    col.items.append(std::move(item));
+    if (inWindow(item, col.windowStart, col.windowEnd))
+        col.list(c, uid, std::move(item));
     return TRUE;
+}
+
+// Detached occurrences whose own dates lie in the window while the occurrence they replace does not: the
+// store's expansion hands over only the occurrences the series' rules make in the window (a detached one only
+// as the occurrence its RECURRENCE-ID names), and the store's time-range queries find no detached occurrence
+// by its own dates. They are taken from the series the expansion handed over.
+void collectDetached(Collector& col)
+{
+    // Each one not listed yet, once.
+    const auto take = [&col](const QString& uid, const Collector::Detached& d) {
+        ICalComponent* event = d.event.get();
+        if (col.stopped || col.listedDetached.contains(event))
+            return;
+        col.listedDetached.insert(event);
+        CalendarEventItem item;
+        item.isAllDay = d.allDay;
+        item.startDate = d.start;
+        item.endDate = d.end.isValid() && d.end >= d.start ? d.end : d.start;
+        if (i_cal_component_get_status(event) == I_CAL_STATUS_CANCELLED ||
+            !inWindow(item, col.windowStart, col.windowEnd))
+            return;
+        if (++col.total > col.limits.maxOccurrencesPerFetch) {
+            col.stopped = true;
+            return;
+        }
+        if (++col.perUid[uid] <= col.limits.maxOccurrencesPerComponent)
+            col.list(event, uid, std::move(item));
+    };
+    for (auto s = col.series.cbegin(); s != col.series.cend(); ++s) {
+        for (const Collector::Detached& d : s->detached)
+            take(s.key(), d);
+        for (const Collector::Detached& d : s->detachedDays)
+            take(s.key(), d);
+    }
 }
 
 // Whether the client's backend answers: generating instances reports no error of its own, and a calendar that
@@ -887,6 +926,8 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                 e_cal_client_generate_instances_sync(client, time_t(start.toSecsSinceEpoch()),
                                                      time_t(end.toSecsSinceEpoch()), cancellable, collectInstance,
                                                      &col);
+                if (!col.stopped)
+                    collectDetached(col);
                 if (col.stopped)
                     qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
                 if (answers(client, cancellable)) {
