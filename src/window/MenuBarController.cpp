@@ -78,29 +78,19 @@ QString focusTitle(const PomodoroManager& pomodoro, AppLanguage l)
     return L10n::startFocus(l);
 }
 
-// Tabs and line breaks as blanks.
-QString oneLine(const QString& text)
-{
-    QString line = text;
-    for (QChar& c : line)
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    return line;
-}
-
 // An event's title on one line, cut with an ellipsis where it is longer than kTitleChars average characters of
 // `font`. It is cut before its ampersands are escaped, so no escape is cut in half.
 QString fittedTitle(const QString& title, const QFont& font)
 {
     const QFontMetrics metrics(font);
-    return metrics.elidedText(oneLine(title), Qt::ElideRight, metrics.averageCharWidth() * kTitleChars);
+    return metrics.elidedText(TextFit::oneLine(title), Qt::ElideRight, metrics.averageCharWidth() * kTitleChars);
 }
 
 // Where the item shows the title cut, its tooltip holds it as the panel's tooltips hold a cut text: whole, or as far
 // as a few lines go.
 void showWholeTitleOnHover(QAction& item, const QString& title, const QString& fitted)
 {
-    if (fitted != oneLine(title))
+    if (fitted != TextFit::oneLine(title))
         item.setToolTip(TextFit::wholeTextTip({title}));
 }
 
@@ -358,7 +348,7 @@ QKeySequence MenuBarController::keyEquivalent(const QKeyEvent& press)
 
 QString MenuBarController::literalMenuText(const QString& text)
 {
-    return escapeAmpersands(oneLine(text));
+    return escapeAmpersands(TextFit::oneLine(text));
 }
 
 QIcon MenuBarController::symbolIcon(const QString& name)
@@ -506,8 +496,8 @@ void MenuBarController::addCalendarMenu(QMenu& menu, AppLanguage l)
     calendarMenu->setToolTipsVisible(true);
     // Qt shows no tooltip over an item whose submenu is open, nor any as the keys reach an item: where the
     // item shows the title cut, the row tip holds it whole while the item is the active one.
-    if (next && nextTitle != oneLine(next->title))
-        MenuRowTip::setText(*calendarMenu->menuAction(), oneLine(next->title));
+    if (next && nextTitle != TextFit::oneLine(next->title))
+        MenuRowTip::setText(*calendarMenu->menuAction(), TextFit::oneLine(next->title));
     m_rowTip->follow(*calendarMenu);
     if (calendar.isAuthorized()) {
         const QList<CalendarEventItem>& events = calendar.upcomingEvents();

@@ -49,7 +49,7 @@ QString oneLine(const QString& text)
 {
     QString line = text;
     for (QChar& c : line)
-        if (c == QChar::LineFeed || c == QChar::CarriageReturn || c == QChar::LineSeparator ||
+        if (c == QChar::Tabulation || c == QChar::LineFeed || c == QChar::CarriageReturn || c == QChar::LineSeparator ||
             c == QChar::ParagraphSeparator || c == QChar(0x0B) || c == QChar(0x0C) || c == QChar(0x85))
             c = QChar::Space;
     return line;

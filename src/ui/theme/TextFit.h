@@ -22,7 +22,7 @@ void reportCut(const QString& text, const QString& shown);
 QString elided(const QFontMetricsF& metrics, const QString& text, double width,
                Qt::TextElideMode mode = Qt::ElideRight);
 
-// `text` on one line: its line and paragraph breaks show as spaces.
+// `text` on one line: its tabs and its line and paragraph breaks show as spaces.
 QString oneLine(const QString& text);
 
 // The most lines a tip holding a cut text's whole has: enough for any text of ordinary length, and few enough
