@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <ostream>
+
 namespace {
 
 class MenuKeysDesktopTest : public DesktopSession
@@ -65,6 +67,12 @@ struct Layout
     const char* name;
     const char* keyInQsPlace;
 };
+
+// Named by its layout in test names and messages.
+void PrintTo(const Layout& layout, std::ostream* os)
+{
+    *os << layout.name;
+}
 
 // The same desktop with the layout set before the app starts; skips where it cannot be set.
 class LayoutKeysDesktopTest : public MenuKeysDesktopTest, public ::testing::WithParamInterface<Layout>
