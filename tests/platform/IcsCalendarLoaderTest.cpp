@@ -442,7 +442,8 @@ DUE;VALUE=DATE:20260303
 END:VTODO
 )",
                                     "X-WR-CALNAME:Errands\r\n");
-    IcsCalendarLoader loader({utc(2026, 3, 2, 8), utc(2026, 3, 3, 9)});
+    // To 13:00 UTC on the 3rd: the date-due task falls at local midnight, as late as 12:00 UTC (UTC-12).
+    IcsCalendarLoader loader({utc(2026, 3, 2, 8), utc(2026, 3, 3, 13)});
     const auto found = loader.reminders(ics, "/cal/tasks.ics");
     QStringList got;
     for (const auto& r : found)
