@@ -575,6 +575,9 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
         // that answer queued.
         QCoreApplication::processEvents();
         EXPECT_EQ(givenUp.count(), 0) << "the launch waited on the store until it failed";
+        // The store is opened, and its deadline set, once the bus has answered the launch's look-up. The bus
+        // answers one connection's calls in order, so that answer is in once this later one is.
+        ASSERT_EQ(storeOnBus(), true);
         const int deadline = EdsCalendarProvider::Options().connectTimeoutMs;
         appTimers.advanceMs(deadline - 1);
         EXPECT_EQ(givenUp.count(), 0);
