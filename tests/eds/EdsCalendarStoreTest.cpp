@@ -6,8 +6,8 @@
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
 #include "engine/PromptScene.h"
+#include "platform/CalendarAppEvents.h"
 #include "platform/DaylightSavingEvents.h"
-#include "platform/EditedSeriesEvents.h"
 #include "platform/CombinedCalendarProvider.h"
 #include "platform/calendar/IcsCalendarProvider.h"
 #include "platform/ModuleFolders.h"
@@ -299,6 +299,17 @@ protected:
             });
         };
         return o;
+    }
+
+    // The store read by `scene`'s calendar monitor, on the scene's clock, with the user's consent.
+    std::unique_ptr<EdsCalendarProvider> readByScene(PromptScene& scene)
+    {
+        settings.setValue(IcsCalendarProvider::consentKey(), true);
+        auto provider = std::make_unique<EdsCalendarProvider>(scene.daily.clock, timers, settings, options());
+        provider->start();
+        scene.calendar.setProvider(*provider);
+        scene.calendar.start();
+        return provider;
     }
 
     static const CalendarEventItem* find(const QList<CalendarEventItem>& events, const QString& title)
@@ -614,11 +625,7 @@ TEST_F(EdsStoreTest, AJoinAlertKeepsTheBubbleWhileTheStoresLaterMeetingAndTaskCo
         .add("BEGIN:VTODO\r\nUID:report-1\r\nSUMMARY:Report\r\nDUE:" + icalTime(t0.addSecs(180)) + "\r\nEND:VTODO\r\n");
     ShownPrompts prompts(scene.daily.dialogue, {"Alpha", "Beta", "Report"});
     scene.showCalendarAlerts();
-    settings.setValue(IcsCalendarProvider::consentKey(), true);
-    EdsCalendarProvider provider(scene.daily.clock, timers, settings, options());
-    provider.start();
-    scene.calendar.setProvider(provider);
-    scene.calendar.start();
+    const auto provider = readByScene(scene);
     ASSERT_TRUE(waitUntil(
         [&] { return scene.calendar.upcomingEvents().size() == 2 && scene.calendar.dueReminders().size() == 1; },
         20000));
@@ -817,49 +824,102 @@ TEST_F(EdsStoreTest, AMovedOccurrenceShowsOnceAtItsOwnTime)
     }
 }
 
-// Series a calendar app changed (an all-day day moved later, earlier and out of the day read; a zoned series
-// with an occurrence deleted and one moved, both named without a zone; a zoned and an all-day one with an
-// occurrence moved into the day read from a day it does not hold), written as a calendar app writes them. The
-// store and its file, read by the file reader, list each occurrence once at its own dates and times and the
-// deleted one nowhere, for a day and a week, in machine zones other than the series'.
-TEST_F(EdsStoreTest, EditedSeriesShowEachOccurrenceOnceWhereItIs)
+// Events as calendar apps write them into the store (meetings in New York's zone, whose definition the app adds
+// beside them, and in Berlin's, which it does not; floating and all-day ones; repeating ones; series with an
+// all-day day moved later, earlier, out of the day read or into it, a zoned occurrence moved to a day the
+// series does not hold, one deleted and one moved named without a zone, a day excluded by its date). The store
+// and its file, read by the file reader, list each occurrence once at its own dates and times and a deleted
+// one nowhere, for a day and a week, read an hour, ten and two minutes before meetings, in machine zones west
+// and east of UTC.
+TEST_F(EdsStoreTest, EachOccurrenceShowsOnceWhereItIsInEveryZone)
 {
     startStore();
     StoreCalendar& work = calendar("Work", "#62a0ea");
-    for (const editedseries::Case& c : editedseries::kCases) {
-        work.add(editedseries::series(c));
-        work.changeOccurrence(editedseries::moved(c));
+    work.addZone(calendarapp::kNewYorkZone);
+    for (const calendarapp::Case& c : calendarapp::kCases) {
+        work.add(calendarapp::series(c));
+        if (c.moved.from)
+            work.changeOccurrence(calendarapp::moved(c));
         if (c.deleted)
             work.removeOccurrence(c.name, c.deleted);
     }
     ASSERT_TRUE(waitUntil([&] {
         const QByteArray stored = readFile(work.file());
-        return std::all_of(std::begin(editedseries::kCases), std::end(editedseries::kCases), [&](const auto& c) {
-            return stored.count("UID:" + QByteArray(c.name)) == 2 && (!c.deleted || stored.contains(c.deleted));
+        return std::all_of(std::begin(calendarapp::kCases), std::end(calendarapp::kCases), [&](const auto& c) {
+            return stored.count("UID:" + QByteArray(c.name)) == (c.moved.from ? 2 : 1) &&
+                   (!c.deleted || stored.contains(c.deleted));
         });
     })) << "the store keeps its calendar in the file the reader reads";
     settings.setValue(IcsCalendarProvider::consentKey(), true);
 
-    for (const char* machineZone : editedseries::kMachineZones) {
+    for (const char* machineZone : calendarapp::kMachineZones) {
         const ScopedTimeZone inZone(machineZone);
         FakeClock clock;
-        clock.set(editedseries::nowOf(editedseries::kCases[0]));
+        clock.set(calendarapp::moments(calendarapp::kCases[0]).front());
         EdsCalendarProvider store(clock, timers, settings, options());
         store.start();
         // The store opens the calendar as it is first read.
         ASSERT_TRUE(waitUntil([&] { return !events(store).isEmpty(); }));
         IcsCalendarProvider files(clock, timers, settings);
-        for (const editedseries::Case& c : editedseries::kCases) {
-            clock.set(editedseries::nowOf(c));
-            for (const int hours : editedseries::kPeriodHours) {
-                const std::string expected = editedseries::expected(c, hours);
-                EXPECT_EQ(editedseries::shown(c, events(store, hours)), expected)
-                    << c.name << ", the store, in " << machineZone << ", " << hours << " h";
-                EXPECT_EQ(editedseries::shown(c, events(files, hours)), expected)
-                    << c.name << ", the file reader, in " << machineZone << ", " << hours << " h";
+        for (const calendarapp::Case& c : calendarapp::kCases) {
+            for (const QDateTime& now : calendarapp::moments(c)) {
+                clock.set(now);
+                for (const int hours : calendarapp::kPeriodHours) {
+                    const std::string expected = calendarapp::expected(c, now, hours);
+                    const std::string read = now.toString(Qt::ISODate).toStdString();
+                    EXPECT_EQ(calendarapp::shown(c, events(store, hours)), expected)
+                        << c.name << ", the store, in " << machineZone << ", at " << read << ", " << hours << " h";
+                    EXPECT_EQ(calendarapp::shown(c, events(files, hours)), expected)
+                        << c.name << ", the file reader, in " << machineZone << ", at " << read << ", " << hours
+                        << " h";
+                }
             }
         }
     }
+}
+
+// West of UTC, a meeting of the machine's own zone in the store, written as a calendar app writes it, 12 minutes
+// ahead, and one in UTC after it: both are in the agenda, the New York one first, and its notice and its join
+// alert come ten and two minutes before it. The store is read once; the minutes then pass on the fake clock.
+TEST_F(EdsStoreTest, TheAppAlertsForAMeetingInItsOwnZoneWestOfUtc)
+{
+    startStore();
+    const ScopedTimeZone inZone("America/New_York");
+    PromptScene scene;
+    // 08:48 in New York.
+    const QDateTime t0(QDate(2027, 2, 8), QTime(13, 48), Qt::UTC);
+    scene.daily.clock.set(t0);
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    work.addZone(calendarapp::kNewYorkZone);
+    work.add("BEGIN:VEVENT\r\nUID:standup-1\r\nSUMMARY:New York standup\r\n"
+             "DTSTART;TZID=America/New_York:20270208T090000\r\nDTEND;TZID=America/New_York:20270208T093000\r\n"
+             "DESCRIPTION:Join at https://zoom.us/j/333\r\nEND:VEVENT\r\n");
+    work.add(vevent("review-1", "UTC review", t0.addSecs(14 * 60), 30));
+    ShownPrompts prompts(scene.daily.dialogue, {"New York standup", "UTC review"});
+    scene.showCalendarAlerts();
+    const auto provider = readByScene(scene);
+    ASSERT_TRUE(waitUntil([&] { return scene.calendar.upcomingEvents().size() == 2; }, 20000))
+        << titles(scene.calendar.upcomingEvents());
+    const CalendarEventItem& standup = scene.calendar.upcomingEvents().front();
+    EXPECT_EQ(standup.title, "New York standup");
+    EXPECT_EQ(standup.startDate, t0.addSecs(12 * 60));
+    EXPECT_EQ(standup.endDate, t0.addSecs(42 * 60));
+    ASSERT_TRUE(scene.calendar.nextEvent());
+    EXPECT_EQ(scene.calendar.nextEvent()->id, standup.id);
+    EXPECT_TRUE(scene.alerts.calls.empty()) << "nothing is due 12 minutes before";
+
+    scene.daily.timers.advance(120);
+    ASSERT_FALSE(scene.alerts.calls.empty());
+    EXPECT_EQ(scene.alerts.calls.front(), (RecordingCalendarAlerts::Call{standup.id, CalendarAlertPhase::advance, 10}));
+    EXPECT_EQ(prompts.shown, std::vector<std::string>{"MEETING IN 10M New York standup"});
+    // Two minutes before it.
+    scene.daily.timers.advance(8 * 60);
+    std::vector<RecordingCalendarAlerts::Call> ofStandup;
+    std::copy_if(scene.alerts.calls.begin(), scene.alerts.calls.end(), std::back_inserter(ofStandup),
+                 [&](const auto& call) { return call.id == standup.id; });
+    EXPECT_EQ(ofStandup, (std::vector<RecordingCalendarAlerts::Call>{{standup.id, CalendarAlertPhase::advance, 10},
+                                                                     {standup.id, CalendarAlertPhase::immediate, 0}}));
+    EXPECT_EQ(prompts.shown.back(), "MEETING STARTING NOW New York standup");
 }
 
 // The store's calendar factory ends and a fresh one starts mid-session: meanwhile its calendars keep what they

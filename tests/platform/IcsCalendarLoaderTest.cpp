@@ -1,5 +1,5 @@
 #include "platform/DaylightSavingEvents.h"
-#include "platform/EditedSeriesEvents.h"
+#include "platform/CalendarAppEvents.h"
 #include "platform/calendar/IcsCalendarLoader.h"
 #include "support/CpuTime.h"
 #include "support/NamedCases.h"
@@ -756,24 +756,27 @@ TEST_P(IcsDaylightSavingCases, StartAndEndAtTheInstantsTheWallClockNames)
 
 INSTANTIATE_TEST_SUITE_P(Cases, IcsDaylightSavingCases, ::testing::ValuesIn(daylightsaving::kEventCases), caseName);
 
-class IcsEditedSeriesCases : public ::testing::TestWithParam<editedseries::Case>
+class IcsCalendarAppCases : public ::testing::TestWithParam<calendarapp::Case>
 {
 };
 
-// A series a calendar app changed, read for a day and a week in machine zones other than the series': each
-// occurrence once, at its own dates and times, and the deleted one nowhere.
-TEST_P(IcsEditedSeriesCases, EachOccurrenceShowsOnceWhereItIs)
+// Events as calendar apps write them (in a zone, floating, all-day, repeating, with an occurrence moved or
+// deleted), read for a day and a week at the case's moments, in machine zones west and east of UTC: each
+// occurrence once, at its own dates and times, and a deleted one nowhere.
+TEST_P(IcsCalendarAppCases, EachOccurrenceShowsOnceWhereItIs)
 {
-    const editedseries::Case& c = GetParam();
-    for (const char* machineZone : editedseries::kMachineZones) {
+    const calendarapp::Case& c = GetParam();
+    for (const char* machineZone : calendarapp::kMachineZones) {
         const ScopedTimeZone inZone(machineZone);
-        for (const int hours : editedseries::kPeriodHours) {
-            const auto [from, to] = editedseries::window(c, hours);
-            EXPECT_EQ(editedseries::shown(c, events(calendar(editedseries::events(c)), {from, to})),
-                      editedseries::expected(c, hours))
-                << machineZone << ", " << hours << " h";
+        for (const QDateTime& now : calendarapp::moments(c)) {
+            for (const int hours : calendarapp::kPeriodHours) {
+                const auto [from, to] = calendarapp::window(now, hours);
+                EXPECT_EQ(calendarapp::shown(c, events(calendar(calendarapp::events(c)), {from, to})),
+                          calendarapp::expected(c, now, hours))
+                    << machineZone << ", read at " << now.toString(Qt::ISODate).toStdString() << ", " << hours << " h";
+            }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IcsEditedSeriesCases, ::testing::ValuesIn(editedseries::kCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, IcsCalendarAppCases, ::testing::ValuesIn(calendarapp::kCases), caseName);

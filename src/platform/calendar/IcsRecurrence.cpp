@@ -318,7 +318,7 @@ std::optional<std::vector<Occurrence>> Expander::occurrences(icalcomponent* c, c
             found.push_back({start, QDate(), span});
     }
 
-    InstantSet excluded;
+    InstantSet excluded(t.zone);
     for (icalproperty* p : exdates) {
         const icaltimetype when = icalproperty_get_exdate(p);
         if (!icaltime_is_null_time(when))

@@ -54,6 +54,10 @@ QDateTime occurrenceStart(const Timing& t, const icaltimetype& fields);
 // Instants and dates a component's EXDATEs, or its overrides' RECURRENCE-IDs, name.
 struct InstantSet
 {
+    // `zone` is the zone of the series' start: a date names the timed occurrence that starts on that day there.
+    explicit InstantSet(const Zone& zone) : zone(zone) {}
+
+    Zone zone;
     QSet<qint64> instants; // ms since the epoch
     QSet<QDate> dates;
 
@@ -70,7 +74,7 @@ struct InstantSet
     bool contains(const Occurrence& o) const
     {
         return instants.contains(o.start.toMSecsSinceEpoch()) || (o.date.isValid() && dates.contains(o.date)) ||
-               (!o.date.isValid() && !dates.isEmpty() && dates.contains(o.start.toLocalTime().date()));
+               (!o.date.isValid() && !dates.isEmpty() && dates.contains(dateOf(fieldsIn(zone, o.start))));
     }
 };
 
@@ -161,7 +165,7 @@ void walkSeries(icalcomponent* calendar, W& walk, Zones& zones, const Info& info
             return;
         if (series.master && !isCancelled(series.master)) {
             if (const std::optional<Timing> timing = walk.timingOf(series.master, zones)) {
-                InstantSet replaced;
+                InstantSet replaced(timing->zone);
                 for (icalcomponent* o : series.overrides) {
                     if (icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY)) {
                         const icaltimetype at = icalproperty_get_recurrenceid(rid);

@@ -462,7 +462,7 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
         return FALSE;
     }
     const QString uid = text(i_cal_component_get_uid(c));
-    if (++col.perUid[uid] > col.limits.maxOccurrencesPerComponent)
+    if (col.perUid.value(uid) > col.limits.maxOccurrencesPerComponent)
         return TRUE;
     CalendarEventItem item;
     item.isAllDay = i_cal_time_is_date(start);
@@ -510,15 +510,45 @@ gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpoin
     }
     if (!item.endDate.isValid() || item.endDate < item.startDate)
         item.endDate = item.startDate;
-    if (inWindow(item, col.windowStart, col.windowEnd))
+    // The store is asked for more than the window (kStoreMarginSeconds): only what lies in it counts.
+    if (inWindow(item, col.windowStart, col.windowEnd) && ++col.perUid[uid] <= col.limits.maxOccurrencesPerComponent)
         col.list(c, uid, std::move(item));
     return TRUE;
 }
 
+// The store picks the events it expands by their wall-clock times and all-day dates read as if they were UTC,
+// whatever zone they name (its time-range query names none, and its file backend places none by a zone named
+// there either). Those lie at most 14 hours from the instants they stand for (UTC-12 to UTC+14), so the store is
+// asked for that much more on each side, and what it hands over is kept by its real instants.
+constexpr qint64 kStoreMarginSeconds = 14 * 3600;
+
+// Reads the series of each detached occurrence whose own dates lie in [from, to]. The store finds a series for
+// a time range by the occurrences its rules make, never by a detached one's dates, where it narrows the search by
+// time; with a query it cannot narrow (a negation), it matches component by component, and detached ones by
+// their own dates.
+void readDetachedSeries(Collector& col, const QDateTime& from, const QDateTime& to)
+{
+    const QByteArray query = "(not (not (occur-in-time-range? (make-time \"" + isoTime(from).toLatin1() +
+                             "\") (make-time \"" + isoTime(to).toLatin1() + "\"))))";
+    GSList* found = nullptr;
+    GError* error = nullptr;
+    if (!e_cal_client_get_object_list_sync(col.client, query.constData(), &found, col.cancellable, &error)) {
+        logError("cannot look for moved occurrences", error);
+        return;
+    }
+    for (GSList* l = found; l; l = l->next) {
+        auto* c = static_cast<ICalComponent*>(l->data);
+        if (i_cal_component_isa(c) == I_CAL_VEVENT_COMPONENT &&
+            i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) > 0)
+            col.seriesOf(text(i_cal_component_get_uid(c)), c, col.startZoneOf(c));
+    }
+    g_slist_free_full(found, g_object_unref);
+}
+
 // Detached occurrences whose own dates lie in the window while the occurrence they replace does not: the
-// store's expansion hands over only the occurrences the series' rules make in the window (a detached one only
-// as the occurrence its RECURRENCE-ID names), and the store's time-range queries find no detached occurrence
-// by its own dates. They are taken from the series the expansion handed over.
+// store's expansion hands over only the occurrences the series' rules make (a detached one only as the
+// occurrence its RECURRENCE-ID names). They are taken from the series read: those the expansion handed over
+// and those readDetachedSeries() found.
 void collectDetached(Collector& col)
 {
     // Each one not listed yet, once.
@@ -922,12 +952,15 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                               .series = {},
                               .listedDetached = {},
                               .zones = {}};
-                // Recurrences are expanded by the store's own library, in the window only.
-                e_cal_client_generate_instances_sync(client, time_t(start.toSecsSinceEpoch()),
-                                                     time_t(end.toSecsSinceEpoch()), cancellable, collectInstance,
-                                                     &col);
-                if (!col.stopped)
+                // Recurrences are expanded by the store's own library, around the window only.
+                const QDateTime from = start.addSecs(-kStoreMarginSeconds);
+                const QDateTime to = end.addSecs(kStoreMarginSeconds);
+                e_cal_client_generate_instances_sync(client, time_t(from.toSecsSinceEpoch()),
+                                                     time_t(to.toSecsSinceEpoch()), cancellable, collectInstance, &col);
+                if (!col.stopped) {
+                    readDetachedSeries(col, from, to);
                     collectDetached(col);
+                }
                 if (col.stopped)
                     qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
                 if (answers(client, cancellable)) {
