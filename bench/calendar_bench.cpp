@@ -2,12 +2,17 @@
 // worker thread, handed back to the main thread) of 10,000 events in one file and in 1,000 files, with its
 // peak memory; the main thread's share of applying 10,000 events; and the longest stall of the main thread
 // while a fetch runs. Goals: a fetch under 1 s and 50 MB, applying under 20 ms.
+// The desktop's calendar store (where evolution-data-server is installed): a read of 200 daily series with 10
+// moved occurrences each, for a day and a week, through the store module beside this build and, side by side,
+// through the one in $NOOK_BENCH_STORE_BASELINE (a folder holding another build's module), when set.
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
 #include "platform/CalendarProviding.h"
 #include "platform/calendar/IcsCalendarProvider.h"
 #include "platform/MeetingLinks.h"
+#include "platform/eds/EdsStoreModule.h"
 #include "services/CalendarManager.h"
+#include "support/EdsSession.h"
 
 #include <benchmark/benchmark.h>
 #include <libical/ical.h>
@@ -22,6 +27,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -105,7 +111,7 @@ struct Home
     IcsCalendarProvider::Options options() const
     {
         IcsCalendarProvider::Options o;
-        o.folders = {dir.filePath("calendars"), {}, {}};
+        o.folders = {dir.filePath("calendars"), {}, {}, {}};
         return o;
     }
 };
@@ -327,6 +333,141 @@ void BM_MainThreadStallIdle(benchmark::State& state)
 }
 BENCHMARK(BM_MainThreadStallIdle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// 200 series daily at 10:00 in Berlin since two months before, each with the ten occurrences around now
+// moved two hours later, as the store keeps them in its file.
+QByteArray storeCalendarText()
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n" + kZone;
+    const QDate first = kNow.date().addDays(-60);
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray uid = "series-" + QByteArray::number(i) + "@bench";
+        const auto event = [&](const QDate& day, int hour, const QByteArray& extra) {
+            const QByteArray date = day.toString("yyyyMMdd").toLatin1();
+            return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:Series " + QByteArray::number(i) +
+                   "\r\nDTSTART;TZID=Europe/Berlin:" + date + 'T' + QByteArray::number(hour) +
+                   "0000\r\nDTEND;TZID=Europe/Berlin:" + date + 'T' + QByteArray::number(hour + 1) +
+                   "0000\r\nRRULE:FREQ=DAILY\r\nDESCRIPTION:Join https://acme.zoom.us/j/" +
+                   QByteArray::number(100000 + i) + "\r\n" + extra + "END:VEVENT\r\n";
+        };
+        text += event(first, 10, {});
+        for (int d = -5; d < 5; ++d) {
+            const QDate day = kNow.date().addDays(d);
+            text += event(day, 12,
+                          "RECURRENCE-ID;TZID=Europe/Berlin:" + day.toString("yyyyMMdd").toLatin1() +
+                              "T100000\r\nSEQUENCE:1\r\n");
+        }
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+// The store on a private session bus, holding the calendar above, and a store module per build read.
+struct StoreBench
+{
+    struct Opened
+    {
+        QString name;
+        std::unique_ptr<EdsStoreModule> module;
+        std::unique_ptr<EdsStore> store;
+    };
+
+    std::unique_ptr<EdsSession> session;
+    std::vector<Opened> stores;
+
+    static StoreBench& shared()
+    {
+        static StoreBench bench;
+        return bench;
+    }
+
+    // The events of [kNow - 30 min, kNow + hours] as `store` lists them.
+    static QList<CalendarEventItem> read(EdsStore& store, int hours)
+    {
+        std::promise<QList<CalendarEventItem>> answer;
+        store.fetchEvents(kNow.addSecs(-1800), kNow.addSecs(qint64(hours) * 3600), {}, store.newCancellation(),
+                          [&](QList<CalendarEventItem> items) { answer.set_value(std::move(items)); });
+        return answer.get_future().get();
+    }
+
+    // The stores' threads, then the store's services, end while the application still runs.
+    void stop()
+    {
+        stores.clear();
+        session.reset();
+    }
+
+    // Starts the store with its calendar and opens each build's module; false where it cannot run here.
+    bool start()
+    {
+        if (const QString why = EdsSession::missing(); !why.isEmpty()) {
+            std::fprintf(stderr, "calendar store benchmarks skipped: %s\n", qPrintable(why));
+            return false;
+        }
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QDir().mkpath(data + "/evolution/calendar/bench");
+        QDir().mkpath(config + "/evolution/sources");
+        QFile calendar(data + "/evolution/calendar/bench/calendar.ics");
+        QFile source(config + "/evolution/sources/bench.source");
+        if (!calendar.open(QIODevice::WriteOnly) || !source.open(QIODevice::WriteOnly))
+            return false;
+        calendar.write(storeCalendarText());
+        source.write("[Data Source]\nDisplayName=Bench\nEnabled=true\nParent=local-stub\n\n"
+                     "[Calendar]\nBackendName=local\nColor=#62a0ea\nSelected=true\n");
+        calendar.close();
+        source.close();
+        session = std::make_unique<EdsSession>();
+        if (!session->start())
+            return false;
+        QStringList builds = {QStringLiteral("new:") + QCoreApplication::applicationDirPath() + "/../app"};
+        if (const QString baseline = qEnvironmentVariable("NOOK_BENCH_STORE_BASELINE"); !baseline.isEmpty())
+            builds.prepend(QStringLiteral("baseline:") + baseline);
+        for (const QString& build : builds) {
+            Opened opened{build.section(u':', 0, 0),
+                          std::make_unique<EdsStoreModule>(QStringList{build.section(u':', 1)}), nullptr};
+            opened.store = opened.module->open([] {});
+            if (!opened.store)
+                return false;
+            std::promise<bool> connected;
+            opened.store->open(opened.store->newCancellation(), [&](bool c) { connected.set_value(c); });
+            if (!connected.get_future().get())
+                return false;
+            // The first read opens the calendar; it is read once it is open.
+            if (!waitUntil([&] { return !read(*opened.store, 24).isEmpty(); }, 60000))
+                return false;
+            stores.push_back(std::move(opened));
+        }
+        return true;
+    }
+};
+
+void BM_StoreRead(benchmark::State& state, std::size_t build, int hours)
+{
+    EdsStore& store = *StoreBench::shared().stores.at(build).store;
+    qint64 count = 0;
+    for (auto _ : state)
+        count = StoreBench::read(store, hours).size();
+    state.counters["events"] = double(count);
+}
+
+void registerStoreBenchmarks()
+{
+    StoreBench& bench = StoreBench::shared();
+    if (!bench.start()) {
+        std::fprintf(stderr, "calendar store benchmarks skipped: the store did not start\n");
+        return;
+    }
+    for (std::size_t build = 0; build < bench.stores.size(); ++build) {
+        for (const int hours : {24, 7 * 24}) {
+            const std::string name =
+                "BM_StoreRead/" + bench.stores[build].name.toStdString() + '/' + std::to_string(hours) + 'h';
+            benchmark::RegisterBenchmark(name.c_str(), BM_StoreRead, build, hours)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(3)
+                ->UseRealTime();
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -337,6 +478,8 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    registerStoreBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
+    StoreBench::shared().stop();
     return 0;
 }
