@@ -14,6 +14,7 @@
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/NameValidator.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
 #include "ui/theme/TextFit.h"
@@ -247,14 +248,8 @@ QWidget* SettingsTabView::buildNameRow()
     m_nameField->setObjectName(QStringLiteral("settingsNameField"));
     m_nameField->setFont(ThemeTokens::bodyFont(12));
     m_nameField->setClearButtonEnabled(false);
-    // A paste keeps at most the name's bound, cut between characters.
-    m_nameField->setMaxLength(int(PetState::kMaxNameUnits));
-    connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString name = PetState::boundedName(text);
-        if (name != text)
-            m_nameField->setText(name);
-        m_sources.hud.setPetNameInput(name);
-    });
+    NameValidator::install(m_nameField);
+    connect(m_nameField, &QLineEdit::textEdited, &m_sources.hud, &HUDViewModel::setPetNameInput);
     connect(m_nameField, &QLineEdit::returnPressed, this, &SettingsTabView::saveName);
     // The field lets Escape through unhandled: it is caught before.
     m_nameField->installEventFilter(this);
