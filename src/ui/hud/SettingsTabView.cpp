@@ -19,6 +19,7 @@
 #include "ui/widgets/TactileButton.h"
 #include "ui/theme/TextFit.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -251,7 +252,7 @@ QWidget* SettingsTabView::buildNameRow()
     NameValidator::install(m_nameField);
     connect(m_nameField, &QLineEdit::textEdited, &m_sources.hud, &HUDViewModel::setPetNameInput);
     connect(m_nameField, &QLineEdit::returnPressed, this, &SettingsTabView::saveName);
-    // The field lets Escape through unhandled: it is caught before.
+    // The field lets Escape through unhandled: it is caught before, and so is the field losing the focus.
     m_nameField->installEventFilter(this);
     row->addWidget(m_nameField, 1);
 
@@ -412,6 +413,11 @@ bool SettingsTabView::eventFilter(QObject* watched, QEvent* event)
         cancelName();
         return true;
     }
+    // However the typing ends (a click outside the panel or in it, another tab), the name shows from its start;
+    // the field's own context menu only borrows the keys.
+    if (watched == m_nameField && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        m_nameField->home(false);
     return HUDPage::eventFilter(watched, event);
 }
 

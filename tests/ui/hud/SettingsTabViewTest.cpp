@@ -84,14 +84,21 @@ TEST_F(SettingsTabViewTest, SaveAndReturnStoreTheTrimmedNameAndKeepTheFieldAsTyp
     EXPECT_EQ(scene.storage.load()->name(), "Kopi");
 }
 
-// However the typing ends, the field gives the keyboard back at once. Escape leaves the name as it was: the
-// field and the view model show the stored one again, and nothing is saved.
+// However the typing ends, the field gives the keyboard back at once and shows the name from its start.
+// Escape leaves the name as it was: the field and the view model show the stored one again, and nothing is
+// saved. A click outside leaves the name typed unsaved.
 TEST_F(SettingsTabViewTest, ReturnSaveAndEscapeEndTheTypingAndKeepTheNameWanted)
 {
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     const auto returnKey = [&] { QTest::keyClick(field(), Qt::Key_Return); };
     const auto save = [&] { QTest::mouseClick(childNamed<QWidget>(*view, "settingsNameSave"), Qt::LeftButton); };
+    QWidget outside;
+    const auto clickOutside = [&] {
+        outside.show();
+        outside.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&outside));
+    };
     struct Case
     {
         const char* way;
@@ -114,6 +121,10 @@ TEST_F(SettingsTabViewTest, ReturnSaveAndEscapeEndTheTypingAndKeepTheNameWanted)
         {"Escape back to a long name", "Zed", [&] { QTest::keyClick(field(), Qt::Key_Escape); },
          "Sir Reginald Fluffington the Third of Whiskerton Manor",
          "Sir Reginald Fluffington the Third of Whiskerton Manor"},
+        // Last: the page's window has no keyboard after it.
+        {"a click outside", "Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh", clickOutside,
+         "Sir Reginald Fluffington the Third of Whiskerton Manor",
+         "Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh"},
     };
     for (const Case& c : cases) {
         type(QString::fromUtf8(c.typed));
