@@ -129,6 +129,19 @@ protected:
         });
     }
 
+    // What `area` of the screen shows once it stands still.
+    QImage settledShot(const QRect& area) const
+    {
+        QImage shown;
+        waitFor([&] {
+            const QImage now = screenShot(area);
+            const bool settled = now == shown;
+            shown = now;
+            return settled;
+        });
+        return shown;
+    }
+
     Options m_screen;
     QProcess m_user;
     QString m_userWindow;
@@ -167,8 +180,9 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
     EXPECT_EQ(userPresses(), pressesBefore + 1) << "the click on the HUD's button went through";
 }
 
-// However the typing ends, the keys typed right after it reach the user's window, and the name stored is the one
-// saved, or the one before where the typing was left. A later press in the field takes the keyboard again.
+// However the typing ends, the keys typed right after it reach the user's window, the name stored is the one
+// saved, or the one before where the typing was left, and a long name shows from its start. A later press in the
+// field takes the keyboard again.
 TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
 {
     QString pet;
@@ -183,7 +197,12 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
 
     // The name field (below the language row) and its Save button at the row's right end; the close button.
     const int row = h->y + 242;
+    const QRect field(h->x + 12 + 14, row - 10, 240, 20);
     const auto key = [&](const char* name) { run("xdotool", {"key", name}); };
+    const auto save = [&] { clickAt(h->x + 12 + 14 + 308 - 20, row); };
+    // Two names longer than the field shows, the same as far as it shows them.
+    const char* const longName = "Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh";
+    const char* const otherLongName = "Sir Reginald Whiskerton the Third of Lower Puddleby on the Moor";
     struct Way
     {
         const char* name;
@@ -192,13 +211,19 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
         const char* stored;
         // Typed into the user's window right after.
         const char* after;
+        // The field shows one of the long names after it.
+        bool isLong = false;
     };
     const Way ways[] = {
         {"Escape", "Zed", [&] { key("Escape"); }, "Milo", "esc"},
         {"Return", "  Mochi", [&] { key("Return"); }, "Mochi", "ret"},
-        {"Save", "Kopi", [&] { clickAt(h->x + 12 + 14 + 308 - 20, row); }, "Kopi", "save"},
-        {"closing the HUD", "Bo", [&] { clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24); }, "Kopi", "close"},
+        {"Save", "Kopi", save, "Kopi", "save"},
+        {"Save of a long name", longName, save, longName, "long", true},
+        {"a click outside", otherLongName, [&] { clickAt(40, 40); }, longName, "out", true},
+        {"closing the HUD", "Bo", [&] { clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24); }, longName, "close"},
     };
+    // The field showing the long names from their start, as it does after a save.
+    QImage longStart;
     for (const Way& way : ways) {
         // A press on the field hands the HUD the keyboard, also after an earlier typing ended.
         clickAt(h->x + 12 + 14 + 128, row);
@@ -216,6 +241,14 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
             << "\" typed after " << way.name;
         EXPECT_TRUE(waitFor([&] { return storedName() == QLatin1String(way.stored); }))
             << "stored \"" << storedName().toStdString() << "\" after " << way.name;
+        if (!way.isLong)
+            continue;
+        if (longStart.isNull()) {
+            longStart = settledShot(field);
+            ASSERT_FALSE(longStart.isNull()) << "no picture of the field";
+        } else
+            EXPECT_TRUE(waitFor([&] { return screenShot(field) == longStart; }))
+                << "the field shows another part of the name than its start after " << way.name;
     }
     EXPECT_TRUE(visibleWindowNamed("^Nookling HUD$").isEmpty()) << "the HUD stayed";
 }

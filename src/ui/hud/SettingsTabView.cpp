@@ -14,10 +14,12 @@
 #include "ui/theme/GlassStyles.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/NameValidator.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
 #include "ui/theme/TextFit.h"
 
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -247,16 +249,10 @@ QWidget* SettingsTabView::buildNameRow()
     m_nameField->setObjectName(QStringLiteral("settingsNameField"));
     m_nameField->setFont(ThemeTokens::bodyFont(12));
     m_nameField->setClearButtonEnabled(false);
-    // A paste keeps at most the name's bound, cut between characters.
-    m_nameField->setMaxLength(int(PetState::kMaxNameUnits));
-    connect(m_nameField, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString name = PetState::boundedName(text);
-        if (name != text)
-            m_nameField->setText(name);
-        m_sources.hud.setPetNameInput(name);
-    });
+    NameValidator::install(m_nameField);
+    connect(m_nameField, &QLineEdit::textEdited, &m_sources.hud, &HUDViewModel::setPetNameInput);
     connect(m_nameField, &QLineEdit::returnPressed, this, &SettingsTabView::saveName);
-    // The field lets Escape through unhandled: it is caught before.
+    // The field lets Escape through unhandled: it is caught before, and so is the field losing the focus.
     m_nameField->installEventFilter(this);
     row->addWidget(m_nameField, 1);
 
@@ -417,6 +413,11 @@ bool SettingsTabView::eventFilter(QObject* watched, QEvent* event)
         cancelName();
         return true;
     }
+    // However the typing ends (a click outside the panel or in it, another tab), the name shows from its start;
+    // the field's own context menu only borrows the keys.
+    if (watched == m_nameField && event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        m_nameField->home(false);
     return HUDPage::eventFilter(watched, event);
 }
 

@@ -11,6 +11,7 @@
 #include "ui/theme/SoftShadow.h"
 #include "ui/theme/SpringAnimation.h"
 #include "ui/theme/Symbols.h"
+#include "ui/widgets/NameValidator.h"
 #include "ui/widgets/PaintedButton.h"
 #include "ui/widgets/PaintedWidget.h"
 #include "ui/widgets/TactileButton.h"
@@ -465,15 +466,9 @@ QWidget* OnboardingView::buildNameInput()
     m_nameField->setTextMargins(0, 7, 0, 7);
     m_nameField->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_nameField->setText(m_viewModel->petName());
-    // Every edit writes the whole text, as typed; a paste keeps at most the name's bound, cut between
-    // characters.
-    m_nameField->setMaxLength(int(PetState::kMaxNameUnits));
-    connect(m_nameField, &QLineEdit::textEdited, m_viewModel, [this](const QString& text) {
-        const QString name = PetState::boundedName(text);
-        if (name != text)
-            m_nameField->setText(name);
-        m_viewModel->setPetName(name);
-    });
+    // Every edit writes the whole text; the field keeps within the name's bound.
+    NameValidator::install(m_nameField);
+    connect(m_nameField, &QLineEdit::textEdited, m_viewModel, &OnboardingViewModel::setPetName);
 
     m_clear = new PaintedButton(m_fieldRow);
     m_clear->setObjectName(QStringLiteral("clearNameButton"));

@@ -40,6 +40,13 @@ protected:
         QGuiApplication::clipboard()->setText(text);
         QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
     }
+    // The field has the keyboard, as while the user types.
+    void focusField()
+    {
+        view->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+        field()->setFocus();
+    }
     bool shown(const char* name) const { return childNamed<QWidget>(*view, name)->isVisibleTo(view.get()); }
     QString label(const char* name) const { return childNamed<QLabel>(*view, name)->text(); }
 
@@ -77,14 +84,21 @@ TEST_F(SettingsTabViewTest, SaveAndReturnStoreTheTrimmedNameAndKeepTheFieldAsTyp
     EXPECT_EQ(scene.storage.load()->name(), "Kopi");
 }
 
-// However the typing ends, the field gives the keyboard back at once. Escape leaves the name as it was: the
-// field and the view model show the stored one again, and nothing is saved.
+// However the typing ends, the field gives the keyboard back at once and shows the name from its start.
+// Escape leaves the name as it was: the field and the view model show the stored one again, and nothing is
+// saved. A click outside leaves the name typed unsaved.
 TEST_F(SettingsTabViewTest, ReturnSaveAndEscapeEndTheTypingAndKeepTheNameWanted)
 {
     view->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
     const auto returnKey = [&] { QTest::keyClick(field(), Qt::Key_Return); };
     const auto save = [&] { QTest::mouseClick(childNamed<QWidget>(*view, "settingsNameSave"), Qt::LeftButton); };
+    QWidget outside;
+    const auto clickOutside = [&] {
+        outside.show();
+        outside.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&outside));
+    };
     struct Case
     {
         const char* way;
@@ -107,6 +121,10 @@ TEST_F(SettingsTabViewTest, ReturnSaveAndEscapeEndTheTypingAndKeepTheNameWanted)
         {"Escape back to a long name", "Zed", [&] { QTest::keyClick(field(), Qt::Key_Escape); },
          "Sir Reginald Fluffington the Third of Whiskerton Manor",
          "Sir Reginald Fluffington the Third of Whiskerton Manor"},
+        // Last: the page's window has no keyboard after it.
+        {"a click outside", "Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh", clickOutside,
+         "Sir Reginald Fluffington the Third of Whiskerton Manor",
+         "Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh"},
     };
     for (const Case& c : cases) {
         type(QString::fromUtf8(c.typed));
@@ -118,6 +136,47 @@ TEST_F(SettingsTabViewTest, ReturnSaveAndEscapeEndTheTypingAndKeepTheNameWanted)
         EXPECT_EQ(field()->text(), c.shown) << c.way;
         EXPECT_EQ(scene.hud.petNameInput(), c.shown) << c.way;
         EXPECT_EQ(field()->cursorPosition(), 0) << c.way;
+    }
+}
+
+// A key typed anywhere into a full name changes nothing: the name keeps its end and the cursor stays. The bound
+// counts characters as a reader sees them, and a key that replaces a selection still fits.
+TEST_F(SettingsTabViewTest, AKeyTypedIntoAFullNameChangesNothing)
+{
+    const QString full = QStringLiteral("Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh");
+    ASSERT_EQ(full.size(), PetState::kMaxNameCharacters);
+    const QString accented = QStringLiteral("e\u0301").repeated(PetState::kMaxNameCharacters);
+    // 63 characters, 70 UTF-16 units.
+    const QString withEmoji = QString(62, u'a') + QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString cat = QString::fromUtf8("\U0001F431");
+    struct Case
+    {
+        const char* where;
+        QString name;
+        int cursor;
+        int selected;
+        QStringList keys;
+        QString kept;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"at the start", full, 0, 0, {"Q"}, full, 0},
+        {"in the middle", full, 21, 0, {"Q", "9"}, full, 21},
+        {"at the end", full, 64, 0, {"Q"}, full, 64},
+        {"a wide character in the middle", full, 21, 0, {cat}, full, 21},
+        {"into accented letters", accented, 64, 0, {"Q"}, accented, 64},
+        {"one more beside an emoji", withEmoji, 0, 0, {"Q", "9"}, "Q" + withEmoji, 1},
+        {"over a selection", full, 21, 3, {"Q"}, full.left(21) + "Q" + full.mid(24), 22},
+    };
+    focusField();
+    for (const Case& c : cases) {
+        scene.hud.setPetNameInput(c.name);
+        field()->setSelection(c.cursor, c.selected);
+        for (const QString& key : c.keys)
+            QTest::sendKeyEvent(QTest::Click, field(), Qt::Key_unknown, key, Qt::NoModifier);
+        EXPECT_EQ(field()->text(), c.kept) << c.where;
+        EXPECT_EQ(scene.hud.petNameInput(), c.kept) << c.where;
+        EXPECT_EQ(field()->cursorPosition(), c.cursorAfter) << c.where;
     }
 }
 
@@ -284,17 +343,42 @@ TEST_F(SettingsTabViewTest, AdoptAgainAsksTheHostOnce)
 
 } // namespace
 
-// A huge paste keeps the name's bound, cut between characters, in the field and in what is saved.
+// A paste keeps the name's bound, cut between characters, in the field and in what is saved; what is cut is
+// the end of the paste, never the name around it.
 TEST_F(SettingsTabViewTest, APastedNameIsBounded)
 {
-    const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
-    field()->selectAll();
-    field()->insert(QString(60, u'a') + family.repeated(1 << 16));
-    const QString expected = QString(60, u'a') + family.repeated(4);
-    EXPECT_EQ(field()->text(), expected);
-    EXPECT_EQ(scene.hud.petNameInput(), expected);
+    const QString full = QStringLiteral("Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh");
+    const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // 8 units
+    struct Case
+    {
+        const char* paste;
+        QString name;
+        int cursor;
+        int selected;
+        QString pasted;
+        QString kept;
+        int cursorAfter;
+    };
+    const Case cases[] = {
+        {"a huge one over everything", "Biscuit", 0, 7, QString(60, u'a') + family.repeated(1 << 16),
+         QString(60, u'a') + family.repeated(4), 92},
+        {"into a full name", full, 21, 0, "Q9", full, 21},
+        {"into the middle, past the bound", full.left(60), 21, 0, "ABCDEFGH", full.left(21) + "ABCD" + full.mid(21, 39),
+         25},
+        // 31 emoji and a letter leave no room in units for one more emoji.
+        {"past the bound's units", family.repeated(31), 248, 0, "a" + family, family.repeated(31) + "a", 249},
+    };
+    focusField();
+    for (const Case& c : cases) {
+        scene.hud.setPetNameInput(c.name);
+        field()->setSelection(c.cursor, c.selected);
+        field()->insert(c.pasted);
+        EXPECT_EQ(field()->text(), c.kept) << c.paste;
+        EXPECT_EQ(scene.hud.petNameInput(), c.kept) << c.paste;
+        EXPECT_EQ(field()->cursorPosition(), c.cursorAfter) << c.paste;
+    }
     QTest::keyClick(field(), Qt::Key_Return);
-    EXPECT_EQ(scene.pet.name(), expected);
+    EXPECT_EQ(scene.pet.name(), family.repeated(31) + "a");
 }
 
 // Without a tray the menu opens from the pet, so click-through is only ever turned off here, as in the menu.

@@ -259,3 +259,17 @@ TEST_F(OnboardingViewTest, APastedNameIsBounded)
     EXPECT_EQ(field()->text(), QString(64, u'x'));
     EXPECT_EQ(model.petName(), QString(64, u'x'));
 }
+
+// The adoption screen's field keeps the same bound as the HUD's: a key typed into a full name changes nothing.
+TEST_F(OnboardingViewTest, AKeyTypedIntoAFullNameChangesNothing)
+{
+    const QString full = QStringLiteral("Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh");
+    for (const int cursor : {0, 21}) {
+        model.setPetName(full);
+        field()->setCursorPosition(cursor);
+        QTest::keyClicks(field(), QStringLiteral("Q9"));
+        EXPECT_EQ(field()->text(), full) << cursor;
+        EXPECT_EQ(model.petName(), full) << cursor;
+        EXPECT_EQ(field()->cursorPosition(), cursor) << cursor;
+    }
+}
