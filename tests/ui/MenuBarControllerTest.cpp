@@ -98,6 +98,8 @@ class MenuBarControllerTest : public ::testing::Test
 public:
     MenuBarControllerTest()
     {
+        // The pointer outlives a test: one before may have left it where the menus open, on a row.
+        QCursor::setPos(5, 5);
         scene.clock.set(kNoon);
         pet.setHasCompletedOnboarding(true);
         window.setup(pet);
