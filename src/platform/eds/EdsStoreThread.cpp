@@ -536,11 +536,17 @@ void readDetachedSeries(Collector& col, const QDateTime& from, const QDateTime& 
         logError("cannot look for moved occurrences", error);
         return;
     }
-    for (GSList* l = found; l; l = l->next) {
+    for (GSList* l = found; l && !g_cancellable_is_cancelled(col.cancellable); l = l->next) {
         auto* c = static_cast<ICalComponent*>(l->data);
-        if (i_cal_component_isa(c) == I_CAL_VEVENT_COMPONENT &&
-            i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) > 0)
-            col.seriesOf(text(i_cal_component_get_uid(c)), c, col.startZoneOf(c));
+        if (i_cal_component_isa(c) != I_CAL_VEVENT_COMPONENT ||
+            i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) == 0)
+            continue;
+        // Each counts as an occurrence handed over: reading their series costs a call to the store each.
+        if (++col.total > col.limits.maxOccurrencesPerFetch) {
+            col.stopped = true;
+            break;
+        }
+        col.seriesOf(text(i_cal_component_get_uid(c)), c, col.startZoneOf(c));
     }
     g_slist_free_full(found, g_object_unref);
 }
@@ -957,10 +963,10 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                 const QDateTime to = end.addSecs(kStoreMarginSeconds);
                 e_cal_client_generate_instances_sync(client, time_t(from.toSecsSinceEpoch()),
                                                      time_t(to.toSecsSinceEpoch()), cancellable, collectInstance, &col);
-                if (!col.stopped) {
+                if (!col.stopped)
                     readDetachedSeries(col, from, to);
+                if (!col.stopped)
                     collectDetached(col);
-                }
                 if (col.stopped)
                     qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
                 if (answers(client, cancellable)) {
