@@ -90,7 +90,7 @@ void forEachOccurrence(icalcomponent* root, const IcsLimits& limits, Budget& bud
         sanitizeZones(calendar, limits);
         Zones zones(calendar);
         const CalendarInfo info = calendarInfo(calendar, sourcePath);
-        (walkSeries(calendar, walks, zones, info, expander, budget), ...);
+        (walkSeries(componentsOf(calendar, walks.kind), walks, zones, info, expander, budget), ...);
     }
 }
 
@@ -119,6 +119,48 @@ EventTexts eventTexts(icalcomponent* c)
     }
     texts.meetingURL = MeetingLinks::extractMeetingURL(texts.notes, texts.location, direct);
     return texts;
+}
+
+// How events are walked: occurrences overlapping `window`, each listed in `out` with its component's texts.
+auto eventWalk(bool on, const IcsWindow& window, const QString& sourcePath, const Budget& budget,
+               QHash<icalcomponent*, EventTexts>& texts, QList<CalendarEventItem>& out)
+{
+    return Walk{
+        on ? ICAL_VEVENT_COMPONENT : ICAL_NO_COMPONENT,
+        [](icalcomponent* c, Zones& zones) { return eventTiming(c, zones); },
+        // Occurrences that started up to their own length before the window still overlap it.
+        [&window](const Timing& t) {
+            const QDateTime from =
+                t.allDay ? window.start.addDays(-(t.spanDays + 1)) : window.start.addSecs(-t.spanSeconds);
+            return std::pair(from, window.end);
+        },
+        [&window, &sourcePath, &budget, &texts, &out](icalcomponent* c, const std::optional<QString>& uid,
+                                                       const Timing& t, const Occurrence& o,
+                                                       const CalendarInfo& info) {
+            if (budget.spent())
+                return;
+            const qint64 span = o.spanSeconds >= 0 ? o.spanSeconds : t.spanSeconds;
+            const QDateTime end = t.allDay ? localMidnight(o.date.addDays(t.spanDays)) : o.start.addSecs(span);
+            const bool overlaps = end > window.start || (end == o.start && o.start >= window.start);
+            if (!overlaps || !end.isValid())
+                return;
+            auto found = texts.find(c);
+            if (found == texts.end())
+                found = texts.insert(c, eventTexts(c));
+            CalendarEventItem item;
+            item.id = identity(c, uid, sourcePath, o.start);
+            item.title = found->title;
+            item.startDate = o.start;
+            item.endDate = end;
+            item.isAllDay = t.allDay;
+            item.calendarTitle = info.title;
+            item.calendarColorHex = info.colorHex;
+            item.location = found->location;
+            item.notes = found->notes;
+            item.meetingURL = found->meetingURL;
+            out.append(std::move(item));
+        },
+    };
 }
 
 } // namespace
@@ -168,41 +210,7 @@ IcsFileItems IcsCalendarLoader::load(const QByteArray& ics, const QString& sourc
         return items;
 
     QHash<icalcomponent*, EventTexts> texts;
-    auto events = Walk{
-        hasEvents ? ICAL_VEVENT_COMPONENT : ICAL_NO_COMPONENT,
-        [](icalcomponent* c, Zones& zones) { return eventTiming(c, zones); },
-        // Occurrences that started up to their own length before the window still overlap it.
-        [&](const Timing& t) {
-            const QDateTime from =
-                t.allDay ? m_window.start.addDays(-(t.spanDays + 1)) : m_window.start.addSecs(-t.spanSeconds);
-            return std::pair(from, m_window.end);
-        },
-        [&](icalcomponent* c, const std::optional<QString>& uid, const Timing& t, const Occurrence& o,
-            const CalendarInfo& info) {
-            if (budget.spent())
-                return;
-            const qint64 span = o.spanSeconds >= 0 ? o.spanSeconds : t.spanSeconds;
-            const QDateTime end = t.allDay ? localMidnight(o.date.addDays(t.spanDays)) : o.start.addSecs(span);
-            const bool overlaps = end > m_window.start || (end == o.start && o.start >= m_window.start);
-            if (!overlaps || !end.isValid())
-                return;
-            auto found = texts.find(c);
-            if (found == texts.end())
-                found = texts.insert(c, eventTexts(c));
-            CalendarEventItem item;
-            item.id = identity(c, uid, sourcePath, o.start);
-            item.title = found->title;
-            item.startDate = o.start;
-            item.endDate = end;
-            item.isAllDay = t.allDay;
-            item.calendarTitle = info.title;
-            item.calendarColorHex = info.colorHex;
-            item.location = found->location;
-            item.notes = found->notes;
-            item.meetingURL = found->meetingURL;
-            items.events.append(std::move(item));
-        },
-    };
+    auto events = eventWalk(hasEvents, m_window, sourcePath, budget, texts, items.events);
     auto tasks = Walk{
         hasTasks ? ICAL_VTODO_COMPONENT : ICAL_NO_COMPONENT,
         [](icalcomponent* c, Zones& zones) { return taskTiming(c, zones); },
@@ -232,4 +240,18 @@ IcsFileItems IcsCalendarLoader::load(const QByteArray& ics, const QString& sourc
     };
     forEachOccurrence(root.get(), m_limits, budget, sourcePath, events, tasks);
     return items;
+}
+
+QList<CalendarEventItem> IcsCalendarLoader::events(const std::vector<icalcomponent*>& components, icalcomponent* zones,
+                                                   const QString& title, const QString& colorHex,
+                                                   const QString& sourcePath)
+{
+    QList<CalendarEventItem> out;
+    Budget budget(m_stepsLeft, m_cancel);
+    Expander expander(m_limits, budget);
+    Zones resolved(zones);
+    QHash<icalcomponent*, EventTexts> texts;
+    auto walk = eventWalk(true, m_window, sourcePath, budget, texts, out);
+    walkSeries(components, walk, resolved, CalendarInfo{title, colorHex}, expander, budget);
+    return out;
 }

@@ -9,6 +9,9 @@
 #include <QString>
 
 #include <atomic>
+#include <vector>
+
+#include <libical/ical.h>
 
 // What one file holds for a window.
 struct IcsFileItems
@@ -33,6 +36,12 @@ public:
     IcsFileItems load(const QByteArray& ics, const QString& sourcePath);
     QList<CalendarEventItem> events(const QByteArray& ics, const QString& sourcePath);
     QList<ReminderTaskItem> reminders(const QByteArray& ics, const QString& sourcePath);
+
+    // Events of components held outside a file (a calendar store's), read as a file's are: `zones` is a
+    // calendar whose VTIMEZONEs define the TZIDs they name that the system does not know; `sourcePath` is the
+    // identity of events without a UID. Bounded as a file's work.
+    QList<CalendarEventItem> events(const std::vector<icalcomponent*>& components, icalcomponent* zones,
+                                    const QString& title, const QString& colorHex, const QString& sourcePath);
 
     // Checked throughout a file's work; null for none. Must outlive the loader.
     void setCancel(const std::atomic<bool>* cancel) { m_cancel = cancel; }

@@ -151,16 +151,16 @@ struct Walk
 template <typename TimingOf, typename RangeOf, typename Emit>
 Walk(icalcomponent_kind, TimingOf, RangeOf, Emit) -> Walk<TimingOf, RangeOf, Emit>;
 
-// Calls `walk.emit(component, uid, timing, occurrence, calendar)` for each occurrence of the walk's kind in
-// `calendar` that starts within `rangeOf(timing)` and is not cancelled, overrides replacing the occurrences
-// they name. Ends early once the file's budget is spent.
+// Calls `walk.emit(component, uid, timing, occurrence, info)` for each occurrence of `components` (of the walk's
+// kind) that starts within `rangeOf(timing)` and is not cancelled, overrides replacing the occurrences they
+// name. Ends early once the file's budget is spent.
 template <typename W, typename Info>
-void walkSeries(icalcomponent* calendar, W& walk, Zones& zones, const Info& info, Expander& expander,
-                const Budget& budget)
+void walkSeries(const std::vector<icalcomponent*>& components, W& walk, Zones& zones, const Info& info,
+                Expander& expander, const Budget& budget)
 {
     if (walk.kind == ICAL_NO_COMPONENT)
         return;
-    for (const Series& series : seriesOf(componentsOf(calendar, walk.kind))) {
+    for (const Series& series : seriesOf(components)) {
         if (budget.spent())
             return;
         if (series.master && !isCancelled(series.master)) {

@@ -53,6 +53,24 @@ void sanitizeZones(icalcomponent* calendar, const IcsLimits& limits)
     }
 }
 
+QTimeZone systemZoneNamed(const QString& tzid)
+{
+    QString name = tzid;
+    for (QLatin1StringView prefix : {QLatin1StringView("/freeassociation.sourceforge.net/Tzfile/"),
+                                     QLatin1StringView("/freeassociation.sourceforge.net/")}) {
+        if (name.startsWith(prefix)) {
+            name = name.mid(prefix.size());
+            break;
+        }
+    }
+    QByteArray id = name.toUtf8();
+    if (!QTimeZone::isTimeZoneIdAvailable(id))
+        id = QTimeZone::windowsIdToDefaultIanaId(id);
+    if (id.isEmpty() || !QTimeZone::isTimeZoneIdAvailable(id))
+        return {};
+    return QTimeZone(id);
+}
+
 bool inYearRange(const icaltimetype& t)
 {
     return t.year >= kFirstYear && t.year <= kLastYear;

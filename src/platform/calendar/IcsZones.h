@@ -36,7 +36,11 @@ struct Zone
     QTimeZone system;
 };
 
-// Resolves TZIDs of one calendar, once each.
+// The system's zone a TZID names, as calendars write them (older Evolution files prefix the zone's name;
+// Windows names are mapped); invalid when the system knows none by that name.
+QTimeZone systemZoneNamed(const QString& tzid);
+
+// Resolves TZIDs of one calendar, once each: system zones first, then the calendar's own definitions.
 class Zones
 {
 public:
@@ -65,7 +69,6 @@ public:
         return series;
     }
 
-private:
     // The TZID a property names; null when none.
     static const char* tzidOf(icalproperty* property)
     {
@@ -74,25 +77,15 @@ private:
         return tzid && *tzid ? tzid : nullptr;
     }
 
+private:
+
     // A zone the system knows by that name comes from the system's database: files embed definitions of
     // the same zones, and expanding those with libical costs more than the rest of the file. A name only
     // the file defines uses the file's definition.
     Zone resolve(const char* tzid, const QString& key)
     {
-        // Older Evolution files prefix the zone's name.
-        QString name = key;
-        for (QLatin1StringView prefix : {QLatin1StringView("/freeassociation.sourceforge.net/Tzfile/"),
-                                         QLatin1StringView("/freeassociation.sourceforge.net/")}) {
-            if (name.startsWith(prefix)) {
-                name = name.mid(prefix.size());
-                break;
-            }
-        }
-        QByteArray id = name.toUtf8();
-        if (!QTimeZone::isTimeZoneIdAvailable(id))
-            id = QTimeZone::windowsIdToDefaultIanaId(id);
-        if (!id.isEmpty() && QTimeZone::isTimeZoneIdAvailable(id))
-            return {Zone::Kind::system, nullptr, QTimeZone(id)};
+        if (const QTimeZone system = systemZoneNamed(key); system.isValid())
+            return {Zone::Kind::system, nullptr, system};
         if (icalcomponent_isa(m_calendar) == ICAL_VCALENDAR_COMPONENT) {
             if (icaltimezone* zone = icalcomponent_get_timezone(m_calendar, tzid))
                 return {Zone::Kind::ical, zone, {}};

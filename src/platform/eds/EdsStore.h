@@ -17,12 +17,14 @@ public:
     virtual void cancel() = 0;
 };
 
-// What one fetch may cost: occurrences of one event in the window (past it, the event is left out) and
-// occurrences of the whole fetch (past it, the fetch stops with what it has).
+// What one fetch may cost: occurrences of one event in the window (past it, the event is left out),
+// occurrences of the whole fetch (past it, the fetch stops with what it has), and the wait for calendars still
+// opening or handing over what they hold (past it, they give what they last gave, or nothing).
 struct EdsFetchLimits
 {
     qint64 maxOccurrencesPerComponent = 1'000;
     qint64 maxOccurrencesPerFetch = 100'000;
+    qint64 maxWaitMs = 10'000;
 };
 
 // The desktop's calendar store (evolution-data-server) as the provider uses it, with none of the store's own
@@ -38,7 +40,8 @@ public:
     virtual std::shared_ptr<EdsCancellation> newCancellation() = 0;
     // Connects to the source registry; `done(connected)` once, on the store thread.
     virtual void open(std::shared_ptr<EdsCancellation> cancel, std::function<void(bool)> done) = 0;
-    // Event occurrences overlapping [start, end] in every enabled, shown calendar.
+    // Event occurrences overlapping [start, end] in every enabled, shown calendar, once every one of them can
+    // be read (or at the wait's limit).
     virtual void fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits limits,
                              std::shared_ptr<EdsCancellation> cancel,
                              std::function<void(QList<CalendarEventItem>)> done) = 0;

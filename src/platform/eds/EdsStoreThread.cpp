@@ -1,8 +1,9 @@
 #include "EdsStoreThread.h"
 
 #include "platform/calendar/IcsCalendarLoader.h"
+#include "platform/calendar/IcsComponents.h"
+#include "platform/calendar/IcsZones.h"
 #include "platform/Logging.h"
-#include "platform/MeetingLinks.h"
 #include "platform/WallTime.h"
 
 #include <QColor>
@@ -12,11 +13,14 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
-#include <optional>
+#include <list>
+#include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
@@ -99,15 +103,6 @@ QDateTime instantOf(ICalTime* t, ICalTimezone* zone)
     return walltime::toUtc(dateOf(t), timeOf(t), offsetsOf(zoneOf(t, zone)));
 }
 
-QByteArray tzidOf(ICalProperty* p)
-{
-    ICalParameter* param = i_cal_property_get_first_parameter(p, I_CAL_TZID_PARAMETER);
-    if (!param)
-        return {};
-    QByteArray tzid(i_cal_parameter_get_tzid(param));
-    g_object_unref(param);
-    return tzid;
-}
 
 // The zone a TZID names in the store: a definition of its own or a built-in one; null when none.
 ICalTimezone* zoneNamed(ECalClient* client, const char* tzid, GCancellable* cancellable)
@@ -116,105 +111,6 @@ ICalTimezone* zoneNamed(ECalClient* client, const char* tzid, GCancellable* canc
     if (!e_cal_client_get_timezone_sync(client, tzid, &zone, cancellable, nullptr))
         zone = i_cal_timezone_get_builtin_timezone(tzid);
     return zone;
-}
-
-// How long each occurrence of a timed event lasts, reckoned from the event as written, as the file reader
-// reckons it: from its DTSTART (whose fields the store reads in `startZone`) to its DTEND, or its DURATION.
-// The store's own ends keep a length on the clock and read a start that a change skips after the change.
-// A floating time is read in `floatingZone`.
-qint64 lengthOf(ICalComponent* c, ICalTimezone* startZone, ICalTimezone* floatingZone, ECalClient* client,
-                GCancellable* cancellable)
-{
-    ICalProperty* startProperty = i_cal_component_get_first_property(c, I_CAL_DTSTART_PROPERTY);
-    ICalProperty* endProperty = i_cal_component_get_first_property(c, I_CAL_DTEND_PROPERTY);
-    qint64 length = 0;
-    if (startProperty && endProperty) {
-        ICalTime* start = i_cal_property_get_dtstart(startProperty);
-        ICalTime* end = i_cal_property_get_dtend(endProperty);
-        const QByteArray endTzid = tzidOf(endProperty);
-        ICalTimezone* endZone = endTzid.isEmpty() ? floatingZone
-                                : endTzid == tzidOf(startProperty)
-                                    ? startZone
-                                    : zoneNamed(client, endTzid.constData(), cancellable);
-        if (isUsable(start) && !i_cal_time_is_date(start)) {
-            const auto offsets = offsetsOf(zoneOf(start, startZone));
-            const QDateTime from = walltime::toUtc(dateOf(start), timeOf(start), offsets);
-            const QDateTime to = instantOf(end, endZone);
-            if (from.isValid() && to.isValid())
-                length =
-                    walltime::spanSeconds(from, to, walltime::skipped(dateOf(start), timeOf(start), from, offsets));
-        }
-        g_clear_object(&start);
-        g_clear_object(&end);
-    } else if (ICalProperty* duration = i_cal_component_get_first_property(c, I_CAL_DURATION_PROPERTY)) {
-        ICalDuration* value = i_cal_property_get_duration(duration);
-        length = value ? std::max(0, i_cal_duration_as_int(value)) : 0;
-        g_clear_object(&value);
-        g_object_unref(duration);
-    }
-    g_clear_object(&startProperty);
-    g_clear_object(&endProperty);
-    return length;
-}
-
-// Where an all-day event that starts on `start` ends, as the file reader reckons it: at the local midnight of
-// the date its DTEND (or DURATION) names, or of the next day when that is none later.
-QDateTime allDayEndOf(ICalComponent* c, const QDate& start)
-{
-    ICalTime* end = i_cal_component_get_dtend(c);
-    const QDate last = isUsable(end) ? dateOf(end) : QDate();
-    g_clear_object(&end);
-    return walltime::localMidnight(last.isValid() && last > start ? last : start.addDays(1));
-}
-
-// Whether every occurrence a rule makes starts at the time of day its series starts at: a rule of days or
-// longer that names no hours, minutes or seconds.
-bool keepsTheStartTime(ICalRecurrence* rule)
-{
-    switch (i_cal_recurrence_get_freq(rule)) {
-    case I_CAL_DAILY_RECURRENCE:
-    case I_CAL_WEEKLY_RECURRENCE:
-    case I_CAL_MONTHLY_RECURRENCE:
-    case I_CAL_YEARLY_RECURRENCE:
-        break;
-    default:
-        return false;
-    }
-    return i_cal_recurrence_get_by_hour(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX &&
-           i_cal_recurrence_get_by_minute(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX &&
-           i_cal_recurrence_get_by_second(rule, 0) == I_CAL_RECURRENCE_ARRAY_MAX;
-}
-
-// The wall-clock time a series is written to start at, when every occurrence of its rules starts at it;
-// none for a series of dates or one whose rules pick times of their own.
-std::optional<QTime> ruleStartTime(ICalComponent* series)
-{
-    ICalTime* start = i_cal_component_get_dtstart(series);
-    std::optional<QTime> time;
-    if (isUsable(start) && !i_cal_time_is_date(start))
-        time = timeOf(start);
-    g_clear_object(&start);
-    for (ICalProperty* p = i_cal_component_get_first_property(series, I_CAL_RRULE_PROPERTY); p;
-         p = i_cal_component_get_next_property(series, I_CAL_RRULE_PROPERTY)) {
-        ICalRecurrence* rule = i_cal_property_get_rrule(p);
-        if (!rule || !keepsTheStartTime(rule))
-            time.reset();
-        g_clear_object(&rule);
-        g_object_unref(p);
-    }
-    return time;
-}
-
-// An occurrence of a rule at the wall-clock time its series is written to start at, on the occurrence's day,
-// read as instantOf() reads it. The store's own expansion hands back the occurrences after a change that
-// skipped that time at the time the clock showed then (later by the change); one moved past midnight is the
-// day before's.
-QDateTime ruleOccurrenceAt(ICalTime* t, const QTime& written, ICalTimezone* zone)
-{
-    if (!isUsable(t) || i_cal_time_is_date(t))
-        return {};
-    const QDate day = timeOf(t) < written ? dateOf(t).addDays(-1) : dateOf(t);
-    return walltime::toUtc(day, written, offsetsOf(zoneOf(t, zone)));
 }
 
 // The same identity the file reader gives: UID + "@" + the occurrence's start in UTC.
@@ -228,33 +124,6 @@ QString identity(const QString& uid, const QDateTime& at)
 QString isoTime(const QDateTime& at)
 {
     return at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-}
-
-std::optional<QString> propertyText(ICalComponent* c, const char* (*get)(ICalComponent*))
-{
-    const char* value = get(c);
-    if (!value)
-        return std::nullopt;
-    return QString::fromUtf8(value);
-}
-
-std::optional<QUrl> directUrl(ICalComponent* c)
-{
-    ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_URL_PROPERTY);
-    if (!p)
-        return std::nullopt;
-    const QUrl url(text(i_cal_property_get_url(p)).trimmed(), QUrl::StrictMode);
-    g_object_unref(p);
-    if (!url.isValid())
-        return std::nullopt;
-    return url;
-}
-
-// Taken when it overlaps the window; a zero-length one when it lies inside it.
-bool inWindow(const CalendarEventItem& item, const QDateTime& start, const QDateTime& end)
-{
-    const bool overlaps = item.endDate > start || (item.endDate == item.startDate && item.startDate >= start);
-    return overlaps && item.startDate <= end;
 }
 
 struct CalendarInfo
@@ -274,329 +143,106 @@ CalendarInfo infoOf(ESource* source, const char* extension)
     return info;
 }
 
-struct Collector
+// The events of one calendar as the store holds them, kept up to date by the calendar's view and expanded
+// here, as the file reader expands a file's: the store's own expansion places events by their wall-clock times
+// read as UTC, and a date EXDATE by the UTC date of the occurrence.
+class HeldEvents
 {
-    QDateTime windowStart;
-    QDateTime windowEnd;
-    EdsFetchLimits limits;
-    CalendarInfo info;
-    ECalClient* client = nullptr;
-    GCancellable* cancellable = nullptr;
-    // Where floating times are read.
-    ICalTimezone* zone = nullptr;
-    qint64& total;
-    bool stopped = false;
-    QHash<QString, qint64> perUid;
-    QList<CalendarEventItem> items;
-    // An occurrence the stored series holds as a component of its own (moved, or changed in length).
-    struct Detached
-    {
-        std::shared_ptr<ICalComponent> event;
-        QDateTime start;
-        QDateTime end;
-        bool allDay = false;
-    };
-    // What a RECURRENCE-ID names: the date of an all-day occurrence, else an instant.
-    struct Recurrence
-    {
-        QDate day;
-        QDateTime at;
-    };
-    // A series as written, which the occurrences the store makes are reckoned from (they carry its own
-    // reckoning).
-    struct Series
-    {
-        // How long each occurrence lasts.
-        qint64 length = 0;
-        // The wall-clock time each occurrence of its rules starts at (see ruleStartTime).
-        std::optional<QTime> start;
-        // Where the fields of its start are read.
-        ICalTimezone* zone = nullptr;
-        // By the instant its RECURRENCE-ID names, in ms since the epoch; all-day ones by its date.
-        QHash<qint64, Detached> detached;
-        QHash<QDate, Detached> detachedDays;
-    };
-    // By UID.
-    QHash<QString, Series> series;
-    // Detached occurrences listed so far.
-    QSet<const ICalComponent*> listedDetached;
-    // By TZID, looked up once.
-    QHash<QByteArray, ICalTimezone*> zones;
+public:
+    // Whether the view has handed over everything the calendar held when it started.
+    bool complete = false;
 
-    // Where the fields of a date-time property are read: the zone its TZID names, else floating time's.
-    ICalTimezone* propertyZone(ICalProperty* p)
+    void put(ICalComponent* c)
     {
-        const QByteArray tzid = tzidOf(p);
-        if (tzid.isEmpty())
-            return zone;
-        auto found = zones.constFind(tzid);
-        if (found == zones.constEnd())
-            found = zones.insert(tzid, zoneNamed(client, tzid.constData(), cancellable));
-        return *found;
+        if (i_cal_component_isa(c) != I_CAL_VEVENT_COMPONENT)
+            return;
+        auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(c)));
+        if (!native)
+            return;
+        gchar* rid = e_cal_util_component_get_recurid_as_string(c);
+        const std::string uid = i_cal_component_get_uid(c) ? i_cal_component_get_uid(c) : "";
+        ics::ComponentPtr copy(icalcomponent_new_clone(native));
+        noteZones(copy.get());
+        m_byUid[uid][rid ? rid : ""] = std::move(copy);
+        g_free(rid);
     }
 
-    // Where the fields of `c`'s start are read.
-    ICalTimezone* startZoneOf(ICalComponent* c)
+    // An event, or a whole series with its detached occurrences when `rid` is empty.
+    void remove(const char* uid, const char* rid)
     {
-        ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_DTSTART_PROPERTY);
-        if (!p)
-            return zone;
-        ICalTime* t = i_cal_property_get_dtstart(p);
-        ICalTimezone* found = zoneOf(t, propertyZone(p));
-        g_clear_object(&t);
-        g_object_unref(p);
-        return found;
+        const auto series = m_byUid.find(uid ? uid : "");
+        if (series == m_byUid.end())
+            return;
+        if (!rid || !*rid)
+            m_byUid.erase(series);
+        else if (series->second.erase(rid) && series->second.empty())
+            m_byUid.erase(series);
     }
 
-    // What `c`'s RECURRENCE-ID names; neither without one. A time written without a zone names the series' own
-    // wall time, read in `seriesZone`.
-    Recurrence recurrenceOf(ICalComponent* c, ICalTimezone* seriesZone)
-    {
-        ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_RECURRENCEID_PROPERTY);
-        if (!p)
-            return {};
-        ICalTime* t = i_cal_property_get_recurrenceid(p);
-        Recurrence named;
-        if (isUsable(t) && i_cal_time_is_date(t))
-            named.day = dateOf(t);
-        else
-            named.at = instantOf(t, tzidOf(p).isEmpty() ? seriesZone : propertyZone(p));
-        g_clear_object(&t);
-        g_object_unref(p);
-        return named;
-    }
+    // Zones the events name that neither the system nor the definitions asked of the calendar so far know.
+    const QSet<QByteArray>& unknownZones() const { return m_unknownZones; }
 
-    // The detached occurrence of `s` that `named` names; null when none.
-    static const Detached* detachedAt(const Series& s, const Recurrence& named)
+    // Takes the definition of `tzid` asked of the calendar; none when it has none.
+    void defineZone(const QByteArray& tzid, ICalTimezone* zone, const IcsLimits& limits)
     {
-        if (named.day.isValid()) {
-            const auto found = s.detachedDays.constFind(named.day);
-            return found == s.detachedDays.constEnd() ? nullptr : &*found;
-        }
-        if (!named.at.isValid())
-            return nullptr;
-        const auto found = s.detached.constFind(named.at.toMSecsSinceEpoch());
-        return found == s.detached.constEnd() ? nullptr : &*found;
-    }
-
-    // A detached occurrence of the series whose start is read in `seriesZone`, read as a single event is.
-    std::optional<std::pair<Recurrence, Detached>> detachedOf(ICalComponent* c, ICalTimezone* seriesZone)
-    {
-        const Recurrence replaces = recurrenceOf(c, seriesZone);
-        ICalProperty* p = i_cal_component_get_first_property(c, I_CAL_DTSTART_PROPERTY);
-        if ((!replaces.day.isValid() && !replaces.at.isValid()) || !p)
-            return std::nullopt;
-        ICalTime* t = i_cal_property_get_dtstart(p);
-        ICalTimezone* startZone = propertyZone(p);
-        Detached d{.event = {static_cast<ICalComponent*>(g_object_ref(c)), g_object_unref},
-                   .start = instantOf(t, startZone),
-                   .end = {},
-                   .allDay = isUsable(t) && i_cal_time_is_date(t)};
-        d.end =
-            d.allDay ? allDayEndOf(c, dateOf(t)) : d.start.addSecs(lengthOf(c, startZone, zone, client, cancellable));
-        g_clear_object(&t);
-        g_object_unref(p);
-        if (!d.start.isValid())
-            return std::nullopt;
-        return std::pair(replaces, d);
-    }
-
-    // The series `uid`, or `occurrence` read as one when the store does not give it. `startZone` reads its
-    // start.
-    const Series& seriesOf(const QString& uid, ICalComponent* occurrence, ICalTimezone* startZone)
-    {
-        if (auto found = series.constFind(uid); found != series.constEnd())
-            return *found;
-        // The event that is the series itself, and its detached occurrences.
-        GSList* stored = nullptr;
-        if (!e_cal_client_get_objects_for_uid_sync(client, uid.toUtf8().constData(), &stored, cancellable, nullptr))
-            stored = nullptr;
-        ICalComponent* master = nullptr;
-        std::vector<ICalComponent*> moved;
-        for (GSList* l = stored; l; l = l->next) {
-            ICalComponent* c = e_cal_component_get_icalcomponent(E_CAL_COMPONENT(l->data));
-            if (i_cal_component_isa(c) != I_CAL_VEVENT_COMPONENT)
-                continue;
-            if (i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) == 0)
-                master = master ? master : c;
+        m_unknownZones.remove(tzid);
+        ICalComponent* definition = zone ? i_cal_timezone_get_component(zone) : nullptr;
+        auto* native =
+            definition ? static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(definition))) : nullptr;
+        if (native) {
+            icalcomponent* copy = icalcomponent_new_clone(native);
+            // Found by the TZID the events name, whatever the store filed it under.
+            if (icalproperty* name = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
+                icalproperty_set_tzid(name, tzid.constData());
             else
-                moved.push_back(c);
+                icalcomponent_add_property(copy, icalproperty_new_tzid(tzid.constData()));
+            icalcomponent_add_component(m_zones.get(), copy);
+            ics::sanitizeZones(m_zones.get(), limits);
         }
-        Series written;
-        written.length = lengthOf(master ? master : occurrence, startZone, zone, client, cancellable);
-        written.start = master ? ruleStartTime(master) : std::nullopt;
-        written.zone = master ? startZoneOf(master) : zone;
-        for (ICalComponent* c : moved) {
-            if (const auto d = detachedOf(c, written.zone)) {
-                if (d->first.day.isValid())
-                    written.detachedDays.insert(d->first.day, d->second);
-                else
-                    written.detached.insert(d->first.at.toMSecsSinceEpoch(), d->second);
+        g_clear_object(&definition);
+    }
+
+    QList<CalendarEventItem> read(IcsCalendarLoader& loader, const CalendarInfo& info, const QString& key) const
+    {
+        std::vector<icalcomponent*> all;
+        all.reserve(m_count());
+        for (const auto& [uid, events] : m_byUid)
+            for (const auto& [rid, event] : events)
+                all.push_back(event.get());
+        return loader.events(all, m_zones.get(), info.title, info.colorHex, key);
+    }
+
+private:
+    std::size_t m_count() const
+    {
+        std::size_t n = 0;
+        for (const auto& entry : m_byUid)
+            n += entry.second.size();
+        return n;
+    }
+
+    void noteZones(icalcomponent* c)
+    {
+        for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_EXDATE_PROPERTY,
+                                             ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY}) {
+            for (icalproperty* p : ics::properties(c, kind)) {
+                const char* tzid = ics::Zones::tzidOf(p);
+                if (!tzid || m_seenZones.contains(tzid))
+                    continue;
+                m_seenZones.insert(tzid);
+                if (!ics::systemZoneNamed(QString::fromUtf8(tzid)).isValid())
+                    m_unknownZones.insert(tzid);
             }
         }
-        g_slist_free_full(stored, g_object_unref);
-        return *series.insert(uid, written);
     }
 
-    // `item`, whose dates are set, listed as the occurrence of `c` it is.
-    void list(ICalComponent* c, const QString& uid, CalendarEventItem item)
-    {
-        item.id = identity(uid, item.startDate);
-        item.title = text(i_cal_component_get_summary(c));
-        if (item.title.isEmpty())
-            item.title = IcsCalendarLoader::untitledEvent();
-        item.calendarTitle = info.title;
-        item.calendarColorHex = info.colorHex;
-        item.location = propertyText(c, i_cal_component_get_location);
-        item.notes = propertyText(c, i_cal_component_get_description);
-        item.meetingURL = MeetingLinks::extractMeetingURL(item.notes, item.location, directUrl(c));
-        items.append(std::move(item));
-    }
+    // By UID, then by RECURRENCE-ID as the store writes it (empty for the event or series itself).
+    std::unordered_map<std::string, std::unordered_map<std::string, ics::ComponentPtr>> m_byUid;
+    // A calendar of the definitions asked of the store.
+    ics::ComponentPtr m_zones{icalcomponent_new(ICAL_VCALENDAR_COMPONENT)};
+    QSet<QByteArray> m_seenZones;
+    QSet<QByteArray> m_unknownZones;
 };
-
-gboolean collectInstance(ICalComponent* c, ICalTime* start, ICalTime* end, gpointer data, GCancellable*, GError**)
-{
-    auto& col = *static_cast<Collector*>(data);
-    if (++col.total > col.limits.maxOccurrencesPerFetch) {
-        col.stopped = true;
-        return FALSE;
-    }
-    const QString uid = text(i_cal_component_get_uid(c));
-    if (col.perUid.value(uid) > col.limits.maxOccurrencesPerComponent)
-        return TRUE;
-    CalendarEventItem item;
-    item.isAllDay = i_cal_time_is_date(start);
-    // An occurrence of a rule with dates of its own may have a start and length of its own: the store's.
-    const bool ownDates = i_cal_component_count_properties(c, I_CAL_RDATE_PROPERTY) > 0;
-    const bool ruled = !item.isAllDay && !ownDates && i_cal_component_count_properties(c, I_CAL_RRULE_PROPERTY) > 0;
-    // Every occurrence the store generates carries a RECURRENCE-ID, and a detached one may carry the rule:
-    // which is which only the stored series tells.
-    const bool recurs = i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) > 0;
-    const Collector::Series* series = ruled || recurs ? &col.seriesOf(uid, c, zoneOf(start, col.zone)) : nullptr;
-    const Collector::Detached* detached = nullptr;
-    if (recurs && (!series->detached.isEmpty() || !series->detachedDays.isEmpty())) {
-        if (const Collector::Detached* found = Collector::detachedAt(*series, col.recurrenceOf(c, series->zone))) {
-            // Handed over as itself and, where the RECURRENCE-IDs are written differently, as the occurrence
-            // it replaces: listed once, as the store holds it.
-            if (col.listedDetached.contains(found->event.get()))
-                return TRUE;
-            col.listedDetached.insert(found->event.get());
-            detached = found;
-            c = detached->event.get();
-        }
-    }
-    if (i_cal_component_get_status(c) == I_CAL_STATUS_CANCELLED)
-        return TRUE;
-    if (detached) {
-        item.isAllDay = detached->allDay;
-        item.startDate = detached->start;
-        item.endDate = detached->end;
-    } else {
-        item.startDate =
-            ruled && series->start ? ruleOccurrenceAt(start, *series->start, col.zone) : instantOf(start, col.zone);
-        if (!item.startDate.isValid())
-            return TRUE;
-        // After a change that skipped the series' time the store writes its occurrences' RECURRENCE-IDs at the
-        // time the clock showed, and keeps those that detached ones replace.
-        if (series && series->detached.contains(item.startDate.toMSecsSinceEpoch()))
-            return TRUE;
-        if (item.isAllDay || ownDates)
-            item.endDate = instantOf(end, col.zone);
-        else if (ruled)
-            item.endDate = item.startDate.addSecs(series->length);
-        else
-            item.endDate =
-                item.startDate.addSecs(lengthOf(c, zoneOf(start, col.zone), col.zone, col.client, col.cancellable));
-    }
-    if (!item.endDate.isValid() || item.endDate < item.startDate)
-        item.endDate = item.startDate;
-    // The store is asked for more than the window (kStoreMarginSeconds): only what lies in it counts.
-    if (inWindow(item, col.windowStart, col.windowEnd) && ++col.perUid[uid] <= col.limits.maxOccurrencesPerComponent)
-        col.list(c, uid, std::move(item));
-    return TRUE;
-}
-
-// The store picks the events it expands by their wall-clock times and all-day dates read as if they were UTC,
-// whatever zone they name (its time-range query names none, and its file backend places none by a zone named
-// there either). Those lie at most 14 hours from the instants they stand for (UTC-12 to UTC+14), so the store is
-// asked for that much more on each side, and what it hands over is kept by its real instants.
-constexpr qint64 kStoreMarginSeconds = 14 * 3600;
-
-// Reads the series of each detached occurrence whose own dates lie in [from, to]. The store finds a series for
-// a time range by the occurrences its rules make, never by a detached one's dates, where it narrows the search by
-// time; with a query it cannot narrow (a negation), it matches component by component, and detached ones by
-// their own dates.
-void readDetachedSeries(Collector& col, const QDateTime& from, const QDateTime& to)
-{
-    const QByteArray query = "(not (not (occur-in-time-range? (make-time \"" + isoTime(from).toLatin1() +
-                             "\") (make-time \"" + isoTime(to).toLatin1() + "\"))))";
-    GSList* found = nullptr;
-    GError* error = nullptr;
-    if (!e_cal_client_get_object_list_sync(col.client, query.constData(), &found, col.cancellable, &error)) {
-        logError("cannot look for moved occurrences", error);
-        return;
-    }
-    for (GSList* l = found; l && !g_cancellable_is_cancelled(col.cancellable); l = l->next) {
-        auto* c = static_cast<ICalComponent*>(l->data);
-        if (i_cal_component_isa(c) != I_CAL_VEVENT_COMPONENT ||
-            i_cal_component_count_properties(c, I_CAL_RECURRENCEID_PROPERTY) == 0)
-            continue;
-        // Each counts as an occurrence handed over: reading their series costs a call to the store each.
-        if (++col.total > col.limits.maxOccurrencesPerFetch) {
-            col.stopped = true;
-            break;
-        }
-        col.seriesOf(text(i_cal_component_get_uid(c)), c, col.startZoneOf(c));
-    }
-    g_slist_free_full(found, g_object_unref);
-}
-
-// Detached occurrences whose own dates lie in the window while the occurrence they replace does not: the
-// store's expansion hands over only the occurrences the series' rules make (a detached one only as the
-// occurrence its RECURRENCE-ID names). They are taken from the series read: those the expansion handed over
-// and those readDetachedSeries() found.
-void collectDetached(Collector& col)
-{
-    // Each one not listed yet, once.
-    const auto take = [&col](const QString& uid, const Collector::Detached& d) {
-        ICalComponent* event = d.event.get();
-        if (col.stopped || col.listedDetached.contains(event))
-            return;
-        col.listedDetached.insert(event);
-        CalendarEventItem item;
-        item.isAllDay = d.allDay;
-        item.startDate = d.start;
-        item.endDate = d.end.isValid() && d.end >= d.start ? d.end : d.start;
-        if (i_cal_component_get_status(event) == I_CAL_STATUS_CANCELLED ||
-            !inWindow(item, col.windowStart, col.windowEnd))
-            return;
-        if (++col.total > col.limits.maxOccurrencesPerFetch) {
-            col.stopped = true;
-            return;
-        }
-        if (++col.perUid[uid] <= col.limits.maxOccurrencesPerComponent)
-            col.list(event, uid, std::move(item));
-    };
-    for (auto s = col.series.cbegin(); s != col.series.cend(); ++s) {
-        for (const Collector::Detached& d : s->detached)
-            take(s.key(), d);
-        for (const Collector::Detached& d : s->detachedDays)
-            take(s.key(), d);
-    }
-}
-
-// Whether the client's backend answers: generating instances reports no error of its own, and a calendar that
-// could not be read is not an empty one.
-bool answers(ECalClient* client, GCancellable* cancellable)
-{
-    GSList* none = nullptr;
-    GError* error = nullptr;
-    const bool ok = e_cal_client_get_object_list_sync(client, "#f", &none, cancellable, &error);
-    g_slist_free_full(none, g_object_unref);
-    if (!ok)
-        logError("cannot read a calendar", error);
-    return ok;
-}
 
 } // namespace
 
@@ -631,6 +277,25 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     {
         ECalClient* client = nullptr;
         ECalClientView* view = nullptr;
+        // A calendar's events as its view hands them over; its view failed when it has none once connected.
+        std::shared_ptr<HeldEvents> events;
+        bool viewFailed = false;
+
+        // Whether its view is still handing over what the calendar held.
+        bool filling() const { return events && !events->complete && !viewFailed; }
+    };
+
+    // A fetch of events, answered once every calendar it reads is ready or at its deadline.
+    struct EventFetch
+    {
+        QDateTime start;
+        QDateTime end;
+        EdsFetchLimits limits;
+        std::shared_ptr<EdsCancellation> cancel;
+        std::function<void(QList<CalendarEventItem>)> done;
+        // Calendars it has started connecting.
+        QSet<QString> asked;
+        GSource* deadline = nullptr;
     };
 
     GMainContext* context = g_main_context_new();
@@ -639,14 +304,19 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     std::thread thread;
     std::promise<void> finishedPromise;
     std::future<void> finished = finishedPromise.get_future();
+    // Set as the store is let go: a read under way stops.
+    std::atomic<bool> quitting = false;
 
     // Store thread only.
     ESourceRegistry* registry = nullptr;
     QHash<QString, Client> clients;
     QSet<QString> connecting;
-    // What each calendar and task list last gave, kept for when it cannot be read.
-    QHash<QString, QList<CalendarEventItem>> lastEvents;
+    // What each calendar held when its view last handed everything over, kept up to date since; it stands while
+    // the calendar is opened again.
+    QHash<QString, std::shared_ptr<HeldEvents>> held;
+    // What each task list last gave, kept for when it cannot be read.
     QHash<QString, QList<ReminderTaskItem>> lastTasks;
+    std::list<std::shared_ptr<EventFetch>> waiting;
     GDBusConnection* bus = nullptr;
     guint factoryWatch = 0;
 
@@ -668,15 +338,21 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
     }
 
-    static void onSourceChanged(ESourceRegistry*, ESource*, gpointer self) { static_cast<Session*>(self)->changed(); }
+    static void onSourceChanged(ESourceRegistry*, ESource*, gpointer self)
+    {
+        auto* s = static_cast<Session*>(self);
+        s->answerWaiting();
+        s->changed();
+    }
 
     static void onSourceGone(ESourceRegistry*, ESource* source, gpointer self)
     {
         auto* s = static_cast<Session*>(self);
         const QString uid = text(e_source_get_uid(source));
         s->drop(uid);
-        s->lastEvents.remove(uid + QLatin1String("/events"));
+        s->held.remove(uid + QLatin1String("/events"));
         s->lastTasks.remove(uid + QLatin1String("/tasks"));
+        s->answerWaiting();
         s->changed();
     }
 
@@ -707,15 +383,78 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             if (found == self->clients.end() || static_cast<gpointer>(found->client) != static_cast<gpointer>(client))
                 return;
             qCInfo(lcPlatform) << "Calendar store: a calendar's backend ended; opening it again";
-            release(*found);
+            self->release(*found);
             self->clients.erase(found);
+            self->answerWaiting();
             self->changed();
         });
     }
 
     static constexpr const char* kSessionKey = "nook-session";
+    static constexpr const char* kViewKey = "nook-key";
 
-    static void onObjects(ECalClientView*, const GSList*, gpointer self) { static_cast<Session*>(self)->changed(); }
+    // The client whose view `view` is; null when it is no longer followed.
+    Client* clientOfView(ECalClientView* view)
+    {
+        const auto* key = static_cast<const QString*>(g_object_get_data(G_OBJECT(view), kViewKey));
+        auto found = key ? clients.find(*key) : clients.end();
+        return found != clients.end() && found->view == view ? &*found : nullptr;
+    }
+
+    // A change of what a calendar holds: told once its view has handed over what it held.
+    void viewChanged(Client& c)
+    {
+        if (!c.filling())
+            changed();
+    }
+
+    static void onObjectsPut(ECalClientView* view, const GSList* objects, gpointer self)
+    {
+        auto* s = static_cast<Session*>(self);
+        Client* c = s->clientOfView(view);
+        if (!c)
+            return;
+        if (c->events) {
+            for (const GSList* l = objects; l; l = l->next)
+                c->events->put(static_cast<ICalComponent*>(l->data));
+        }
+        s->viewChanged(*c);
+    }
+
+    static void onObjectsRemoved(ECalClientView* view, const GSList* ids, gpointer self)
+    {
+        auto* s = static_cast<Session*>(self);
+        Client* c = s->clientOfView(view);
+        if (!c)
+            return;
+        if (c->events) {
+            for (const GSList* l = ids; l; l = l->next) {
+                const auto* id = static_cast<const ECalComponentId*>(l->data);
+                c->events->remove(e_cal_component_id_get_uid(id), e_cal_component_id_get_rid(id));
+            }
+        }
+        s->viewChanged(*c);
+    }
+
+    // The view has handed over what the calendar held: it is read from here on.
+    static void onViewComplete(ECalClientView* view, const GError* error, gpointer self)
+    {
+        auto* s = static_cast<Session*>(self);
+        Client* c = s->clientOfView(view);
+        if (!c || !c->filling())
+            return;
+        const QString key = *static_cast<const QString*>(g_object_get_data(G_OBJECT(view), kViewKey));
+        if (error) {
+            // Part of what it holds is no calendar: what it last gave stands.
+            qCWarning(lcPlatform) << "Calendar store: cannot read a calendar:" << text(error->message);
+            c->viewFailed = true;
+        } else {
+            c->events->complete = true;
+            s->held.insert(key, c->events);
+        }
+        s->answerWaiting();
+        s->changed();
+    }
 
     void adopt(ESourceRegistry* opened)
     {
@@ -733,11 +472,10 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
 
     static constexpr const char* kFactoryBusName = "org.gnome.evolution.dataserver.Calendar8";
 
-    static void release(Client& c)
+    void release(Client& c)
     {
         if (c.view) {
-            g_signal_handlers_disconnect_matched(c.view, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                                 reinterpret_cast<gpointer>(onObjects), nullptr);
+            g_signal_handlers_disconnect_matched(c.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
             e_cal_client_view_stop(c.view, nullptr);
             g_object_unref(c.view);
         }
@@ -810,6 +548,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         {
             std::shared_ptr<Session> session;
             QString key;
+            ECalClientSourceType type;
         };
         e_cal_client_connect(
             source, type, 0, nullptr,
@@ -820,40 +559,207 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
                 call->session->connecting.remove(call->key);
                 if (!connected) {
                     logError("cannot open a calendar", error);
+                    call->session->answerWaiting();
                     return;
                 }
-                call->session->adopt(call->key, E_CAL_CLIENT(connected));
+                call->session->adopt(call->key, E_CAL_CLIENT(connected), call->type);
             },
-            new Call{shared_from_this(), key});
+            new Call{shared_from_this(), key, type});
         return nullptr;
     }
 
-    void adopt(const QString& key, ECalClient* client)
+    void adopt(const QString& key, ECalClient* client, ECalClientSourceType type)
     {
         Client c;
         c.client = client;
+        // Where the task reader reads floating times and dates.
         e_cal_client_set_default_timezone(c.client, localZone());
         g_object_set_data(G_OBJECT(client), kSessionKey, this);
         // "backend-error" only reports: the backend lives on.
         g_signal_connect_data(
             client, "backend-died", G_CALLBACK(onBackendDied), new QString(key),
             [](gpointer key, GClosure*) { delete static_cast<QString*>(key); }, GConnectFlags(0));
-        GError* error = nullptr;
-        // Changes only: what is there now is read by the fetch itself.
-        if (e_cal_client_get_view_sync(c.client, "#t", &c.view, nullptr, &error)) {
-            e_cal_client_view_set_flags(c.view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-            for (const char* name : {"objects-added", "objects-modified", "objects-removed"})
-                g_signal_connect(c.view, name, G_CALLBACK(onObjects), this);
-            e_cal_client_view_start(c.view, &error);
-            if (error)
-                logError("cannot follow a calendar's changes", error);
-        } else {
-            logError("cannot follow a calendar's changes", error);
-        }
+        // A calendar's events are held here, handed over by its view; a task list's view only reports changes.
+        if (type == E_CAL_CLIENT_SOURCE_TYPE_EVENTS)
+            c.events = std::make_shared<HeldEvents>();
         if (auto old = clients.find(key); old != clients.end())
             release(*old);
         clients.insert(key, c);
-        changed();
+        struct Call
+        {
+            std::weak_ptr<Session> session;
+            QString key;
+            ECalClient* client;
+        };
+        e_cal_client_get_view(
+            client, "#t", nullptr,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Call> call(static_cast<Call*>(data));
+                ECalClientView* view = nullptr;
+                GError* error = nullptr;
+                const bool made =
+                    e_cal_client_get_view_finish(call->client, result, &view, &error) && view != nullptr;
+                const auto self = call->session.lock();
+                auto found = self ? self->clients.find(call->key) : decltype(self->clients.end()){};
+                if (!self || found == self->clients.end() || found->client != call->client) {
+                    g_clear_error(&error);
+                    g_clear_object(&view);
+                    return;
+                }
+                if (made)
+                    self->follow(*found, call->key, view);
+                else
+                    logError("cannot follow a calendar's changes", error);
+                found->viewFailed = !made || found->viewFailed;
+                self->answerWaiting();
+                // A calendar's arrival is told once its view has handed over what it holds.
+                if (!found->filling())
+                    self->changed();
+            },
+            new Call{weak_from_this(), key, client});
+    }
+
+    void follow(Client& c, const QString& key, ECalClientView* view)
+    {
+        c.view = view;
+        g_object_set_data_full(G_OBJECT(view), kViewKey, new QString(key),
+                               [](gpointer key) { delete static_cast<QString*>(key); });
+        g_signal_connect(view, "objects-added", G_CALLBACK(onObjectsPut), this);
+        g_signal_connect(view, "objects-modified", G_CALLBACK(onObjectsPut), this);
+        g_signal_connect(view, "objects-removed", G_CALLBACK(onObjectsRemoved), this);
+        g_signal_connect(view, "complete", G_CALLBACK(onViewComplete), this);
+        // A calendar's view hands over what it holds first.
+        e_cal_client_view_set_flags(
+            view, c.events ? E_CAL_CLIENT_VIEW_FLAGS_NOTIFY_INITIAL : E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+        GError* error = nullptr;
+        e_cal_client_view_start(view, &error);
+        if (error) {
+            logError("cannot follow a calendar's changes", error);
+            c.viewFailed = true;
+        }
+    }
+
+    // Whether `key`'s events can be read without waiting: it holds what it held when last read, or it is
+    // neither opening nor handing over what it holds.
+    bool ready(const QString& key) const
+    {
+        if (held.contains(key))
+            return true;
+        if (connecting.contains(key))
+            return false;
+        const auto found = clients.constFind(key);
+        return found == clients.constEnd() || (found->view ? !found->filling() : found->viewFailed);
+    }
+
+    // Starts `fetch`, answered at once when every calendar is ready, else once they are or at its deadline.
+    void startFetch(const std::shared_ptr<EventFetch>& fetch)
+    {
+        if (settle(*fetch, false))
+            return;
+        waiting.push_back(fetch);
+        fetch->deadline = g_timeout_source_new(guint(std::max<qint64>(0, fetch->limits.maxWaitMs)));
+        struct Call
+        {
+            std::weak_ptr<Session> session;
+            std::weak_ptr<EventFetch> fetch;
+        };
+        g_source_set_callback(
+            fetch->deadline,
+            [](gpointer data) -> gboolean {
+                const auto* call = static_cast<Call*>(data);
+                const auto self = call->session.lock();
+                const auto fetch = call->fetch.lock();
+                if (self && fetch) {
+                    self->waiting.remove(fetch);
+                    self->settle(*fetch, true);
+                }
+                return G_SOURCE_REMOVE;
+            },
+            new Call{weak_from_this(), fetch}, [](gpointer data) { delete static_cast<Call*>(data); });
+        g_source_attach(fetch->deadline, context);
+    }
+
+    // Fetches whose calendars have become ready are answered.
+    void answerWaiting()
+    {
+        for (auto it = waiting.begin(); it != waiting.end();) {
+            const std::shared_ptr<EventFetch> fetch = *it;
+            it = settle(*fetch, false) ? waiting.erase(it) : std::next(it);
+        }
+    }
+
+    void answerAllWaiting()
+    {
+        for (const std::shared_ptr<EventFetch>& fetch : std::exchange(waiting, {}))
+            settle(*fetch, true);
+    }
+
+    // Answers `fetch` when every calendar it reads is ready, or `now` with what is; false while it waits.
+    bool settle(EventFetch& fetch, bool now)
+    {
+        auto* cancellable = nativeOf(fetch.cancel);
+        const bool answerNow = now || !registry || g_cancellable_is_cancelled(cancellable) || quitting;
+        if (!answerNow) {
+            bool allReady = true;
+            for (ESource* source : shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
+                const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+                if (!fetch.asked.contains(key)) {
+                    fetch.asked.insert(key);
+                    clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+                }
+                g_object_unref(source);
+                allReady = allReady && ready(key);
+            }
+            if (!allReady)
+                return false;
+        }
+        if (fetch.deadline) {
+            g_source_destroy(fetch.deadline);
+            g_clear_pointer(&fetch.deadline, g_source_unref);
+        }
+        fetch.done(registry && !g_cancellable_is_cancelled(cancellable) ? readEvents(fetch) : QList<CalendarEventItem>{});
+        return true;
+    }
+
+    // Every shown calendar's events in the fetch's period, from what is held here.
+    QList<CalendarEventItem> readEvents(const EventFetch& fetch)
+    {
+        IcsLimits limits;
+        limits.maxOccurrencesPerComponent = fetch.limits.maxOccurrencesPerComponent;
+        IcsCalendarLoader loader(IcsWindow{fetch.start, fetch.end}, limits);
+        loader.setCancel(&quitting);
+        auto* cancellable = nativeOf(fetch.cancel);
+        QList<CalendarEventItem> items;
+        for (ESource* source : shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
+            const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+            const CalendarInfo info = infoOf(source, E_SOURCE_EXTENSION_CALENDAR);
+            g_object_unref(source);
+            const std::shared_ptr<HeldEvents> events = held.value(key);
+            if (!events || items.size() > fetch.limits.maxOccurrencesPerFetch || quitting ||
+                g_cancellable_is_cancelled(cancellable))
+                continue;
+            // Zones the system does not know are defined by the calendar, asked once.
+            const auto client = clients.constFind(key);
+            if (client != clients.constEnd() && client->client) {
+                for (const QByteArray& tzid : QSet<QByteArray>(events->unknownZones())) {
+                    ICalTimezone* zone = nullptr;
+                    GError* error = nullptr;
+                    if (!e_cal_client_get_timezone_sync(client->client, tzid.constData(), &zone, cancellable, &error) &&
+                        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+                        g_clear_error(&error);
+                        break;
+                    }
+                    g_clear_error(&error);
+                    events->defineZone(tzid, zone, limits);
+                }
+            }
+            items += events->read(loader, info, key);
+        }
+        if (items.size() > fetch.limits.maxOccurrencesPerFetch) {
+            qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
+            items.resize(fetch.limits.maxOccurrencesPerFetch);
+        }
+        return items;
     }
 };
 
@@ -866,6 +772,7 @@ EdsStoreThread::EdsStoreThread(Changed changed) : m_session(std::make_shared<Ses
         // What is still queued runs (its callers have their own deadlines); then everything is let go.
         while (g_main_context_pending(s->context))
             g_main_context_iteration(s->context, FALSE);
+        s->answerAllWaiting();
         s->closeAll();
         g_main_context_pop_thread_default(s->context);
         s->finishedPromise.set_value();
@@ -874,6 +781,7 @@ EdsStoreThread::EdsStoreThread(Changed changed) : m_session(std::make_shared<Ses
 
 EdsStoreThread::~EdsStoreThread()
 {
+    m_session->quitting = true;
     // Queued, so a loop that has not started yet still sees it.
     m_session->post([s = m_session.get()] { g_main_loop_quit(s->loop); });
     if (m_session->finished.wait_for(std::chrono::milliseconds(kStopWaitMs)) == std::future_status::ready) {
@@ -926,74 +834,13 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                                  std::shared_ptr<EdsCancellation> cancel,
                                  std::function<void(QList<CalendarEventItem>)> done)
 {
-    m_session->post([s = m_session, start, end, limits, cancel, done] {
-        QList<CalendarEventItem> items;
-        auto* cancellable = nativeOf(cancel);
-        if (!s->registry || g_cancellable_is_cancelled(cancellable)) {
-            done(items);
-            return;
-        }
-        qint64 total = 0;
-        for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
-            const QString key = Session::keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
-            const CalendarInfo info = infoOf(source, E_SOURCE_EXTENSION_CALENDAR);
-            const bool spent = total > limits.maxOccurrencesPerFetch || g_cancellable_is_cancelled(cancellable);
-            ECalClient* client = spent ? nullptr : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
-            g_object_unref(source);
-            if (spent)
-                continue;
-            std::optional<QList<CalendarEventItem>> read;
-            if (client) {
-                Collector col{.windowStart = start,
-                              .windowEnd = end,
-                              .limits = limits,
-                              .info = info,
-                              .client = client,
-                              .cancellable = cancellable,
-                              .zone = e_cal_client_get_default_timezone(client),
-                              .total = total,
-                              .stopped = false,
-                              .perUid = {},
-                              .items = {},
-                              .series = {},
-                              .listedDetached = {},
-                              .zones = {}};
-                // Recurrences are expanded by the store's own library, around the window only.
-                const QDateTime from = start.addSecs(-kStoreMarginSeconds);
-                const QDateTime to = end.addSecs(kStoreMarginSeconds);
-                e_cal_client_generate_instances_sync(client, time_t(from.toSecsSinceEpoch()),
-                                                     time_t(to.toSecsSinceEpoch()), cancellable, collectInstance, &col);
-                if (!col.stopped)
-                    readDetachedSeries(col, from, to);
-                if (!col.stopped)
-                    collectDetached(col);
-                if (col.stopped)
-                    qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
-                if (answers(client, cancellable)) {
-                    read.emplace();
-                    for (CalendarEventItem& item : col.items) {
-                        const QString uid = item.id.left(item.id.lastIndexOf(u'@'));
-                        if (col.perUid.value(uid) <= limits.maxOccurrencesPerComponent)
-                            read->append(std::move(item));
-                    }
-                }
-            }
-            if (read) {
-                s->lastEvents.insert(key, *read);
-                items += *read;
-                continue;
-            }
-            // Not open (yet, or again) or not readable: what it last gave stands, as it is named now.
-            for (CalendarEventItem item : s->lastEvents.value(key)) {
-                if (!inWindow(item, start, end))
-                    continue;
-                item.calendarTitle = info.title;
-                item.calendarColorHex = info.colorHex;
-                items.append(std::move(item));
-            }
-        }
-        done(items);
-    });
+    auto fetch = std::make_shared<Session::EventFetch>();
+    fetch->start = start;
+    fetch->end = end;
+    fetch->limits = limits;
+    fetch->cancel = std::move(cancel);
+    fetch->done = std::move(done);
+    m_session->post([s = m_session, fetch] { s->startFetch(fetch); });
 }
 
 void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
