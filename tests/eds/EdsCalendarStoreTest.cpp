@@ -846,7 +846,7 @@ TEST_F(EdsStoreTest, EachOccurrenceShowsOnceWhereItIsInEveryZone)
     ASSERT_TRUE(waitUntil([&] {
         const QByteArray stored = readFile(work.file());
         return std::all_of(std::begin(calendarapp::kCases), std::end(calendarapp::kCases), [&](const auto& c) {
-            return stored.count("UID:" + QByteArray(c.name)) == (c.moved.from ? 2 : 1) &&
+            return stored.count("UID:" + QByteArray(c.name) + "\r\n") == (c.moved.from ? 2 : 1) &&
                    (!c.deleted || stored.contains(c.deleted));
         });
     })) << "the store keeps its calendar in the file the reader reads";

@@ -44,8 +44,8 @@ struct Case
 };
 
 // Machine zones west and east of UTC, as far as the zones go east.
-inline const char* const kMachineZones[] = {"America/New_York", "Pacific/Honolulu", "Asia/Kolkata",
-                                            "Pacific/Kiritimati"};
+inline const char* const kMachineZones[] = {"Pacific/Honolulu", "America/Los_Angeles", "America/New_York",
+                                            "Asia/Kolkata", "Pacific/Auckland", "Pacific/Kiritimati"};
 
 // The periods read: a day and a week ahead of the clock.
 inline const int kPeriodHours[] = {24, 7 * 24};
@@ -184,7 +184,7 @@ inline const Case kCases[] = {
      nullptr,
      {},
      nullptr,
-     "2027-01-14T13:00:00 2027-01-14T15:00:00",
+     "2027-01-14T13:00:00 2027-01-14T15:00:00 2027-01-14T23:50:00",
      "2027-01-14/2027-01-15"},
     // Weekly on Mondays at 10:00 in Berlin; the 11th moved to Tuesday 15:00, read that Monday afternoon and ten
     // minutes before it.
@@ -211,6 +211,76 @@ inline const Case kCases[] = {
      "2027-01-13T08:50:00Z 2027-01-14T08:50:00Z",
      "2027-01-11T09:00:00Z/2027-01-11T10:00:00Z 2027-01-12T09:00:00Z/2027-01-12T10:00:00Z "
      "2027-01-14T09:00:00Z/2027-01-14T10:00:00Z 2027-01-15T09:00:00Z/2027-01-15T10:00:00Z"},
+    // Daily at 09:00 in Los Angeles; the 12th excluded by its date, read ten minutes before the 12th's time and
+    // the 13th's.
+    {"LosAngelesDateExcluded",
+     ";TZID=America/Los_Angeles:20270209T090000",
+     ";TZID=America/Los_Angeles:20270209T100000",
+     "FREQ=DAILY;COUNT=7",
+     "EXDATE;VALUE=DATE:20270212",
+     {},
+     nullptr,
+     "2027-02-12T16:50:00Z 2027-02-13T16:50:00Z",
+     "2027-02-09T17:00:00Z/2027-02-09T18:00:00Z 2027-02-10T17:00:00Z/2027-02-10T18:00:00Z "
+     "2027-02-11T17:00:00Z/2027-02-11T18:00:00Z 2027-02-13T17:00:00Z/2027-02-13T18:00:00Z "
+     "2027-02-14T17:00:00Z/2027-02-14T18:00:00Z 2027-02-15T17:00:00Z/2027-02-15T18:00:00Z"},
+    // Daily at 09:00 in Auckland; the 19th excluded by its date, read ten minutes before the 19th's time and at
+    // 02:50 on the 20th.
+    {"AucklandDateExcluded",
+     ";TZID=Pacific/Auckland:20270216T090000",
+     ";TZID=Pacific/Auckland:20270216T100000",
+     "FREQ=DAILY;COUNT=7",
+     "EXDATE;VALUE=DATE:20270219",
+     {},
+     nullptr,
+     "2027-02-18T19:50:00Z 2027-02-19T13:50:00Z",
+     "2027-02-15T20:00:00Z/2027-02-15T21:00:00Z 2027-02-16T20:00:00Z/2027-02-16T21:00:00Z "
+     "2027-02-17T20:00:00Z/2027-02-17T21:00:00Z 2027-02-19T20:00:00Z/2027-02-19T21:00:00Z "
+     "2027-02-20T20:00:00Z/2027-02-20T21:00:00Z 2027-02-21T20:00:00Z/2027-02-21T21:00:00Z"},
+    // One meeting at 09:00 in Kiritimati (UTC+14), read when it starts at the day's period's very end and a
+    // minute later.
+    {"KiritimatiAtThePeriodsEnd",
+     ";TZID=Pacific/Kiritimati:20270120T090000",
+     ";TZID=Pacific/Kiritimati:20270120T093000",
+     nullptr,
+     nullptr,
+     {},
+     nullptr,
+     "2027-01-18T19:00:00Z 2027-01-18T19:01:00Z",
+     "2027-01-19T19:00:00Z/2027-01-19T19:30:00Z"},
+    // Weekly on Mondays at 09:00 in Tokyo until the 24th: read in the machine's zone before the last occurrence
+    // and where the next would have been.
+    {"TokyoWeeklyUntil",
+     ";TZID=Asia/Tokyo:20270111T090000",
+     ";TZID=Asia/Tokyo:20270111T100000",
+     "FREQ=WEEKLY;UNTIL=20270124T235959Z",
+     nullptr,
+     {},
+     nullptr,
+     "2027-01-17T23:50:00Z 2027-01-24T23:50:00Z",
+     "2027-01-11T00:00:00Z/2027-01-11T01:00:00Z 2027-01-18T00:00:00Z/2027-01-18T01:00:00Z"},
+    // Weekly on Sundays at 09:00 in New York across the spring change, read ten minutes before the first
+    // occurrence after it and two minutes before the last before it.
+    {"NewYorkWeeklyAcrossTheChange",
+     ";TZID=America/New_York:20270228T090000",
+     ";TZID=America/New_York:20270228T100000",
+     "FREQ=WEEKLY;COUNT=4",
+     nullptr,
+     {},
+     nullptr,
+     "2027-03-14T12:50:00Z 2027-03-07T13:58:00Z",
+     "2027-02-28T14:00:00Z/2027-02-28T15:00:00Z 2027-03-07T14:00:00Z/2027-03-07T15:00:00Z "
+     "2027-03-14T13:00:00Z/2027-03-14T14:00:00Z 2027-03-21T13:00:00Z/2027-03-21T14:00:00Z"},
+    // One meeting in UTC, read an hour and two minutes before it.
+    {"UtcMeeting",
+     ":20270114T200000Z",
+     ":20270114T203000Z",
+     nullptr,
+     nullptr,
+     {},
+     nullptr,
+     "2027-01-14T19:00:00Z 2027-01-14T19:58:00Z",
+     "2027-01-14T20:00:00Z/2027-01-14T20:30:00Z"},
 };
 
 inline void PrintTo(const Case& c, std::ostream* os)

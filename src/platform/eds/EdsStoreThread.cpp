@@ -104,12 +104,14 @@ QDateTime instantOf(ICalTime* t, ICalTimezone* zone)
 }
 
 
-// The zone a TZID names in the store: a definition of its own or a built-in one; null when none.
-ICalTimezone* zoneNamed(ECalClient* client, const char* tzid, GCancellable* cancellable)
+// The zone a TZID names: a built-in one, else the store's own definition; null when none.
+ICalTimezone* zoneNamed(ECalClient* client, const char* tzid)
 {
+    if (ICalTimezone* builtIn = i_cal_timezone_get_builtin_timezone(tzid))
+        return builtIn;
     ICalTimezone* zone = nullptr;
-    if (!e_cal_client_get_timezone_sync(client, tzid, &zone, cancellable, nullptr))
-        zone = i_cal_timezone_get_builtin_timezone(tzid);
+    if (!e_cal_client_get_timezone_sync(client, tzid, &zone, nullptr, nullptr))
+        zone = nullptr;
     return zone;
 }
 
@@ -142,6 +144,41 @@ CalendarInfo infoOf(ESource* source, const char* extension)
     info.colorHex = parsed.isValid() ? parsed.name(QColor::HexRgb).toUpper() : IcsCalendarLoader::defaultColorHex();
     return info;
 }
+
+// Open tasks of `comps` due within [start, end], of the list `listTitle`.
+QList<ReminderTaskItem> tasksOf(GSList* comps, ECalClient* client, const QString& listTitle, const QDateTime& start,
+                                const QDateTime& end)
+{
+    QList<ReminderTaskItem> read;
+    for (GSList* l = comps; l; l = l->next) {
+        auto* comp = E_CAL_COMPONENT(l->data);
+        ICalComponent* c = e_cal_component_get_icalcomponent(comp);
+        const ICalPropertyStatus status = i_cal_component_get_status(c);
+        if (status == I_CAL_STATUS_COMPLETED || status == I_CAL_STATUS_CANCELLED)
+            continue;
+        ECalComponentDateTime* due = e_cal_component_get_due(comp);
+        if (!due)
+            continue;
+        ICalTime* value = e_cal_component_datetime_get_value(due);
+        const char* tzid = e_cal_component_datetime_get_tzid(due);
+        ICalTimezone* zone = tzid ? zoneNamed(client, tzid) : nullptr;
+        const QDateTime at = instantOf(value, zone ? zone : e_cal_client_get_default_timezone(client));
+        e_cal_component_datetime_free(due);
+        if (!at.isValid() || at < start || at > end)
+            continue;
+        ReminderTaskItem item;
+        item.id = identity(text(i_cal_component_get_uid(c)), at);
+        item.title = text(i_cal_component_get_summary(c));
+        if (item.title.isEmpty())
+            item.title = IcsCalendarLoader::untitledTask();
+        item.dueDate = at;
+        item.priority = std::max(0, e_cal_component_get_priority(comp));
+        item.listTitle = listTitle;
+        read.append(std::move(item));
+    }
+    return read;
+}
+
 
 // The events of one calendar as the store holds them, kept up to date by the calendar's view and expanded
 // here, as the file reader expands a file's: the store's own expansion places events by their wall-clock times
@@ -179,13 +216,15 @@ public:
             m_byUid.erase(series);
     }
 
-    // Zones the events name that neither the system nor the definitions asked of the calendar so far know.
-    const QSet<QByteArray>& unknownZones() const { return m_unknownZones; }
+    // Zones the events name that neither the system nor the calendar's definitions asked so far know, each
+    // handed out once to be asked of the calendar.
+    QSet<QByteArray> takeUnknownZones() { return std::exchange(m_unknownZones, {}); }
+    // Zones being asked of the calendar: until they are in, its events wait to be read.
+    int zonesAsked = 0;
 
     // Takes the definition of `tzid` asked of the calendar; none when it has none.
-    void defineZone(const QByteArray& tzid, ICalTimezone* zone, const IcsLimits& limits)
+    void defineZone(const QByteArray& tzid, ICalTimezone* zone)
     {
-        m_unknownZones.remove(tzid);
         ICalComponent* definition = zone ? i_cal_timezone_get_component(zone) : nullptr;
         auto* native =
             definition ? static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(definition))) : nullptr;
@@ -197,7 +236,7 @@ public:
             else
                 icalcomponent_add_property(copy, icalproperty_new_tzid(tzid.constData()));
             icalcomponent_add_component(m_zones.get(), copy);
-            ics::sanitizeZones(m_zones.get(), limits);
+            ics::sanitizeZones(m_zones.get(), IcsLimits{});
         }
         g_clear_object(&definition);
     }
@@ -317,11 +356,14 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     // What each task list last gave, kept for when it cannot be read.
     QHash<QString, QList<ReminderTaskItem>> lastTasks;
     std::list<std::shared_ptr<EventFetch>> waiting;
+    // Cancels what the session itself asks of the store as it closes.
+    GCancellable* closing = g_cancellable_new();
     GDBusConnection* bus = nullptr;
     guint factoryWatch = 0;
 
     ~Session()
     {
+        g_object_unref(closing);
         g_main_loop_unref(loop);
         g_main_context_unref(context);
     }
@@ -417,8 +459,44 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         if (c->events) {
             for (const GSList* l = objects; l; l = l->next)
                 c->events->put(static_cast<ICalComponent*>(l->data));
+            for (const QByteArray& tzid : c->events->takeUnknownZones())
+                s->askZone(*c, tzid);
         }
         s->viewChanged(*c);
+    }
+
+    // Asks the calendar of `c` for its definition of `tzid`, for its held events.
+    void askZone(Client& c, const QByteArray& tzid)
+    {
+        struct Call
+        {
+            std::weak_ptr<Session> session;
+            std::weak_ptr<HeldEvents> events;
+            ECalClient* client;
+            QByteArray tzid;
+        };
+        ++c.events->zonesAsked;
+        e_cal_client_get_timezone(
+            c.client, tzid.constData(), closing,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Call> call(static_cast<Call*>(data));
+                ICalTimezone* zone = nullptr;
+                GError* error = nullptr;
+                // None found: its times are read as floating ones, as a file's are.
+                if (!e_cal_client_get_timezone_finish(call->client, result, &zone, &error))
+                    logError("cannot read a time zone", error);
+                g_object_unref(call->client);
+                const auto events = call->events.lock();
+                const auto self = call->session.lock();
+                if (!events || !self)
+                    return;
+                events->defineZone(call->tzid, zone);
+                --events->zonesAsked;
+                self->answerWaiting();
+                if (events->complete && events->zonesAsked == 0)
+                    self->changed();
+            },
+            new Call{weak_from_this(), c.events, E_CAL_CLIENT(g_object_ref(c.client)), tzid});
     }
 
     static void onObjectsRemoved(ECalClientView* view, const GSList* ids, gpointer self)
@@ -499,6 +577,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
 
     void closeAll()
     {
+        g_cancellable_cancel(closing);
         for (Client& c : clients)
             release(c);
         clients.clear();
@@ -592,7 +671,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             ECalClient* client;
         };
         e_cal_client_get_view(
-            client, "#t", nullptr,
+            client, "#t", closing,
             [](GObject*, GAsyncResult* result, gpointer data) {
                 std::unique_ptr<Call> call(static_cast<Call*>(data));
                 ECalClientView* view = nullptr;
@@ -639,12 +718,12 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         }
     }
 
-    // Whether `key`'s events can be read without waiting: it holds what it held when last read, or it is
-    // neither opening nor handing over what it holds.
+    // Whether `key`'s events can be read without waiting: they are held, with the zones they name, or the
+    // calendar is neither opening nor handing over what it holds.
     bool ready(const QString& key) const
     {
-        if (held.contains(key))
-            return true;
+        if (const auto found = held.constFind(key); found != held.constEnd())
+            return (*found)->zonesAsked == 0;
         if (connecting.contains(key))
             return false;
         const auto found = clients.constFind(key);
@@ -738,21 +817,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             if (!events || items.size() > fetch.limits.maxOccurrencesPerFetch || quitting ||
                 g_cancellable_is_cancelled(cancellable))
                 continue;
-            // Zones the system does not know are defined by the calendar, asked once.
-            const auto client = clients.constFind(key);
-            if (client != clients.constEnd() && client->client) {
-                for (const QByteArray& tzid : QSet<QByteArray>(events->unknownZones())) {
-                    ICalTimezone* zone = nullptr;
-                    GError* error = nullptr;
-                    if (!e_cal_client_get_timezone_sync(client->client, tzid.constData(), &zone, cancellable, &error) &&
-                        g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-                        g_clear_error(&error);
-                        break;
-                    }
-                    g_clear_error(&error);
-                    events->defineZone(tzid, zone, limits);
-                }
-            }
             items += events->read(loader, info, key);
         }
         if (items.size() > fetch.limits.maxOccurrencesPerFetch) {
@@ -774,6 +838,9 @@ EdsStoreThread::EdsStoreThread(Changed changed) : m_session(std::make_shared<Ses
             g_main_context_iteration(s->context, FALSE);
         s->answerAllWaiting();
         s->closeAll();
+        // What was cancelled answers, and lets go of what it holds.
+        while (g_main_context_pending(s->context))
+            g_main_context_iteration(s->context, FALSE);
         g_main_context_pop_thread_default(s->context);
         s->finishedPromise.set_value();
     });
@@ -846,71 +913,83 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
 void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
                                 std::function<void(QList<ReminderTaskItem>)> done)
 {
-    m_session->post([s = m_session, start, end, cancel, done] {
+    // Answered once every task list has: each is read without waiting on the others, or on the store.
+    struct Fetch
+    {
+        QDateTime start;
+        QDateTime end;
+        std::shared_ptr<EdsCancellation> cancel;
+        std::function<void(QList<ReminderTaskItem>)> done;
         QList<ReminderTaskItem> items;
-        auto* cancellable = nativeOf(cancel);
+        int reading = 0;
+
+        // What `key` last gave stands.
+        void takeLast(const Session& s, const QString& key, const QString& listTitle)
+        {
+            for (ReminderTaskItem item : s.lastTasks.value(key)) {
+                if (*item.dueDate < start || *item.dueDate > end)
+                    continue;
+                item.listTitle = listTitle;
+                items.append(std::move(item));
+            }
+        }
+    };
+    struct Call
+    {
+        std::shared_ptr<Session> session;
+        std::shared_ptr<Fetch> fetch;
+        ECalClient* client;
+        QString key;
+        QString listTitle;
+    };
+    auto fetch = std::make_shared<Fetch>(Fetch{start, end, std::move(cancel), std::move(done), {}, 0});
+    m_session->post([s = m_session, fetch] {
+        auto* cancellable = nativeOf(fetch->cancel);
         if (!s->registry || g_cancellable_is_cancelled(cancellable)) {
-            done(items);
+            fetch->done({});
             return;
         }
         // A day's margin on each side: dates and floating times are placed here, in local time.
         const QByteArray query = QStringLiteral("(and (has-due?) (not (is-completed?)) (due-in-time-range? "
                                                 "(make-time \"%1\") (make-time \"%2\")))")
-                                     .arg(isoTime(start.addDays(-1)), isoTime(end.addDays(1)))
+                                     .arg(isoTime(fetch->start.addDays(-1)), isoTime(fetch->end.addDays(1)))
                                      .toUtf8();
+        // Counted as one until every list has been asked, so that none answers the fetch before.
+        ++fetch->reading;
         for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_TASK_LIST)) {
             const QString key = Session::keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
             const QString listTitle = infoOf(source, E_SOURCE_EXTENSION_TASK_LIST).title;
-            ECalClient* client = g_cancellable_is_cancelled(cancellable)
-                                     ? nullptr
-                                     : s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+            ECalClient* client = s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
             g_object_unref(source);
-            GSList* comps = nullptr;
-            GError* error = nullptr;
-            if (!client ||
-                !e_cal_client_get_object_list_as_comps_sync(client, query.constData(), &comps, cancellable, &error)) {
-                if (client)
-                    logError("cannot read a task list", error);
-                // What it last gave stands.
-                for (ReminderTaskItem item : s->lastTasks.value(key)) {
-                    if (*item.dueDate < start || *item.dueDate > end)
-                        continue;
-                    item.listTitle = listTitle;
-                    items.append(std::move(item));
-                }
+            if (!client) {
+                fetch->takeLast(*s, key, listTitle);
                 continue;
             }
-            QList<ReminderTaskItem> read;
-            for (GSList* l = comps; l; l = l->next) {
-                auto* comp = E_CAL_COMPONENT(l->data);
-                ICalComponent* c = e_cal_component_get_icalcomponent(comp);
-                const ICalPropertyStatus status = i_cal_component_get_status(c);
-                if (status == I_CAL_STATUS_COMPLETED || status == I_CAL_STATUS_CANCELLED)
-                    continue;
-                ECalComponentDateTime* due = e_cal_component_get_due(comp);
-                if (!due)
-                    continue;
-                ICalTime* value = e_cal_component_datetime_get_value(due);
-                const char* tzid = e_cal_component_datetime_get_tzid(due);
-                ICalTimezone* zone = tzid ? zoneNamed(client, tzid, cancellable) : nullptr;
-                const QDateTime at = instantOf(value, zone ? zone : e_cal_client_get_default_timezone(client));
-                e_cal_component_datetime_free(due);
-                if (!at.isValid() || at < start || at > end)
-                    continue;
-                ReminderTaskItem item;
-                item.id = identity(text(i_cal_component_get_uid(c)), at);
-                item.title = text(i_cal_component_get_summary(c));
-                if (item.title.isEmpty())
-                    item.title = IcsCalendarLoader::untitledTask();
-                item.dueDate = at;
-                item.priority = std::max(0, e_cal_component_get_priority(comp));
-                item.listTitle = listTitle;
-                read.append(std::move(item));
-            }
-            g_slist_free_full(comps, g_object_unref);
-            s->lastTasks.insert(key, read);
-            items += read;
+            ++fetch->reading;
+            e_cal_client_get_object_list_as_comps(
+                client, query.constData(), cancellable,
+                [](GObject*, GAsyncResult* result, gpointer data) {
+                    std::unique_ptr<Call> call(static_cast<Call*>(data));
+                    Fetch& f = *call->fetch;
+                    GSList* comps = nullptr;
+                    GError* error = nullptr;
+                    if (!e_cal_client_get_object_list_as_comps_finish(call->client, result, &comps, &error)) {
+                        logError("cannot read a task list", error);
+                        f.takeLast(*call->session, call->key, call->listTitle);
+                    } else {
+                        const QList<ReminderTaskItem> read =
+                            tasksOf(comps, call->client, call->listTitle, f.start, f.end);
+                        g_slist_free_full(comps, g_object_unref);
+                        call->session->lastTasks.insert(call->key, read);
+                        f.items += read;
+                    }
+                    g_object_unref(call->client);
+                    if (--f.reading == 0)
+                        f.done(std::move(f.items));
+                },
+                new Call{s, fetch, E_CAL_CLIENT(g_object_ref(client)), key, listTitle});
         }
-        done(items);
+        if (--fetch->reading == 0)
+            fetch->done(std::move(fetch->items));
     });
 }
