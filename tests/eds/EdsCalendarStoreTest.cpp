@@ -959,3 +959,77 @@ TEST_F(EdsStoreTest, CalendarsComeBackAfterTheStoresFactoryRestarts)
     EXPECT_TRUE(
         waitUntil([&] { return titles(manager.dueReminders()) == "Take out the bins, Water the plants"; }, 15000));
 }
+
+// Right after connecting, a read lists every meeting of every calendar: it waits for the calendars still opening
+// or handing over what they hold.
+TEST_F(EdsStoreTest, TheFirstReadAfterConnectingListsEveryCalendar)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    QStringList expected;
+    for (const char* name : {"Work", "Home", "Club"}) {
+        StoreCalendar& c = calendar(name, "#62a0ea");
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray title = QByteArray(name) + " meeting " + QByteArray::number(i);
+            c.add(vevent(title.toLower().replace(' ', '-'), title, now.addSecs(3600 + i * 60), 30));
+            expected.append(QString::fromLatin1(title));
+        }
+    }
+    expected.sort();
+
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    std::optional<bool> granted;
+    provider.requestAccess([&](bool g) { granted = g; });
+    ASSERT_TRUE(waitUntil([&] { return granted.has_value(); }, 20000));
+    ASSERT_TRUE(*granted);
+    EXPECT_EQ(titles(events(provider)), expected.join(u", ").toStdString());
+}
+
+// A calendar that cannot be read in time (the store's factory stalled as it opens) empties no other: the read
+// answers at its wait's limit with what the others hold, and a meeting ten minutes ahead in one of them is
+// alerted for. Once the store answers, the late calendar is listed too.
+TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", now.addSecs(9 * 60 + 30), 30));
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    EdsCalendarProvider::Options o = options();
+    o.limits.maxWaitMs = 1000;
+    EdsCalendarProvider provider(Clock::system(), timers, settings, o);
+    provider.start();
+    ASSERT_TRUE(waitUntil([&] { return find(events(provider), "Design sync"); }, 20000));
+
+    // Added while the factory answers nothing: the app sees it and cannot open it.
+    session->stallFactory();
+    const int reportedBefore = *reported;
+    GError* error = nullptr;
+    ESource* slow = e_source_new(nullptr, nullptr, &error);
+    e_source_set_display_name(slow, "Slow");
+    e_source_set_parent(slow, "local-stub");
+    auto* backend = E_SOURCE_BACKEND(e_source_get_extension(slow, E_SOURCE_EXTENSION_CALENDAR));
+    e_source_backend_set_backend_name(backend, "local");
+    e_source_selectable_set_selected(E_SOURCE_SELECTABLE(backend), TRUE);
+    ASSERT_TRUE(e_source_registry_commit_source_sync(registry, slow, nullptr, &error)) << error->message;
+    const QString slowUid = QString::fromUtf8(e_source_get_uid(slow));
+    g_object_unref(slow);
+    ASSERT_TRUE(waitUntil([&] { return *reported > reportedBefore; }, 10000)) << "the app did not see the calendar";
+
+    CalendarManager manager(provider, Clock::system(), timers, settings);
+    RecordingCalendarAlerts alerts;
+    alerts.listenTo(manager);
+    manager.start();
+    ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Design sync"); }, 15000))
+        << "the calendar that could not be read emptied the other";
+    ASSERT_FALSE(alerts.calls.empty());
+    EXPECT_EQ(alerts.calls.front().id, "sync-1@" + icalTime(now.addSecs(9 * 60 + 30)));
+    EXPECT_EQ(alerts.calls.front().phase, CalendarAlertPhase::advance);
+
+    session->resumeFactory();
+    StoreCalendar late(registry, slowUid);
+    late.add(vevent("talk-1", "Late talk", now.addSecs(2 * 3600), 30));
+    manager.refreshCalendarEvents();
+    EXPECT_TRUE(waitUntil([&] { return titles(manager.upcomingEvents()) == "Design sync, Late talk"; }, 20000))
+        << titles(manager.upcomingEvents());
+}

@@ -5,6 +5,8 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -54,6 +56,7 @@ public:
     }
     ~EdsSession()
     {
+        resumeFactory();
         for (QProcess* p : {&m_factory, &m_registry}) {
             if (p->state() == QProcess::NotRunning)
                 continue;
@@ -93,6 +96,11 @@ public:
     void stallRegistry() { ::kill(pid_t(m_registry.processId()), SIGSTOP); }
     void resumeRegistry() { ::kill(pid_t(m_registry.processId()), SIGCONT); }
 
+    // The calendar factory, and the backends it runs, keep their name on the bus but answer nothing, until
+    // resumed.
+    void stallFactory() { signalFactory(SIGSTOP); }
+    void resumeFactory() { signalFactory(SIGCONT); }
+
     QString address() const { return m_bus.address; }
 
 private:
@@ -115,6 +123,27 @@ private:
         if (!process.waitForStarted(5000))
             return false;
         return waitUntil([&] { return m_watch->interface()->isServiceRegistered(busName).value(); }, 15000);
+    }
+
+    // The factory and every process it started.
+    void signalFactory(int signal)
+    {
+        if (m_factory.state() == QProcess::NotRunning)
+            return;
+        QList<qint64> tree{m_factory.processId()};
+        for (qsizetype i = 0; i < tree.size(); ++i) {
+            ::kill(pid_t(tree[i]), signal);
+            for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+                if (!stat.open(QIODevice::ReadOnly))
+                    continue;
+                // The parent is the second field after the command's closing parenthesis.
+                const QByteArray fields = stat.readAll();
+                const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+                if (after.size() > 1 && after[1].toLongLong() == tree[i] && !tree.contains(pid.toLongLong()))
+                    tree.append(pid.toLongLong());
+            }
+        }
     }
 
     PrivateBus m_bus;
