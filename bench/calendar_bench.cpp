@@ -2,15 +2,17 @@
 // worker thread, handed back to the main thread) of 10,000 events in one file and in 1,000 files, with its
 // peak memory; the main thread's share of applying 10,000 events; and the longest stall of the main thread
 // while a fetch runs. Goals: a fetch under 1 s and 50 MB, applying under 20 ms.
-// The desktop's calendar store (where evolution-data-server is installed): a read of 200 daily series with 10
-// moved occurrences each, for a day and a week, through the store module beside this build and, side by side,
-// through the one in $NOOK_BENCH_STORE_BASELINE (a folder holding another build's module), when set.
+// The desktop's calendar store (where evolution-data-server is installed), with a calendar of 200 daily series
+// with 10 moved occurrences each, or one of 10,000 meetings and 300 weekly series: the first read after
+// connecting and a later read, for a day and a week, through the store module beside this build and, side by
+// side, through the one in $NOOK_BENCH_STORE_BASELINE (a folder holding another build's module), when set. Set $NOOK_BENCH_STORE_BASELINE_LIMITS=2 for a module built
+// when a fetch's limits were two.
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
 #include "platform/CalendarProviding.h"
 #include "platform/calendar/IcsCalendarProvider.h"
 #include "platform/MeetingLinks.h"
-#include "platform/eds/EdsStoreModule.h"
+#include "platform/eds/EdsStore.h"
 #include "services/CalendarManager.h"
 #include "support/EdsSession.h"
 
@@ -21,12 +23,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLibrary>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTimer>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <future>
 #include <memory>
 #include <string>
@@ -335,7 +341,7 @@ BENCHMARK(BM_MainThreadStallIdle)->Unit(benchmark::kMillisecond)->Iterations(5)-
 
 // 200 series daily at 10:00 in Berlin since two months before, each with the ten occurrences around now
 // moved two hours later, as the store keeps them in its file.
-QByteArray storeCalendarText()
+QByteArray movedSeriesText()
 {
     QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n" + kZone;
     const QDate first = kNow.date().addDays(-60);
@@ -360,18 +366,100 @@ QByteArray storeCalendarText()
     return text + "END:VCALENDAR\r\n";
 }
 
-// The store on a private session bus, holding the calendar above, and a store module per build read.
+// 10,000 meetings of 15 minutes in Berlin, spread over the 20 days around now, and 300 series weekly since a
+// year before.
+QByteArray bigCalendarText()
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\n" + kZone;
+    const QTimeZone berlin("Europe/Berlin");
+    const auto event = [&](const QByteArray& uid, const QDateTime& start, const QByteArray& extra) {
+        const QDateTime local = start.toTimeZone(berlin);
+        return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:Meeting " + uid + "\r\nDTSTART;TZID=Europe/Berlin:" +
+               local.toString("yyyyMMdd'T'HHmm'00'").toLatin1() + "\r\nDTEND;TZID=Europe/Berlin:" +
+               local.addSecs(15 * 60).toString("yyyyMMdd'T'HHmm'00'").toLatin1() + "\r\nLOCATION:Room " +
+               QByteArray::number(uid.size() % 40) + "\r\n" + extra + "END:VEVENT\r\n";
+    };
+    const QDateTime from = kNow.addDays(-10);
+    for (int i = 0; i < 10'000; ++i)
+        text += event("single-" + QByteArray::number(i) + "@bench", from.addSecs(qint64(i) * 20 * 86400 / 10'000), {});
+    for (int i = 0; i < 300; ++i)
+        text += event("weekly-" + QByteArray::number(i) + "@bench", kNow.addDays(-365).addSecs(i * 1800),
+                      "RRULE:FREQ=WEEKLY\r\n");
+    return text + "END:VCALENDAR\r\n";
+}
+
+// The interface of store modules built when a fetch's limits were two: the same but for the limits.
+struct TwoFetchLimits
+{
+    qint64 maxOccurrencesPerComponent = 1'000;
+    qint64 maxOccurrencesPerFetch = 100'000;
+};
+class TwoLimitsStore
+{
+public:
+    virtual ~TwoLimitsStore() = default;
+    virtual std::shared_ptr<EdsCancellation> newCancellation() = 0;
+    virtual void open(std::shared_ptr<EdsCancellation> cancel, std::function<void(bool)> done) = 0;
+    virtual void fetchEvents(QDateTime start, QDateTime end, TwoFetchLimits limits,
+                             std::shared_ptr<EdsCancellation> cancel,
+                             std::function<void(QList<CalendarEventItem>)> done) = 0;
+    virtual void fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+                            std::function<void(QList<ReminderTaskItem>)> done) = 0;
+};
+
+// The store on a private session bus, holding one calendar, and a store module per build read.
 struct StoreBench
 {
-    struct Opened
+    // One build's module, and a store of it opened for the later reads.
+    struct Build
     {
         QString name;
-        std::unique_ptr<EdsStoreModule> module;
-        std::unique_ptr<EdsStore> store;
+        QString folder;
+        bool twoLimits = false;
+        QLibrary library;
+        NookCreateEdsStore create = nullptr;
+        EdsStore* store = nullptr;
+        qint64 listed = 0;
+
+        // The events of [kNow - 30 min, kNow + hours] as `store` lists them.
+        QList<CalendarEventItem> read(EdsStore* from, int hours) const
+        {
+            std::promise<QList<CalendarEventItem>> answer;
+            const auto done = [&](QList<CalendarEventItem> items) { answer.set_value(std::move(items)); };
+            const QDateTime start = kNow.addSecs(-1800);
+            const QDateTime end = kNow.addSecs(qint64(hours) * 3600);
+            if (twoLimits)
+                reinterpret_cast<TwoLimitsStore*>(from)->fetchEvents(start, end, {}, from->newCancellation(), done);
+            else
+                from->fetchEvents(start, end, {}, from->newCancellation(), done);
+            return answer.get_future().get();
+        }
+        // A new store of this build, connected to the registry; null when it does not connect.
+        EdsStore* connect() const
+        {
+            EdsStore* opened = create([] {});
+            std::promise<bool> connected;
+            opened->open(opened->newCancellation(), [&](bool c) { connected.set_value(c); });
+            if (!connected.get_future().get()) {
+                delete opened;
+                return nullptr;
+            }
+            return opened;
+        }
+        // Read until it lists everything: the first read of a store that does not wait for its calendars lists
+        // nothing of those still opening.
+        qint64 readWhole(EdsStore* from, int hours, qint64 whole) const
+        {
+            qint64 n = 0;
+            for (int tries = 0; tries < 600 && (n = read(from, hours).size()) < whole; ++tries)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return n;
+        }
     };
 
+    QString scenario;
     std::unique_ptr<EdsSession> session;
-    std::vector<Opened> stores;
+    std::vector<std::unique_ptr<Build>> builds;
 
     static StoreBench& shared()
     {
@@ -379,25 +467,23 @@ struct StoreBench
         return bench;
     }
 
-    // The events of [kNow - 30 min, kNow + hours] as `store` lists them.
-    static QList<CalendarEventItem> read(EdsStore& store, int hours)
-    {
-        std::promise<QList<CalendarEventItem>> answer;
-        store.fetchEvents(kNow.addSecs(-1800), kNow.addSecs(qint64(hours) * 3600), {}, store.newCancellation(),
-                          [&](QList<CalendarEventItem> items) { answer.set_value(std::move(items)); });
-        return answer.get_future().get();
-    }
-
     // The stores' threads, then the store's services, end while the application still runs.
     void stop()
     {
-        stores.clear();
+        for (const auto& build : builds)
+            delete std::exchange(build->store, nullptr);
+        builds.clear();
         session.reset();
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        QDir(data + "/evolution").removeRecursively();
+        QDir(config + "/evolution").removeRecursively();
     }
 
-    // Starts the store with its calendar and opens each build's module; false where it cannot run here.
-    bool start()
+    // Starts the store with `calendar` and opens each build's module; false where it cannot run here.
+    bool start(const QString& name, const QByteArray& calendarText)
     {
+        scenario = name;
         if (const QString why = EdsSession::missing(); !why.isEmpty()) {
             std::fprintf(stderr, "calendar store benchmarks skipped: %s\n", qPrintable(why));
             return false;
@@ -410,7 +496,7 @@ struct StoreBench
         QFile source(config + "/evolution/sources/bench.source");
         if (!calendar.open(QIODevice::WriteOnly) || !source.open(QIODevice::WriteOnly))
             return false;
-        calendar.write(storeCalendarText());
+        calendar.write(calendarText);
         source.write("[Data Source]\nDisplayName=Bench\nEnabled=true\nParent=local-stub\n\n"
                      "[Calendar]\nBackendName=local\nColor=#62a0ea\nSelected=true\n");
         calendar.close();
@@ -418,23 +504,31 @@ struct StoreBench
         session = std::make_unique<EdsSession>();
         if (!session->start())
             return false;
-        QStringList builds = {QStringLiteral("new:") + QCoreApplication::applicationDirPath() + "/../app"};
+        QStringList folders = {QStringLiteral("new:") + QCoreApplication::applicationDirPath() + "/../app"};
         if (const QString baseline = qEnvironmentVariable("NOOK_BENCH_STORE_BASELINE"); !baseline.isEmpty())
-            builds.prepend(QStringLiteral("baseline:") + baseline);
-        for (const QString& build : builds) {
-            Opened opened{build.section(u':', 0, 0),
-                          std::make_unique<EdsStoreModule>(QStringList{build.section(u':', 1)}), nullptr};
-            opened.store = opened.module->open([] {});
-            if (!opened.store)
+            folders.prepend(QStringLiteral("baseline:") + baseline);
+        for (const QString& folder : folders) {
+            auto build = std::make_unique<Build>();
+            build->name = folder.section(u':', 0, 0);
+            build->folder = folder.section(u':', 1);
+            build->twoLimits =
+                build->name == u"baseline" && qEnvironmentVariableIntValue("NOOK_BENCH_STORE_BASELINE_LIMITS") == 2;
+            build->library.setFileName(build->folder + u'/' + QLatin1String(kNookEdsModuleFile));
+            build->library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+            build->create = reinterpret_cast<NookCreateEdsStore>(build->library.resolve(kNookEdsModuleEntry));
+            if (!build->create)
                 return false;
-            std::promise<bool> connected;
-            opened.store->open(opened.store->newCancellation(), [&](bool c) { connected.set_value(c); });
-            if (!connected.get_future().get())
+            build->store = build->connect();
+            if (!build->store)
                 return false;
-            // The first read opens the calendar; it is read once it is open.
-            if (!waitUntil([&] { return !read(*opened.store, 24).isEmpty(); }, 60000))
-                return false;
-            stores.push_back(std::move(opened));
+            // The first reads open the calendar; it is read once it is open and stays so.
+            qint64 last = -1;
+            for (int tries = 0; tries < 600 && (build->listed == 0 || build->listed != last); ++tries) {
+                last = build->listed;
+                build->listed = build->read(build->store, 24).size();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            builds.push_back(std::move(build));
         }
         return true;
     }
@@ -442,24 +536,45 @@ struct StoreBench
 
 void BM_StoreRead(benchmark::State& state, std::size_t build, int hours)
 {
-    EdsStore& store = *StoreBench::shared().stores.at(build).store;
+    const StoreBench::Build& b = *StoreBench::shared().builds.at(build);
     qint64 count = 0;
     for (auto _ : state)
-        count = StoreBench::read(store, hours).size();
+        count = b.read(b.store, hours).size();
+    state.counters["events"] = double(count);
+}
+
+// From a new store's connection to the registry to its first read listing the whole day.
+void BM_StoreFirstRead(benchmark::State& state, std::size_t build)
+{
+    const StoreBench::Build& b = *StoreBench::shared().builds.at(build);
+    qint64 count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EdsStore* fresh = b.connect();
+        state.ResumeTiming();
+        if (!fresh) {
+            state.SkipWithError("the store did not connect");
+            return;
+        }
+        count = b.readWhole(fresh, 24, b.listed);
+        state.PauseTiming();
+        delete fresh;
+        state.ResumeTiming();
+    }
     state.counters["events"] = double(count);
 }
 
 void registerStoreBenchmarks()
 {
     StoreBench& bench = StoreBench::shared();
-    if (!bench.start()) {
-        std::fprintf(stderr, "calendar store benchmarks skipped: the store did not start\n");
-        return;
-    }
-    for (std::size_t build = 0; build < bench.stores.size(); ++build) {
+    for (std::size_t build = 0; build < bench.builds.size(); ++build) {
+        const std::string prefix = '/' + bench.scenario.toStdString() + '/' + bench.builds[build]->name.toStdString();
+        benchmark::RegisterBenchmark(("BM_StoreFirstRead" + prefix).c_str(), BM_StoreFirstRead, build)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseRealTime();
         for (const int hours : {24, 7 * 24}) {
-            const std::string name =
-                "BM_StoreRead/" + bench.stores[build].name.toStdString() + '/' + std::to_string(hours) + 'h';
+            const std::string name = "BM_StoreRead" + prefix + '/' + std::to_string(hours) + 'h';
             benchmark::RegisterBenchmark(name.c_str(), BM_StoreRead, build, hours)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(3)
@@ -478,7 +593,13 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/data")).toLocal8Bit());
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    registerStoreBenchmarks();
+    // One store calendar a run: $NOOK_BENCH_STORE_CALENDAR, "moved" (the default) or "big".
+    const bool big = qEnvironmentVariable("NOOK_BENCH_STORE_CALENDAR") == u"big";
+    if (StoreBench::shared().start(big ? QStringLiteral("big") : QStringLiteral("moved"),
+                                   big ? bigCalendarText() : movedSeriesText()))
+        registerStoreBenchmarks();
+    else
+        std::fprintf(stderr, "calendar store benchmarks skipped: the store did not start\n");
     benchmark::RunSpecifiedBenchmarks();
     StoreBench::shared().stop();
     return 0;
