@@ -206,6 +206,7 @@ TEST_F(SettingsTabViewTest, APasteGoesInOnOneLineWhereAskedAndCtrlZTakesItBack)
         {"Ctrl+V of line breaks", true, 3, 0, "Sir\r\n\r\nReg\n", ctrlV, "BisSir Reg Kcuit"},
         {"Shift+Insert over a selection", true, 0, 3, "Mo\nchi", shiftInsert, "Mo chiKcuit"},
         {"the menu's Paste while typing", true, 3, 0, "Kopi", menu, "BisKopiKcuit"},
+        {"the menu's Paste in an idle field", false, 3, 0, "Kopi\n", menu, "BiscuitKopi K"},
         {"a paste cut to the bound", true, 7, 0, QString(100, u'U'), ctrlV, "Biscuit" + QString(57, u'U')},
     };
     focusField();
