@@ -9,7 +9,7 @@ packages=(
     fonts-noto-color-emoji fonts-quicksand fonts-dejavu-core fonts-inter
     libgtest-dev libgmock-dev googletest libbenchmark-dev libxcb-damage0-dev libxrandr-dev
     xvfb xauth xdotool x11-xkb-utils openbox tint2 x11-utils x11-xserver-utils picom imagemagick dbus-daemon tzdata
-    xterm dunst desktop-file-utils dex mpv mpv-mpris playerctl evolution-data-server
+    xterm xclip dunst desktop-file-utils dex mpv mpv-mpris playerctl evolution-data-server
 )
 
 missing=()

@@ -223,6 +223,23 @@ TEST(PetStateJson, NamesAreBoundedWithoutSplittingACharacter)
     EXPECT_EQ(PetState::fromJson(stored)->name(), QString(64, u'x'));
 }
 
+// A name is one line: each run of line breaks becomes one space, also in a name stored with them.
+TEST(PetStateJson, NamesAreOneLine)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Sir Reginald\nWhiskerton"), QStringLiteral("Sir Reginald Whiskerton")},
+        {QStringLiteral("Sir Reginald\r\n\r\nWhiskerton\n"), QStringLiteral("Sir Reginald Whiskerton ")},
+        {QStringLiteral("\rMo\u2028chi\u2029\u0085Kopi"), QStringLiteral(" Mo chi Kopi")},
+        {QStringLiteral("Mo \n chi\t"), QStringLiteral("Mo   chi\t")},
+    };
+    for (const auto& [name, line] : cases)
+        EXPECT_EQ(PetState::oneLineName(name), line) << name.toStdString();
+
+    QJsonObject stored = requiredOnly();
+    stored["name"] = QStringLiteral("Sir Reginald\r\nWhiskerton");
+    EXPECT_EQ(PetState::fromJson(stored)->name(), QStringLiteral("Sir Reginald Whiskerton"));
+}
+
 TEST(PetStateJson, GarbageBytesNeverCrash)
 {
     const QByteArray full = QByteArray(kRequiredOnly);

@@ -1,13 +1,16 @@
 // Runs the real nookling on a private Xvfb display with openbox and checks the HUD panel as the user meets it:
 // it opens beside the pet without taking the keyboard focus from the user's window, a click on one of its
 // buttons leaves that focus where it was, a click on the transparent margin beside its card reaches the
-// window below, and the name field has the keyboard only while the user types in it.
+// window below, and the name field has the keyboard only while the user types in it and takes a paste where the
+// user asked.
 #include "DesktopSession.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,8 @@ protected:
             m_user.kill();
             m_user.waitForFinished(1000);
         }
+        for (const std::unique_ptr<QProcess>& owner : m_selectionOwners)
+            PrivateDisplay::end(*owner);
         DesktopSession::TearDown();
     }
 
@@ -88,10 +93,12 @@ protected:
             return {};
         return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("name")).toString();
     }
-    void clickAt(int x, int y)
+    void clickAt(int x, int y, int button = 1)
     {
-        run("xdotool", {"mousemove", QString::number(x), QString::number(y), "sleep", "0.1", "click", "1"});
+        run("xdotool",
+            {"mousemove", QString::number(x), QString::number(y), "sleep", "0.1", "click", QString::number(button)});
     }
+    void key(const char* name) const { run("xdotool", {"key", name}); }
 
     // Clicks the pet until the HUD opens (the pet may be walking); the HUD's geometry once it stands at its
     // full size. A click that reached the pet has the HUD open within the wait, or the next click would close
@@ -129,6 +136,84 @@ protected:
         });
     }
 
+    // The HUD opened and showing its Settings page, without having taken the keyboard; its geometry.
+    std::optional<Geometry> openSettings()
+    {
+        QString pet;
+        if (!waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) {
+            ADD_FAILURE() << "no pet window";
+            return std::nullopt;
+        }
+        EXPECT_EQ(activeWindow(), m_userWindow);
+        std::optional<Geometry> h = openHUD(pet);
+        if (!h) {
+            ADD_FAILURE() << "the HUD did not open";
+            return std::nullopt;
+        }
+        // The Settings button at the dock's right end; the tab switch leaves the focus where it was.
+        if (!showsAnotherPage(*h, h->x + 12 + 14 + 312 * 7 / 8)) {
+            ADD_FAILURE() << "the Settings page did not show";
+            return std::nullopt;
+        }
+        EXPECT_EQ(activeWindow(), m_userWindow) << "the tab button took the focus";
+        return h;
+    }
+
+    // A way the typing in the name field goes: what is typed over the name once a press in the field took the
+    // keyboard, and how the typing ends.
+    struct Way
+    {
+        const char* name;
+        const char* typed;
+        std::function<void()> end;
+        const char* stored;
+        // Typed into the user's window right after.
+        const char* after;
+        // The field shows one of the long names after it.
+        bool isLong = false;
+    };
+
+    // Types `way` into the name field of the Settings page of the HUD at `h`: the keys typed right after it reach
+    // the user's window, and the name stored is `way.stored`.
+    void typeInTheNameField(const Geometry& h, const Way& way)
+    {
+        // A press on the field (below the language row) hands the HUD the keyboard, also after an earlier typing
+        // ended.
+        clickAt(h.x + 12 + 14 + 128, h.y + 242);
+        ASSERT_TRUE(waitFor([&] { return activeWindow() == m_hudWindow; }))
+            << "the name field got no keyboard before " << way.name;
+        run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
+        run("xdotool", {"type", "--delay", "30", way.typed});
+        way.end();
+        EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }))
+            << "the keyboard stayed with " << activeWindow().toStdString() << " after " << way.name;
+        const qsizetype seen = userKeys().size();
+        run("xdotool", {"type", "--delay", "30", way.after});
+        EXPECT_TRUE(waitFor([&] { return userKeys().mid(seen).contains(QLatin1String(way.after)); }))
+            << "the user's window got \"" << userKeys().mid(seen).toStdString() << "\" of \"" << way.after
+            << "\" typed after " << way.name;
+        EXPECT_TRUE(waitFor([&] { return storedName() == QLatin1String(way.stored); }))
+            << "stored \"" << storedName().toStdString() << "\" after " << way.name;
+    }
+
+    // Makes `text` the X selection `selection` ("primary" or "clipboard"), held by xclip until another window
+    // takes it or the test ends.
+    void ownSelection(const char* selection, const QString& text)
+    {
+        QProcess& owner = *m_selectionOwners.emplace_back(std::make_unique<QProcess>());
+        start(owner, QStringLiteral("xclip"),
+              {QStringLiteral("-selection"), QString::fromLatin1(selection), QStringLiteral("-quiet")});
+        owner.write(text.toUtf8());
+        owner.closeWriteChannel();
+        QByteArray said;
+        const bool owned = waitFor([&] {
+            owner.waitForReadyRead(0);
+            said += owner.readAll();
+            return said.contains("Waiting for selection requests");
+        });
+        ASSERT_TRUE(owned) << "xclip did not take the " << selection << " selection: " << said.constData();
+    }
+
     // What `area` of the screen shows once it stands still.
     QImage settledShot(const QRect& area) const
     {
@@ -147,6 +232,7 @@ protected:
     QString m_userWindow;
     QByteArray m_userOutput;
     QString m_hudWindow;
+    std::vector<std::unique_ptr<QProcess>> m_selectionOwners;
 };
 
 } // namespace
@@ -185,62 +271,29 @@ TEST_F(HUDWindowTest, OpensWithoutTakingTheFocusAndLetsClicksBesideTheCardThroug
 // field takes the keyboard again.
 TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
 {
-    QString pet;
-    ASSERT_TRUE(waitFor([&] { return !(pet = visibleWindowNamed("^Nookling$")).isEmpty(); })) << "no pet window";
-    ASSERT_EQ(activeWindow(), m_userWindow);
-    std::optional<Geometry> h = openHUD(pet);
-    ASSERT_TRUE(h) << "the HUD did not open";
-
-    // The Settings button at the dock's right end; the tab switch leaves the focus where it was.
-    ASSERT_TRUE(showsAnotherPage(*h, h->x + 12 + 14 + 312 * 7 / 8)) << "the Settings page did not show";
-    EXPECT_EQ(activeWindow(), m_userWindow) << "the tab button took the focus";
-
-    // The name field (below the language row) and its Save button at the row's right end; the close button.
+    const std::optional<Geometry> h = openSettings();
+    ASSERT_TRUE(h);
     const int row = h->y + 242;
     const QRect field(h->x + 12 + 14, row - 10, 240, 20);
-    const auto key = [&](const char* name) { run("xdotool", {"key", name}); };
     const auto save = [&] { clickAt(h->x + 12 + 14 + 308 - 20, row); };
     // Two names longer than the field shows, the same as far as it shows them.
     const char* const longName = "Sir Reginald Whiskerton the Third of Lower Puddleby on the Marsh";
     const char* const otherLongName = "Sir Reginald Whiskerton the Third of Lower Puddleby on the Moor";
-    struct Way
-    {
-        const char* name;
-        const char* typed;
-        std::function<void()> end;
-        const char* stored;
-        // Typed into the user's window right after.
-        const char* after;
-        // The field shows one of the long names after it.
-        bool isLong = false;
-    };
     const Way ways[] = {
         {"Escape", "Zed", [&] { key("Escape"); }, "Milo", "esc"},
         {"Return", "  Mochi", [&] { key("Return"); }, "Mochi", "ret"},
         {"Save", "Kopi", save, "Kopi", "save"},
         {"Save of a long name", longName, save, longName, "long", true},
         {"a click outside", otherLongName, [&] { clickAt(40, 40); }, longName, "out", true},
+        // The close button.
         {"closing the HUD", "Bo", [&] { clickAt(h->x + 12 + 340 - 14 - 9, h->y + 12 + 14 + 24); }, longName, "close"},
     };
     // The field showing the long names from their start, as it does after a save.
     QImage longStart;
     for (const Way& way : ways) {
-        // A press on the field hands the HUD the keyboard, also after an earlier typing ended.
-        clickAt(h->x + 12 + 14 + 128, row);
-        ASSERT_TRUE(waitFor([&] { return activeWindow() == m_hudWindow; }))
-            << "the name field got no keyboard before " << way.name;
-        run("xdotool", {"key", "--clearmodifiers", "ctrl+a"});
-        run("xdotool", {"type", "--delay", "30", way.typed});
-        way.end();
-        EXPECT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; }))
-            << "the keyboard stayed with " << activeWindow().toStdString() << " after " << way.name;
-        const qsizetype seen = userKeys().size();
-        run("xdotool", {"type", "--delay", "30", way.after});
-        EXPECT_TRUE(waitFor([&] { return userKeys().mid(seen).contains(QLatin1String(way.after)); }))
-            << "the user's window got \"" << userKeys().mid(seen).toStdString() << "\" of \"" << way.after
-            << "\" typed after " << way.name;
-        EXPECT_TRUE(waitFor([&] { return storedName() == QLatin1String(way.stored); }))
-            << "stored \"" << storedName().toStdString() << "\" after " << way.name;
+        typeInTheNameField(*h, way);
+        if (HasFatalFailure())
+            return;
         if (!way.isLong)
             continue;
         if (longStart.isNull()) {
@@ -251,6 +304,74 @@ TEST_F(HUDWindowTest, TheNameFieldTakesTheKeyboardOnlyWhileTypingAndGivesItBack)
                 << "the field shows another part of the name than its start after " << way.name;
     }
     EXPECT_TRUE(visibleWindowNamed("^Nookling HUD$").isEmpty()) << "the HUD stayed";
+}
+
+// A paste into the name field goes where the user asked, and the keys typed next follow it: a middle-click
+// pastes where it clicks, and the Paste of the field's own menu, opened while the field is not being typed in,
+// adds at the end of the name. A pasted run of line breaks becomes one space, and Ctrl+Z takes back a paste cut
+// to the name's bound.
+TEST_F(HUDWindowTest, APasteInTheNameFieldGoesWhereAskedAndCtrlZTakesItBack)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed";
+    const std::optional<Geometry> h = openSettings();
+    ASSERT_TRUE(h);
+    // Right of the name typed.
+    const int x = h->x + 12 + 14 + 128;
+    const int y = h->y + 242;
+    // Return ends the typing: the field shows the name and the user's window has the keyboard.
+    const auto idle = [&] {
+        key("Return");
+        ASSERT_TRUE(waitFor([&] { return activeWindow() == m_userWindow; })) << "the keyboard stayed";
+    };
+    const auto typeAndSave = [&](const char* keys) {
+        ASSERT_TRUE(waitFor([&] { return activeWindow() == m_hudWindow; })) << "the name field got no keyboard";
+        run("xdotool", {"type", "--delay", "30", keys});
+        key("Return");
+    };
+    const Way ways[] = {
+        {"a middle-click paste, then K", "Zed",
+         [&] {
+             idle();
+             ownSelection("primary", QStringLiteral("Primary"));
+             clickAt(x, y, 2);
+             typeAndSave("K");
+         },
+         "ZedPrimaryK", "mid"},
+        {"the menu's Paste, then K", "Zed",
+         [&] {
+             idle();
+             ownSelection("clipboard", QStringLiteral("Clip"));
+             const QSet<QString> windows = appWindows();
+             clickAt(x, y, 3);
+             ASSERT_TRUE(waitFor([&] { return !(appWindows() - windows).isEmpty(); })) << "no menu";
+             // Paste, by its key.
+             key("p");
+             ASSERT_TRUE(waitFor([&] { return (appWindows() - windows).isEmpty(); })) << "the menu stayed";
+             typeAndSave("K");
+         },
+         "ZedClipK", "menu"},
+        {"Ctrl+V of line breaks", "",
+         [&] {
+             ownSelection("clipboard", QStringLiteral("Sir Reginald\r\n\r\nWhiskerton the Third\n"));
+             key("ctrl+v");
+             key("Return");
+         },
+         "Sir Reginald Whiskerton the Third", "lines"},
+        {"Ctrl+Z after a paste cut to the bound", "Mo",
+         [&] {
+             ownSelection("clipboard", QString(100, u'U'));
+             key("ctrl+v");
+             key("ctrl+z");
+             key("Return");
+         },
+         "Mo", "undo"},
+    };
+    for (const Way& way : ways) {
+        typeInTheNameField(*h, way);
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 namespace {

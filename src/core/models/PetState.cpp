@@ -6,6 +6,7 @@
 #include "core/util/Saturating.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -173,7 +174,7 @@ std::unique_ptr<PetState> PetState::fromJson(const QJsonObject& object, Environm
     Params p;
     if (const QJsonValue species = object.value(u"species"_s); species.isString())
         p.species = decodePetSpecies(species.toString());
-    p.name = boundedName(in.stringOr(u"name"_s, defaults.name));
+    p.name = boundedName(oneLineName(in.stringOr(u"name"_s, defaults.name)));
     p.hunger = in.numberIn(u"hunger"_s, 0, 100, defaults.hunger);
     p.happiness = in.numberIn(u"happiness"_s, 0, 100, defaults.happiness);
     p.energy = in.numberIn(u"energy"_s, 0, 100, defaults.energy);
@@ -261,6 +262,13 @@ QString PetState::boundedName(const QString& name)
         end = next;
     }
     return name.left(end);
+}
+
+QString PetState::oneLineName(const QString& name)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\n\\v\\f\\r\\x{85}\\x{2028}\\x{2029}]+"));
+    QString line = name;
+    return line.replace(lineBreaks, QStringLiteral(" "));
 }
 
 qint64 PetState::shownNeed(double value)

@@ -136,6 +136,9 @@ public:
     // The name cut to at most kMaxNameCharacters characters (and kMaxNameUnits UTF-16 units), never inside
     // a character. Names are bounded where they are typed and where they are decoded.
     static QString boundedName(const QString& name);
+    // The name on one line: each run of line breaks (CR, LF and the other Unicode ones) becomes one space.
+    // Names are made so where they are typed and where they are decoded.
+    static QString oneLineName(const QString& name);
     static constexpr int kMaxNameCharacters = 64;
     static constexpr qsizetype kMaxNameUnits = 256;
     // A need as the whole number shown for it: truncated toward zero, within 0 to 100 (NaN shows as 0).

@@ -393,8 +393,11 @@ void SettingsTabView::cancelName()
 
 void SettingsTabView::showNameInput(const QString& text)
 {
-    if (m_nameField->text() != text)
-        m_nameField->setText(text);
+    // The field's own edit is shown already, with its cursor where the edit left it: a paste into a field that
+    // is not yet being typed in is followed by the keys typed next.
+    if (m_nameField->text() == text)
+        return;
+    m_nameField->setText(text);
     // Not being typed in, a name too long for the field shows from its start.
     if (!m_nameField->hasFocus())
         m_nameField->home(false);

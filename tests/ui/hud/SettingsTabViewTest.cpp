@@ -2,6 +2,7 @@
 
 #include "core/models/SoundEffect.h"
 #include "core/persistence/UserDefaults.h"
+#include "support/LineEditMenu.h"
 #include "ui/hud/FocusPagesScene.h"
 #include "ui/widgets/TactileButton.h"
 
@@ -28,6 +29,7 @@ protected:
         scene.follow(*view);
         view->show();
     }
+    ~SettingsTabViewTest() override { QGuiApplication::clipboard()->clear(); }
 
     SettingsSwitch* toggle(const char* name) const { return childNamed<SettingsSwitch>(*view, name); }
     void flip(const char* name) { QTest::mouseClick(toggle(name), Qt::LeftButton); }
@@ -177,6 +179,57 @@ TEST_F(SettingsTabViewTest, AKeyTypedIntoAFullNameChangesNothing)
         EXPECT_EQ(field()->text(), c.kept) << c.where;
         EXPECT_EQ(scene.hud.petNameInput(), c.kept) << c.where;
         EXPECT_EQ(field()->cursorPosition(), c.cursorAfter) << c.where;
+    }
+}
+
+// A paste, by its keys or from the field's own menu, goes in where the cursor is, on one line (a run of line
+// breaks becomes one space) and cut to the bound; the menu's Paste in a field not being typed in adds at the end
+// of the name. The key typed next follows the paste, and Ctrl+Z takes the paste back whole.
+TEST_F(SettingsTabViewTest, APasteGoesInOnOneLineWhereAskedAndCtrlZTakesItBack)
+{
+    const auto ctrlV = [&] { QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier); };
+    const auto shiftInsert = [&] { QTest::keyClick(field(), Qt::Key_Insert, Qt::ShiftModifier); };
+    const auto menu = [&] { ASSERT_TRUE(pasteFromMenu(*field())) << "no menu"; };
+    struct Case
+    {
+        const char* paste;
+        // The field has the keyboard when the paste comes.
+        bool typing;
+        int cursor;
+        int selected;
+        QString pasted;
+        std::function<void()> how;
+        // With a K typed right after the paste.
+        QString kept;
+    };
+    const Case cases[] = {
+        {"Ctrl+V of line breaks", true, 3, 0, "Sir\r\n\r\nReg\n", ctrlV, "BisSir Reg Kcuit"},
+        {"Shift+Insert over a selection", true, 0, 3, "Mo\nchi", shiftInsert, "Mo chiKcuit"},
+        {"the menu's Paste while typing", true, 3, 0, "Kopi", menu, "BisKopiKcuit"},
+        {"the menu's Paste in an idle field", false, 3, 0, "Kopi\n", menu, "BiscuitKopi K"},
+        {"a paste cut to the bound", true, 7, 0, QString(100, u'U'), ctrlV, "Biscuit" + QString(57, u'U')},
+    };
+    focusField();
+    for (const Case& c : cases) {
+        // A name set anew, with nothing to undo.
+        scene.hud.setPetNameInput(QString());
+        scene.hud.setPetNameInput(QStringLiteral("Biscuit"));
+        field()->setFocus();
+        field()->setSelection(c.cursor, c.selected);
+        if (!c.typing)
+            field()->clearFocus();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        c.how();
+        // As the HUD gives the pressed field the keyboard.
+        field()->setFocus();
+        QTest::keyClick(field(), 'K');
+        EXPECT_EQ(field()->text(), c.kept) << c.paste;
+        EXPECT_EQ(scene.hud.petNameInput(), c.kept) << c.paste;
+        // The K, then the paste.
+        for (int undo = 0; undo < 2; ++undo)
+            QTest::keyClick(field(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field()->text(), "Biscuit") << c.paste;
+        EXPECT_EQ(scene.hud.petNameInput(), "Biscuit") << c.paste;
     }
 }
 

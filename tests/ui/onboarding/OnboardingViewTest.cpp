@@ -3,6 +3,7 @@
 #include "core/localization/L10n.h"
 #include "core/models/PetState.h"
 #include "support/CaptureStdout.h"
+#include "support/LineEditMenu.h"
 #include "support/OnboardingScene.h"
 #include "support/RigFolders.h"
 #include "ui/onboarding/OnboardingViewModel.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -29,6 +32,7 @@ protected:
         scene.pets.puppets.loadAllPuppets();
         view.show();
     }
+    ~OnboardingViewTest() override { QGuiApplication::clipboard()->clear(); }
 
     template <typename T = PaintedButton> T* child(const char* name) const
     {
@@ -272,4 +276,22 @@ TEST_F(OnboardingViewTest, AKeyTypedIntoAFullNameChangesNothing)
         EXPECT_EQ(model.petName(), full) << cursor;
         EXPECT_EQ(field()->cursorPosition(), cursor) << cursor;
     }
+}
+
+// The adoption screen's field pastes as the HUD's: its menu's Paste, while the field is not being typed in, adds
+// at the end of the name, on one line and cut to the bound, and Ctrl+Z takes it back whole.
+TEST_F(OnboardingViewTest, APasteFromTheMenuAddsAtTheEndOnOneLineAndCtrlZTakesItBack)
+{
+    model.setPetName(QStringLiteral("Mo"));
+    field()->setCursorPosition(0);
+    field()->clearFocus();
+    QGuiApplication::clipboard()->setText(QStringLiteral("chi\r\n") + QString(100, u'U'));
+    ASSERT_TRUE(pasteFromMenu(*field())) << "no menu";
+    const QString kept = QStringLiteral("Mochi ") + QString(58, u'U');
+    EXPECT_EQ(field()->text(), kept);
+    EXPECT_EQ(model.petName(), kept);
+    field()->setFocus();
+    QTest::keyClick(field(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field()->text(), QStringLiteral("Mo"));
+    EXPECT_EQ(model.petName(), QStringLiteral("Mo"));
 }
