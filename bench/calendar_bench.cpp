@@ -37,6 +37,30 @@
 #include <memory>
 #include <string>
 
+namespace nookbench {
+
+// The interface of store modules built when a fetch's limits were two: the same but for the limits. Outside the
+// unnamed namespace: no class here derives from it, and the compiler would take its calls for the pure ones.
+struct TwoFetchLimits
+{
+    qint64 maxOccurrencesPerComponent = 1'000;
+    qint64 maxOccurrencesPerFetch = 100'000;
+};
+class TwoLimitsStore
+{
+public:
+    virtual ~TwoLimitsStore() = default;
+    virtual std::shared_ptr<EdsCancellation> newCancellation() = 0;
+    virtual void open(std::shared_ptr<EdsCancellation> cancel, std::function<void(bool)> done) = 0;
+    virtual void fetchEvents(QDateTime start, QDateTime end, TwoFetchLimits limits,
+                             std::shared_ptr<EdsCancellation> cancel,
+                             std::function<void(QList<CalendarEventItem>)> done) = 0;
+    virtual void fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+                            std::function<void(QList<ReminderTaskItem>)> done) = 0;
+};
+
+} // namespace nookbench
+
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
@@ -388,25 +412,6 @@ QByteArray bigCalendarText()
     return text + "END:VCALENDAR\r\n";
 }
 
-// The interface of store modules built when a fetch's limits were two: the same but for the limits.
-struct TwoFetchLimits
-{
-    qint64 maxOccurrencesPerComponent = 1'000;
-    qint64 maxOccurrencesPerFetch = 100'000;
-};
-class TwoLimitsStore
-{
-public:
-    virtual ~TwoLimitsStore() = default;
-    virtual std::shared_ptr<EdsCancellation> newCancellation() = 0;
-    virtual void open(std::shared_ptr<EdsCancellation> cancel, std::function<void(bool)> done) = 0;
-    virtual void fetchEvents(QDateTime start, QDateTime end, TwoFetchLimits limits,
-                             std::shared_ptr<EdsCancellation> cancel,
-                             std::function<void(QList<CalendarEventItem>)> done) = 0;
-    virtual void fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
-                            std::function<void(QList<ReminderTaskItem>)> done) = 0;
-};
-
 // The store on a private session bus, holding one calendar, and a store module per build read.
 struct StoreBench
 {
@@ -429,7 +434,8 @@ struct StoreBench
             const QDateTime start = kNow.addSecs(-1800);
             const QDateTime end = kNow.addSecs(qint64(hours) * 3600);
             if (twoLimits)
-                reinterpret_cast<TwoLimitsStore*>(from)->fetchEvents(start, end, {}, from->newCancellation(), done);
+                reinterpret_cast<nookbench::TwoLimitsStore*>(from)->fetchEvents(start, end, {}, from->newCancellation(),
+                                                                                done);
             else
                 from->fetchEvents(start, end, {}, from->newCancellation(), done);
             return answer.get_future().get();

@@ -830,7 +830,7 @@ TEST_F(EdsStoreTest, AMovedOccurrenceShowsOnceAtItsOwnTime)
 // series does not hold, one deleted and one moved named without a zone, a day excluded by its date). The store
 // and its file, read by the file reader, list each occurrence once at its own dates and times and a deleted
 // one nowhere, for a day and a week, read an hour, ten and two minutes before meetings, in machine zones west
-// and east of UTC.
+// and east of UTC, the store read on as the machine's zone changes.
 TEST_F(EdsStoreTest, EachOccurrenceShowsOnceWhereItIsInEveryZone)
 {
     startStore();
@@ -852,12 +852,14 @@ TEST_F(EdsStoreTest, EachOccurrenceShowsOnceWhereItIsInEveryZone)
     })) << "the store keeps its calendar in the file the reader reads";
     settings.setValue(IcsCalendarProvider::consentKey(), true);
 
+    // One store read on as the machine's zone changes.
+    FakeClock clock;
+    clock.set(calendarapp::moments(calendarapp::kCases[0]).front());
+    EdsCalendarProvider store(clock, timers, settings, options());
+    store.start();
     for (const char* machineZone : calendarapp::kMachineZones) {
         const ScopedTimeZone inZone(machineZone);
-        FakeClock clock;
         clock.set(calendarapp::moments(calendarapp::kCases[0]).front());
-        EdsCalendarProvider store(clock, timers, settings, options());
-        store.start();
         // The store opens the calendar as it is first read.
         ASSERT_TRUE(waitUntil([&] { return !events(store).isEmpty(); }));
         IcsCalendarProvider files(clock, timers, settings);

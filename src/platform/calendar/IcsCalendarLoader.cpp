@@ -139,8 +139,7 @@ auto eventWalk(bool on, const IcsWindow& window, const QString& sourcePath, cons
                                                        const CalendarInfo& info) {
             if (budget.spent())
                 return;
-            const qint64 span = o.spanSeconds >= 0 ? o.spanSeconds : t.spanSeconds;
-            const QDateTime end = t.allDay ? localMidnight(o.date.addDays(t.spanDays)) : o.start.addSecs(span);
+            const QDateTime end = occurrenceEnd(t, o);
             const bool overlaps = end > window.start || (end == o.start && o.start >= window.start);
             if (!overlaps || !end.isValid())
                 return;

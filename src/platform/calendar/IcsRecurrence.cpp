@@ -264,6 +264,28 @@ std::optional<Timing> taskTiming(icalcomponent* c, Zones& zones)
     return t;
 }
 
+QDateTime occurrenceEnd(const Timing& t, const Occurrence& o)
+{
+    if (t.allDay)
+        return localMidnight(o.date.addDays(t.spanDays));
+    return o.start.addSecs(o.spanSeconds >= 0 ? o.spanSeconds : t.spanSeconds);
+}
+
+std::optional<std::pair<QDateTime, QDateTime>> singleEventSpan(icalcomponent* c, Zones& zones)
+{
+    for (const icalproperty_kind kind : {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
+        if (icalcomponent_get_first_property(c, kind))
+            return std::nullopt;
+    const std::optional<Timing> t = eventTiming(c, zones);
+    if (!t)
+        return std::nullopt;
+    const Occurrence o{occurrenceStart(*t, t->anchor), t->allDay ? dateOf(t->anchor) : QDate()};
+    const QDateTime end = occurrenceEnd(*t, o);
+    if (!o.start.isValid() || !end.isValid())
+        return std::nullopt;
+    return std::pair(o.start, end);
+}
+
 QDateTime occurrenceStart(const Timing& t, const icaltimetype& fields)
 {
     return t.allDay ? localMidnight(dateOf(fields)) : toUtc(t.zone, fields);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // When the components of a calendar file happen: their timing, the occurrences of their recurrence rules,
@@ -50,6 +51,13 @@ std::optional<Timing> eventTiming(icalcomponent* c, Zones& zones);
 // runs to the due time.
 std::optional<Timing> taskTiming(icalcomponent* c, Zones& zones);
 QDateTime occurrenceStart(const Timing& t, const icaltimetype& fields);
+// Where an event's occurrence ends: its own length, or the component's span after it (all-day ones end at
+// local midnight).
+QDateTime occurrenceEnd(const Timing& t, const Occurrence& o);
+
+// The start and end of a single event (no RRULE, RDATE or RECURRENCE-ID) as the reader lists it; none for one
+// that recurs or has no time it could be listed at.
+std::optional<std::pair<QDateTime, QDateTime>> singleEventSpan(icalcomponent* c, Zones& zones);
 
 // Instants and dates a component's EXDATEs, or its overrides' RECURRENCE-IDs, name.
 struct InstantSet

@@ -2,6 +2,7 @@
 
 #include "platform/calendar/IcsCalendarLoader.h"
 #include "platform/calendar/IcsComponents.h"
+#include "platform/calendar/IcsRecurrence.h"
 #include "platform/calendar/IcsZones.h"
 #include "platform/Logging.h"
 #include "platform/WallTime.h"
@@ -18,6 +19,8 @@
 #include <functional>
 #include <future>
 #include <list>
+#include <optional>
+#include <utility>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -182,45 +185,77 @@ QList<ReminderTaskItem> tasksOf(GSList* comps, ECalClient* client, const QString
 
 // The events of one calendar as the store holds them, kept up to date by the calendar's view and expanded
 // here, as the file reader expands a file's: the store's own expansion places events by their wall-clock times
-// read as UTC, and a date EXDATE by the UTC date of the occurrence.
+// read as UTC, and a date EXDATE by the UTC date of the occurrence. A single event's span is kept, so that a read
+// expands only those that overlap it and the series.
 class HeldEvents
 {
 public:
-    // Whether the view has handed over everything the calendar held when it started.
-    bool complete = false;
-
-    void put(ICalComponent* c)
+    HeldEvents() = default;
+    HeldEvents(const HeldEvents&) = delete;
+    HeldEvents& operator=(const HeldEvents&) = delete;
+    ~HeldEvents()
     {
-        if (i_cal_component_isa(c) != I_CAL_VEVENT_COMPONENT)
-            return;
-        auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(c)));
-        if (!native)
-            return;
-        gchar* rid = e_cal_util_component_get_recurid_as_string(c);
-        const std::string uid = i_cal_component_get_uid(c) ? i_cal_component_get_uid(c) : "";
-        ics::ComponentPtr copy(icalcomponent_new_clone(native));
-        noteZones(copy.get());
-        m_byUid[uid][rid ? rid : ""] = std::move(copy);
-        g_free(rid);
+        for (auto& [uid, events] : m_byUid)
+            for (auto& [rid, event] : events)
+                g_object_unref(event.object);
     }
 
+    // Whether the view has handed over everything the calendar held when it started.
+    bool complete = false;
+    // Zones being asked of the calendar: until they are in, its events wait to be read.
+    int zonesAsked = 0;
+
+    // What a view handed over, new or changed.
+    void put(const GSList* objects)
+    {
+        // Spans reckoned in another zone than the last read's are reckoned anew at the next.
+        if (QTimeZone::systemTimeZoneId() != m_spansZone)
+            m_spansZone.clear();
+        for (const GSList* l = objects; l; l = l->next)
+            put(static_cast<ICalComponent*>(l->data));
+    }
+
+private:
+    void put(ICalComponent* c)
+    {
+        auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(c)));
+        if (!native || icalcomponent_isa(native) != ICAL_VEVENT_COMPONENT)
+            return;
+        const char* uid = icalcomponent_get_uid(native);
+        gchar* rid = e_cal_util_component_get_recurid_as_string(c);
+        Event& held = m_byUid[uid ? uid : ""][rid ? rid : ""];
+        g_free(rid);
+        if (held.object)
+            g_object_unref(held.object);
+        // The view's own, kept as it is: nothing else changes it.
+        held = Event{static_cast<ICalComponent*>(g_object_ref(c)), native, std::nullopt, false};
+        noteZones(native);
+        spanOf(held);
+    }
+
+public:
     // An event, or a whole series with its detached occurrences when `rid` is empty.
     void remove(const char* uid, const char* rid)
     {
         const auto series = m_byUid.find(uid ? uid : "");
         if (series == m_byUid.end())
             return;
-        if (!rid || !*rid)
-            m_byUid.erase(series);
-        else if (series->second.erase(rid) && series->second.empty())
+        auto& events = series->second;
+        for (auto it = events.begin(); it != events.end();) {
+            if (rid && *rid && it->first != rid) {
+                ++it;
+                continue;
+            }
+            g_object_unref(it->second.object);
+            it = events.erase(it);
+        }
+        if (events.empty())
             m_byUid.erase(series);
     }
 
     // Zones the events name that neither the system nor the calendar's definitions asked so far know, each
     // handed out once to be asked of the calendar.
     QSet<QByteArray> takeUnknownZones() { return std::exchange(m_unknownZones, {}); }
-    // Zones being asked of the calendar: until they are in, its events wait to be read.
-    int zonesAsked = 0;
 
     // Takes the definition of `tzid` asked of the calendar; none when it has none.
     void defineZone(const QByteArray& tzid, ICalTimezone* zone)
@@ -237,27 +272,51 @@ public:
                 icalcomponent_add_property(copy, icalproperty_new_tzid(tzid.constData()));
             icalcomponent_add_component(m_zones.get(), copy);
             ics::sanitizeZones(m_zones.get(), IcsLimits{});
+            // Times in that zone are read anew.
+            m_resolve = ics::Zones(m_zones.get());
+            m_spansZone.clear();
         }
         g_clear_object(&definition);
     }
 
-    QList<CalendarEventItem> read(IcsCalendarLoader& loader, const CalendarInfo& info, const QString& key) const
+    QList<CalendarEventItem> read(IcsCalendarLoader& loader, const IcsWindow& window, const CalendarInfo& info,
+                                  const QString& key)
     {
-        std::vector<icalcomponent*> all;
-        all.reserve(m_count());
-        for (const auto& [uid, events] : m_byUid)
-            for (const auto& [rid, event] : events)
-                all.push_back(event.get());
-        return loader.events(all, m_zones.get(), info.title, info.colorHex, key);
+        // Spans of all-day and floating events follow the machine's zone.
+        const QByteArray machineZone = QTimeZone::systemTimeZoneId();
+        const bool fresh = m_spansZone != machineZone;
+        m_spansZone = machineZone;
+        std::vector<icalcomponent*> read;
+        for (auto& [uid, events] : m_byUid) {
+            for (auto& [rid, event] : events) {
+                if (fresh)
+                    spanOf(event);
+                // A single event that lies outside the period is not read.
+                const bool single = events.size() == 1 && event.single;
+                if (single && (!event.span || event.span->second < window.start || event.span->first > window.end))
+                    continue;
+                read.push_back(event.native);
+            }
+        }
+        return loader.events(read, m_zones.get(), info.title, info.colorHex, key);
     }
 
 private:
-    std::size_t m_count() const
+    struct Event
     {
-        std::size_t n = 0;
-        for (const auto& entry : m_byUid)
-            n += entry.second.size();
-        return n;
+        ICalComponent* object = nullptr;
+        icalcomponent* native = nullptr;
+        // For a single event: when it is listed, if ever.
+        std::optional<std::pair<QDateTime, QDateTime>> span;
+        bool single = false;
+    };
+
+    void spanOf(Event& event)
+    {
+        event.single = !icalcomponent_get_first_property(event.native, ICAL_RRULE_PROPERTY) &&
+                       !icalcomponent_get_first_property(event.native, ICAL_RDATE_PROPERTY) &&
+                       !icalcomponent_get_first_property(event.native, ICAL_RECURRENCEID_PROPERTY);
+        event.span = event.single ? ics::singleEventSpan(event.native, m_resolve) : std::nullopt;
     }
 
     void noteZones(icalcomponent* c)
@@ -276,9 +335,12 @@ private:
     }
 
     // By UID, then by RECURRENCE-ID as the store writes it (empty for the event or series itself).
-    std::unordered_map<std::string, std::unordered_map<std::string, ics::ComponentPtr>> m_byUid;
+    std::unordered_map<std::string, std::unordered_map<std::string, Event>> m_byUid;
     // A calendar of the definitions asked of the store.
     ics::ComponentPtr m_zones{icalcomponent_new(ICAL_VCALENDAR_COMPONENT)};
+    ics::Zones m_resolve{m_zones.get()};
+    // The machine's zone the spans were reckoned in; none when they are to be reckoned anew.
+    QByteArray m_spansZone = QTimeZone::systemTimeZoneId();
     QSet<QByteArray> m_seenZones;
     QSet<QByteArray> m_unknownZones;
 };
@@ -435,9 +497,11 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     static constexpr const char* kSessionKey = "nook-session";
     static constexpr const char* kViewKey = "nook-key";
 
-    // The client whose view `view` is; null when it is no longer followed.
+    // The client whose view `view` is; null when it is no longer followed (or the store is being let go).
     Client* clientOfView(ECalClientView* view)
     {
+        if (quitting)
+            return nullptr;
         const auto* key = static_cast<const QString*>(g_object_get_data(G_OBJECT(view), kViewKey));
         auto found = key ? clients.find(*key) : clients.end();
         return found != clients.end() && found->view == view ? &*found : nullptr;
@@ -457,8 +521,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         if (!c)
             return;
         if (c->events) {
-            for (const GSList* l = objects; l; l = l->next)
-                c->events->put(static_cast<ICalComponent*>(l->data));
+            c->events->put(objects);
             for (const QByteArray& tzid : c->events->takeUnknownZones())
                 s->askZone(*c, tzid);
         }
@@ -817,7 +880,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             if (!events || items.size() > fetch.limits.maxOccurrencesPerFetch || quitting ||
                 g_cancellable_is_cancelled(cancellable))
                 continue;
-            items += events->read(loader, info, key);
+            items += events->read(loader, IcsWindow{fetch.start, fetch.end}, info, key);
         }
         if (items.size() > fetch.limits.maxOccurrencesPerFetch) {
             qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
