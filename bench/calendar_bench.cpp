@@ -5,7 +5,9 @@
 // The desktop's calendar store (where evolution-data-server is installed), with a calendar of 200 daily series
 // with 10 moved occurrences each, or one of 10,000 meetings and 300 weekly series: the first read after
 // connecting and a later read, for a day and a week, through the store module beside this build and, side by
-// side, through the one in $NOOK_BENCH_STORE_BASELINE (a folder holding another build's module), when set. Set $NOOK_BENCH_STORE_BASELINE_LIMITS=2 for a module built
+// side, through the one in $NOOK_BENCH_STORE_BASELINE (a folder holding another build's module), when set, with
+// the heap each store keeps once connected and read (the first store connected also keeps the store's libraries'
+// own). Set $NOOK_BENCH_STORE_BASELINE_LIMITS=2 for a module built
 // when a fetch's limits were two.
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
@@ -31,6 +33,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <malloc.h>
 #include <functional>
 #include <thread>
 #include <future>
@@ -425,6 +428,8 @@ struct StoreBench
         NookCreateEdsStore create = nullptr;
         EdsStore* store = nullptr;
         qint64 listed = 0;
+        // The heap the store kept once connected and read, in bytes.
+        qint64 keptBytes = 0;
 
         // The events of [kNow - 30 min, kNow + hours] as `store` lists them.
         QList<CalendarEventItem> read(EdsStore* from, int hours) const
@@ -524,6 +529,8 @@ struct StoreBench
             build->create = reinterpret_cast<NookCreateEdsStore>(build->library.resolve(kNookEdsModuleEntry));
             if (!build->create)
                 return false;
+            malloc_trim(0);
+            const qint64 before = qint64(mallinfo2().uordblks);
             build->store = build->connect();
             if (!build->store)
                 return false;
@@ -534,6 +541,8 @@ struct StoreBench
                 build->listed = build->read(build->store, 24).size();
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
+            malloc_trim(0);
+            build->keptBytes = qint64(mallinfo2().uordblks) - before;
             builds.push_back(std::move(build));
         }
         return true;
@@ -547,6 +556,7 @@ void BM_StoreRead(benchmark::State& state, std::size_t build, int hours)
     for (auto _ : state)
         count = b.read(b.store, hours).size();
     state.counters["events"] = double(count);
+    state.counters["kept_heap_kib"] = double(b.keptBytes) / 1024;
 }
 
 // From a new store's connection to the registry to its first read listing the whole day.

@@ -186,20 +186,11 @@ QList<ReminderTaskItem> tasksOf(GSList* comps, ECalClient* client, const QString
 // The events of one calendar as the store holds them, kept up to date by the calendar's view and expanded
 // here, as the file reader expands a file's: the store's own expansion places events by their wall-clock times
 // read as UTC, and a date EXDATE by the UTC date of the occurrence. A single event's span is kept, so that a read
-// expands only those that overlap it and the series.
+// expands only those that overlap it and the series. Each is kept as its text, read again when it is expanded:
+// a calendar of thousands costs a few hundred bytes a meeting.
 class HeldEvents
 {
 public:
-    HeldEvents() = default;
-    HeldEvents(const HeldEvents&) = delete;
-    HeldEvents& operator=(const HeldEvents&) = delete;
-    ~HeldEvents()
-    {
-        for (auto& [uid, events] : m_byUid)
-            for (auto& [rid, event] : events)
-                g_object_unref(event.object);
-    }
-
     // Whether the view has handed over everything the calendar held when it started.
     bool complete = false;
     // Zones being asked of the calendar: until they are in, its events wait to be read.
@@ -225,12 +216,11 @@ private:
         gchar* rid = e_cal_util_component_get_recurid_as_string(c);
         Event& held = m_byUid[uid ? uid : ""][rid ? rid : ""];
         g_free(rid);
-        if (held.object)
-            g_object_unref(held.object);
-        // The view's own, kept as it is: nothing else changes it.
-        held = Event{static_cast<ICalComponent*>(g_object_ref(c)), native, std::nullopt, false};
+        char* text = icalcomponent_as_ical_string_r(native);
+        held.text = QByteArray(text);
+        icalmemory_free_buffer(text);
         noteZones(native);
-        spanOf(held);
+        spanOf(held, native);
     }
 
 public:
@@ -242,12 +232,10 @@ public:
             return;
         auto& events = series->second;
         for (auto it = events.begin(); it != events.end();) {
-            if (rid && *rid && it->first != rid) {
+            if (rid && *rid && it->first != rid)
                 ++it;
-                continue;
-            }
-            g_object_unref(it->second.object);
-            it = events.erase(it);
+            else
+                it = events.erase(it);
         }
         if (events.empty())
             m_byUid.erase(series);
@@ -286,37 +274,47 @@ public:
         const QByteArray machineZone = QTimeZone::systemTimeZoneId();
         const bool fresh = m_spansZone != machineZone;
         m_spansZone = machineZone;
-        std::vector<icalcomponent*> read;
+        std::vector<ics::ComponentPtr> parsed;
         for (auto& [uid, events] : m_byUid) {
             for (auto& [rid, event] : events) {
-                if (fresh)
-                    spanOf(event);
+                ics::ComponentPtr component;
+                if (fresh) {
+                    component = ics::parse(event.text);
+                    if (component)
+                        spanOf(event, component.get());
+                }
                 // A single event that lies outside the period is not read.
                 const bool single = events.size() == 1 && event.single;
                 if (single && (!event.span || event.span->second < window.start || event.span->first > window.end))
                     continue;
-                read.push_back(event.native);
+                if (!component)
+                    component = ics::parse(event.text);
+                if (component)
+                    parsed.push_back(std::move(component));
             }
         }
+        std::vector<icalcomponent*> read;
+        read.reserve(parsed.size());
+        for (const ics::ComponentPtr& c : parsed)
+            read.push_back(c.get());
         return loader.events(read, m_zones.get(), info.title, info.colorHex, key);
     }
 
 private:
     struct Event
     {
-        ICalComponent* object = nullptr;
-        icalcomponent* native = nullptr;
+        QByteArray text;
         // For a single event: when it is listed, if ever.
         std::optional<std::pair<QDateTime, QDateTime>> span;
         bool single = false;
     };
 
-    void spanOf(Event& event)
+    void spanOf(Event& event, icalcomponent* c)
     {
-        event.single = !icalcomponent_get_first_property(event.native, ICAL_RRULE_PROPERTY) &&
-                       !icalcomponent_get_first_property(event.native, ICAL_RDATE_PROPERTY) &&
-                       !icalcomponent_get_first_property(event.native, ICAL_RECURRENCEID_PROPERTY);
-        event.span = event.single ? ics::singleEventSpan(event.native, m_resolve) : std::nullopt;
+        event.single = !icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) &&
+                       !icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) &&
+                       !icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        event.span = event.single ? ics::singleEventSpan(c, m_resolve) : std::nullopt;
     }
 
     void noteZones(icalcomponent* c)
