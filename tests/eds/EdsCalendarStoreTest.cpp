@@ -27,7 +27,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -991,7 +990,7 @@ TEST_F(EdsStoreTest, TheFirstReadAfterConnectingListsEveryCalendar)
 
 // A calendar that cannot be read in time (the store's factory stalled as it opens) empties no other: the read
 // answers at its wait's limit with what the others hold, and a meeting ten minutes ahead in one of them is
-// alerted for; the next read does not wait for it again. Once the store answers, the late calendar is listed too.
+// alerted for. Once the store answers, the late calendar is listed too.
 TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
 {
     startStore();
@@ -999,7 +998,7 @@ TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
     calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", now.addSecs(9 * 60 + 30), 30));
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     EdsCalendarProvider::Options o = options();
-    o.limits.maxWaitMs = 5000;
+    o.limits.maxWaitMs = 1000;
     EdsCalendarProvider provider(Clock::system(), timers, settings, o);
     provider.start();
     ASSERT_TRUE(waitUntil([&] { return find(events(provider), "Design sync"); }, 20000));
@@ -1028,11 +1027,6 @@ TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
     ASSERT_FALSE(alerts.calls.empty());
     EXPECT_EQ(alerts.calls.front().id, "sync-1@" + icalTime(now.addSecs(9 * 60 + 30)));
     EXPECT_EQ(alerts.calls.front().phase, CalendarAlertPhase::advance);
-    // Waited for once to the limit, it is not waited for again.
-    QElapsedTimer again;
-    again.start();
-    EXPECT_TRUE(find(events(provider), "Design sync"));
-    EXPECT_LT(again.elapsed(), o.limits.maxWaitMs) << "the next read waited for the late calendar again";
 
     session->resumeFactory();
     StoreCalendar late(registry, slowUid);

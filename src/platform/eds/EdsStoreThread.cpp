@@ -413,8 +413,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     // What each calendar held when its view last handed everything over, kept up to date since; it stands while
     // the calendar is opened again.
     QHash<QString, std::shared_ptr<HeldEvents>> held;
-    // Calendars a fetch waited for to its limit, until their view has handed over what they hold.
-    QSet<QString> late;
     // What each task list last gave, kept for when it cannot be read.
     QHash<QString, QList<ReminderTaskItem>> lastTasks;
     std::list<std::shared_ptr<EventFetch>> waiting;
@@ -455,7 +453,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         const QString uid = text(e_source_get_uid(source));
         s->drop(uid);
         s->held.remove(uid + QLatin1String("/events"));
-        s->late.remove(uid + QLatin1String("/events"));
         s->lastTasks.remove(uid + QLatin1String("/tasks"));
         s->answerWaiting();
         s->changed();
@@ -594,7 +591,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             c->events->complete = true;
             s->held.insert(key, c->events);
         }
-        s->late.remove(key);
         s->answerWaiting();
         s->changed();
     }
@@ -787,9 +783,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     // calendar is neither opening nor handing over what it holds.
     bool ready(const QString& key) const
     {
-        // One a fetch has waited for to its limit is not waited for again until it is ready.
-        if (late.contains(key))
-            return true;
         if (const auto found = held.constFind(key); found != held.constEnd())
             return (*found)->zonesAsked == 0;
         if (connecting.contains(key))
@@ -859,13 +852,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             }
             if (!allReady)
                 return false;
-        } else if (now && registry) {
-            for (ESource* source : shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
-                const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
-                g_object_unref(source);
-                if (!ready(key))
-                    late.insert(key);
-            }
         }
         if (fetch.deadline) {
             g_source_destroy(fetch.deadline);
