@@ -271,6 +271,21 @@ inline const Case kCases[] = {
      "2027-03-14T12:50:00Z 2027-03-07T13:58:00Z",
      "2027-02-28T14:00:00Z/2027-02-28T15:00:00Z 2027-03-07T14:00:00Z/2027-03-07T15:00:00Z "
      "2027-03-14T13:00:00Z/2027-03-14T14:00:00Z 2027-03-21T13:00:00Z/2027-03-21T14:00:00Z"},
+    // Daily at 02:30 in Berlin, a time the spring change skips on the 28th; the 29th moved to 15:00, named at
+    // 03:30 as the store names occurrences after the change, read the evening before the series, the evening
+    // before the 29th and ten minutes before the moved one.
+    {"BerlinMovedAfterTheSkippedHour",
+     ";TZID=Europe/Berlin:20270326T023000",
+     ";TZID=Europe/Berlin:20270326T033000",
+     "FREQ=DAILY;COUNT=6",
+     nullptr,
+     {";TZID=Europe/Berlin:20270329T033000", ";TZID=Europe/Berlin:20270329T150000",
+      ";TZID=Europe/Berlin:20270329T160000"},
+     nullptr,
+     "2027-03-25T20:00:00Z 2027-03-28T20:00:00Z 2027-03-29T12:50:00Z",
+     "2027-03-26T01:30:00Z/2027-03-26T02:30:00Z 2027-03-27T01:30:00Z/2027-03-27T02:30:00Z "
+     "2027-03-28T01:30:00Z/2027-03-28T02:30:00Z 2027-03-29T13:00:00Z/2027-03-29T14:00:00Z "
+     "2027-03-30T00:30:00Z/2027-03-30T01:30:00Z 2027-03-31T00:30:00Z/2027-03-31T01:30:00Z"},
     // One meeting in UTC, read an hour and two minutes before it.
     {"UtcMeeting",
      ":20270114T200000Z",

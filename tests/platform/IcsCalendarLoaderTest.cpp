@@ -756,6 +756,100 @@ TEST_P(IcsDaylightSavingCases, StartAndEndAtTheInstantsTheWallClockNames)
 
 INSTANTIATE_TEST_SUITE_P(Cases, IcsDaylightSavingCases, ::testing::ValuesIn(daylightsaving::kEventCases), caseName);
 
+struct SkippedTimeCase
+{
+    const char* name;
+    const char* start; // the series' DTSTART, after the property's name; each occurrence an hour long
+    const char* rule;
+    const char* extra;     // a further line of the series, or none
+    const char* movedFrom; // the RECURRENCE-ID of an occurrence moved, after the property's name, or none
+    const char* movedTo;   // its DTSTART; an hour long
+    IcsWindow window;
+    const char* starts; // every start listed, in UTC, sorted
+};
+
+// A series whose time of day a spring change skips (02:00-03:00 on 28 March in Berlin, on 14 March in New
+// York), its occurrences after the change named an hour later, as a store names them, or at their own time;
+// and names an hour later that stand for nothing.
+const SkippedTimeCase kSkippedTimeCases[] = {
+    {"ExcludedAnHourLater",
+     ";TZID=Europe/Berlin:20270326T023000",
+     "FREQ=DAILY;COUNT=6",
+     "EXDATE;TZID=Europe/Berlin:20270329T033000",
+     nullptr,
+     nullptr,
+     {utc(2027, 3, 25), utc(2027, 4, 1)},
+     "2027-03-26T01:30:00Z 2027-03-27T01:30:00Z 2027-03-28T01:30:00Z 2027-03-30T00:30:00Z 2027-03-31T00:30:00Z"},
+    // Months later, past the autumn change back.
+    {"ExcludedAnHourLaterAfterTheAutumnChange",
+     ";TZID=Europe/Berlin:20270326T023000",
+     "FREQ=DAILY",
+     "EXDATE;TZID=Europe/Berlin:20271102T033000",
+     nullptr,
+     nullptr,
+     {utc(2027, 11, 1), utc(2027, 11, 3, 23)},
+     "2027-11-01T01:30:00Z 2027-11-03T01:30:00Z"},
+    {"MovedFromItsOwnTime",
+     ";TZID=Europe/Berlin:20270326T023000",
+     "FREQ=DAILY;COUNT=6",
+     nullptr,
+     ";TZID=Europe/Berlin:20270329T023000",
+     ";TZID=Europe/Berlin:20270329T150000",
+     {utc(2027, 3, 25), utc(2027, 4, 1)},
+     "2027-03-26T01:30:00Z 2027-03-27T01:30:00Z 2027-03-28T01:30:00Z 2027-03-29T13:00:00Z 2027-03-30T00:30:00Z "
+     "2027-03-31T00:30:00Z"},
+    // The day before the change: the name stands for nothing, and the moved one is listed besides.
+    {"AnHourLaterBeforeTheChange",
+     ";TZID=Europe/Berlin:20270326T023000",
+     "FREQ=DAILY;COUNT=6",
+     nullptr,
+     ";TZID=Europe/Berlin:20270327T033000",
+     ";TZID=Europe/Berlin:20270327T150000",
+     {utc(2027, 3, 25), utc(2027, 4, 1)},
+     "2027-03-26T01:30:00Z 2027-03-27T01:30:00Z 2027-03-27T14:00:00Z 2027-03-28T01:30:00Z 2027-03-29T00:30:00Z "
+     "2027-03-30T00:30:00Z 2027-03-31T00:30:00Z"},
+    {"NewYorkMovedAnHourLater",
+     ";TZID=America/New_York:20270312T023000",
+     "FREQ=DAILY;COUNT=5",
+     nullptr,
+     ";TZID=America/New_York:20270315T033000",
+     ";TZID=America/New_York:20270315T150000",
+     {utc(2027, 3, 11), utc(2027, 3, 18)},
+     "2027-03-12T07:30:00Z 2027-03-13T07:30:00Z 2027-03-14T07:30:00Z 2027-03-15T19:00:00Z 2027-03-16T06:30:00Z"},
+    // 10:00 is no time the change skips: a name an hour later stands for nothing.
+    {"TimeNotSkipped",
+     ";TZID=Europe/Berlin:20270326T100000",
+     "FREQ=DAILY;COUNT=6",
+     nullptr,
+     ";TZID=Europe/Berlin:20270329T110000",
+     ";TZID=Europe/Berlin:20270329T150000",
+     {utc(2027, 3, 25), utc(2027, 4, 1)},
+     "2027-03-26T09:00:00Z 2027-03-27T09:00:00Z 2027-03-28T08:00:00Z 2027-03-29T08:00:00Z 2027-03-29T13:00:00Z "
+     "2027-03-30T08:00:00Z 2027-03-31T08:00:00Z"},
+};
+
+class IcsSkippedTimeCases : public ::testing::TestWithParam<SkippedTimeCase>
+{
+};
+
+TEST_P(IcsSkippedTimeCases, NamesAnHourLaterStandForTheOccurrenceAfterTheChange)
+{
+    const SkippedTimeCase& c = GetParam();
+    const QByteArray extra = c.extra ? QByteArray(c.extra) + "\n" : QByteArray();
+    QByteArray body = "BEGIN:VEVENT\nUID:s\nSUMMARY:S\nDTSTART" + QByteArray(c.start) +
+                      "\nDURATION:PT1H\nRRULE:" + c.rule + "\n" + extra + "END:VEVENT\n";
+    if (c.movedFrom)
+        body += "BEGIN:VEVENT\nUID:s\nSUMMARY:S\nRECURRENCE-ID" + QByteArray(c.movedFrom) + "\nDTSTART" + c.movedTo +
+                "\nDURATION:PT1H\nEND:VEVENT\n";
+    QStringList starts;
+    for (const CalendarEventItem& e : events(calendar(body), c.window))
+        starts.append(e.startDate.toUTC().toString(Qt::ISODate));
+    starts.sort();
+    EXPECT_EQ(starts.join(' ').toStdString(), c.starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IcsSkippedTimeCases, ::testing::ValuesIn(kSkippedTimeCases), caseName);
+
 class IcsCalendarAppCases : public ::testing::TestWithParam<calendarapp::Case>
 {
 };

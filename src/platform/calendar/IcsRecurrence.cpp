@@ -187,9 +187,70 @@ icaltimetype withNaive(icaltimetype t, const QDateTime& fields)
     return t;
 }
 
+// How many changes of offset before an instant are looked at for one that skipped a series' time of day.
+constexpr int kMaxChangesBack = 8;
+
+// The occurrence `at` stands for when it shows, in `zone`, the series' `time` of day plus the length of a change
+// of offset that skipped that time on a day from `firstDay` on, before `at`'s day: that day's occurrence at
+// `time`. None otherwise.
+std::optional<QDateTime> occurrenceNamedPastSkippedTime(const QTimeZone& zone, const QDate& firstDay, const QTime& time,
+                                                        const QDateTime& at)
+{
+    const QDateTime wall = at.toTimeZone(zone);
+    const qint64 later = time.secsTo(wall.time());
+    if (later <= 0 || !zone.hasTransitions())
+        return std::nullopt;
+    QDateTime before = at;
+    for (int i = 0; i < kMaxChangesBack; ++i) {
+        const QTimeZone::OffsetData change = zone.previousTransition(before);
+        if (!change.atUtc.isValid() || change.atUtc >= before)
+            break;
+        before = change.atUtc;
+        const int offsetBefore = zone.offsetFromUtc(change.atUtc.addSecs(-1));
+        // The wall-clock times the change skips, as naked fields: [skippedFrom, skippedFrom + length).
+        const QDateTime skippedFrom = change.atUtc.toUTC().addSecs(offsetBefore);
+        if (skippedFrom.date() < firstDay.addDays(-1))
+            break;
+        const qint64 length = change.offsetFromUtc - offsetBefore;
+        if (length != later)
+            continue;
+        QDateTime skipped(skippedFrom.date(), time, Qt::UTC);
+        if (skipped < skippedFrom)
+            skipped = skipped.addDays(1);
+        if (skipped < skippedFrom.addSecs(length) && skipped.date() >= firstDay && skipped.date() < wall.date())
+            return walltime::toUtc(wall.date(), time, zone);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 namespace ics {
+
+void InstantSet::addShiftedPastSkippedTime(const std::vector<Occurrence>& found)
+{
+    if (zone.kind != Zone::Kind::system || !timeOfDay.isValid() || instants.isEmpty())
+        return;
+    // Only instants away from the series' time of day can be such names.
+    QList<qint64> away;
+    for (const qint64 at : std::as_const(instants)) {
+        if (QDateTime::fromMSecsSinceEpoch(at, zone.system).time() != timeOfDay)
+            away.append(at);
+    }
+    if (away.isEmpty())
+        return;
+    QSet<qint64> starts;
+    for (const Occurrence& o : found)
+        starts.insert(o.start.toMSecsSinceEpoch());
+    for (const qint64 at : away) {
+        if (starts.contains(at))
+            continue;
+        const std::optional<QDateTime> named = occurrenceNamedPastSkippedTime(
+            zone.system, firstDay, timeOfDay, QDateTime::fromMSecsSinceEpoch(at, Qt::UTC));
+        if (named && named->isValid())
+            instants.insert(named->toMSecsSinceEpoch());
+    }
+}
 
 std::optional<Timing> eventTiming(icalcomponent* c, Zones& zones)
 {
@@ -340,12 +401,13 @@ std::optional<std::vector<Occurrence>> Expander::occurrences(icalcomponent* c, c
             found.push_back({start, QDate(), span});
     }
 
-    InstantSet excluded(t.zone);
+    InstantSet excluded(t);
     for (icalproperty* p : exdates) {
         const icaltimetype when = icalproperty_get_exdate(p);
         if (!icaltime_is_null_time(when))
             excluded.add(zones.ofOccurrence(p, when, t.zone), when);
     }
+    excluded.addShiftedPastSkippedTime(found);
     std::erase_if(found, [&](const Occurrence& o) { return excluded.contains(o); });
     std::stable_sort(found.begin(), found.end(),
                      [](const Occurrence& a, const Occurrence& b) { return a.start < b.start; });

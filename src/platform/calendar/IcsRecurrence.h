@@ -10,6 +10,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <optional>
@@ -62,10 +63,17 @@ std::optional<std::pair<QDateTime, QDateTime>> singleEventSpan(icalcomponent* c,
 // Instants and dates a component's EXDATEs, or its overrides' RECURRENCE-IDs, name.
 struct InstantSet
 {
-    // `zone` is the zone of the series' start: a date names the timed occurrence that starts on that day there.
-    explicit InstantSet(const Zone& zone) : zone(zone) {}
+    // Read in the zone of the series' start: a date names the timed occurrence that starts on that day there.
+    explicit InstantSet(const Timing& series)
+        : zone(series.zone), firstDay(dateOf(series.anchor)),
+          timeOfDay(series.allDay
+                        ? QTime()
+                        : QTime(series.anchor.hour, series.anchor.minute, std::clamp(series.anchor.second, 0, 59)))
+    {}
 
     Zone zone;
+    QDate firstDay;        // of the series, in `zone`
+    QTime timeOfDay;       // of the series' start in `zone`; invalid for an all-day series
     QSet<qint64> instants; // ms since the epoch
     QSet<QDate> dates;
 
@@ -84,6 +92,11 @@ struct InstantSet
         return instants.contains(o.start.toMSecsSinceEpoch()) || (o.date.isValid() && dates.contains(o.date)) ||
                (!o.date.isValid() && !dates.isEmpty() && dates.contains(dateOf(fieldsIn(zone, o.start))));
     }
+    // Some calendar stores, expanding a series whose time of day a change of offset skips, name every later
+    // occurrence that much later on the clock. An instant that names none of `found` and shows, in the series'
+    // zone, its time of day plus the length of such a change, on a day after the change, names that day's
+    // occurrence as well. Zones of the system only.
+    void addShiftedPastSkippedTime(const std::vector<Occurrence>& found);
 };
 
 // What one file may spend: recurrence steps (shared by the fetch) and wall-clock time, and whether the
@@ -173,15 +186,17 @@ void walkSeries(const std::vector<icalcomponent*>& components, W& walk, Zones& z
             return;
         if (series.master && !isCancelled(series.master)) {
             if (const std::optional<Timing> timing = walk.timingOf(series.master, zones)) {
-                InstantSet replaced(timing->zone);
+                const auto [from, to] = walk.rangeOf(*timing);
+                const auto found = expander.occurrences(series.master, *timing, zones, from, to);
+                InstantSet replaced(*timing);
                 for (icalcomponent* o : series.overrides) {
                     if (icalproperty* rid = icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY)) {
                         const icaltimetype at = icalproperty_get_recurrenceid(rid);
                         replaced.add(zones.ofOccurrence(rid, at, timing->zone), at);
                     }
                 }
-                const auto [from, to] = walk.rangeOf(*timing);
-                const auto found = expander.occurrences(series.master, *timing, zones, from, to);
+                if (found)
+                    replaced.addShiftedPastSkippedTime(*found);
                 for (const Occurrence& o : found.value_or(std::vector<Occurrence>{}))
                     if (!replaced.contains(o))
                         walk.emit(series.master, series.uid, *timing, o, info);
