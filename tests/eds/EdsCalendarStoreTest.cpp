@@ -1,6 +1,7 @@
 // The calendar store provider against the real evolution-data-server, started on a private session bus with
 // the test's own HOME: calendars, events and tasks are made through libecal, as another program would.
 #include "AppDelegate.h"
+#include "EdsStoreFixture.h"
 
 #include "core/persistence/UserDefaults.h"
 #include "core/util/Clock.h"
@@ -14,6 +15,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/eds/EdsCalendarProvider.h"
 #include "platform/eds/EdsStoreModule.h"
+#include "platform/eds/EdsStoreThread.h"
 #include "services/CalendarManager.h"
 #include "support/EdsSession.h"
 #include "support/FakeClock.h"
@@ -27,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLibrary>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -35,331 +39,7 @@
 #include <iterator>
 #include <memory>
 
-// Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
 #include <libecal/libecal.h>
-
-namespace {
-
-QByteArray icalTime(const QDateTime& at)
-{
-    return at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
-}
-
-// Seconds dropped, as calendars keep them.
-QDateTime wholeMinute(const QDateTime& at)
-{
-    const QDateTime utc = at.toUTC();
-    return QDateTime(utc.date(), QTime(utc.time().hour(), utc.time().minute()), Qt::UTC);
-}
-
-// One calendar or task list of the store, written through libecal.
-class StoreCalendar
-{
-public:
-    StoreCalendar(ESourceRegistry* registry, const char* name, const char* color, bool tasks)
-        : m_registry(registry), m_tasks(tasks)
-    {
-        GError* error = nullptr;
-        m_source = e_source_new(nullptr, nullptr, &error);
-        e_source_set_display_name(m_source, name);
-        e_source_set_parent(m_source, "local-stub");
-        const char* extension = tasks ? E_SOURCE_EXTENSION_TASK_LIST : E_SOURCE_EXTENSION_CALENDAR;
-        auto* backend = E_SOURCE_BACKEND(e_source_get_extension(m_source, extension));
-        e_source_backend_set_backend_name(backend, "local");
-        e_source_selectable_set_color(E_SOURCE_SELECTABLE(backend), color);
-        e_source_selectable_set_selected(E_SOURCE_SELECTABLE(backend), TRUE);
-        if (!e_source_registry_commit_source_sync(registry, m_source, nullptr, &error))
-            ADD_FAILURE() << "cannot add " << name << ": " << error->message;
-        g_clear_error(&error);
-        connect(tasks);
-    }
-    // One the store has already: its built-in calendar, say, or one opened again.
-    StoreCalendar(ESourceRegistry* registry, const QString& uid, bool tasks = false)
-        : m_registry(registry), m_tasks(tasks)
-    {
-        m_source = e_source_registry_ref_source(registry, uid.toUtf8().constData());
-        connect(tasks);
-    }
-    ~StoreCalendar()
-    {
-        g_clear_object(&m_client);
-        g_clear_object(&m_source);
-    }
-
-    QString add(const QByteArray& component)
-    {
-        if (!m_client)
-            return {};
-        GError* error = nullptr;
-        ICalComponent* c = i_cal_component_new_from_string(component.constData());
-        gchar* uid = nullptr;
-        if (!e_cal_client_create_object_sync(m_client, c, E_CAL_OPERATION_FLAG_NONE, &uid, nullptr, &error))
-            ADD_FAILURE() << "cannot add: " << error->message;
-        g_clear_error(&error);
-        g_object_unref(c);
-        const QString out = QString::fromUtf8(uid);
-        g_free(uid);
-        return out;
-    }
-    // Events taken in as an import takes them, in one calendar object: a series with its detached
-    // occurrences, say.
-    void receive(const QByteArray& events)
-    {
-        if (!m_client)
-            return;
-        const QByteArray object =
-            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\n" + events + "END:VCALENDAR\r\n";
-        ICalComponent* c = i_cal_component_new_from_string(object.constData());
-        GError* error = nullptr;
-        if (!e_cal_client_receive_objects_sync(m_client, c, E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
-            ADD_FAILURE() << "cannot receive: " << error->message;
-        g_clear_error(&error);
-        g_object_unref(c);
-    }
-    // A time zone defined in the calendar itself, for its events' TZIDs.
-    void addZone(const QByteArray& definition)
-    {
-        ICalComponent* c = i_cal_component_new_from_string(definition.constData());
-        ICalTimezone* zone = i_cal_timezone_new();
-        i_cal_timezone_set_component(zone, c);
-        GError* error = nullptr;
-        if (!e_cal_client_add_timezone_sync(m_client, zone, nullptr, &error))
-            ADD_FAILURE() << "cannot add a zone: " << error->message;
-        g_clear_error(&error);
-        g_object_unref(zone);
-        g_object_unref(c);
-    }
-    // One occurrence changed or deleted on its own, as a calendar app does it: the occurrence the store's
-    // expansion handed over, with dates of its own, written back; or the occurrence its RECURRENCE-ID names
-    // taken out of its series.
-    void changeOccurrence(const QByteArray& occurrence)
-    {
-        ICalComponent* c = i_cal_component_new_from_string(occurrence.constData());
-        GError* error = nullptr;
-        if (!e_cal_client_modify_object_sync(m_client, c, E_CAL_OBJ_MOD_THIS, E_CAL_OPERATION_FLAG_NONE, nullptr,
-                                             &error))
-            ADD_FAILURE() << "cannot change: " << error->message;
-        g_clear_error(&error);
-        g_object_unref(c);
-    }
-    void removeOccurrence(const QString& uid, const char* rid)
-    {
-        GError* error = nullptr;
-        if (!e_cal_client_remove_object_sync(m_client, uid.toUtf8().constData(), rid, E_CAL_OBJ_MOD_THIS,
-                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
-            ADD_FAILURE() << "cannot remove: " << error->message;
-        g_clear_error(&error);
-    }
-    void remove(const QString& uid)
-    {
-        GError* error = nullptr;
-        if (!e_cal_client_remove_object_sync(m_client, uid.toUtf8().constData(), nullptr, E_CAL_OBJ_MOD_ALL,
-                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
-            ADD_FAILURE() << "cannot remove: " << error->message;
-        g_clear_error(&error);
-    }
-
-    QString uid() const { return QString::fromUtf8(e_source_get_uid(m_source)); }
-
-    // Switched on or off and shown or hidden, as the desktop's calendar settings do it.
-    void setShown(bool enabled, bool selected)
-    {
-        ESource* live = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            live = e_source_registry_ref_source(m_registry, e_source_get_uid(m_source));
-            return live != nullptr;
-        }));
-        e_source_set_enabled(live, enabled);
-        e_source_selectable_set_selected(
-            E_SOURCE_SELECTABLE(
-                e_source_get_extension(live, m_tasks ? E_SOURCE_EXTENSION_TASK_LIST : E_SOURCE_EXTENSION_CALENDAR)),
-            selected);
-        GError* error = nullptr;
-        if (!e_source_write_sync(live, nullptr, &error))
-            ADD_FAILURE() << "cannot change: " << error->message;
-        g_clear_error(&error);
-        g_object_unref(live);
-    }
-
-    // Where the store keeps its items and its description of it.
-    QString file() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-               (m_tasks ? "/evolution/tasks/" + uid() + "/tasks.ics"
-                        : "/evolution/calendar/" + uid() + "/calendar.ics");
-    }
-    QString sourceFile() const
-    {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/evolution/sources/" + uid() +
-               ".source";
-    }
-
-private:
-    void connect(bool tasks)
-    {
-        GError* error = nullptr;
-        // A calendar factory that has just started may not know every calendar yet.
-        waitUntil(
-            [&] {
-                g_clear_error(&error);
-                EClient* client = e_cal_client_connect_sync(
-                    m_source, tasks ? E_CAL_CLIENT_SOURCE_TYPE_TASKS : E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 1, nullptr,
-                    &error);
-                m_client = client ? E_CAL_CLIENT(client) : nullptr;
-                return m_client != nullptr;
-            },
-            10000);
-        if (!m_client)
-            ADD_FAILURE() << "cannot open: " << error->message;
-        g_clear_error(&error);
-    }
-
-    ESourceRegistry* m_registry = nullptr;
-    bool m_tasks = false;
-    ESource* m_source = nullptr;
-    ECalClient* m_client = nullptr;
-};
-
-QByteArray vevent(const QByteArray& uid, const QByteArray& summary, const QDateTime& start, int minutes,
-                  const QByteArray& extra = {})
-{
-    return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary + "\r\nDTSTART:" + icalTime(start) +
-           "\r\nDTEND:" + icalTime(start.addSecs(minutes * 60)) + "\r\n" + extra + "END:VEVENT\r\n";
-}
-
-QByteArray vtodo(const QByteArray& uid, const QByteArray& summary, const QDateTime& due)
-{
-    return "BEGIN:VTODO\r\nUID:" + uid + "\r\nSUMMARY:" + summary + "\r\nDUE:" + icalTime(due) + "\r\nEND:VTODO\r\n";
-}
-
-class EdsStoreTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (const QString why = EdsSession::missing(); !why.isEmpty())
-            GTEST_SKIP() << why.toStdString();
-        session = std::make_unique<EdsSession>();
-        ASSERT_TRUE(session->busUp()) << "no private session bus";
-        // GLib ends a process whose session bus goes away; this one's goes away at the end of each test. The
-        // connection is shared while someone holds it, so it is held to the end.
-        sessionBus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
-        ASSERT_NE(sessionBus, nullptr);
-        g_dbus_connection_set_exit_on_close(sessionBus, FALSE);
-    }
-    void TearDown() override
-    {
-        calendars.clear();
-        g_clear_object(&registry);
-        session.reset();
-        // GLib hands out its session bus for as long as anyone holds it, closed or not: the next test in this
-        // process reaches its own bus only once the last holder (the store's clients let go on their own
-        // threads) is gone. Waited for a while, not required.
-        GWeakRef bus;
-        g_weak_ref_init(&bus, sessionBus);
-        g_clear_object(&sessionBus);
-        waitUntil([&] {
-            auto* held = static_cast<GObject*>(g_weak_ref_get(&bus));
-            const bool gone = held == nullptr;
-            g_clear_object(&held);
-            return gone;
-        });
-        g_weak_ref_clear(&bus);
-        // The next test starts with no calendars, in the store or in files, and no consent.
-        for (const auto location : {QStandardPaths::GenericDataLocation, QStandardPaths::GenericConfigLocation,
-                                    QStandardPaths::GenericCacheLocation})
-            QDir(QStandardPaths::writableLocation(location) + "/evolution").removeRecursively();
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Nookling/calendars")
-            .removeRecursively();
-        settings.remove(IcsCalendarProvider::consentKey());
-    }
-
-    // The store running, and a registry of the test's own to write through.
-    void startStore()
-    {
-        ASSERT_TRUE(session->start()) << "the store's services did not start";
-        GError* error = nullptr;
-        registry = e_source_registry_new_sync(nullptr, &error);
-        ASSERT_NE(registry, nullptr) << error->message;
-    }
-    StoreCalendar& calendar(const char* name, const char* color, bool tasks = false)
-    {
-        calendars.push_back(std::make_unique<StoreCalendar>(registry, name, color, tasks));
-        return *calendars.back();
-    }
-
-    EdsCalendarProvider::Options options()
-    {
-        EdsCalendarProvider::Options o;
-        o.consentKey = IcsCalendarProvider::consentKey();
-        o.openStore = [this](EdsStore::Changed changed) {
-            return storeModule.open([reported = reported, changed = std::move(changed)] {
-                ++*reported;
-                changed();
-            });
-        };
-        return o;
-    }
-
-    // The store read by `scene`'s calendar monitor, on the scene's clock, with the user's consent.
-    std::unique_ptr<EdsCalendarProvider> readByScene(PromptScene& scene)
-    {
-        settings.setValue(IcsCalendarProvider::consentKey(), true);
-        auto provider = std::make_unique<EdsCalendarProvider>(scene.daily.clock, timers, settings, options());
-        provider->start();
-        scene.calendar.setProvider(*provider);
-        scene.calendar.start();
-        return provider;
-    }
-
-    static const CalendarEventItem* find(const QList<CalendarEventItem>& events, const QString& title)
-    {
-        for (const CalendarEventItem& e : events)
-            if (e.title == title)
-                return &e;
-        return nullptr;
-    }
-
-    // Titles, sorted and joined.
-    template <typename Item> static std::string titles(const QList<Item>& items)
-    {
-        QStringList out;
-        for (const Item& item : items)
-            out.append(item.title);
-        out.sort();
-        return out.join(u", ").toStdString();
-    }
-
-    // One fetch of each kind, answered.
-    static QList<CalendarEventItem> events(CalendarProviding& provider, qint64 lookaheadHours = 24)
-    {
-        std::optional<QList<CalendarEventItem>> answer;
-        provider.fetchUpcomingEvents(lookaheadHours, [&](const QList<CalendarEventItem>& items) { answer = items; });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 20000));
-        return answer.value_or(QList<CalendarEventItem>{});
-    }
-    static QList<ReminderTaskItem> reminders(CalendarProviding& provider)
-    {
-        std::optional<QList<ReminderTaskItem>> answer;
-        provider.fetchDueReminders(24, [&](const QList<ReminderTaskItem>& items) { answer = items; });
-        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 20000));
-        return answer.value_or(QList<ReminderTaskItem>{});
-    }
-
-    std::unique_ptr<EdsSession> session;
-    GDBusConnection* sessionBus = nullptr;
-    ESourceRegistry* registry = nullptr;
-    std::vector<std::unique_ptr<StoreCalendar>> calendars;
-    QtTimers timers;
-    QSettings& settings = UserDefaults::settings();
-    // The module the app loads, from beside this program.
-    EdsStoreModule storeModule{nookModuleFolders()};
-    // Every change the stores opened through options() reported, counted on their threads as it comes (the
-    // provider gathers those that come close together into one).
-    std::shared_ptr<std::atomic<int>> reported = std::make_shared<std::atomic<int>>(0);
-};
-
-} // namespace
 
 // Events and tasks made in the store by another program reach the agenda with their calendar's name and
 // colour, the meeting alert with its join link, and the due-task alert; an event added or removed later
@@ -824,6 +504,61 @@ TEST_F(EdsStoreTest, AMovedOccurrenceShowsOnceAtItsOwnTime)
     }
 }
 
+// A calendar imported just as the reader connects, right before its view is made, the view then held before its
+// start (as a starved machine holds it): every event is listed, the series' own occurrences beside their moved
+// ones.
+TEST_F(EdsStoreTest, ACalendarImportedAsTheReaderConnectsIsListedWhole)
+{
+    startStore();
+    static StoreCalendar* work = nullptr;
+    work = &calendar("Work", "#62a0ea");
+    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
+    const auto holdNextView = reinterpret_cast<NookEdsHoldNextView>(module.resolve(kNookEdsHoldNextViewEntry));
+    ASSERT_NE(holdNextView, nullptr) << module.errorString().toStdString();
+    static std::atomic<bool> imported;
+    imported = false;
+    // On the store's thread, as it is about to ask for the view: daily at 10:00 in Berlin from 11 January, five
+    // times, each with the 13th moved, in one import.
+    holdNextView(1500, [] {
+        const auto series = [](const char* uid, const char* movedStart, const char* movedEnd) {
+            return daylightsaving::event({uid, "20270111T100000", "20270111T110000", "FREQ=DAILY;COUNT=5", nullptr,
+                                          nullptr, {"20270113T100000", movedStart, movedEnd, true}},
+                                         "Europe/Berlin");
+        };
+        work->receive(series("later", "20270113T143000", "20270113T153000") +
+                      series("earlier", "20270113T080000", "20270113T090000"));
+        imported = true;
+    });
+
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    FakeClock clock;
+    clock.set(QDateTime(QDate(2027, 1, 10), QTime(12, 0), Qt::UTC));
+    EdsCalendarProvider store(clock, timers, settings, options());
+    store.start();
+    ASSERT_TRUE(waitUntil([&] { return store.isConnected(); }, 20000));
+    const auto starts = [](const QList<CalendarEventItem>& events) {
+        QStringList out;
+        for (const CalendarEventItem& e : events)
+            out.append(e.id);
+        out.sort();
+        return out.join(u' ').toStdString();
+    };
+    const std::string expected = "earlier@20270111T090000Z earlier@20270112T090000Z earlier@20270113T070000Z "
+                                 "earlier@20270114T090000Z earlier@20270115T090000Z later@20270111T090000Z "
+                                 "later@20270112T090000Z later@20270113T133000Z later@20270114T090000Z "
+                                 "later@20270115T090000Z";
+    // The first read opens the calendar, and makes its view.
+    QList<CalendarEventItem> read = events(store, 7 * 24);
+    EXPECT_TRUE(imported) << "no view was made";
+    waitUntil(
+        [&] {
+            read = events(store, 7 * 24);
+            return starts(read) == expected;
+        },
+        10000);
+    EXPECT_EQ(starts(read), expected);
+}
+
 // Events as calendar apps write them into the store (meetings in New York's zone, whose definition the app adds
 // beside them, and in Berlin's, which it does not; floating and all-day ones; repeating ones; series with an
 // all-day day moved later, earlier, out of the day read or into it, a zoned occurrence moved to a day the
@@ -1034,4 +769,28 @@ TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
     manager.refreshCalendarEvents();
     EXPECT_TRUE(waitUntil([&] { return titles(manager.upcomingEvents()) == "Design sync, Late talk"; }, 20000))
         << titles(manager.upcomingEvents());
+}
+
+// With the store's factory stalled while calendars and task lists are open, the store is let go at once: nothing
+// waits on a store that does not answer, and its thread is not left behind.
+TEST_F(EdsStoreTest, TheStoreIsLetGoAtOnceWhileItsFactoryIsStalled)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", now.addSecs(3600), 30));
+    calendar("Chores", "#33d17a", true).add(vtodo("bins-1", "Take out the bins", now.addSecs(4 * 60)));
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    auto provider = std::make_unique<EdsCalendarProvider>(Clock::system(), timers, settings, options());
+    provider->start();
+    ASSERT_TRUE(waitUntil([&] { return find(events(*provider), "Design sync"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return titles(reminders(*provider)) == "Take out the bins"; }, 20000));
+
+    session->stallFactory();
+    QElapsedTimer letGo;
+    letGo.start();
+    provider.reset();
+    const qint64 ms = letGo.elapsed();
+    EXPECT_LT(ms, EdsStoreThread::kStopWaitMs) << "the store's thread waited on the stalled store";
+    // What the store's library still asks of the factory is answered before the test's store ends.
+    session->resumeFactory();
 }

@@ -54,5 +54,9 @@ public:
 // that thread whenever a calendar, a task list or what they hold changed.
 using NookCreateEdsStore = EdsStore* (*)(EdsStore::Changed changed);
 inline constexpr const char* kNookEdsModuleEntry = "nookCreateEdsStore";
+// Tests: `before` runs on the store's thread as the next calendar view is about to be asked for, and the thread
+// is held `ms` between that view's making and its start.
+using NookEdsHoldNextView = void (*)(int ms, void (*before)());
+inline constexpr const char* kNookEdsHoldNextViewEntry = "nookEdsHoldNextView";
 // The module's file name, without folder.
 inline constexpr const char* kNookEdsModuleFile = "libnookling-calendar-store.so";

@@ -1,5 +1,6 @@
 // The calendar store module: evolution-data-server's libraries and GLib, loaded by EdsStoreModule when the
 // calendar is first connected rather than mapped at launch.
+#include "platform/eds/EdsHeldCalendar.h"
 #include "platform/eds/EdsStoreThread.h"
 
 #include <QtGlobal>
@@ -7,4 +8,9 @@
 extern "C" Q_DECL_EXPORT EdsStore* nookCreateEdsStore(EdsStore::Changed changed)
 {
     return new EdsStoreThread(std::move(changed));
+}
+
+extern "C" Q_DECL_EXPORT void nookEdsHoldNextView(int ms, void (*before)())
+{
+    EdsHeldCalendar::holdNextView(ms, before);
 }

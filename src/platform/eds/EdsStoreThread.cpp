@@ -1,9 +1,8 @@
 #include "EdsStoreThread.h"
 
+#include "platform/eds/EdsHeldCalendar.h"
+
 #include "platform/calendar/IcsCalendarLoader.h"
-#include "platform/calendar/IcsComponents.h"
-#include "platform/calendar/IcsRecurrence.h"
-#include "platform/calendar/IcsZones.h"
 #include "platform/Logging.h"
 #include "platform/WallTime.h"
 
@@ -131,15 +130,9 @@ QString isoTime(const QDateTime& at)
     return at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
 }
 
-struct CalendarInfo
+EdsCalendarInfo infoOf(ESource* source, const char* extension)
 {
-    QString title;
-    QString colorHex;
-};
-
-CalendarInfo infoOf(ESource* source, const char* extension)
-{
-    CalendarInfo info;
+    EdsCalendarInfo info;
     info.title = takeText(e_source_dup_display_name(source));
     const QString color =
         takeText(e_source_selectable_dup_color(E_SOURCE_SELECTABLE(e_source_get_extension(source, extension))));
@@ -183,166 +176,6 @@ QList<ReminderTaskItem> tasksOf(GSList* comps, ECalClient* client, const QString
 }
 
 
-// The events of one calendar as the store holds them, kept up to date by the calendar's view and expanded
-// here, as the file reader expands a file's: the store's own expansion places events by their wall-clock times
-// read as UTC, and a date EXDATE by the UTC date of the occurrence. A single event's span is kept, so that a read
-// expands only those that overlap it and the series. Each is kept as its text, read again when it is expanded:
-// a calendar of thousands costs a few hundred bytes a meeting.
-class HeldEvents
-{
-public:
-    // Whether the view has handed over everything the calendar held when it started.
-    bool complete = false;
-    // Zones being asked of the calendar: until they are in, its events wait to be read.
-    int zonesAsked = 0;
-
-    // What a view handed over, new or changed.
-    void put(const GSList* objects)
-    {
-        // Spans reckoned in another zone than the last read's are reckoned anew at the next.
-        if (QTimeZone::systemTimeZoneId() != m_spansZone)
-            m_spansZone.clear();
-        for (const GSList* l = objects; l; l = l->next)
-            put(static_cast<ICalComponent*>(l->data));
-    }
-
-private:
-    void put(ICalComponent* c)
-    {
-        auto* native = static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(c)));
-        if (!native || icalcomponent_isa(native) != ICAL_VEVENT_COMPONENT)
-            return;
-        const char* uid = icalcomponent_get_uid(native);
-        gchar* rid = e_cal_util_component_get_recurid_as_string(c);
-        Event& held = m_byUid[uid ? uid : ""][rid ? rid : ""];
-        g_free(rid);
-        char* text = icalcomponent_as_ical_string_r(native);
-        held.text = QByteArray(text);
-        icalmemory_free_buffer(text);
-        noteZones(native);
-        spanOf(held, native);
-    }
-
-public:
-    // An event, or a whole series with its detached occurrences when `rid` is empty.
-    void remove(const char* uid, const char* rid)
-    {
-        const auto series = m_byUid.find(uid ? uid : "");
-        if (series == m_byUid.end())
-            return;
-        auto& events = series->second;
-        for (auto it = events.begin(); it != events.end();) {
-            if (rid && *rid && it->first != rid)
-                ++it;
-            else
-                it = events.erase(it);
-        }
-        if (events.empty())
-            m_byUid.erase(series);
-    }
-
-    // Zones the events name that neither the system nor the calendar's definitions asked so far know, each
-    // handed out once to be asked of the calendar.
-    QSet<QByteArray> takeUnknownZones() { return std::exchange(m_unknownZones, {}); }
-
-    // Takes the definition of `tzid` asked of the calendar; none when it has none.
-    void defineZone(const QByteArray& tzid, ICalTimezone* zone)
-    {
-        ICalComponent* definition = zone ? i_cal_timezone_get_component(zone) : nullptr;
-        auto* native =
-            definition ? static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(definition))) : nullptr;
-        if (native) {
-            icalcomponent* copy = icalcomponent_new_clone(native);
-            // Found by the TZID the events name, whatever the store filed it under.
-            if (icalproperty* name = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
-                icalproperty_set_tzid(name, tzid.constData());
-            else
-                icalcomponent_add_property(copy, icalproperty_new_tzid(tzid.constData()));
-            icalcomponent_add_component(m_zones.get(), copy);
-            ics::sanitizeZones(m_zones.get(), IcsLimits{});
-            // Times in that zone are read anew.
-            m_resolve = ics::Zones(m_zones.get());
-            m_spansZone.clear();
-        }
-        g_clear_object(&definition);
-    }
-
-    QList<CalendarEventItem> read(IcsCalendarLoader& loader, const IcsWindow& window, const CalendarInfo& info,
-                                  const QString& key)
-    {
-        // Spans of all-day and floating events follow the machine's zone.
-        const QByteArray machineZone = QTimeZone::systemTimeZoneId();
-        const bool fresh = m_spansZone != machineZone;
-        m_spansZone = machineZone;
-        std::vector<ics::ComponentPtr> parsed;
-        for (auto& [uid, events] : m_byUid) {
-            for (auto& [rid, event] : events) {
-                ics::ComponentPtr component;
-                if (fresh) {
-                    component = ics::parse(event.text);
-                    if (component)
-                        spanOf(event, component.get());
-                }
-                // A single event that lies outside the period is not read.
-                const bool single = events.size() == 1 && event.single;
-                if (single && (!event.span || event.span->second < window.start || event.span->first > window.end))
-                    continue;
-                if (!component)
-                    component = ics::parse(event.text);
-                if (component)
-                    parsed.push_back(std::move(component));
-            }
-        }
-        std::vector<icalcomponent*> read;
-        read.reserve(parsed.size());
-        for (const ics::ComponentPtr& c : parsed)
-            read.push_back(c.get());
-        return loader.events(read, m_zones.get(), info.title, info.colorHex, key);
-    }
-
-private:
-    struct Event
-    {
-        QByteArray text;
-        // For a single event: when it is listed, if ever.
-        std::optional<std::pair<QDateTime, QDateTime>> span;
-        bool single = false;
-    };
-
-    void spanOf(Event& event, icalcomponent* c)
-    {
-        event.single = !icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) &&
-                       !icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) &&
-                       !icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
-        event.span = event.single ? ics::singleEventSpan(c, m_resolve) : std::nullopt;
-    }
-
-    void noteZones(icalcomponent* c)
-    {
-        for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_EXDATE_PROPERTY,
-                                             ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY}) {
-            for (icalproperty* p : ics::properties(c, kind)) {
-                const char* tzid = ics::Zones::tzidOf(p);
-                if (!tzid || m_seenZones.contains(tzid))
-                    continue;
-                m_seenZones.insert(tzid);
-                if (!ics::systemZoneNamed(QString::fromUtf8(tzid)).isValid())
-                    m_unknownZones.insert(tzid);
-            }
-        }
-    }
-
-    // By UID, then by RECURRENCE-ID as the store writes it (empty for the event or series itself).
-    std::unordered_map<std::string, std::unordered_map<std::string, Event>> m_byUid;
-    // A calendar of the definitions asked of the store.
-    ics::ComponentPtr m_zones{icalcomponent_new(ICAL_VCALENDAR_COMPONENT)};
-    ics::Zones m_resolve{m_zones.get()};
-    // The machine's zone the spans were reckoned in; none when they are to be reckoned anew.
-    QByteArray m_spansZone = QTimeZone::systemTimeZoneId();
-    QSet<QByteArray> m_seenZones;
-    QSet<QByteArray> m_unknownZones;
-};
-
 } // namespace
 
 namespace {
@@ -375,13 +208,14 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     struct Client
     {
         ECalClient* client = nullptr;
+        // A calendar's events, held as the store answers for them.
+        std::shared_ptr<EdsHeldCalendar> events;
+        // A task list's view, which only reports changes; it failed when there is none once connected.
         ECalClientView* view = nullptr;
-        // A calendar's events as its view hands them over; its view failed when it has none once connected.
-        std::shared_ptr<HeldEvents> events;
         bool viewFailed = false;
 
-        // Whether its view is still handing over what the calendar held.
-        bool filling() const { return events && !events->complete && !viewFailed; }
+        // Whether the calendar's list is still to come.
+        bool filling() const { return events && !events->ready() && !events->failed(); }
     };
 
     // A fetch of events, answered once every calendar it reads is ready or at its deadline.
@@ -410,9 +244,10 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     ESourceRegistry* registry = nullptr;
     QHash<QString, Client> clients;
     QSet<QString> connecting;
-    // What each calendar held when its view last handed everything over, kept up to date since; it stands while
-    // the calendar is opened again.
-    QHash<QString, std::shared_ptr<HeldEvents>> held;
+    // Each calendar as last read whole, kept up to date since; it stands while the calendar is opened again.
+    QHash<QString, std::shared_ptr<EdsHeldCalendar>> held;
+    // Calendars a fetch waited for to its limit, until they are ready.
+    QSet<QString> late;
     // What each task list last gave, kept for when it cannot be read.
     QHash<QString, QList<ReminderTaskItem>> lastTasks;
     std::list<std::shared_ptr<EventFetch>> waiting;
@@ -453,6 +288,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         const QString uid = text(e_source_get_uid(source));
         s->drop(uid);
         s->held.remove(uid + QLatin1String("/events"));
+        s->late.remove(uid + QLatin1String("/events"));
         s->lastTasks.remove(uid + QLatin1String("/tasks"));
         s->answerWaiting();
         s->changed();
@@ -495,104 +331,12 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     static constexpr const char* kSessionKey = "nook-session";
     static constexpr const char* kViewKey = "nook-key";
 
-    // The client whose view `view` is; null when it is no longer followed (or the store is being let go).
-    Client* clientOfView(ECalClientView* view)
-    {
-        if (quitting)
-            return nullptr;
-        const auto* key = static_cast<const QString*>(g_object_get_data(G_OBJECT(view), kViewKey));
-        auto found = key ? clients.find(*key) : clients.end();
-        return found != clients.end() && found->view == view ? &*found : nullptr;
-    }
-
-    // A change of what a calendar holds: told once its view has handed over what it held.
-    void viewChanged(Client& c)
-    {
-        if (!c.filling())
-            changed();
-    }
-
-    static void onObjectsPut(ECalClientView* view, const GSList* objects, gpointer self)
+    // A task list's change: its view only reports it.
+    static void onTasksChanged(ECalClientView*, const GSList*, gpointer self)
     {
         auto* s = static_cast<Session*>(self);
-        Client* c = s->clientOfView(view);
-        if (!c)
-            return;
-        if (c->events) {
-            c->events->put(objects);
-            for (const QByteArray& tzid : c->events->takeUnknownZones())
-                s->askZone(*c, tzid);
-        }
-        s->viewChanged(*c);
-    }
-
-    // Asks the calendar of `c` for its definition of `tzid`, for its held events.
-    void askZone(Client& c, const QByteArray& tzid)
-    {
-        struct Call
-        {
-            std::weak_ptr<Session> session;
-            std::weak_ptr<HeldEvents> events;
-            ECalClient* client;
-            QByteArray tzid;
-        };
-        ++c.events->zonesAsked;
-        e_cal_client_get_timezone(
-            c.client, tzid.constData(), closing,
-            [](GObject*, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<Call> call(static_cast<Call*>(data));
-                ICalTimezone* zone = nullptr;
-                GError* error = nullptr;
-                // None found: its times are read as floating ones, as a file's are.
-                if (!e_cal_client_get_timezone_finish(call->client, result, &zone, &error))
-                    logError("cannot read a time zone", error);
-                g_object_unref(call->client);
-                const auto events = call->events.lock();
-                const auto self = call->session.lock();
-                if (!events || !self)
-                    return;
-                events->defineZone(call->tzid, zone);
-                --events->zonesAsked;
-                self->answerWaiting();
-                if (events->complete && events->zonesAsked == 0)
-                    self->changed();
-            },
-            new Call{weak_from_this(), c.events, E_CAL_CLIENT(g_object_ref(c.client)), tzid});
-    }
-
-    static void onObjectsRemoved(ECalClientView* view, const GSList* ids, gpointer self)
-    {
-        auto* s = static_cast<Session*>(self);
-        Client* c = s->clientOfView(view);
-        if (!c)
-            return;
-        if (c->events) {
-            for (const GSList* l = ids; l; l = l->next) {
-                const auto* id = static_cast<const ECalComponentId*>(l->data);
-                c->events->remove(e_cal_component_id_get_uid(id), e_cal_component_id_get_rid(id));
-            }
-        }
-        s->viewChanged(*c);
-    }
-
-    // The view has handed over what the calendar held: it is read from here on.
-    static void onViewComplete(ECalClientView* view, const GError* error, gpointer self)
-    {
-        auto* s = static_cast<Session*>(self);
-        Client* c = s->clientOfView(view);
-        if (!c || !c->filling())
-            return;
-        const QString key = *static_cast<const QString*>(g_object_get_data(G_OBJECT(view), kViewKey));
-        if (error) {
-            // Part of what it holds is no calendar: what it last gave stands.
-            qCWarning(lcPlatform) << "Calendar store: cannot read a calendar:" << text(error->message);
-            c->viewFailed = true;
-        } else {
-            c->events->complete = true;
-            s->held.insert(key, c->events);
-        }
-        s->answerWaiting();
-        s->changed();
+        if (!s->quitting)
+            s->changed();
     }
 
     void adopt(ESourceRegistry* opened)
@@ -611,11 +355,13 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
 
     static constexpr const char* kFactoryBusName = "org.gnome.evolution.dataserver.Calendar8";
 
+    // Nothing here waits on the store: one that does not answer must not hold up the thread, or quitting.
     void release(Client& c)
     {
+        if (c.events)
+            c.events->stop();
         if (c.view) {
             g_signal_handlers_disconnect_matched(c.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-            e_cal_client_view_stop(c.view, nullptr);
             g_object_unref(c.view);
         }
         if (c.client) {
@@ -642,6 +388,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         for (Client& c : clients)
             release(c);
         clients.clear();
+        held.clear();
         if (factoryWatch)
             g_dbus_connection_signal_unsubscribe(bus, std::exchange(factoryWatch, 0));
         g_clear_object(&bus);
@@ -719,12 +466,46 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         g_signal_connect_data(
             client, "backend-died", G_CALLBACK(onBackendDied), new QString(key),
             [](gpointer key, GClosure*) { delete static_cast<QString*>(key); }, GConnectFlags(0));
-        // A calendar's events are held here, handed over by its view; a task list's view only reports changes.
-        if (type == E_CAL_CLIENT_SOURCE_TYPE_EVENTS)
-            c.events = std::make_shared<HeldEvents>();
         if (auto old = clients.find(key); old != clients.end())
             release(*old);
+        if (type == E_CAL_CLIENT_SOURCE_TYPE_EVENTS) {
+            const std::weak_ptr<Session> weak = weak_from_this();
+            EdsHeldCalendar::Hooks hooks;
+            hooks.ready = [weak, key] {
+                if (const auto self = weak.lock())
+                    self->calendarReady(key);
+            };
+            hooks.changed = [weak] {
+                if (const auto self = weak.lock(); self && !self->quitting)
+                    self->changed();
+            };
+            c.events = EdsHeldCalendar::follow(client, std::move(hooks));
+            clients.insert(key, c);
+            return;
+        }
         clients.insert(key, c);
+        followTasks(key, client);
+    }
+
+    // A calendar's list came in, or will not: it is read from here on (what it last held stands while it
+    // cannot be read).
+    void calendarReady(const QString& key)
+    {
+        const auto found = clients.constFind(key);
+        if (found == clients.constEnd() || !found->events)
+            return;
+        if (found->events->ready()) {
+            held.insert(key, found->events);
+            late.remove(key);
+        }
+        answerWaiting();
+        if (!quitting)
+            changed();
+    }
+
+    // A task list's view: each change brings on a refresh, which reads the list.
+    void followTasks(const QString& key, ECalClient* client)
+    {
         struct Call
         {
             std::weak_ptr<Session> session;
@@ -746,49 +527,33 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
                     g_clear_object(&view);
                     return;
                 }
-                if (made)
-                    self->follow(*found, call->key, view);
-                else
-                    logError("cannot follow a calendar's changes", error);
+                if (made) {
+                    found->view = view;
+                    for (const char* name : {"objects-added", "objects-modified", "objects-removed"})
+                        g_signal_connect(view, name, G_CALLBACK(onTasksChanged), self.get());
+                    e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+                    e_cal_client_view_start(view, &error);
+                }
+                if (error || !made)
+                    logError("cannot follow a task list's changes", error);
                 found->viewFailed = !made || found->viewFailed;
-                self->answerWaiting();
-                // A calendar's arrival is told once its view has handed over what it holds.
-                if (!found->filling())
-                    self->changed();
             },
             new Call{weak_from_this(), key, client});
     }
 
-    void follow(Client& c, const QString& key, ECalClientView* view)
-    {
-        c.view = view;
-        g_object_set_data_full(G_OBJECT(view), kViewKey, new QString(key),
-                               [](gpointer key) { delete static_cast<QString*>(key); });
-        g_signal_connect(view, "objects-added", G_CALLBACK(onObjectsPut), this);
-        g_signal_connect(view, "objects-modified", G_CALLBACK(onObjectsPut), this);
-        g_signal_connect(view, "objects-removed", G_CALLBACK(onObjectsRemoved), this);
-        g_signal_connect(view, "complete", G_CALLBACK(onViewComplete), this);
-        // A calendar's view hands over what it holds first.
-        e_cal_client_view_set_flags(
-            view, c.events ? E_CAL_CLIENT_VIEW_FLAGS_NOTIFY_INITIAL : E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-        GError* error = nullptr;
-        e_cal_client_view_start(view, &error);
-        if (error) {
-            logError("cannot follow a calendar's changes", error);
-            c.viewFailed = true;
-        }
-    }
-
     // Whether `key`'s events can be read without waiting: they are held, with the zones they name, or the
-    // calendar is neither opening nor handing over what it holds.
+    // calendar is neither opening nor to be read; one a fetch waited for to its limit is not waited for again
+    // until it is ready.
     bool ready(const QString& key) const
     {
-        if (const auto found = held.constFind(key); found != held.constEnd())
-            return (*found)->zonesAsked == 0;
+        if (late.contains(key))
+            return true;
+        if (const auto found = held.constFind(key); found != held.constEnd() && (*found)->ready())
+            return true;
         if (connecting.contains(key))
             return false;
         const auto found = clients.constFind(key);
-        return found == clients.constEnd() || (found->view ? !found->filling() : found->viewFailed);
+        return found == clients.constEnd() || !found->filling();
     }
 
     // Starts `fetch`, answered at once when every calendar is ready, else once they are or at its deadline.
@@ -852,6 +617,13 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             }
             if (!allReady)
                 return false;
+        } else if (now && registry) {
+            for (ESource* source : shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
+                const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+                g_object_unref(source);
+                if (!ready(key))
+                    late.insert(key);
+            }
         }
         if (fetch.deadline) {
             g_source_destroy(fetch.deadline);
@@ -872,9 +644,9 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         QList<CalendarEventItem> items;
         for (ESource* source : shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
             const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
-            const CalendarInfo info = infoOf(source, E_SOURCE_EXTENSION_CALENDAR);
+            const EdsCalendarInfo info = infoOf(source, E_SOURCE_EXTENSION_CALENDAR);
             g_object_unref(source);
-            const std::shared_ptr<HeldEvents> events = held.value(key);
+            const std::shared_ptr<EdsHeldCalendar> events = held.value(key);
             if (!events || items.size() > fetch.limits.maxOccurrencesPerFetch || quitting ||
                 g_cancellable_is_cancelled(cancellable))
                 continue;

@@ -1,0 +1,594 @@
+#include "EdsHeldCalendar.h"
+
+#include "platform/calendar/IcsCalendarLoader.h"
+#include "platform/calendar/IcsComponents.h"
+#include "platform/calendar/IcsRecurrence.h"
+#include "platform/calendar/IcsZones.h"
+#include "platform/Logging.h"
+
+#include <QTimeZone>
+
+#include <atomic>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
+#include <libecal/libecal.h>
+
+namespace {
+
+void logError(const char* what, GError* error)
+{
+    if (error && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+        qCWarning(lcPlatform) << "Calendar store:" << what << error->message;
+    g_clear_error(&error);
+}
+
+bool cancelled(const GError* error)
+{
+    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+qint64 monotonicMs()
+{
+    return g_get_monotonic_time() / 1000;
+}
+
+struct ViewHold
+{
+    std::atomic<int> ms = 0;
+    std::atomic<void (*)()> held = nullptr;
+} viewHold;
+
+} // namespace
+
+// The events as the store answered for them, by UID and RECURRENCE-ID, each kept as its text and read again when
+// it is expanded: a calendar of thousands costs a few hundred bytes a meeting. A single event's span is kept,
+// so that a read expands only those that overlap it, and the series.
+class EdsHeldCalendar::Events
+{
+public:
+    // Everything held of `uid` replaced by `components` (ICalComponent); none: the UID is gone. Whether anything
+    // changed.
+    bool replace(const QByteArray& uid, const GSList* components)
+    {
+        followMachineZone();
+        ByRid fresh;
+        for (const GSList* l = components; l; l = l->next)
+            put(fresh, static_cast<ICalComponent*>(l->data), &uid);
+        const auto old = m_byUid.find(uid.toStdString());
+        if (old == m_byUid.end()) {
+            if (fresh.empty())
+                return false;
+            m_byUid.emplace(uid.toStdString(), std::move(fresh));
+            return true;
+        }
+        const bool changed = !sameTexts(old->second, fresh);
+        if (fresh.empty())
+            m_byUid.erase(old);
+        else
+            old->second = std::move(fresh);
+        return changed;
+    }
+
+    // Everything held replaced by `components`, the calendar's whole list. Whether anything changed.
+    bool replaceAll(const GSList* components)
+    {
+        followMachineZone();
+        std::unordered_map<std::string, ByRid> fresh;
+        for (const GSList* l = components; l; l = l->next) {
+            auto* native = nativeOf(static_cast<ICalComponent*>(l->data));
+            const char* uid = native ? icalcomponent_get_uid(native) : nullptr;
+            put(fresh[uid ? uid : ""], static_cast<ICalComponent*>(l->data), nullptr);
+        }
+        std::erase_if(fresh, [](const auto& entry) { return entry.second.empty(); });
+        bool changed = fresh.size() != m_byUid.size();
+        for (auto it = fresh.begin(); !changed && it != fresh.end(); ++it) {
+            const auto old = m_byUid.find(it->first);
+            changed = old == m_byUid.end() || !sameTexts(old->second, it->second);
+        }
+        m_byUid = std::move(fresh);
+        return changed;
+    }
+
+    // Zones the events name that neither the system nor the definitions asked so far know, each handed out
+    // once to be asked of the calendar.
+    QSet<QByteArray> takeUnknownZones() { return std::exchange(m_unknownZones, {}); }
+
+    // Takes the definition of `tzid` asked of the calendar; none when it has none.
+    void defineZone(const QByteArray& tzid, ICalTimezone* zone)
+    {
+        ICalComponent* definition = zone ? i_cal_timezone_get_component(zone) : nullptr;
+        auto* native = definition ? nativeOf(definition) : nullptr;
+        if (native) {
+            icalcomponent* copy = icalcomponent_new_clone(native);
+            // Found by the TZID the events name, whatever the store filed it under.
+            if (icalproperty* name = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
+                icalproperty_set_tzid(name, tzid.constData());
+            else
+                icalcomponent_add_property(copy, icalproperty_new_tzid(tzid.constData()));
+            icalcomponent_add_component(m_zones.get(), copy);
+            ics::sanitizeZones(m_zones.get(), IcsLimits{});
+            // Times in that zone are read anew.
+            m_resolve = ics::Zones(m_zones.get());
+            m_spansZone.clear();
+        }
+        g_clear_object(&definition);
+    }
+
+    QList<CalendarEventItem> read(IcsCalendarLoader& loader, const IcsWindow& window, const EdsCalendarInfo& info,
+                                  const QString& key)
+    {
+        // Spans of all-day and floating events follow the machine's zone.
+        const QByteArray machineZone = QTimeZone::systemTimeZoneId();
+        const bool fresh = m_spansZone != machineZone;
+        m_spansZone = machineZone;
+        std::vector<ics::ComponentPtr> parsed;
+        for (auto& [uid, events] : m_byUid) {
+            for (auto& [rid, event] : events) {
+                ics::ComponentPtr component;
+                if (fresh) {
+                    component = ics::parse(event.text);
+                    if (component)
+                        spanOf(event, component.get());
+                }
+                // A single event that lies outside the period is not read.
+                const bool single = events.size() == 1 && event.single;
+                if (single && (!event.span || event.span->second < window.start || event.span->first > window.end))
+                    continue;
+                if (!component)
+                    component = ics::parse(event.text);
+                if (component)
+                    parsed.push_back(std::move(component));
+            }
+        }
+        std::vector<icalcomponent*> read;
+        read.reserve(parsed.size());
+        for (const ics::ComponentPtr& c : parsed)
+            read.push_back(c.get());
+        return loader.events(read, m_zones.get(), info.title, info.colorHex, key);
+    }
+
+private:
+    struct Event
+    {
+        QByteArray text;
+        // For a single event: when it is listed, if ever.
+        std::optional<std::pair<QDateTime, QDateTime>> span;
+        bool single = false;
+    };
+    // By RECURRENCE-ID as the store writes it (empty for the event or series itself).
+    using ByRid = std::unordered_map<std::string, Event>;
+
+    static icalcomponent* nativeOf(ICalComponent* c)
+    {
+        return static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(c)));
+    }
+
+    static bool sameTexts(const ByRid& a, const ByRid& b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (const auto& [rid, event] : a) {
+            const auto other = b.find(rid);
+            if (other == b.end() || other->second.text != event.text)
+                return false;
+        }
+        return true;
+    }
+
+    // Spans reckoned in another zone than the last read's are reckoned anew at the next.
+    void followMachineZone()
+    {
+        if (QTimeZone::systemTimeZoneId() != m_spansZone)
+            m_spansZone.clear();
+    }
+
+    // `c` into `into`, when it is an event (of `uid`, when one is named).
+    void put(ByRid& into, ICalComponent* c, const QByteArray* uid)
+    {
+        auto* native = nativeOf(c);
+        if (!native || icalcomponent_isa(native) != ICAL_VEVENT_COMPONENT)
+            return;
+        if (uid) {
+            const char* own = icalcomponent_get_uid(native);
+            if (QByteArray(own ? own : "") != *uid)
+                return;
+        }
+        gchar* rid = e_cal_util_component_get_recurid_as_string(c);
+        Event& held = into[rid ? rid : ""];
+        g_free(rid);
+        char* text = icalcomponent_as_ical_string_r(native);
+        held.text = QByteArray(text);
+        icalmemory_free_buffer(text);
+        noteZones(native);
+        spanOf(held, native);
+    }
+
+    void spanOf(Event& event, icalcomponent* c)
+    {
+        event.single = !icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) &&
+                       !icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) &&
+                       !icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+        event.span = event.single ? ics::singleEventSpan(c, m_resolve) : std::nullopt;
+    }
+
+    void noteZones(icalcomponent* c)
+    {
+        for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_EXDATE_PROPERTY,
+                                             ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY}) {
+            for (icalproperty* p : ics::properties(c, kind)) {
+                const char* tzid = ics::Zones::tzidOf(p);
+                if (!tzid || m_seenZones.contains(tzid))
+                    continue;
+                m_seenZones.insert(tzid);
+                if (!ics::systemZoneNamed(QString::fromUtf8(tzid)).isValid())
+                    m_unknownZones.insert(tzid);
+            }
+        }
+    }
+
+    std::unordered_map<std::string, ByRid> m_byUid;
+    // A calendar of the definitions asked of the store.
+    ics::ComponentPtr m_zones{icalcomponent_new(ICAL_VCALENDAR_COMPONENT)};
+    ics::Zones m_resolve{m_zones.get()};
+    // The machine's zone the spans were reckoned in; none when they are to be reckoned anew.
+    QByteArray m_spansZone = QTimeZone::systemTimeZoneId();
+    QSet<QByteArray> m_seenZones;
+    QSet<QByteArray> m_unknownZones;
+};
+
+namespace {
+
+// An answer of the store, for a calendar that may be gone by then.
+template <typename Extra = std::nullptr_t>
+struct Call
+{
+    std::weak_ptr<EdsHeldCalendar> held;
+    ECalClient* client;
+    Extra extra{};
+
+    ~Call() { g_object_unref(client); }
+};
+
+} // namespace
+
+std::shared_ptr<EdsHeldCalendar> EdsHeldCalendar::follow(ECalClient* client, Hooks hooks)
+{
+    std::shared_ptr<EdsHeldCalendar> held(new EdsHeldCalendar(client, std::move(hooks)));
+    held->makeView();
+    return held;
+}
+
+EdsHeldCalendar::EdsHeldCalendar(ECalClient* client, Hooks hooks)
+    : m_hooks(std::move(hooks)),
+      m_client(E_CAL_CLIENT(g_object_ref(client))),
+      m_cancel(g_cancellable_new()),
+      m_context(g_main_context_ref_thread_default()),
+      m_events(std::make_unique<Events>())
+{
+}
+
+EdsHeldCalendar::~EdsHeldCalendar()
+{
+    stop();
+    g_object_unref(m_cancel);
+    g_object_unref(m_client);
+    g_main_context_unref(m_context);
+}
+
+void EdsHeldCalendar::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    // Zones still asked are not waited for: their times read as floating ones.
+    m_zonesAsked = 0;
+    g_cancellable_cancel(m_cancel);
+    if (m_revisionWindow) {
+        g_source_destroy(m_revisionWindow);
+        g_clear_pointer(&m_revisionWindow, g_source_unref);
+    }
+    g_signal_handlers_disconnect_matched(m_client, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+    if (m_view) {
+        g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        g_clear_object(&m_view);
+    }
+}
+
+bool EdsHeldCalendar::ready() const
+{
+    return m_filled && m_zonesAsked == 0;
+}
+
+QList<CalendarEventItem> EdsHeldCalendar::read(IcsCalendarLoader& loader, const IcsWindow& window,
+                                               const EdsCalendarInfo& info, const QString& key)
+{
+    return m_events->read(loader, window, info, key);
+}
+
+void EdsHeldCalendar::holdNextView(int ms, void (*before)())
+{
+    viewHold.held = before;
+    viewHold.ms = ms;
+}
+
+void EdsHeldCalendar::makeView()
+{
+    // Each write moves the store's revision, also one it does not announce.
+    g_signal_connect(m_client, "backend-property-changed", G_CALLBACK(onProperty), this);
+    if (viewHold.ms > 0) {
+        if (const auto held = viewHold.held.exchange(nullptr))
+            held();
+    }
+    e_cal_client_get_view(
+        m_client, "#t", m_cancel,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Call<>> call(static_cast<Call<>*>(data));
+            ECalClientView* view = nullptr;
+            GError* error = nullptr;
+            const bool made = e_cal_client_get_view_finish(call->client, result, &view, &error) && view;
+            const auto self = call->held.lock();
+            if (!self || self->m_stopped) {
+                g_clear_error(&error);
+                g_clear_object(&view);
+                return;
+            }
+            if (!made) {
+                logError("cannot follow a calendar's changes", error);
+                self->m_failed = true;
+                self->m_hooks.ready();
+                return;
+            }
+            // Tests: the thread held between the view's making and its start, as a starved machine holds it.
+            if (const int hold = viewHold.ms.exchange(0); hold > 0)
+                g_usleep(gulong(hold) * 1000);
+            self->startView(view);
+        },
+        new Call<>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client))});
+}
+
+void EdsHeldCalendar::startView(ECalClientView* view)
+{
+    m_view = view;
+    g_signal_connect(view, "objects-added", G_CALLBACK(onObjectsPut), this);
+    g_signal_connect(view, "objects-modified", G_CALLBACK(onObjectsPut), this);
+    g_signal_connect(view, "objects-removed", G_CALLBACK(onObjectsRemoved), this);
+    // Changes only: what the calendar holds is asked once the view runs, so that nothing written in between is
+    // missed.
+    e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
+    GError* error = nullptr;
+    e_cal_client_view_start(view, &error);
+    if (error) {
+        logError("cannot follow a calendar's changes", error);
+        m_failed = true;
+        m_hooks.ready();
+        return;
+    }
+    list();
+}
+
+void EdsHeldCalendar::list()
+{
+    if (m_listing) {
+        m_listAgain = true;
+        return;
+    }
+    m_listing = true;
+    e_cal_client_get_object_list(
+        m_client, "#t", m_cancel,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Call<>> call(static_cast<Call<>*>(data));
+            GSList* components = nullptr;
+            GError* error = nullptr;
+            const bool read = e_cal_client_get_object_list_finish(call->client, result, &components, &error);
+            const auto self = call->held.lock();
+            bool changed = false;
+            if (self && !self->m_stopped) {
+                if (read)
+                    changed = self->m_events->replaceAll(components);
+                else if (!cancelled(error))
+                    logError("cannot read a calendar", std::exchange(error, nullptr));
+            }
+            g_clear_error(&error);
+            g_slist_free_full(components, g_object_unref);
+            if (self && !self->m_stopped)
+                self->listed(read, changed);
+        },
+        new Call<>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client))});
+}
+
+void EdsHeldCalendar::listed(bool read, bool changed)
+{
+    m_listing = false;
+    if (!read && !m_filled) {
+        // What it last gave stands; a later move of the store asks again.
+        m_failed = true;
+        m_hooks.ready();
+        return;
+    }
+    const bool first = !m_filled;
+    m_filled = m_filled || read;
+    m_failed = false;
+    m_changedSinceTold = m_changedSinceTold || changed || first;
+    askZones();
+    if (std::exchange(m_listAgain, false)) {
+        list();
+        return;
+    }
+    // What was noticed meanwhile may have been written after the list was made.
+    for (const QByteArray& uid : std::exchange(m_afterList, {}))
+        ask(uid);
+    if (first)
+        m_hooks.ready();
+    settle();
+}
+
+void EdsHeldCalendar::noticed(const QSet<QByteArray>& uids)
+{
+    ++m_notices;
+    m_lastNoticeMs = monotonicMs();
+    for (const QByteArray& uid : uids) {
+        if (m_listing || !m_filled)
+            m_afterList.insert(uid);
+        else
+            ask(uid);
+    }
+}
+
+void EdsHeldCalendar::ask(const QByteArray& uid)
+{
+    if (m_asking.contains(uid)) {
+        m_askAgain.insert(uid);
+        return;
+    }
+    m_asking.insert(uid);
+    e_cal_client_get_objects_for_uid(
+        m_client, uid.constData(), m_cancel,
+        [](GObject*, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<Call<QByteArray>> call(static_cast<Call<QByteArray>*>(data));
+            GSList* components = nullptr;
+            GError* error = nullptr;
+            const bool read = e_cal_client_get_objects_for_uid_finish(call->client, result, &components, &error);
+            const auto self = call->held.lock();
+            if (!self || self->m_stopped) {
+                g_clear_error(&error);
+                g_slist_free_full(components, g_object_unref);
+                return;
+            }
+            bool changed = false;
+            if (read || g_error_matches(error, E_CAL_CLIENT_ERROR, E_CAL_CLIENT_ERROR_OBJECT_NOT_FOUND)) {
+                GSList* icals = nullptr;
+                for (GSList* l = components; l; l = l->next)
+                    icals = g_slist_prepend(icals, e_cal_component_get_icalcomponent(E_CAL_COMPONENT(l->data)));
+                changed = self->m_events->replace(call->extra, icals);
+                g_slist_free(icals);
+            } else {
+                // Not answered: the whole calendar is read again.
+                logError("cannot read a calendar's event", std::exchange(error, nullptr));
+                self->list();
+            }
+            g_clear_error(&error);
+            g_slist_free_full(components, g_object_unref);
+            self->answered(call->extra, changed);
+        },
+        new Call<QByteArray>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client)), uid});
+}
+
+void EdsHeldCalendar::answered(const QByteArray& uid, bool changed)
+{
+    m_asking.remove(uid);
+    m_changedSinceTold = m_changedSinceTold || changed;
+    askZones();
+    if (m_askAgain.remove(uid))
+        ask(uid);
+    settle();
+}
+
+// Told once nothing asked is still out.
+void EdsHeldCalendar::settle()
+{
+    if (!m_filled || m_listing || !m_asking.isEmpty() || m_zonesAsked > 0 || !m_changedSinceTold)
+        return;
+    m_changedSinceTold = false;
+    m_hooks.changed();
+}
+
+void EdsHeldCalendar::revisionMoved(const QByteArray& revision)
+{
+    if (revision == m_revision)
+        return;
+    m_revision = revision;
+    if (!m_filled) {
+        // A list that could not be read is asked again.
+        if (m_failed && !m_listing)
+            list();
+        return;
+    }
+    ++m_revisionSteps;
+    if (m_revisionWindow)
+        return;
+    m_noticesAtWindow = m_notices;
+    m_windowOpenedMs = monotonicMs();
+    m_revisionWindow = g_timeout_source_new(guint(kUnexplainedRevisionMs));
+    g_source_set_callback(
+        m_revisionWindow,
+        [](gpointer data) -> gboolean {
+            if (const auto self = static_cast<std::weak_ptr<EdsHeldCalendar>*>(data)->lock())
+                self->revisionWindowEnded();
+            return G_SOURCE_REMOVE;
+        },
+        new std::weak_ptr<EdsHeldCalendar>(weak_from_this()),
+        [](gpointer data) { delete static_cast<std::weak_ptr<EdsHeldCalendar>*>(data); });
+    g_source_attach(m_revisionWindow, m_context);
+}
+
+// One write, with a notice within the window or just before it, is explained; anything else is read whole.
+void EdsHeldCalendar::revisionWindowEnded()
+{
+    g_clear_pointer(&m_revisionWindow, g_source_unref);
+    const bool noticed = m_notices > m_noticesAtWindow ||
+                         (m_lastNoticeMs >= 0 && m_lastNoticeMs >= m_windowOpenedMs - kUnexplainedRevisionMs);
+    const bool explained = noticed && m_revisionSteps == 1;
+    m_revisionSteps = 0;
+    if (!explained && !m_stopped)
+        list();
+}
+
+void EdsHeldCalendar::askZones()
+{
+    for (const QByteArray& tzid : m_events->takeUnknownZones()) {
+        ++m_zonesAsked;
+        e_cal_client_get_timezone(
+            m_client, tzid.constData(), m_cancel,
+            [](GObject*, GAsyncResult* result, gpointer data) {
+                std::unique_ptr<Call<QByteArray>> call(static_cast<Call<QByteArray>*>(data));
+                ICalTimezone* zone = nullptr;
+                GError* error = nullptr;
+                // None found: its times are read as floating ones, as a file's are.
+                if (!e_cal_client_get_timezone_finish(call->client, result, &zone, &error))
+                    logError("cannot read a time zone", std::exchange(error, nullptr));
+                g_clear_error(&error);
+                const auto self = call->held.lock();
+                if (!self || self->m_stopped)
+                    return;
+                self->m_events->defineZone(call->extra, zone);
+                --self->m_zonesAsked;
+                if (self->m_zonesAsked == 0) {
+                    self->m_changedSinceTold = true;
+                    self->m_hooks.ready();
+                    self->settle();
+                }
+            },
+            new Call<QByteArray>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client)), tzid});
+    }
+}
+
+void EdsHeldCalendar::onObjectsPut(ECalClientView*, const void* objects, void* self)
+{
+    QSet<QByteArray> uids;
+    for (auto* l = static_cast<const GSList*>(objects); l; l = l->next) {
+        if (const char* uid = i_cal_component_get_uid(static_cast<ICalComponent*>(l->data)))
+            uids.insert(QByteArray(uid));
+    }
+    static_cast<EdsHeldCalendar*>(self)->noticed(uids);
+}
+
+void EdsHeldCalendar::onObjectsRemoved(ECalClientView*, const void* ids, void* self)
+{
+    QSet<QByteArray> uids;
+    for (auto* l = static_cast<const GSList*>(ids); l; l = l->next) {
+        if (const char* uid = e_cal_component_id_get_uid(static_cast<const ECalComponentId*>(l->data)))
+            uids.insert(QByteArray(uid));
+    }
+    static_cast<EdsHeldCalendar*>(self)->noticed(uids);
+}
+
+void EdsHeldCalendar::onProperty(void*, const char* name, const char* value, void* self)
+{
+    if (name && g_strcmp0(name, CLIENT_BACKEND_PROPERTY_REVISION) == 0)
+        static_cast<EdsHeldCalendar*>(self)->revisionMoved(QByteArray(value ? value : ""));
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/models/CalendarEventItem.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IcsCalendarLoader;
+struct IcsWindow;
+typedef struct _ECalClient ECalClient;
+typedef struct _ECalClientView ECalClientView;
+typedef struct _GCancellable GCancellable;
+typedef struct _GSource GSource;
+typedef struct _GMainContext GMainContext;
+
+// A calendar's name and colour as the store gives them.
+struct EdsCalendarInfo
+{
+    QString title;
+    QString colorHex;
+};
+
+// The events of one calendar of the store, held as the store answers for them and expanded here as the file
+// reader expands a file's. Its view's notices only say what to ask again: the calendar's list is asked once
+// its view runs, every notice asks for its UID's events and replaces what is held of it, and a write the
+// store does not announce (its revision moved, and no notice came) has the whole calendar read again. What
+// was last held stands while the store cannot be read. Store thread only; made and let go there.
+class EdsHeldCalendar : public std::enable_shared_from_this<EdsHeldCalendar>
+{
+public:
+    struct Hooks
+    {
+        // The calendar became ready to read, or will not be (its list could not be read).
+        std::function<void()> ready;
+        // What it holds changed: once the answers to a burst of notices are in.
+        std::function<void()> changed;
+    };
+
+    // Follows `client`'s calendar: a view is made and started, then the calendar's list asked.
+    static std::shared_ptr<EdsHeldCalendar> follow(ECalClient* client, Hooks hooks);
+    ~EdsHeldCalendar();
+    EdsHeldCalendar(const EdsHeldCalendar&) = delete;
+    EdsHeldCalendar& operator=(const EdsHeldCalendar&) = delete;
+
+    // Stops following the calendar, asking the store for nothing more and waiting on it for nothing; what is
+    // held stays readable.
+    void stop();
+
+    // Whether the calendar's list is in, with the zones its events name.
+    bool ready() const;
+    // Whether it will not be: its view or its list could not be had.
+    bool failed() const { return m_failed; }
+
+    QList<CalendarEventItem> read(IcsCalendarLoader& loader, const IcsWindow& window, const EdsCalendarInfo& info,
+                                  const QString& key);
+
+    // Tests: `before` runs on the store's thread as the next view is about to be asked for, and the thread is
+    // held `ms` between that view's making and its start.
+    static void holdNextView(int ms, void (*before)());
+
+    // How long a move of the store's revision waits for a notice that explains it before the calendar is read
+    // whole again.
+    static constexpr int kUnexplainedRevisionMs = 1500;
+
+    class Events;
+
+private:
+    EdsHeldCalendar(ECalClient* client, Hooks hooks);
+
+    void makeView();
+    void startView(ECalClientView* view);
+    void list();
+    void listed(bool read, bool changed);
+    void noticed(const QSet<QByteArray>& uids);
+    void ask(const QByteArray& uid);
+    void answered(const QByteArray& uid, bool changed);
+    void revisionMoved(const QByteArray& revision);
+    void revisionWindowEnded();
+    void askZones();
+    void settle();
+
+    static void onObjectsPut(ECalClientView* view, const void* objects, void* self);
+    static void onObjectsRemoved(ECalClientView* view, const void* ids, void* self);
+    static void onProperty(void* client, const char* name, const char* value, void* self);
+
+    Hooks m_hooks;
+    ECalClient* m_client;
+    ECalClientView* m_view = nullptr;
+    GCancellable* m_cancel;
+    GMainContext* m_context;
+    std::unique_ptr<Events> m_events;
+    bool m_stopped = false;
+    bool m_failed = false;
+    bool m_filled = false;
+    // The calendar's list is being read; read again after it when `m_listAgain`.
+    bool m_listing = false;
+    bool m_listAgain = false;
+    bool m_changedSinceTold = false;
+    // UIDs noticed while the list was out, asked after it; UIDs asked, and those noticed again meanwhile.
+    QSet<QByteArray> m_afterList;
+    QSet<QByteArray> m_asking;
+    QSet<QByteArray> m_askAgain;
+    int m_zonesAsked = 0;
+    // The store's revision as last reported, and the window in which its moves wait for a notice.
+    QByteArray m_revision;
+    GSource* m_revisionWindow = nullptr;
+    int m_revisionSteps = 0;
+    qint64 m_notices = 0;
+    qint64 m_noticesAtWindow = 0;
+    qint64 m_lastNoticeMs = -1;
+    qint64 m_windowOpenedMs = 0;
+};

@@ -1,0 +1,373 @@
+// The store read while a calendar app edits a calendar through libecal: after each edit the reader lists what the
+// store itself answers at that moment (its whole list, read by the calendar files' reader), in machine zones east
+// and west of UTC, and still does once the store has long been quiet.
+#include "EdsStoreFixture.h"
+
+#include "platform/calendar/IcsCalendarLoader.h"
+#include "support/FakeClock.h"
+#include "support/NamedCases.h"
+#include "support/ScopedTimeZone.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <libecal/libecal.h>
+
+namespace {
+
+// One edit, as a calendar app makes it.
+struct Edit
+{
+    enum class Kind
+    {
+        // `text`: one event (create), or a calendar object of events (receive, as an invitation brings them).
+        create,
+        receive,
+        // The occurrence `rid` (as the store's own expansion names it): moved by `minutes` and retitled, for
+        // `mod`'s range.
+        move,
+        // The occurrence `rid` removed, for `mod`'s range.
+        remove,
+        // The series itself, with MOD_ALL: retitled, moved by `minutes`, its rule replaced by `text`.
+        editSeries,
+        // The occurrence `rid` retitled and written with MOD_ALL, as apps do from an occurrence.
+        editAllFromOccurrence,
+        // The UID as the store holds it, its series only, retitled, imported again as an update.
+        reimport,
+    };
+    Kind kind;
+    const char* uid = nullptr;
+    const char* rid = nullptr;
+    const char* text = nullptr;
+    int minutes = 0;
+    const char* title = nullptr;
+    ECalObjModType mod = E_CAL_OBJ_MOD_THIS;
+};
+
+struct Plan
+{
+    const char* name;
+    std::vector<std::vector<Edit>> steps;
+};
+
+using K = Edit::Kind;
+
+constexpr const char* kDailyBerlin = "BEGIN:VEVENT\r\nUID:standup\r\nSUMMARY:standup\r\nDTSTAMP:20261215T000000Z\r\n"
+                                     "DTSTART;TZID=Europe/Berlin:20270111T100000\r\n"
+                                     "DTEND;TZID=Europe/Berlin:20270111T110000\r\nRRULE:FREQ=DAILY;COUNT=%1\r\n"
+                                     "END:VEVENT\r\n";
+
+QByteArray dailyBerlin(int count)
+{
+    return QString::fromLatin1(kDailyBerlin).arg(count).toLatin1();
+}
+
+// A floating weekly series with two moved occurrences, as an invitation brings it.
+constexpr const char* kFloatingInvitation =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\nMETHOD:REQUEST\r\n"
+    "BEGIN:VEVENT\r\nUID:u0-float\r\nSUMMARY:u0-float\r\nDTSTAMP:20261215T000000Z\r\nDTSTART:20270115T140000\r\n"
+    "DTEND:20270115T143000\r\nRRULE:FREQ=WEEKLY;UNTIL=20270118T235959\r\nEND:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:u0-float\r\nSUMMARY:u0-float moved\r\nDTSTAMP:20261215T000000Z\r\n"
+    "DTSTART:20270122T170000\r\nDTEND:20270122T173000\r\nRECURRENCE-ID:20270122T140000\r\nSEQUENCE:1\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:u0-float\r\nSUMMARY:u0-float moved\r\nDTSTAMP:20261215T000000Z\r\n"
+    "DTSTART:20270129T170000\r\nDTEND:20270129T173000\r\nRECURRENCE-ID:20270129T140000\r\nSEQUENCE:1\r\n"
+    "END:VEVENT\r\nEND:VCALENDAR\r\n";
+
+const std::vector<Plan>& plans()
+{
+    static const QByteArray five = dailyBerlin(5);
+    static const QByteArray seven = dailyBerlin(7);
+    static const std::vector<Plan> all = {
+        // The store announces the removal by the UID alone, then the series.
+        {"DeletingOneMovedOccurrenceKeepsTheOther",
+         {{{K::create, nullptr, nullptr, five.constData()}},
+          {{K::move, "standup", "20270112T100000", nullptr, 120, "standup moved12"}},
+          {{K::move, "standup", "20270114T100000", nullptr, 120, "standup moved14"}},
+          {{K::remove, "standup", "20270114T100000"}}}},
+        // The update drops the moved occurrence and announces only the series.
+        {"AnUpdateWithTheSeriesOnlyDropsTheMovedOccurrence",
+         {{{K::create, nullptr, nullptr, five.constData()}},
+          {{K::move, "standup", "20270113T100000", nullptr, 120, "standup moved"}},
+          {{K::reimport, "standup", nullptr, nullptr, 0, "standup v2"}}}},
+        // Then moving that occurrence again is not announced at all.
+        {"AMoveAfterAnUpdateThatIsNotAnnounced",
+         {{{K::create, nullptr, nullptr, five.constData()}},
+          {{K::move, "standup", "20270113T100000", nullptr, 120, "standup moved"}},
+          {{K::reimport, "standup", nullptr, nullptr, 0, "standup v2"}},
+          {{K::move, "standup", "20270113T100000", nullptr, 60, "standup moved again"}}}},
+        {"RemovingThisAndFutureOrPriorDropsMovedOccurrences",
+         {{{K::create, nullptr, nullptr, seven.constData()}},
+          {{K::move, "standup", "20270112T100000", nullptr, 120, "standup moved12"}},
+          {{K::move, "standup", "20270116T100000", nullptr, 120, "standup moved16"}},
+          {{K::remove, "standup", "20270115T100000", nullptr, 0, nullptr, E_CAL_OBJ_MOD_THIS_AND_FUTURE}},
+          {{K::remove, "standup", "20270113T100000", nullptr, 0, nullptr, E_CAL_OBJ_MOD_THIS_AND_PRIOR}}}},
+        {"APriorRemovalAfterTheSeriesChanged",
+         {{{K::receive, nullptr, nullptr, kFloatingInvitation}},
+          {{K::editSeries, "u0-float", nullptr, "FREQ=DAILY;COUNT=3", -60}},
+          {{K::move, "u0-float", "20270116T130000Z", nullptr, -120}},
+          {{K::remove, "u0-float", "20270129T140000", nullptr, 0, nullptr, E_CAL_OBJ_MOD_THIS_AND_PRIOR}}}},
+        // Announced under the occurrence's RECURRENCE-ID; the store then holds one component.
+        {"AllOccurrencesEditedFromAnOccurrence",
+         {{{K::create, nullptr, nullptr,
+            "BEGIN:VEVENT\r\nUID:standup\r\nSUMMARY:standup\r\nDTSTAMP:20261215T000000Z\r\n"
+            "DTSTART:20270112T190000Z\r\nDTEND:20270112T200000Z\r\nRRULE:FREQ=DAILY;COUNT=5\r\nEND:VEVENT\r\n"}},
+          {{K::editAllFromOccurrence, "standup", "20270114T190000Z", nullptr, 0, "standup renamed"}}}},
+        {"ASeriesEditedAgainAndAgain",
+         {{{K::receive, nullptr, nullptr, kFloatingInvitation}},
+          {{K::move, "u0-float", "20270129T140000", nullptr, -1440}},
+          {{K::move, "u0-float", "20270122T140000", nullptr, 30, "u0-float range2", E_CAL_OBJ_MOD_THIS_AND_FUTURE}},
+          {{K::editSeries, "u0-float", nullptr, "FREQ=DAILY;COUNT=3", -60}},
+          {{K::editSeries, "u0-float", nullptr, "FREQ=DAILY;COUNT=3", 0, "u0-float all4"}},
+          {{K::move, "u0-float", "20270116T130000Z", nullptr, -1440, "u0-float moved5"}},
+          {{K::remove, "u0-float", "20270117T130000Z"}},
+          {{K::move, "u0-float", "20270116T130000Z", nullptr, -120}},
+          {{K::remove, "u0-float", "20270129T140000", nullptr, 0, nullptr, E_CAL_OBJ_MOD_THIS_AND_PRIOR}},
+          {{K::move, "u0-float", "20270122T140000", nullptr, -1440, "u0-float range10",
+            E_CAL_OBJ_MOD_THIS_AND_PRIOR}}}},
+        // Several edits in a row, one read after the last.
+        {"ABurstOfEdits",
+         {{{K::create, nullptr, nullptr, five.constData()},
+           {K::move, "standup", "20270112T100000", nullptr, 120, "standup moved12"},
+           {K::reimport, "standup", nullptr, nullptr, 0, "standup v2"},
+           {K::move, "standup", "20270113T100000", nullptr, 60, "standup moved13"}},
+          {{K::remove, "standup", "20270114T100000"}, {K::move, "standup", "20270115T100000", nullptr, -30}}}},
+    };
+    return all;
+}
+
+// The occurrence `rid` of `uid`, as the store's own expansion hands it over.
+ECalComponent* occurrence(ECalClient* client, const char* uid, const char* rid)
+{
+    struct Found
+    {
+        const char* uid;
+        const char* rid;
+        ECalComponent* match = nullptr;
+    } found{uid, rid};
+    const time_t from = QDateTime(QDate(2027, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+    e_cal_client_generate_instances_sync(
+        client, from, from + 31 * 86400, nullptr,
+        [](ICalComponent* comp, ICalTime* start, ICalTime*, gpointer data, GCancellable*, GError**) -> gboolean {
+            auto* f = static_cast<Found*>(data);
+            if (g_strcmp0(i_cal_component_get_uid(comp), f->uid) != 0)
+                return TRUE;
+            ECalComponent* ec = e_cal_component_new_from_icalcomponent(i_cal_component_clone(comp));
+            if (!e_cal_component_get_recurid(ec)) {
+                ICalTimezone* zone = i_cal_time_get_timezone(start);
+                const char* tzid = zone && !i_cal_time_is_utc(start) ? i_cal_timezone_get_tzid(zone) : nullptr;
+                ECalComponentRange* range = e_cal_component_range_new_take(
+                    E_CAL_COMPONENT_RANGE_SINGLE,
+                    e_cal_component_datetime_new(start, tzid));
+                e_cal_component_set_recurid(ec, range);
+                e_cal_component_range_free(range);
+            }
+            gchar* id = e_cal_component_get_recurid_as_string(ec);
+            const bool match = g_strcmp0(id, f->rid) == 0;
+            g_free(id);
+            if (match && !f->match)
+                f->match = ec;
+            else
+                g_object_unref(ec);
+            return TRUE;
+        },
+        &found);
+    return found.match;
+}
+
+ECalComponentDateTime* shifted(ECalComponentDateTime* value, int minutes)
+{
+    if (!value)
+        return nullptr;
+    ICalTime* t = i_cal_time_clone(e_cal_component_datetime_get_value(value));
+    if (i_cal_time_is_date(t))
+        i_cal_time_adjust(t, minutes / 1440, 0, 0, 0);
+    else
+        i_cal_time_adjust(t, 0, 0, minutes, 0);
+    ECalComponentDateTime* out = e_cal_component_datetime_new_take(t, g_strdup(e_cal_component_datetime_get_tzid(value)));
+    e_cal_component_datetime_free(value);
+    return out;
+}
+
+void retitle(ECalComponent* ec, const char* title)
+{
+    if (!title)
+        return;
+    ECalComponentText* text = e_cal_component_text_new(title, nullptr);
+    e_cal_component_set_summary(ec, text);
+    e_cal_component_text_free(text);
+}
+
+void move(ECalComponent* ec, int minutes)
+{
+    ECalComponentDateTime* start = shifted(e_cal_component_get_dtstart(ec), minutes);
+    ECalComponentDateTime* end = shifted(e_cal_component_get_dtend(ec), minutes);
+    e_cal_component_set_dtstart(ec, start);
+    e_cal_component_set_dtend(ec, end);
+    e_cal_component_datetime_free(start);
+    e_cal_component_datetime_free(end);
+}
+
+// Where an edit fails, the store refused it: the plan's reads go on, as a calendar app's user would.
+void expectDone(const char* what, GError* error)
+{
+    EXPECT_EQ(error, nullptr) << what << ": " << (error ? error->message : "");
+    g_clear_error(&error);
+}
+
+void apply(ECalClient* client, const Edit& edit)
+{
+    GError* error = nullptr;
+    switch (edit.kind) {
+    case K::create: {
+        ICalComponent* c = i_cal_component_new_from_string(edit.text);
+        e_cal_client_create_object_sync(client, c, E_CAL_OPERATION_FLAG_NONE, nullptr, nullptr, &error);
+        g_object_unref(c);
+        return expectDone("create", error);
+    }
+    case K::receive: {
+        ICalComponent* c = i_cal_component_new_from_string(edit.text);
+        e_cal_client_receive_objects_sync(client, c, E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+        g_object_unref(c);
+        return expectDone("receive", error);
+    }
+    case K::move:
+    case K::editAllFromOccurrence: {
+        ECalComponent* ec = occurrence(client, edit.uid, edit.rid);
+        ASSERT_NE(ec, nullptr) << "no occurrence " << edit.uid << " " << edit.rid;
+        if (edit.kind == K::move)
+            move(ec, edit.minutes);
+        retitle(ec, edit.title);
+        e_cal_component_commit_sequence(ec);
+        e_cal_client_modify_object_sync(client, e_cal_component_get_icalcomponent(ec),
+                                        edit.kind == K::move ? edit.mod : E_CAL_OBJ_MOD_ALL,
+                                        E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+        g_object_unref(ec);
+        return expectDone("modify", error);
+    }
+    case K::remove:
+        e_cal_client_remove_object_sync(client, edit.uid, edit.rid, edit.mod, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                        &error);
+        return expectDone("remove", error);
+    case K::editSeries: {
+        ICalComponent* master = nullptr;
+        e_cal_client_get_object_sync(client, edit.uid, nullptr, &master, nullptr, &error);
+        ASSERT_NE(master, nullptr) << (error ? error->message : "");
+        ECalComponent* ec = e_cal_component_new_from_icalcomponent(master);
+        retitle(ec, edit.title);
+        if (edit.minutes)
+            move(ec, edit.minutes);
+        ICalComponent* ic = e_cal_component_get_icalcomponent(ec);
+        if (edit.text) {
+            if (ICalProperty* rule = i_cal_component_get_first_property(ic, I_CAL_RRULE_PROPERTY)) {
+                i_cal_component_remove_property(ic, rule);
+                g_object_unref(rule);
+            }
+            i_cal_component_take_property(ic, i_cal_property_new_from_string(
+                                                  (QByteArray("RRULE:") + edit.text).constData()));
+        }
+        e_cal_component_commit_sequence(ec);
+        e_cal_client_modify_object_sync(client, ic, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+        g_object_unref(ec);
+        return expectDone("modify all", error);
+    }
+    case K::reimport: {
+        GSList* held = nullptr;
+        e_cal_client_get_objects_for_uid_sync(client, edit.uid, &held, nullptr, &error);
+        QByteArray bodies;
+        for (GSList* l = held; l; l = l->next) {
+            auto* ec = E_CAL_COMPONENT(l->data);
+            if (e_cal_component_is_instance(ec))
+                continue;
+            retitle(ec, edit.title);
+            e_cal_component_commit_sequence(ec);
+            gchar* text = e_cal_component_get_as_string(ec);
+            bodies += text;
+            g_free(text);
+        }
+        g_slist_free_full(held, g_object_unref);
+        const QByteArray object = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\nMETHOD:REQUEST\r\n" +
+                                  bodies + "END:VCALENDAR\r\n";
+        ICalComponent* c = i_cal_component_new_from_string(object.constData());
+        e_cal_client_receive_objects_sync(client, c, E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+        g_object_unref(c);
+        return expectDone("re-import", error);
+    }
+    }
+}
+
+// What the store answers right now, as the calendar files' reader lists it for the period.
+QList<CalendarEventItem> storesAnswer(ECalClient* client, const QDateTime& now, int hours)
+{
+    GSList* components = nullptr;
+    GError* error = nullptr;
+    e_cal_client_get_object_list_sync(client, "#t", &components, nullptr, &error);
+    expectDone("list", error);
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\n";
+    for (GSList* l = components; l; l = l->next) {
+        gchar* one = i_cal_component_as_ical_string(static_cast<ICalComponent*>(l->data));
+        text += one;
+        g_free(one);
+    }
+    g_slist_free_full(components, g_object_unref);
+    IcsCalendarLoader loader(IcsWindow{now.addSecs(-1800), now.addSecs(qint64(hours) * 3600)});
+    return loader.events(text + "END:VCALENDAR\r\n", QStringLiteral("truth.ics"));
+}
+
+// Title, start and end of each occurrence, sorted, one a line.
+std::string listed(const QList<CalendarEventItem>& events)
+{
+    QStringList out;
+    for (const CalendarEventItem& e : events)
+        out.append(e.title + u' ' + e.startDate.toUTC().toString(Qt::ISODate) + u' ' +
+                   e.endDate.toUTC().toString(Qt::ISODate) + (e.isAllDay ? " all-day" : ""));
+    out.sort();
+    return out.join(u'\n').toStdString();
+}
+
+class EdsStoreEditsTest : public EdsStoreTest, public ::testing::WithParamInterface<Plan>
+{
+};
+
+} // namespace
+
+TEST_P(EdsStoreEditsTest, TheReaderListsWhatTheStoreAnswers)
+{
+    startStore();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    FakeClock clock;
+    clock.set(QDateTime(QDate(2027, 1, 11), QTime(0, 0), Qt::UTC));
+    const int hours = 200;
+    EdsCalendarProvider store(clock, timers, settings, options());
+    store.start();
+
+    // Equal within a bounded while of each edit, in each machine zone; `when` says which read.
+    const auto expectEqual = [&](const std::string& when) {
+        for (const char* machineZone : {"Europe/Berlin", "America/New_York"}) {
+            const ScopedTimeZone inZone(machineZone);
+            std::string truth;
+            std::string read;
+            waitUntil(
+                [&] {
+                    truth = listed(storesAnswer(work.client(), clock.now(), hours));
+                    read = listed(events(store, hours));
+                    return read == truth;
+                },
+                20000);
+            EXPECT_EQ(read, truth) << when << ", in " << machineZone;
+        }
+    };
+    int step = 0;
+    for (const std::vector<Edit>& edits : GetParam().steps) {
+        ++step;
+        for (const Edit& edit : edits)
+            apply(work.client(), edit);
+        expectEqual("after step " + std::to_string(step));
+    }
+    // Well past the while a write waits for the notice that explains it.
+    waitUntil([] { return false; }, 4000);
+    expectEqual("once the store is quiet");
+}
+
+INSTANTIATE_TEST_SUITE_P(Plans, EdsStoreEditsTest, ::testing::ValuesIn(plans()), caseName);
