@@ -724,8 +724,8 @@ TEST_F(EdsStoreTest, TheFirstReadAfterConnectingListsEveryCalendar)
 }
 
 // A calendar that cannot be read in time (the store's factory stalled as it opens) empties no other: the read
-// answers at its wait's limit with what the others hold, and a meeting ten minutes ahead in one of them is
-// alerted for. Once the store answers, the late calendar is listed too.
+// answers at its wait's limit with what the others hold, later reads at once, and a meeting ten minutes ahead in
+// one of them is alerted for. Once the store answers, the late calendar is listed too.
 TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
 {
     startStore();
@@ -733,7 +733,7 @@ TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
     calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", now.addSecs(9 * 60 + 30), 30));
     settings.setValue(IcsCalendarProvider::consentKey(), true);
     EdsCalendarProvider::Options o = options();
-    o.limits.maxWaitMs = 1000;
+    o.limits.maxWaitMs = 3000;
     EdsCalendarProvider provider(Clock::system(), timers, settings, o);
     provider.start();
     ASSERT_TRUE(waitUntil([&] { return find(events(provider), "Design sync"); }, 20000));
@@ -752,6 +752,14 @@ TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
     const QString slowUid = QString::fromUtf8(e_source_get_uid(slow));
     g_object_unref(slow);
     ASSERT_TRUE(waitUntil([&] { return *reported > reportedBefore; }, 10000)) << "the app did not see the calendar";
+    // Waited for once, to the limit; not again while it cannot be read: the next read answers with the others.
+    QElapsedTimer read;
+    read.start();
+    EXPECT_TRUE(find(events(provider), "Design sync"));
+    EXPECT_GE(read.elapsed(), o.limits.maxWaitMs);
+    read.restart();
+    EXPECT_TRUE(find(events(provider), "Design sync"));
+    EXPECT_LT(read.elapsed(), o.limits.maxWaitMs) << "the calendar that cannot be read was waited for again";
 
     CalendarManager manager(provider, Clock::system(), timers, settings);
     RecordingCalendarAlerts alerts;

@@ -8,7 +8,7 @@
 #include "support/NamedCases.h"
 #include "support/ScopedTimeZone.h"
 
-#include <algorithm>
+#include <ostream>
 #include <vector>
 
 #include <libecal/libecal.h>
@@ -49,6 +49,11 @@ struct Plan
     const char* name;
     std::vector<std::vector<Edit>> steps;
 };
+
+void PrintTo(const Plan& plan, std::ostream* os)
+{
+    *os << plan.name;
+}
 
 using K = Edit::Kind;
 
