@@ -8,9 +8,11 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,10 +29,6 @@ void logError(const char* what, GError* error)
     g_clear_error(&error);
 }
 
-bool cancelled(const GError* error)
-{
-    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-}
 
 qint64 monotonicMs()
 {
@@ -57,8 +55,12 @@ public:
     {
         followMachineZone();
         ByRid fresh;
-        for (const GSList* l = components; l; l = l->next)
-            put(fresh, static_cast<ICalComponent*>(l->data), &uid);
+        for (const GSList* l = components; l; l = l->next) {
+            auto* native = nativeOf(static_cast<ICalComponent*>(l->data));
+            const char* own = native ? icalcomponent_get_uid(native) : nullptr;
+            if (native && icalcomponent_isa(native) == ICAL_VEVENT_COMPONENT && QByteArray(own ? own : "") == uid)
+                keep(fresh, digest(native, {}, m_resolve));
+        }
         const auto old = m_byUid.find(uid.toStdString());
         if (old == m_byUid.end()) {
             if (fresh.empty())
@@ -74,16 +76,42 @@ public:
         return changed;
     }
 
-    // Everything held replaced by `components`, the calendar's whole list. Whether anything changed.
-    bool replaceAll(const GSList* components)
+    // Everything held replaced by `texts`, the calendar's whole list as the store wrote it. Whether anything
+    // changed.
+    bool replaceAll(const std::vector<QByteArray>& texts)
     {
         followMachineZone();
+        // Parsing is most of the work: a long list is parsed on a few threads, each with zones of its own.
+        const std::size_t workers =
+            texts.size() < kTextsPerWorker ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+        std::vector<std::vector<Digest>> parts(workers);
+        std::vector<ics::ComponentPtr> ownZones;
+        for (std::size_t part = 0; part < workers; ++part)
+            ownZones.emplace_back(icalcomponent_new_clone(m_zones.get()));
+        const auto work = [&](std::size_t part) {
+            ics::Zones zones(ownZones[part].get());
+            for (std::size_t i = part; i < texts.size(); i += workers) {
+                const ics::ComponentPtr parsed(icalcomponent_new_from_string(texts[i].constData()));
+                if (!parsed)
+                    continue;
+                // An event, or a calendar object around events.
+                if (icalcomponent_isa(parsed.get()) == ICAL_VEVENT_COMPONENT)
+                    parts[part].push_back(digest(parsed.get(), texts[i], zones));
+                else if (icalcomponent_isa(parsed.get()) == ICAL_VCALENDAR_COMPONENT)
+                    for (icalcomponent* native : ics::children(parsed.get(), ICAL_VEVENT_COMPONENT))
+                        parts[part].push_back(digest(native, {}, zones));
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (std::size_t part = 1; part < workers; ++part)
+            helpers.emplace_back(work, part);
+        work(0);
+        for (std::thread& helper : helpers)
+            helper.join();
         std::unordered_map<std::string, ByRid> fresh;
-        for (const GSList* l = components; l; l = l->next) {
-            auto* native = nativeOf(static_cast<ICalComponent*>(l->data));
-            const char* uid = native ? icalcomponent_get_uid(native) : nullptr;
-            put(fresh[uid ? uid : ""], static_cast<ICalComponent*>(l->data), nullptr);
-        }
+        for (std::vector<Digest>& part : parts)
+            for (Digest& d : part)
+                keep(fresh[d.uid], std::move(d));
         std::erase_if(fresh, [](const auto& entry) { return entry.second.empty(); });
         bool changed = fresh.size() != m_byUid.size();
         for (auto it = fresh.begin(); !changed && it != fresh.end(); ++it) {
@@ -133,7 +161,7 @@ public:
                 if (fresh) {
                     component = ics::parse(event.text);
                     if (component)
-                        spanOf(event, component.get());
+                        spanOf(event, component.get(), m_resolve);
                 }
                 // A single event that lies outside the period is not read.
                 const bool single = events.size() == 1 && event.single;
@@ -187,49 +215,76 @@ private:
             m_spansZone.clear();
     }
 
-    // `c` into `into`, when it is an event (of `uid`, when one is named).
-    void put(ByRid& into, ICalComponent* c, const QByteArray* uid)
+    // An event read: where it is kept, what is kept of it, and the zones it names.
+    struct Digest
     {
-        auto* native = nativeOf(c);
-        if (!native || icalcomponent_isa(native) != ICAL_VEVENT_COMPONENT)
-            return;
-        if (uid) {
-            const char* own = icalcomponent_get_uid(native);
-            if (QByteArray(own ? own : "") != *uid)
-                return;
+        std::string uid;
+        std::string rid;
+        Event event;
+        std::vector<QByteArray> zones;
+    };
+
+    // `native`, an event, with `text` when that is its text as the store wrote it; its span read with `zones`.
+    // Touches nothing held: parts of a list are read side by side.
+    static Digest digest(icalcomponent* native, const QByteArray& text, ics::Zones& zones)
+    {
+        Digest d;
+        const char* uid = icalcomponent_get_uid(native);
+        d.uid = uid ? uid : "";
+        if (icalproperty* p = icalcomponent_get_first_property(native, ICAL_RECURRENCEID_PROPERTY)) {
+            char* at = icaltime_as_ical_string_r(icalproperty_get_recurrenceid(p));
+            d.rid = at;
+            icalmemory_free_buffer(at);
         }
-        gchar* rid = e_cal_util_component_get_recurid_as_string(c);
-        Event& held = into[rid ? rid : ""];
-        g_free(rid);
-        char* text = icalcomponent_as_ical_string_r(native);
-        held.text = QByteArray(text);
-        icalmemory_free_buffer(text);
-        noteZones(native);
-        spanOf(held, native);
+        if (text.isEmpty()) {
+            char* own = icalcomponent_as_ical_string_r(native);
+            d.event.text = QByteArray(own);
+            icalmemory_free_buffer(own);
+        } else {
+            d.event.text = text;
+        }
+        spanOf(d.event, native, zones);
+        for (icalproperty* p = icalcomponent_get_first_property(native, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(native, ICAL_ANY_PROPERTY)) {
+            switch (icalproperty_isa(p)) {
+            case ICAL_DTSTART_PROPERTY:
+            case ICAL_DTEND_PROPERTY:
+            case ICAL_EXDATE_PROPERTY:
+            case ICAL_RDATE_PROPERTY:
+            case ICAL_RECURRENCEID_PROPERTY:
+                if (const char* tzid = ics::Zones::tzidOf(p); tzid && (d.zones.empty() || d.zones.back() != tzid))
+                    d.zones.emplace_back(tzid);
+                break;
+            default:
+                break;
+            }
+        }
+        return d;
     }
 
-    void spanOf(Event& event, icalcomponent* c)
+    // `d` kept in `into`, the zones it names noted.
+    void keep(ByRid& into, Digest&& d)
+    {
+        for (const QByteArray& tzid : d.zones) {
+            if (m_seenZones.contains(tzid))
+                continue;
+            m_seenZones.insert(tzid);
+            if (!ics::systemZoneNamed(QString::fromUtf8(tzid)).isValid())
+                m_unknownZones.insert(tzid);
+        }
+        into[d.rid] = std::move(d.event);
+    }
+
+    static void spanOf(Event& event, icalcomponent* c, ics::Zones& zones)
     {
         event.single = !icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) &&
                        !icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) &&
                        !icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
-        event.span = event.single ? ics::singleEventSpan(c, m_resolve) : std::nullopt;
+        event.span = event.single ? ics::singleEventSpan(c, zones) : std::nullopt;
     }
 
-    void noteZones(icalcomponent* c)
-    {
-        for (const icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY, ICAL_EXDATE_PROPERTY,
-                                             ICAL_RDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY}) {
-            for (icalproperty* p : ics::properties(c, kind)) {
-                const char* tzid = ics::Zones::tzidOf(p);
-                if (!tzid || m_seenZones.contains(tzid))
-                    continue;
-                m_seenZones.insert(tzid);
-                if (!ics::systemZoneNamed(QString::fromUtf8(tzid)).isValid())
-                    m_unknownZones.insert(tzid);
-            }
-        }
-    }
+    // Lists shorter than this many texts a worker are read on the store's thread alone.
+    static constexpr std::size_t kTextsPerWorker = 1000;
 
     std::unordered_map<std::string, ByRid> m_byUid;
     // A calendar of the definitions asked of the store.
@@ -378,25 +433,40 @@ void EdsHeldCalendar::list()
         return;
     }
     m_listing = true;
-    e_cal_client_get_object_list(
-        m_client, "#t", m_cancel,
-        [](GObject*, GAsyncResult* result, gpointer data) {
+    // The store's own texts, as its calendar interface answers them: the client library's list would parse each,
+    // then have it written out again here.
+    GDBusProxy* proxy = E_CLIENT_GET_CLASS(m_client)->get_dbus_proxy(E_CLIENT(m_client));
+    if (!proxy) {
+        listed(false, false);
+        return;
+    }
+    g_dbus_proxy_call(
+        proxy, "GetObjectList", g_variant_new("(s)", "#t"), G_DBUS_CALL_FLAGS_NONE, G_MAXINT, m_cancel,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call<>> call(static_cast<Call<>*>(data));
-            GSList* components = nullptr;
             GError* error = nullptr;
-            const bool read = e_cal_client_get_object_list_finish(call->client, result, &components, &error);
+            GVariant* answer = g_dbus_proxy_call_finish(G_DBUS_PROXY(source), result, &error);
             const auto self = call->held.lock();
-            bool changed = false;
-            if (self && !self->m_stopped) {
-                if (read)
-                    changed = self->m_events->replaceAll(components);
-                else if (!cancelled(error))
-                    logError("cannot read a calendar", std::exchange(error, nullptr));
+            if (!self || self->m_stopped) {
+                g_clear_error(&error);
+                g_clear_pointer(&answer, g_variant_unref);
+                return;
             }
-            g_clear_error(&error);
-            g_slist_free_full(components, g_object_unref);
-            if (self && !self->m_stopped)
-                self->listed(read, changed);
+            bool changed = false;
+            if (answer) {
+                std::vector<QByteArray> texts;
+                GVariantIter* objects = nullptr;
+                g_variant_get(answer, "(as)", &objects);
+                const gchar* object = nullptr;
+                while (g_variant_iter_next(objects, "&s", &object))
+                    texts.emplace_back(object);
+                changed = self->m_events->replaceAll(texts);
+                g_variant_iter_free(objects);
+                g_variant_unref(answer);
+            } else {
+                logError("cannot read a calendar", std::exchange(error, nullptr));
+            }
+            self->listed(answer != nullptr, changed);
         },
         new Call<>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client))});
 }
