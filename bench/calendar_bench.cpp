@@ -8,7 +8,9 @@
 // side, through the one in $NOOK_BENCH_STORE_BASELINE (a folder holding another build's module), when set, with
 // the heap each store keeps once connected and read (the first store connected also keeps the store's libraries'
 // own). Set $NOOK_BENCH_STORE_BASELINE_LIMITS=2 for a module built
-// when a fetch's limits were two.
+// when a fetch's limits were two. And an edit: one meeting of the day retitled through the store's client
+// library, as a calendar app does, until each build's store lists the new title, with the time to its change
+// callback.
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
 #include "platform/CalendarProviding.h"
@@ -19,6 +21,7 @@
 #include "support/EdsSession.h"
 
 #include <benchmark/benchmark.h>
+#include <libecal/libecal.h>
 #include <libical/ical.h>
 
 #include <QCoreApplication>
@@ -31,6 +34,8 @@
 #include <QTimeZone>
 #include <QTimer>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <malloc.h>
@@ -415,6 +420,12 @@ QByteArray bigCalendarText()
     return text + "END:VCALENDAR\r\n";
 }
 
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // The store on a private session bus, holding one calendar, and a store module per build read.
 struct StoreBench
 {
@@ -430,6 +441,18 @@ struct StoreBench
         qint64 listed = 0;
         // The heap the store kept once connected and read, in bytes.
         qint64 keptBytes = 0;
+        // When `store` last said it changed, and first did since `changedFirstNs` was cleared (steadyNs()).
+        std::atomic<qint64> changedLastNs = 0;
+        std::atomic<qint64> changedFirstNs = 0;
+
+        // On the store's thread.
+        void noteChanged()
+        {
+            const qint64 at = steadyNs();
+            changedLastNs.store(at);
+            qint64 none = 0;
+            changedFirstNs.compare_exchange_strong(none, at);
+        }
 
         // The events of [kNow - 30 min, kNow + hours] as `store` lists them.
         QList<CalendarEventItem> read(EdsStore* from, int hours) const
@@ -446,9 +469,9 @@ struct StoreBench
             return answer.get_future().get();
         }
         // A new store of this build, connected to the registry; null when it does not connect.
-        EdsStore* connect() const
+        EdsStore* connect(EdsStore::Changed changed = [] {}) const
         {
-            EdsStore* opened = create([] {});
+            EdsStore* opened = create(std::move(changed));
             std::promise<bool> connected;
             opened->open(opened->newCancellation(), [&](bool c) { connected.set_value(c); });
             if (!connected.get_future().get()) {
@@ -471,6 +494,9 @@ struct StoreBench
     QString scenario;
     std::unique_ptr<EdsSession> session;
     std::vector<std::unique_ptr<Build>> builds;
+    // A calendar app's connection to the calendar, made at the first edit.
+    ESourceRegistry* registry = nullptr;
+    ECalClient* editor = nullptr;
 
     static StoreBench& shared()
     {
@@ -481,6 +507,8 @@ struct StoreBench
     // The stores' threads, then the store's services, end while the application still runs.
     void stop()
     {
+        g_clear_object(&editor);
+        g_clear_object(&registry);
         for (const auto& build : builds)
             delete std::exchange(build->store, nullptr);
         builds.clear();
@@ -531,7 +559,7 @@ struct StoreBench
                 return false;
             malloc_trim(0);
             const qint64 before = qint64(mallinfo2().uordblks);
-            build->store = build->connect();
+            build->store = build->connect([b = build.get()] { b->noteChanged(); });
             if (!build->store)
                 return false;
             // The first reads open the calendar; it is read once it is open and stays so.
@@ -546,6 +574,59 @@ struct StoreBench
             builds.push_back(std::move(build));
         }
         return true;
+    }
+
+    // The meeting the edits change, in the day read: a single meeting of "big"; in "moved", today's moved
+    // occurrence of a series, alone (the day shows none of the series' own title, and the store's file backend
+    // breaks on a second edit of all occurrences from a moved one).
+    struct Edited
+    {
+        const char* uid;
+        const char* rid;
+        ECalObjModType mod;
+    };
+    Edited edited() const
+    {
+        if (scenario == u"big")
+            return {"single-5100@bench", nullptr, E_CAL_OBJ_MOD_ALL};
+        return {"series-0@bench", "20260302T100000", E_CAL_OBJ_MOD_THIS};
+    }
+
+    // The client that edits the calendar, connected at the first call; null when it does not connect.
+    ECalClient* editingClient()
+    {
+        if (editor)
+            return editor;
+        GError* error = nullptr;
+        if (!registry)
+            registry = e_source_registry_new_sync(nullptr, &error);
+        ESource* source = registry ? e_source_registry_ref_source(registry, "bench") : nullptr;
+        if (source)
+            editor = E_CAL_CLIENT(e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr,
+                                                            &error));
+        if (error)
+            std::fprintf(stderr, "calendar store edit: %s\n", error->message);
+        g_clear_error(&error);
+        g_clear_object(&source);
+        return editor;
+    }
+
+    // The edited meeting as the store holds it, given `title`; null when the store does not hand it over.
+    ECalComponent* retitled(const QByteArray& title)
+    {
+        ICalComponent* held = nullptr;
+        GError* error = nullptr;
+        if (!e_cal_client_get_object_sync(editor, edited().uid, edited().rid, &held, nullptr, &error)) {
+            std::fprintf(stderr, "calendar store edit: %s\n", error ? error->message : "no meeting");
+            g_clear_error(&error);
+            return nullptr;
+        }
+        ECalComponent* meeting = e_cal_component_new_from_icalcomponent(held);
+        ECalComponentText* text = e_cal_component_text_new(title.constData(), nullptr);
+        e_cal_component_set_summary(meeting, text);
+        e_cal_component_text_free(text);
+        e_cal_component_commit_sequence(meeting);
+        return meeting;
     }
 };
 
@@ -580,6 +661,81 @@ void BM_StoreFirstRead(benchmark::State& state, std::size_t build)
     state.counters["events"] = double(count);
 }
 
+// From an edit written to the store (one meeting of the day retitled) to the read of the build's kept store
+// that lists the new title; with the time to the store's first change callback after the edit, and the reads
+// it took.
+void BM_StoreEdit(benchmark::State& state, std::size_t build)
+{
+    using namespace std::chrono_literals;
+    constexpr qint64 kPatienceNs = 30'000'000'000;
+    StoreBench& bench = StoreBench::shared();
+    StoreBench::Build& b = *bench.builds.at(build);
+    ECalClient* client = bench.editingClient();
+    if (!client) {
+        state.SkipWithError("the calendar could not be opened for editing");
+        return;
+    }
+    // Unique across builds and repetitions.
+    static int edits = 0;
+    double changedMs = 0;
+    qint64 reads = 0;
+    for (auto _ : state) {
+        // The notices of earlier edits, this build's or another's, are over.
+        for (const qint64 from = steadyNs();
+             steadyNs() - b.changedLastNs.load() < 300'000'000 && steadyNs() - from < kPatienceNs;)
+            std::this_thread::sleep_for(10ms);
+        const QByteArray title = "Edited " + QByteArray::number(++edits);
+        ECalComponent* meeting = bench.retitled(title);
+        if (!meeting) {
+            state.SkipWithError("the meeting could not be read");
+            break;
+        }
+        GError* error = nullptr;
+        b.changedFirstNs.store(0);
+        const qint64 start = steadyNs();
+        const bool written = e_cal_client_modify_object_sync(client, e_cal_component_get_icalcomponent(meeting),
+                                                             bench.edited().mod, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                                             &error);
+        g_object_unref(meeting);
+        if (!written) {
+            std::fprintf(stderr, "calendar store edit: %s\n", error ? error->message : "refused");
+            g_clear_error(&error);
+            state.SkipWithError("the store refused the edit");
+            break;
+        }
+        bool listed = false;
+        qint64 n = 0;
+        while (true) {
+            ++n;
+            const QList<CalendarEventItem> items = b.read(b.store, 24);
+            listed = std::any_of(items.begin(), items.end(),
+                                 [&](const CalendarEventItem& e) { return e.title == QLatin1String(title); });
+            if (listed || steadyNs() - start > kPatienceNs)
+                break;
+            // The store's thread has its own work between reads.
+            std::this_thread::sleep_for(20ms);
+        }
+        state.SetIterationTime(double(steadyNs() - start) / 1e9);
+        if (!listed) {
+            state.SkipWithError("the store did not list the edit");
+            break;
+        }
+        // The callback may come after the listing.
+        while (b.changedFirstNs.load() == 0 && steadyNs() - start < kPatienceNs)
+            std::this_thread::sleep_for(1ms);
+        if (b.changedFirstNs.load() == 0) {
+            state.SkipWithError("the store did not say it changed");
+            break;
+        }
+        changedMs += double(b.changedFirstNs.load() - start) / 1e6;
+        reads += n;
+    }
+    if (state.iterations() > 0) {
+        state.counters["changed_ms"] = changedMs / double(state.iterations());
+        state.counters["reads"] = double(reads) / double(state.iterations());
+    }
+}
+
 void registerStoreBenchmarks()
 {
     StoreBench& bench = StoreBench::shared();
@@ -596,6 +752,10 @@ void registerStoreBenchmarks()
                 ->Iterations(3)
                 ->UseRealTime();
         }
+        benchmark::RegisterBenchmark(("BM_StoreEdit" + prefix).c_str(), BM_StoreEdit, build)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5)
+            ->UseManualTime();
     }
 }
 
