@@ -79,10 +79,25 @@ constexpr const char* kFloatingInvitation =
     "DTSTART:20270129T170000\r\nDTEND:20270129T173000\r\nRECURRENCE-ID:20270129T140000\r\nSEQUENCE:1\r\n"
     "END:VEVENT\r\nEND:VCALENDAR\r\n";
 
+// 40 meetings of half an hour in New York's zone, a day apart from 11 January, as one import brings them.
+QByteArray manyMeetings()
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\nMETHOD:PUBLISH\r\n";
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray day = QDate(2027, 1, 11).addDays(i % 8).toString(u"yyyyMMdd").toLatin1();
+        const QByteArray hour = QByteArray::number(8 + i / 8).rightJustified(2, '0');
+        text += "BEGIN:VEVENT\r\nUID:many-" + QByteArray::number(i) + "\r\nSUMMARY:meeting " + QByteArray::number(i) +
+                "\r\nDTSTAMP:20261215T000000Z\r\nDTSTART;TZID=America/New_York:" + day + 'T' + hour +
+                "0000\r\nDTEND;TZID=America/New_York:" + day + 'T' + hour + "3000\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
 const std::vector<Plan>& plans()
 {
     static const QByteArray five = dailyBerlin(5);
     static const QByteArray seven = dailyBerlin(7);
+    static const QByteArray many = manyMeetings();
     static const std::vector<Plan> all = {
         // The store announces the removal by the UID alone, then the series.
         {"DeletingOneMovedOccurrenceKeepsTheOther",
@@ -130,6 +145,11 @@ const std::vector<Plan>& plans()
           {{K::remove, "u0-float", "20270129T140000", nullptr, 0, nullptr, E_CAL_OBJ_MOD_THIS_AND_PRIOR}},
           {{K::move, "u0-float", "20270122T140000", nullptr, -1440, "u0-float range10",
             E_CAL_OBJ_MOD_THIS_AND_PRIOR}}}},
+        // More meetings at once than are asked for one by one, beside a series edited meanwhile.
+        {"AnImportOfManyMeetings",
+         {{{K::create, nullptr, nullptr, five.constData()}},
+          {{K::receive, nullptr, nullptr, many.constData()},
+           {K::move, "standup", "20270112T100000", nullptr, 120, "standup moved12"}}}},
         // Several edits in a row, one read after the last.
         {"ABurstOfEdits",
          {{{K::create, nullptr, nullptr, five.constData()},

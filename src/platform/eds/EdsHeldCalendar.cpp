@@ -485,15 +485,20 @@ void EdsHeldCalendar::listed(bool read, bool changed)
     m_failed = false;
     m_changedSinceTold = m_changedSinceTold || changed || first;
     askZones();
+    if (first)
+        m_hooks.ready();
     if (std::exchange(m_listAgain, false)) {
         list();
         return;
     }
     // What was noticed meanwhile may have been written after the list was made.
+    if (m_afterList.size() > kMostAsked) {
+        m_afterList.clear();
+        list();
+        return;
+    }
     for (const QByteArray& uid : std::exchange(m_afterList, {}))
         ask(uid);
-    if (first)
-        m_hooks.ready();
     settle();
 }
 
@@ -501,12 +506,17 @@ void EdsHeldCalendar::noticed(const QSet<QByteArray>& uids)
 {
     ++m_notices;
     m_lastNoticeMs = monotonicMs();
-    for (const QByteArray& uid : uids) {
-        if (m_listing || !m_filled)
-            m_afterList.insert(uid);
-        else
-            ask(uid);
+    if (m_listing || !m_filled) {
+        m_afterList += uids;
+        return;
     }
+    // Many at once (a sync, an import): one list costs less than asking each.
+    if (m_asking.size() + uids.size() > kMostAsked) {
+        list();
+        return;
+    }
+    for (const QByteArray& uid : uids)
+        ask(uid);
 }
 
 void EdsHeldCalendar::ask(const QByteArray& uid)

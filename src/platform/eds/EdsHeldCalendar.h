@@ -66,6 +66,8 @@ public:
     // How long a move of the store's revision waits for a notice that explains it before the calendar is read
     // whole again.
     static constexpr int kUnexplainedRevisionMs = 1500;
+    // At most this many UIDs are asked for at once; past it, the calendar is read whole.
+    static constexpr qsizetype kMostAsked = 32;
 
     class Events;
 
