@@ -82,8 +82,8 @@ public:
     {
         followMachineZone();
         // Parsing is most of the work: a long list is parsed on a few threads, each with zones of its own.
-        const std::size_t workers =
-            texts.size() < kTextsPerWorker ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+        const std::size_t workers = std::clamp<std::size_t>(
+            texts.size() / kTextsPerWorker, 1, std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
         std::vector<std::vector<Digest>> parts(workers);
         std::vector<ics::ComponentPtr> ownZones;
         for (std::size_t part = 0; part < workers; ++part)
@@ -283,7 +283,7 @@ private:
         event.span = event.single ? ics::singleEventSpan(c, zones) : std::nullopt;
     }
 
-    // Lists shorter than this many texts a worker are read on the store's thread alone.
+    // A worker is given at least this many texts; a shorter list is read on the store's thread alone.
     static constexpr std::size_t kTextsPerWorker = 1000;
 
     std::unordered_map<std::string, ByRid> m_byUid;
