@@ -18,11 +18,9 @@
 #include <functional>
 #include <future>
 #include <list>
-#include <optional>
 #include <utility>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
@@ -210,9 +208,8 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         ECalClient* client = nullptr;
         // A calendar's events, held as the store answers for them.
         std::shared_ptr<EdsHeldCalendar> events;
-        // A task list's view, which only reports changes; it failed when there is none once connected.
+        // A task list's view, which only reports changes.
         ECalClientView* view = nullptr;
-        bool viewFailed = false;
 
         // Whether the calendar's list is still to come.
         bool filling() const { return events && !events->ready() && !events->failed(); }
@@ -329,7 +326,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     }
 
     static constexpr const char* kSessionKey = "nook-session";
-    static constexpr const char* kViewKey = "nook-key";
 
     // A task list's change: its view only reports it.
     static void onTasksChanged(ECalClientView*, const GSList*, gpointer self)
@@ -536,7 +532,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
                 }
                 if (error || !made)
                     logError("cannot follow a task list's changes", error);
-                found->viewFailed = !made || found->viewFailed;
             },
             new Call{weak_from_this(), key, client});
     }
