@@ -135,9 +135,9 @@ TEST_F(IcsProviderTest, ReadsOwnFoldersLinkedFoldersAndEvolutionInOrder)
     EXPECT_EQ(titles(fetchEvents(provider)), (QStringList{"A/Z", "B", "Synced", "Evolution"}));
 }
 
-// Evolution's calendar folders are read as its descriptions switch them: a calendar on and shown, or not
-// described (its built-in ones), is read; one hidden, switched off or below a source switched off is not; and
-// none while another store reads them.
+// Evolution's calendar folders are read as its descriptions switch them: a calendar on and shown, or its built-in
+// one not described, is read; one hidden, switched off, below a source switched off, or removed (its folder left
+// behind without a description) is not; and none while another store reads them.
 TEST_F(IcsProviderTest, EvolutionsSwitchesDecideWhichOfItsCalendarsAreRead)
 {
     bool elsewhere = false;
@@ -163,6 +163,7 @@ TEST_F(IcsProviderTest, EvolutionsSwitchesDecideWhichOfItsCalendarsAreRead)
     calendar("calendar/account/calendar", "Account");
     source("account", "Parent=acct\n[Calendar]\nSelected=true\n");
     source("acct", "Enabled=false\n[Collection]\nBackendName=caldav\n");
+    calendar("calendar/removed/calendar", "Removed");
     calendar("calendar/loop/calendar", "Loop");
     source("loop", "Parent=loop\n# Selected=false\n[Calendar]\n");
     // The built-in task list, hidden; a calendar's switch means nothing to a task list.

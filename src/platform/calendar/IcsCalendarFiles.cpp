@@ -109,6 +109,7 @@ public:
             readRegularFile(sourcesDir + u'/' + uid + QLatin1String(".source"), kMaxSourceBytes);
         if (!bytes)
             return;
+        m_described = true;
         QString group;
         for (const QByteArray& raw : bytes->split('\n')) {
             const QString line = QString::fromUtf8(raw).trimmed();
@@ -131,14 +132,18 @@ public:
         return value != QLatin1String("false") && value != QLatin1String("0");
     }
     QString parent() const { return m_values.value(QStringLiteral("Data Source/Parent")); }
+    // Whether there is such a description.
+    bool described() const { return m_described; }
 
 private:
     static constexpr qint64 kMaxSourceBytes = 256 * 1024;
     QHash<QString, QString> m_values;
+    bool m_described = false;
 };
 
 // Whether Evolution has the calendar in the folder `folderName` of `collectionDir` switched on (it and every
-// source above it) and shown. One it does not describe (its built-in calendars until they are changed) is.
+// source above it) and shown. Its built-in ones are until described otherwise; any other folder it does not
+// describe is a calendar removed since (the store leaves its files behind), and is not.
 bool shownInEvolution(const QString& sourcesDir, const QString& collectionDir, const QString& folderName)
 {
     const QString collection = QFileInfo(collectionDir).fileName();
@@ -148,6 +153,8 @@ bool shownInEvolution(const QString& sourcesDir, const QString& collectionDir, c
     if (folderName == QLatin1String("system"))
         uid = tasks ? QStringLiteral("system-task-list") : QStringLiteral("system-calendar");
     const EvolutionSource source(sourcesDir, uid);
+    if (!source.described() && folderName != QLatin1String("system"))
+        return false;
     if (collection == QLatin1String("calendar") && !source.isOn(QStringLiteral("Calendar"), QStringLiteral("Selected")))
         return false;
     if (tasks && !source.isOn(QStringLiteral("Task List"), QStringLiteral("Selected")))
