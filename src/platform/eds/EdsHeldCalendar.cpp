@@ -453,7 +453,9 @@ void EdsHeldCalendar::list()
                 return;
             }
             bool changed = false;
-            if (answer) {
+            // An answer of another shape is no list.
+            const bool read = answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(as)"));
+            if (read) {
                 std::vector<QByteArray> texts;
                 GVariantIter* objects = nullptr;
                 g_variant_get(answer, "(as)", &objects);
@@ -462,11 +464,11 @@ void EdsHeldCalendar::list()
                     texts.emplace_back(object);
                 changed = self->m_events->replaceAll(texts);
                 g_variant_iter_free(objects);
-                g_variant_unref(answer);
-            } else {
+            } else if (error) {
                 logError("cannot read a calendar", std::exchange(error, nullptr));
             }
-            self->listed(answer != nullptr, changed);
+            g_clear_pointer(&answer, g_variant_unref);
+            self->listed(read, changed);
         },
         new Call<>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client))});
 }
