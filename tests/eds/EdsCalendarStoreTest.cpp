@@ -14,6 +14,7 @@
 #include "platform/ModuleFolders.h"
 #include "platform/PlatformServices.h"
 #include "platform/eds/EdsCalendarProvider.h"
+#include "platform/eds/EdsHeldCalendar.h"
 #include "platform/eds/EdsStoreModule.h"
 #include "platform/eds/EdsStoreThread.h"
 #include "services/CalendarManager.h"
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -501,6 +503,75 @@ TEST_F(EdsStoreTest, AMovedOccurrenceShowsOnceAtItsOwnTime)
         IcsCalendarProvider files(clock, timers, settings);
         EXPECT_EQ(listed(events(files, 7 * 24)), expected.join(u'\n').toStdString())
             << "the file reader, in " << machineZone;
+    }
+}
+
+// Each edit is told once, when what the store answers for it differs from what is held: the check of the whole
+// calendar that follows every write tells nothing more where it finds nothing new, and a store left alone tells
+// nothing.
+TEST_F(EdsStoreTest, AnEditIsToldOnceAndAQuietStoreTellsNothing)
+{
+    startStore();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    work.add(vevent("sync-1", "Design sync", QDateTime(QDate(2027, 1, 11), QTime(15, 0), Qt::UTC), 30));
+    const QByteArray moved = "BEGIN:VEVENT\r\nUID:standup\r\nSUMMARY:standup moved\r\nDTSTAMP:20261215T000000Z\r\n"
+                             "RECURRENCE-ID;TZID=Europe/Berlin:20270112T100000\r\n"
+                             "DTSTART;TZID=Europe/Berlin:20270112T%1\r\nDTEND;TZID=Europe/Berlin:20270112T%2\r\n"
+                             "SEQUENCE:1\r\nEND:VEVENT\r\n";
+    work.receive("BEGIN:VEVENT\r\nUID:standup\r\nSUMMARY:standup\r\nDTSTAMP:20261215T000000Z\r\n"
+                 "DTSTART;TZID=Europe/Berlin:20270111T100000\r\nDTEND;TZID=Europe/Berlin:20270111T110000\r\n"
+                 "RRULE:FREQ=DAILY;COUNT=5\r\nEND:VEVENT\r\n" +
+                 QString::fromLatin1(moved).arg("120000", "130000").toLatin1());
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    FakeClock clock;
+    clock.set(QDateTime(QDate(2027, 1, 10), QTime(12, 0), Qt::UTC));
+    EdsCalendarProvider store(clock, timers, settings, options());
+    store.start();
+    ASSERT_TRUE(waitUntil([&] { return events(store, 7 * 24).size() == 6; }, 20000));
+
+    // Reports counted once none has come for well past a check of the calendar.
+    const auto quiet = [&] {
+        int last = *reported;
+        QElapsedTimer still;
+        still.start();
+        waitUntil(
+            [&] {
+                if (*reported != last) {
+                    last = *reported;
+                    still.restart();
+                }
+                return still.elapsed() > 3 * EdsHeldCalendar::kCheckLatestMs;
+            },
+            60000);
+        return last;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"a meeting added",
+         [&] { work.add(vevent("lunch-1", "Lunch", QDateTime(QDate(2027, 1, 12), QTime(11, 0), Qt::UTC), 60)); }},
+        {"a moved occurrence moved again",
+         [&] { work.changeOccurrence(QString::fromLatin1(moved).arg("140000", "150000").toLatin1()); }},
+        {"a meeting removed", [&] { work.remove(QStringLiteral("sync-1")); }},
+    };
+    const auto listing = [&] {
+        QStringList out;
+        for (const CalendarEventItem& e : events(store, 7 * 24))
+            out.append(e.title + u' ' + e.startDate.toUTC().toString(Qt::ISODate));
+        out.sort();
+        return out;
+    };
+    int before = quiet();
+    EXPECT_EQ(quiet(), before) << "a store left alone told a change";
+    for (const auto& e : edits) {
+        const QStringList was = listing();
+        e.edit();
+        EXPECT_TRUE(waitUntil([&] { return listing() != was; }, 20000)) << e.name;
+        const int after = quiet();
+        EXPECT_EQ(after - before, 1) << e.name;
+        before = after;
     }
 }
 

@@ -79,6 +79,14 @@ constexpr const char* kFloatingInvitation =
     "DTSTART:20270129T170000\r\nDTEND:20270129T173000\r\nRECURRENCE-ID:20270129T140000\r\nSEQUENCE:1\r\n"
     "END:VEVENT\r\nEND:VCALENDAR\r\n";
 
+// One occurrence of a series received without the series, as an invitation for single occurrences brings it.
+constexpr const char* kOccurrenceOnly =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Tests//EN\r\nMETHOD:PUBLISH\r\n"
+    "BEGIN:VEVENT\r\nUID:orph\r\nSUMMARY:orph a\r\nDTSTAMP:20261215T000000Z\r\n"
+    "DTSTART;TZID=Europe/Berlin:20270112T100000\r\nDTEND;TZID=Europe/Berlin:20270112T110000\r\n"
+    "RECURRENCE-ID;TZID=Europe/Berlin:20270112T100000\r\nRRULE:FREQ=DAILY;COUNT=5\r\nSEQUENCE:1\r\n"
+    "END:VEVENT\r\nEND:VCALENDAR\r\n";
+
 // 40 meetings of half an hour in New York's zone, a day apart from 11 January, as one import brings them.
 QByteArray manyMeetings()
 {
@@ -145,6 +153,13 @@ const std::vector<Plan>& plans()
           {{K::remove, "u0-float", "20270129T140000", nullptr, 0, nullptr, E_CAL_OBJ_MOD_THIS_AND_PRIOR}},
           {{K::move, "u0-float", "20270122T140000", nullptr, -1440, "u0-float range10",
             E_CAL_OBJ_MOD_THIS_AND_PRIOR}}}},
+        // The store writes the range under a new UID, drops the old one and announces only the new.
+        {"AnOccurrenceOnlyMeetingMovedThisAndFuture",
+         {{{K::receive, nullptr, nullptr, kOccurrenceOnly}},
+          {{K::move, "orph", "20270112T100000", nullptr, 30, "orph range", E_CAL_OBJ_MOD_THIS_AND_FUTURE}}}},
+        {"AnOccurrenceOnlyMeetingMovedThisAndPrior",
+         {{{K::receive, nullptr, nullptr, kOccurrenceOnly}},
+          {{K::move, "orph", "20270112T100000", nullptr, 30, "orph range", E_CAL_OBJ_MOD_THIS_AND_PRIOR}}}},
         // More meetings at once than are asked for one by one, beside a series edited meanwhile.
         {"AnImportOfManyMeetings",
          {{{K::create, nullptr, nullptr, five.constData()}},

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -27,12 +29,6 @@ void logError(const char* what, GError* error)
     if (error && !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
         qCWarning(lcPlatform) << "Calendar store:" << what << error->message;
     g_clear_error(&error);
-}
-
-
-qint64 monotonicMs()
-{
-    return g_get_monotonic_time() / 1000;
 }
 
 struct ViewHold
@@ -76,49 +72,61 @@ public:
         return changed;
     }
 
-    // Everything held replaced by `texts`, the calendar's whole list as the store wrote it. Whether anything
-    // changed.
-    bool replaceAll(const std::vector<QByteArray>& texts)
+    // Everything held replaced by `texts`, the calendar's whole list as the store wrote it (each valid while
+    // this runs). A text held already, byte for byte, is kept as it is; only those new or changed are parsed.
+    // Whether anything changed.
+    bool replaceAll(const std::vector<std::string_view>& texts)
     {
         followMachineZone();
-        // Parsing is most of the work: a long list is parsed on a few threads, each with zones of its own.
-        const std::size_t workers = std::clamp<std::size_t>(
-            texts.size() / kTextsPerWorker, 1, std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
-        std::vector<std::vector<Digest>> parts(workers);
-        std::vector<ics::ComponentPtr> ownZones;
-        for (std::size_t part = 0; part < workers; ++part)
-            ownZones.emplace_back(icalcomponent_new_clone(m_zones.get()));
-        const auto work = [&](std::size_t part) {
-            ics::Zones zones(ownZones[part].get());
-            for (std::size_t i = part; i < texts.size(); i += workers) {
-                const ics::ComponentPtr parsed(icalcomponent_new_from_string(texts[i].constData()));
-                if (!parsed)
-                    continue;
-                // An event, or a calendar object around events.
-                if (icalcomponent_isa(parsed.get()) == ICAL_VEVENT_COMPONENT)
-                    parts[part].push_back(digest(parsed.get(), texts[i], zones));
-                else if (icalcomponent_isa(parsed.get()) == ICAL_VCALENDAR_COMPONENT)
-                    for (icalcomponent* native : ics::children(parsed.get(), ICAL_VEVENT_COMPONENT))
-                        parts[part].push_back(digest(native, {}, zones));
-            }
+        // What is held, found by its text.
+        struct Held
+        {
+            const std::string* uid;
+            const std::string* rid;
+            bool answered = false;
         };
-        std::vector<std::thread> helpers;
-        for (std::size_t part = 1; part < workers; ++part)
-            helpers.emplace_back(work, part);
-        work(0);
-        for (std::thread& helper : helpers)
-            helper.join();
-        std::unordered_map<std::string, ByRid> fresh;
-        for (std::vector<Digest>& part : parts)
-            for (Digest& d : part)
-                keep(fresh[d.uid], std::move(d));
-        std::erase_if(fresh, [](const auto& entry) { return entry.second.empty(); });
-        bool changed = fresh.size() != m_byUid.size();
-        for (auto it = fresh.begin(); !changed && it != fresh.end(); ++it) {
-            const auto old = m_byUid.find(it->first);
-            changed = old == m_byUid.end() || !sameTexts(old->second, it->second);
+        std::unordered_map<std::string_view, Held> held;
+        for (const auto& [uid, events] : m_byUid)
+            for (const auto& [rid, event] : events)
+                held.try_emplace(std::string_view(event.text.constData(), std::size_t(event.text.size())),
+                                 Held{&uid, &rid});
+        std::vector<std::string_view> fresh;
+        for (const std::string_view text : texts) {
+            const auto found = held.find(text);
+            if (found != held.end() && !found->second.answered)
+                found->second.answered = true;
+            else
+                fresh.push_back(text);
         }
-        m_byUid = std::move(fresh);
+        std::vector<std::pair<std::string, std::string>> gone;
+        for (const auto& [text, h] : held)
+            if (!h.answered)
+                gone.emplace_back(*h.uid, *h.rid);
+        held.clear();
+
+        bool changed = false;
+        std::set<std::pair<std::string, std::string>> read;
+        for (std::vector<Digest>& part : parse(fresh)) {
+            for (Digest& d : part) {
+                ByRid& events = m_byUid[d.uid];
+                const auto old = events.find(d.rid);
+                changed = changed || old == events.end() || old->second.text != d.event.text;
+                if (!gone.empty())
+                    read.emplace(d.uid, d.rid);
+                keep(events, std::move(d));
+            }
+        }
+        // Gone unless read again: an event inside a calendar object is kept as its own text, not the store's.
+        for (const auto& key : gone) {
+            if (read.contains(key))
+                continue;
+            const auto events = m_byUid.find(key.first);
+            if (events == m_byUid.end() || !events->second.erase(key.second))
+                continue;
+            changed = true;
+            if (events->second.empty())
+                m_byUid.erase(events);
+        }
         return changed;
     }
 
@@ -262,6 +270,40 @@ private:
         return d;
     }
 
+    // `texts` read, by part: a long list is parsed on a few threads, each with zones of its own (parsing is
+    // most of the work). Touches nothing held.
+    std::vector<std::vector<Digest>> parse(const std::vector<std::string_view>& texts) const
+    {
+        const std::size_t workers = std::clamp<std::size_t>(
+            texts.size() / kTextsPerWorker, 1, std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4));
+        std::vector<std::vector<Digest>> parts(workers);
+        std::vector<ics::ComponentPtr> ownZones;
+        for (std::size_t part = 0; part < workers; ++part)
+            ownZones.emplace_back(icalcomponent_new_clone(m_zones.get()));
+        const auto work = [&](std::size_t part) {
+            ics::Zones zones(ownZones[part].get());
+            for (std::size_t i = part; i < texts.size(); i += workers) {
+                const QByteArray text(texts[i].data(), qsizetype(texts[i].size()));
+                const ics::ComponentPtr parsed(icalcomponent_new_from_string(text.constData()));
+                if (!parsed)
+                    continue;
+                // An event, or a calendar object around events.
+                if (icalcomponent_isa(parsed.get()) == ICAL_VEVENT_COMPONENT)
+                    parts[part].push_back(digest(parsed.get(), text, zones));
+                else if (icalcomponent_isa(parsed.get()) == ICAL_VCALENDAR_COMPONENT)
+                    for (icalcomponent* native : ics::children(parsed.get(), ICAL_VEVENT_COMPONENT))
+                        parts[part].push_back(digest(native, {}, zones));
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (std::size_t part = 1; part < workers; ++part)
+            helpers.emplace_back(work, part);
+        work(0);
+        for (std::thread& helper : helpers)
+            helper.join();
+        return parts;
+    }
+
     // `d` kept in `into`, the zones it names noted.
     void keep(ByRid& into, Digest&& d)
     {
@@ -343,9 +385,9 @@ void EdsHeldCalendar::stop()
     // Zones still asked are not waited for: their times read as floating ones.
     m_zonesAsked = 0;
     g_cancellable_cancel(m_cancel);
-    if (m_revisionWindow) {
-        g_source_destroy(m_revisionWindow);
-        g_clear_pointer(&m_revisionWindow, g_source_unref);
+    if (m_checkTimer) {
+        g_source_destroy(m_checkTimer);
+        g_clear_pointer(&m_checkTimer, g_source_unref);
     }
     g_signal_handlers_disconnect_matched(m_client, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     if (m_view) {
@@ -428,10 +470,19 @@ void EdsHeldCalendar::startView(ECalClientView* view)
 
 void EdsHeldCalendar::list()
 {
-    if (m_listing) {
-        m_listAgain = true;
+    m_listDue = true;
+    listWhenFree();
+}
+
+// The whole list is asked once nothing else is out: an answer asked before it and given after it would undo
+// what it read.
+void EdsHeldCalendar::listWhenFree()
+{
+    if (!m_listDue || m_listing || !m_asking.isEmpty() || m_stopped)
         return;
-    }
+    m_listDue = false;
+    // Asked after every move of the revision so far, so it shows them all.
+    m_checkDue = false;
     m_listing = true;
     // The store's own texts, as its calendar interface answers them: the client library's list would parse each,
     // then have it written out again here.
@@ -456,14 +507,19 @@ void EdsHeldCalendar::list()
             // An answer of another shape is no list.
             const bool read = answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(as)"));
             if (read) {
-                std::vector<QByteArray> texts;
-                GVariantIter* objects = nullptr;
-                g_variant_get(answer, "(as)", &objects);
-                const gchar* object = nullptr;
-                while (g_variant_iter_next(objects, "&s", &object))
-                    texts.emplace_back(object);
+                // Read in place: most texts are those held already.
+                GVariant* objects = g_variant_get_child_value(answer, 0);
+                std::vector<std::string_view> texts(g_variant_n_children(objects));
+                for (std::size_t i = 0; i < texts.size(); ++i) {
+                    gsize length = 0;
+                    GVariant* object = g_variant_get_child_value(objects, i);
+                    const gchar* text = g_variant_get_string(object, &length);
+                    texts[i] = std::string_view(text, length);
+                    // The text lives as long as the list does.
+                    g_variant_unref(object);
+                }
                 changed = self->m_events->replaceAll(texts);
-                g_variant_iter_free(objects);
+                g_variant_unref(objects);
             } else if (error) {
                 logError("cannot read a calendar", std::exchange(error, nullptr));
             }
@@ -489,8 +545,8 @@ void EdsHeldCalendar::listed(bool read, bool changed)
     askZones();
     if (first)
         m_hooks.ready();
-    if (std::exchange(m_listAgain, false)) {
-        list();
+    if (m_listDue) {
+        listWhenFree();
         return;
     }
     // What was noticed meanwhile may have been written after the list was made.
@@ -506,9 +562,8 @@ void EdsHeldCalendar::listed(bool read, bool changed)
 
 void EdsHeldCalendar::noticed(const QSet<QByteArray>& uids)
 {
-    ++m_notices;
-    m_lastNoticeMs = monotonicMs();
-    if (m_listing || !m_filled) {
+    // A list about to be asked is asked first.
+    if (m_listing || m_listDue || !m_filled) {
         m_afterList += uids;
         return;
     }
@@ -520,7 +575,6 @@ void EdsHeldCalendar::noticed(const QSet<QByteArray>& uids)
     for (const QByteArray& uid : uids)
         ask(uid);
 }
-
 void EdsHeldCalendar::ask(const QByteArray& uid)
 {
     if (m_asking.contains(uid)) {
@@ -565,8 +619,13 @@ void EdsHeldCalendar::answered(const QByteArray& uid, bool changed)
     m_asking.remove(uid);
     m_changedSinceTold = m_changedSinceTold || changed;
     askZones();
-    if (m_askAgain.remove(uid))
-        ask(uid);
+    if (m_askAgain.remove(uid)) {
+        if (m_listDue)
+            m_afterList.insert(uid);
+        else
+            ask(uid);
+    }
+    listWhenFree();
     settle();
 }
 
@@ -579,44 +638,48 @@ void EdsHeldCalendar::settle()
     m_hooks.changed();
 }
 
+// Every write moves the revision, and what a notice names need not be all it changed: once the revision has
+// stopped moving for a moment, the calendar's whole list is checked against what is held.
 void EdsHeldCalendar::revisionMoved(const QByteArray& revision)
 {
     if (revision == m_revision)
         return;
     m_revision = revision;
-    if (!m_filled) {
-        // A list that could not be read is asked again.
-        if (m_failed && !m_listing)
+    if (!m_filled && !m_listing) {
+        // Not listed yet, the first list shows it; one that could not be read is asked again.
+        if (m_failed)
             list();
         return;
     }
-    ++m_revisionSteps;
-    if (m_revisionWindow)
-        return;
-    m_noticesAtWindow = m_notices;
-    m_windowOpenedMs = monotonicMs();
-    m_revisionWindow = g_timeout_source_new(guint(kUnexplainedRevisionMs));
+    m_checkDue = true;
+    const qint64 now = g_get_monotonic_time() / 1000;
+    if (m_checkTimer) {
+        // A burst of writes is checked once, but not later than its first move allows.
+        if (now - m_checkSinceMs >= kCheckLatestMs - kCheckQuietMs)
+            return;
+        g_source_destroy(m_checkTimer);
+        g_clear_pointer(&m_checkTimer, g_source_unref);
+    } else {
+        m_checkSinceMs = now;
+    }
+    m_checkTimer = g_timeout_source_new(guint(kCheckQuietMs));
     g_source_set_callback(
-        m_revisionWindow,
+        m_checkTimer,
         [](gpointer data) -> gboolean {
             if (const auto self = static_cast<std::weak_ptr<EdsHeldCalendar>*>(data)->lock())
-                self->revisionWindowEnded();
+                self->checkNow();
             return G_SOURCE_REMOVE;
         },
         new std::weak_ptr<EdsHeldCalendar>(weak_from_this()),
         [](gpointer data) { delete static_cast<std::weak_ptr<EdsHeldCalendar>*>(data); });
-    g_source_attach(m_revisionWindow, m_context);
+    g_source_attach(m_checkTimer, m_context);
 }
 
-// One write, with a notice within the window or just before it, is explained; anything else is read whole.
-void EdsHeldCalendar::revisionWindowEnded()
+void EdsHeldCalendar::checkNow()
 {
-    g_clear_pointer(&m_revisionWindow, g_source_unref);
-    const bool noticed = m_notices > m_noticesAtWindow ||
-                         (m_lastNoticeMs >= 0 && m_lastNoticeMs >= m_windowOpenedMs - kUnexplainedRevisionMs);
-    const bool explained = noticed && m_revisionSteps == 1;
-    m_revisionSteps = 0;
-    if (!explained && !m_stopped)
+    g_clear_pointer(&m_checkTimer, g_source_unref);
+    // A list asked since the last move checked it already.
+    if (m_checkDue && !m_stopped)
         list();
 }
 

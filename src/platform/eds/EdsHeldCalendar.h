@@ -27,9 +27,10 @@ struct EdsCalendarInfo
 
 // The events of one calendar of the store, held as the store answers for them and expanded here as the file
 // reader expands a file's. Its view's notices only say what to ask again: the calendar's list is asked once
-// its view runs, every notice asks for its UID's events and replaces what is held of it, and a write the
-// store does not announce (its revision moved, and no notice came) has the whole calendar read again. What
-// was last held stands while the store cannot be read. Store thread only; made and let go there.
+// its view runs, every notice asks for its UID's events and replaces what is held of it, and every move of
+// the store's revision has the whole list checked against what is held (a notice need not name all a write
+// changed). What was last held stands while the store cannot be read. Store thread only; made and let go
+// there.
 class EdsHeldCalendar : public std::enable_shared_from_this<EdsHeldCalendar>
 {
 public:
@@ -63,9 +64,10 @@ public:
     // held `ms` between that view's making and its start.
     static void holdNextView(int ms, void (*before)());
 
-    // How long a move of the store's revision waits for a notice that explains it before the calendar is read
-    // whole again.
-    static constexpr int kUnexplainedRevisionMs = 1500;
+    // A move of the store's revision is checked once it has not moved again for `kCheckQuietMs`, and no later
+    // than `kCheckLatestMs` after the first move of a burst.
+    static constexpr int kCheckQuietMs = 250;
+    static constexpr int kCheckLatestMs = 2000;
     // At most this many UIDs are asked for at once; past it, the calendar is read whole.
     static constexpr qsizetype kMostAsked = 32;
 
@@ -77,12 +79,13 @@ private:
     void makeView();
     void startView(ECalClientView* view);
     void list();
+    void listWhenFree();
     void listed(bool read, bool changed);
     void noticed(const QSet<QByteArray>& uids);
     void ask(const QByteArray& uid);
     void answered(const QByteArray& uid, bool changed);
     void revisionMoved(const QByteArray& revision);
-    void revisionWindowEnded();
+    void checkNow();
     void askZones();
     void settle();
 
@@ -99,21 +102,19 @@ private:
     bool m_stopped = false;
     bool m_failed = false;
     bool m_filled = false;
-    // The calendar's list is being read; read again after it when `m_listAgain`.
+    // The calendar's list is being read; to be read once nothing else is out.
     bool m_listing = false;
-    bool m_listAgain = false;
+    bool m_listDue = false;
     bool m_changedSinceTold = false;
     // UIDs noticed while the list was out, asked after it; UIDs asked, and those noticed again meanwhile.
     QSet<QByteArray> m_afterList;
     QSet<QByteArray> m_asking;
     QSet<QByteArray> m_askAgain;
     int m_zonesAsked = 0;
-    // The store's revision as last reported, and the window in which its moves wait for a notice.
+    // The store's revision as last reported; whether it moved since the list was last asked, and when the
+    // check of a burst of moves is due.
     QByteArray m_revision;
-    GSource* m_revisionWindow = nullptr;
-    int m_revisionSteps = 0;
-    qint64 m_notices = 0;
-    qint64 m_noticesAtWindow = 0;
-    qint64 m_lastNoticeMs = -1;
-    qint64 m_windowOpenedMs = 0;
+    bool m_checkDue = false;
+    GSource* m_checkTimer = nullptr;
+    qint64 m_checkSinceMs = 0;
 };
