@@ -4,6 +4,7 @@
 #include "EdsStoreFixture.h"
 
 #include "platform/calendar/IcsCalendarLoader.h"
+#include "platform/eds/EdsHeldCalendar.h"
 #include "support/FakeClock.h"
 #include "support/NamedCases.h"
 #include "support/ScopedTimeZone.h"
@@ -405,8 +406,8 @@ TEST_P(EdsStoreEditsTest, TheReaderListsWhatTheStoreAnswers)
             apply(work.client(), edit);
         expectEqual("after step " + std::to_string(step));
     }
-    // Well past the while a write waits for the notice that explains it.
-    waitUntil([] { return false; }, 4000);
+    // Well past the check that follows the last write.
+    waitUntil([] { return false; }, 2 * EdsHeldCalendar::kCheckLatestMs);
     expectEqual("once the store is quiet");
 }
 
