@@ -10,7 +10,10 @@
 // own). Set $NOOK_BENCH_STORE_BASELINE_LIMITS=2 for a module built
 // when a fetch's limits were two. And an edit: one meeting of the day retitled through the store's client
 // library, as a calendar app does, until each build's store lists the new title, with the time to its change
-// callback.
+// callback; the process's CPU time an edit costs with one build's store alone connected, beside that of its
+// first read; and a write the store does not announce in full (a meeting held as a moved occurrence only,
+// moved this-and-future: the store drops its UID and announces only the new one), until each build's store
+// lists the meeting at its new time alone.
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
 #include "platform/CalendarProviding.h"
@@ -41,6 +44,7 @@
 #include <malloc.h>
 #include <functional>
 #include <thread>
+#include <time.h>
 #include <future>
 #include <memory>
 #include <string>
@@ -426,6 +430,13 @@ qint64 steadyNs()
         .count();
 }
 
+qint64 processCpuNs()
+{
+    timespec at{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &at);
+    return qint64(at.tv_sec) * 1'000'000'000 + at.tv_nsec;
+}
+
 // The store on a private session bus, holding one calendar, and a store module per build read.
 struct StoreBench
 {
@@ -479,6 +490,12 @@ struct StoreBench
                 return nullptr;
             }
             return opened;
+        }
+        // The kept store, connected and read until it lists the calendar.
+        bool keep()
+        {
+            store = connect([this] { noteChanged(); });
+            return store && readWhole(store, 24, listed) >= listed;
         }
         // Read until it lists everything: the first read of a store that does not wait for its calendars lists
         // nothing of those still opening.
@@ -576,6 +593,40 @@ struct StoreBench
         return true;
     }
 
+    // While it lives, only `build`'s kept store is connected: the process's CPU time is its alone.
+    class Alone
+    {
+    public:
+        Alone(StoreBench& bench, std::size_t build) : m_bench(bench), m_build(build)
+        {
+            for (std::size_t other = 0; other < bench.builds.size(); ++other)
+                if (other != build)
+                    delete std::exchange(bench.builds[other]->store, nullptr);
+        }
+        ~Alone()
+        {
+            for (std::size_t other = 0; other < m_bench.builds.size(); ++other)
+                if (other != m_build && !m_bench.builds[other]->keep())
+                    std::fprintf(stderr, "calendar store: %s did not connect again\n",
+                                 qPrintable(m_bench.builds[other]->name));
+        }
+        Alone(const Alone&) = delete;
+        Alone& operator=(const Alone&) = delete;
+
+    private:
+        StoreBench& m_bench;
+        std::size_t m_build;
+    };
+
+    // Waits until `b`'s store has not said it changed for `quietNs`.
+    static void quiet(const Build& b, qint64 quietNs)
+    {
+        using namespace std::chrono_literals;
+        for (const qint64 from = steadyNs();
+             steadyNs() - b.changedLastNs.load() < quietNs && steadyNs() - from < 30'000'000'000;)
+            std::this_thread::sleep_for(10ms);
+    }
+
     // The meeting the edits change, in the day read: a single meeting of "big"; in "moved", today's moved
     // occurrence of a series, alone (the day shows none of the series' own title, and the store's file backend
     // breaks on a second edit of all occurrences from a moved one).
@@ -645,6 +696,7 @@ void BM_StoreFirstRead(benchmark::State& state, std::size_t build)
 {
     const StoreBench::Build& b = *StoreBench::shared().builds.at(build);
     qint64 count = 0;
+    qint64 cpuNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         EdsStore* fresh = b.connect();
@@ -653,12 +705,16 @@ void BM_StoreFirstRead(benchmark::State& state, std::size_t build)
             state.SkipWithError("the store did not connect");
             return;
         }
+        const qint64 cpu = processCpuNs();
         count = b.readWhole(fresh, 24, b.listed);
+        cpuNs += processCpuNs() - cpu;
         state.PauseTiming();
         delete fresh;
         state.ResumeTiming();
     }
     state.counters["events"] = double(count);
+    // The process's: the kept stores are idle meanwhile.
+    state.counters["cpu_ms"] = double(cpuNs) / 1e6 / double(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 // From an edit written to the store (one meeting of the day retitled) to the read of the build's kept store
@@ -736,6 +792,160 @@ void BM_StoreEdit(benchmark::State& state, std::size_t build)
     }
 }
 
+// The process's CPU time an edit (one meeting of the day retitled, as above) costs with `build`'s store alone
+// connected: from the write until well past the store's last change callback, less what the idle process spends
+// in as long; the time of an iteration is that CPU time.
+void BM_StoreEditCpu(benchmark::State& state, std::size_t build)
+{
+    using namespace std::chrono_literals;
+    StoreBench& bench = StoreBench::shared();
+    StoreBench::Build& b = *bench.builds.at(build);
+    ECalClient* client = bench.editingClient();
+    if (!client) {
+        state.SkipWithError("the calendar could not be opened for editing");
+        return;
+    }
+    const StoreBench::Alone alone(bench, build);
+    static int edits = 0;
+    // Long past any check a write brings on.
+    constexpr qint64 kSettleNs = 3'000'000'000;
+    double idleMs = 0;
+    for (auto _ : state) {
+        StoreBench::quiet(b, kSettleNs);
+        const QByteArray title = "Edited for CPU " + QByteArray::number(++edits);
+        ECalComponent* meeting = bench.retitled(title);
+        if (!meeting) {
+            state.SkipWithError("the meeting could not be read");
+            break;
+        }
+        // What the idle process spends.
+        const qint64 idleFrom = processCpuNs();
+        const qint64 idleWall = steadyNs();
+        std::this_thread::sleep_for(1s);
+        const double idlePerNs = double(processCpuNs() - idleFrom) / double(steadyNs() - idleWall);
+        GError* error = nullptr;
+        b.changedFirstNs.store(0);
+        const qint64 cpu = processCpuNs();
+        const qint64 start = steadyNs();
+        const bool written = e_cal_client_modify_object_sync(client, e_cal_component_get_icalcomponent(meeting),
+                                                             bench.edited().mod, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                                             &error);
+        g_object_unref(meeting);
+        if (!written) {
+            std::fprintf(stderr, "calendar store edit: %s\n", error ? error->message : "refused");
+            g_clear_error(&error);
+            state.SkipWithError("the store refused the edit");
+            break;
+        }
+        while (b.changedFirstNs.load() == 0 && steadyNs() - start < 30'000'000'000)
+            std::this_thread::sleep_for(10ms);
+        StoreBench::quiet(b, kSettleNs);
+        const qint64 wall = steadyNs() - start;
+        const double idle = idlePerNs * double(wall);
+        idleMs += idle / 1e6;
+        state.SetIterationTime(std::max(0.0, double(processCpuNs() - cpu) - idle) / 1e9);
+        const QList<CalendarEventItem> items = b.read(b.store, 24);
+        if (std::none_of(items.begin(), items.end(),
+                         [&](const CalendarEventItem& e) { return e.title == QLatin1String(title); })) {
+            state.SkipWithError("the store did not list the edit");
+            break;
+        }
+    }
+    if (state.iterations() > 0)
+        state.counters["idle_ms"] = idleMs / double(state.iterations());
+}
+
+// A meeting held as one moved occurrence (RECURRENCE-ID with a rule, no series), received as an invitation for
+// single occurrences brings it, then moved this-and-future by 30 minutes as a calendar app moves it: from the
+// move's writing until `build`'s store lists the meeting at its new time and no longer at its old one (at most
+// kPatienceNs; the iterations that reach it are counted as `stale`).
+void BM_StoreRangeMove(benchmark::State& state, std::size_t build)
+{
+    using namespace std::chrono_literals;
+    constexpr qint64 kPatienceNs = 10'000'000'000;
+    StoreBench& bench = StoreBench::shared();
+    StoreBench::Build& b = *bench.builds.at(build);
+    ECalClient* client = bench.editingClient();
+    if (!client) {
+        state.SkipWithError("the calendar could not be opened for editing");
+        return;
+    }
+    static int meetings = 0;
+    int stale = 0;
+    const QDateTime at = kNow.addSecs(2 * 3600).toTimeZone(QTimeZone("Europe/Berlin"));
+    const QByteArray rid = at.toString("yyyyMMdd'T'HHmm'00'").toLatin1();
+    const QByteArray end = at.addSecs(1800).toString("yyyyMMdd'T'HHmm'00'").toLatin1();
+    const auto lists = [&](const QList<CalendarEventItem>& items, const QByteArray& title) {
+        return std::any_of(items.begin(), items.end(),
+                           [&](const CalendarEventItem& e) { return e.title == QLatin1String(title); });
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray n = QByteArray::number(++meetings);
+        const QByteArray uid = "orph-" + n + "@bench";
+        const QByteArray before = "Orph " + n + " a";
+        const QByteArray after = "Orph " + n + " range";
+        const QByteArray invitation =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nMETHOD:PUBLISH\r\nBEGIN:VEVENT\r\nUID:" + uid +
+            "\r\nSUMMARY:" + before + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART;TZID=Europe/Berlin:" + rid +
+            "\r\nDTEND;TZID=Europe/Berlin:" + end + "\r\nRECURRENCE-ID;TZID=Europe/Berlin:" + rid +
+            "\r\nRRULE:FREQ=DAILY;COUNT=3\r\nSEQUENCE:1\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+        ICalComponent* received = i_cal_component_new_from_string(invitation.constData());
+        GError* error = nullptr;
+        const bool taken = e_cal_client_receive_objects_sync(client, received, E_CAL_OPERATION_FLAG_NONE, nullptr,
+                                                             &error);
+        g_object_unref(received);
+        bool shown = false;
+        for (const qint64 from = steadyNs(); taken && !shown && steadyNs() - from < 30'000'000'000;) {
+            shown = lists(b.read(b.store, 24), before);
+            std::this_thread::sleep_for(20ms);
+        }
+        ICalComponent* held = nullptr;
+        if (!shown || !e_cal_client_get_object_sync(client, uid.constData(), rid.constData(), &held, nullptr, &error)) {
+            std::fprintf(stderr, "calendar store range move: %s\n", error ? error->message : "not listed");
+            g_clear_error(&error);
+            state.SkipWithError("the meeting was not taken in");
+            break;
+        }
+        StoreBench::quiet(b, 3'000'000'000);
+        ECalComponent* meeting = e_cal_component_new_from_icalcomponent(held);
+        ECalComponentDateTime* from = e_cal_component_get_dtstart(meeting);
+        ECalComponentDateTime* to = e_cal_component_get_dtend(meeting);
+        for (ECalComponentDateTime* value : {from, to})
+            i_cal_time_adjust(e_cal_component_datetime_get_value(value), 0, 0, 30, 0);
+        e_cal_component_set_dtstart(meeting, from);
+        e_cal_component_set_dtend(meeting, to);
+        e_cal_component_datetime_free(from);
+        e_cal_component_datetime_free(to);
+        ECalComponentText* text = e_cal_component_text_new(after.constData(), nullptr);
+        e_cal_component_set_summary(meeting, text);
+        e_cal_component_text_free(text);
+        e_cal_component_commit_sequence(meeting);
+        state.ResumeTiming();
+        const qint64 start = steadyNs();
+        const bool written = e_cal_client_modify_object_sync(client, e_cal_component_get_icalcomponent(meeting),
+                                                             E_CAL_OBJ_MOD_THIS_AND_FUTURE, E_CAL_OPERATION_FLAG_NONE,
+                                                             nullptr, &error);
+        g_object_unref(meeting);
+        if (!written) {
+            std::fprintf(stderr, "calendar store range move: %s\n", error ? error->message : "refused");
+            g_clear_error(&error);
+            state.SkipWithError("the store refused the move");
+            break;
+        }
+        bool moved = false;
+        while (!moved && steadyNs() - start < kPatienceNs) {
+            const QList<CalendarEventItem> items = b.read(b.store, 24);
+            moved = lists(items, after) && !lists(items, before);
+            if (!moved)
+                std::this_thread::sleep_for(20ms);
+        }
+        state.SetIterationTime(double(steadyNs() - start) / 1e9);
+        stale += moved ? 0 : 1;
+    }
+    state.counters["stale"] = double(stale);
+}
+
 void registerStoreBenchmarks()
 {
     StoreBench& bench = StoreBench::shared();
@@ -755,6 +965,14 @@ void registerStoreBenchmarks()
         benchmark::RegisterBenchmark(("BM_StoreEdit" + prefix).c_str(), BM_StoreEdit, build)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark(("BM_StoreEditCpu" + prefix).c_str(), BM_StoreEditCpu, build)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5)
+            ->UseManualTime();
+        benchmark::RegisterBenchmark(("BM_StoreRangeMove" + prefix).c_str(), BM_StoreRangeMove, build)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
             ->UseManualTime();
     }
 }
