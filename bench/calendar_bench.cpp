@@ -643,8 +643,9 @@ struct StoreBench
         return {"series-0@bench", "20260302T100000", E_CAL_OBJ_MOD_THIS};
     }
 
-    // The client that edits the calendar, connected at the first call; null when it does not connect.
-    ECalClient* editingClient()
+    // The client that edits the calendar, connected at the first call; null when it does not connect (`state`
+    // skipped).
+    ECalClient* editingClient(benchmark::State& state)
     {
         if (editor)
             return editor;
@@ -659,7 +660,25 @@ struct StoreBench
             std::fprintf(stderr, "calendar store edit: %s\n", error->message);
         g_clear_error(&error);
         g_clear_object(&source);
+        if (!editor)
+            state.SkipWithError("the calendar could not be opened for editing");
         return editor;
+    }
+
+    // `meeting` written for `mod` as a calendar app writes it, and let go; false where the store refuses it
+    // (`state` skipped).
+    bool write(benchmark::State& state, ECalComponent* meeting, ECalObjModType mod)
+    {
+        GError* error = nullptr;
+        const bool written = e_cal_client_modify_object_sync(editor, e_cal_component_get_icalcomponent(meeting), mod,
+                                                             E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+        g_object_unref(meeting);
+        if (!written) {
+            std::fprintf(stderr, "calendar store edit: %s\n", error ? error->message : "refused");
+            g_clear_error(&error);
+            state.SkipWithError("the store refused the edit");
+        }
+        return written;
     }
 
     // The edited meeting as the store holds it, given `title`; null when the store does not hand it over.
@@ -726,11 +745,8 @@ void BM_StoreEdit(benchmark::State& state, std::size_t build)
     constexpr qint64 kPatienceNs = 30'000'000'000;
     StoreBench& bench = StoreBench::shared();
     StoreBench::Build& b = *bench.builds.at(build);
-    ECalClient* client = bench.editingClient();
-    if (!client) {
-        state.SkipWithError("the calendar could not be opened for editing");
+    if (!bench.editingClient(state))
         return;
-    }
     // Unique across builds and repetitions.
     static int edits = 0;
     double changedMs = 0;
@@ -746,19 +762,10 @@ void BM_StoreEdit(benchmark::State& state, std::size_t build)
             state.SkipWithError("the meeting could not be read");
             break;
         }
-        GError* error = nullptr;
         b.changedFirstNs.store(0);
         const qint64 start = steadyNs();
-        const bool written = e_cal_client_modify_object_sync(client, e_cal_component_get_icalcomponent(meeting),
-                                                             bench.edited().mod, E_CAL_OPERATION_FLAG_NONE, nullptr,
-                                                             &error);
-        g_object_unref(meeting);
-        if (!written) {
-            std::fprintf(stderr, "calendar store edit: %s\n", error ? error->message : "refused");
-            g_clear_error(&error);
-            state.SkipWithError("the store refused the edit");
+        if (!bench.write(state, meeting, bench.edited().mod))
             break;
-        }
         bool listed = false;
         qint64 n = 0;
         while (true) {
@@ -800,11 +807,8 @@ void BM_StoreEditCpu(benchmark::State& state, std::size_t build)
     using namespace std::chrono_literals;
     StoreBench& bench = StoreBench::shared();
     StoreBench::Build& b = *bench.builds.at(build);
-    ECalClient* client = bench.editingClient();
-    if (!client) {
-        state.SkipWithError("the calendar could not be opened for editing");
+    if (!bench.editingClient(state))
         return;
-    }
     const StoreBench::Alone alone(bench, build);
     static int edits = 0;
     // Long past any check a write brings on.
@@ -823,20 +827,11 @@ void BM_StoreEditCpu(benchmark::State& state, std::size_t build)
         const qint64 idleWall = steadyNs();
         std::this_thread::sleep_for(1s);
         const double idlePerNs = double(processCpuNs() - idleFrom) / double(steadyNs() - idleWall);
-        GError* error = nullptr;
         b.changedFirstNs.store(0);
         const qint64 cpu = processCpuNs();
         const qint64 start = steadyNs();
-        const bool written = e_cal_client_modify_object_sync(client, e_cal_component_get_icalcomponent(meeting),
-                                                             bench.edited().mod, E_CAL_OPERATION_FLAG_NONE, nullptr,
-                                                             &error);
-        g_object_unref(meeting);
-        if (!written) {
-            std::fprintf(stderr, "calendar store edit: %s\n", error ? error->message : "refused");
-            g_clear_error(&error);
-            state.SkipWithError("the store refused the edit");
+        if (!bench.write(state, meeting, bench.edited().mod))
             break;
-        }
         while (b.changedFirstNs.load() == 0 && steadyNs() - start < 30'000'000'000)
             std::this_thread::sleep_for(10ms);
         StoreBench::quiet(b, kSettleNs);
@@ -865,11 +860,9 @@ void BM_StoreRangeMove(benchmark::State& state, std::size_t build)
     constexpr qint64 kPatienceNs = 10'000'000'000;
     StoreBench& bench = StoreBench::shared();
     StoreBench::Build& b = *bench.builds.at(build);
-    ECalClient* client = bench.editingClient();
-    if (!client) {
-        state.SkipWithError("the calendar could not be opened for editing");
+    ECalClient* client = bench.editingClient(state);
+    if (!client)
         return;
-    }
     static int meetings = 0;
     int stale = 0;
     const QDateTime at = kNow.addSecs(2 * 3600).toTimeZone(QTimeZone("Europe/Berlin"));
@@ -923,16 +916,8 @@ void BM_StoreRangeMove(benchmark::State& state, std::size_t build)
         e_cal_component_commit_sequence(meeting);
         state.ResumeTiming();
         const qint64 start = steadyNs();
-        const bool written = e_cal_client_modify_object_sync(client, e_cal_component_get_icalcomponent(meeting),
-                                                             E_CAL_OBJ_MOD_THIS_AND_FUTURE, E_CAL_OPERATION_FLAG_NONE,
-                                                             nullptr, &error);
-        g_object_unref(meeting);
-        if (!written) {
-            std::fprintf(stderr, "calendar store range move: %s\n", error ? error->message : "refused");
-            g_clear_error(&error);
-            state.SkipWithError("the store refused the move");
+        if (!bench.write(state, meeting, E_CAL_OBJ_MOD_THIS_AND_FUTURE))
             break;
-        }
         bool moved = false;
         while (!moved && steadyNs() - start < kPatienceNs) {
             const QList<CalendarEventItem> items = b.read(b.store, 24);
