@@ -1,5 +1,7 @@
 #include "EdsHeldCalendar.h"
 
+#include "platform/eds/EdsStoreView.h"
+
 #include "platform/calendar/IcsCalendarLoader.h"
 #include "platform/calendar/IcsComponents.h"
 #include "platform/calendar/IcsRecurrence.h"
@@ -390,10 +392,8 @@ void EdsHeldCalendar::stop()
         g_clear_pointer(&m_checkTimer, g_source_unref);
     }
     g_signal_handlers_disconnect_matched(m_client, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-    if (m_view) {
-        g_signal_handlers_disconnect_matched(m_view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-        g_clear_object(&m_view);
-    }
+    if (m_view)
+        std::exchange(m_view, nullptr)->stop();
 }
 
 bool EdsHeldCalendar::ready() const
@@ -421,51 +421,30 @@ void EdsHeldCalendar::makeView()
         if (const auto held = viewHold.held.exchange(nullptr))
             held();
     }
-    e_cal_client_get_view(
-        m_client, "#t", m_cancel,
-        [](GObject*, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Call<>> call(static_cast<Call<>*>(data));
-            ECalClientView* view = nullptr;
-            GError* error = nullptr;
-            const bool made = e_cal_client_get_view_finish(call->client, result, &view, &error) && view;
-            const auto self = call->held.lock();
-            if (!self || self->m_stopped) {
-                g_clear_error(&error);
-                g_clear_object(&view);
-                return;
-            }
-            if (!made) {
-                logError("cannot follow a calendar's changes", error);
-                self->m_failed = true;
-                self->m_hooks.ready();
-                return;
-            }
-            // Tests: the thread held between the view's making and its start, as a starved machine holds it.
-            if (const int hold = viewHold.ms.exchange(0); hold > 0)
-                g_usleep(gulong(hold) * 1000);
-            self->startView(view);
-        },
-        new Call<>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client))});
-}
-
-void EdsHeldCalendar::startView(ECalClientView* view)
-{
-    m_view = view;
-    g_signal_connect(view, "objects-added", G_CALLBACK(onObjectsPut), this);
-    g_signal_connect(view, "objects-modified", G_CALLBACK(onObjectsPut), this);
-    g_signal_connect(view, "objects-removed", G_CALLBACK(onObjectsRemoved), this);
-    // Changes only: what the calendar holds is asked once the view runs, so that nothing written in between is
-    // missed.
-    e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-    GError* error = nullptr;
-    e_cal_client_view_start(view, &error);
-    if (error) {
-        logError("cannot follow a calendar's changes", error);
-        m_failed = true;
-        m_hooks.ready();
-        return;
-    }
-    list();
+    const std::weak_ptr<EdsHeldCalendar> weak = weak_from_this();
+    EdsStoreView::Hooks hooks;
+    // What the calendar holds is asked once the view runs, so that nothing written in between is missed.
+    hooks.started = [weak](bool running) {
+        const auto self = weak.lock();
+        if (!self || self->m_stopped)
+            return;
+        if (!running) {
+            self->m_failed = true;
+            self->m_hooks.ready();
+            return;
+        }
+        self->list();
+    };
+    hooks.noticed = [weak](const QSet<QByteArray>& uids) {
+        if (const auto self = weak.lock(); self && !self->m_stopped)
+            self->noticed(uids);
+    };
+    // Tests: the thread held between the view's making and its start, as a starved machine holds it.
+    hooks.made = [] {
+        if (const int hold = viewHold.ms.exchange(0); hold > 0)
+            g_usleep(gulong(hold) * 1000);
+    };
+    m_view = EdsStoreView::open(m_client, std::move(hooks));
 }
 
 void EdsHeldCalendar::list()
@@ -710,26 +689,6 @@ void EdsHeldCalendar::askZones()
             },
             new Call<QByteArray>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client)), tzid});
     }
-}
-
-void EdsHeldCalendar::onObjectsPut(ECalClientView*, const void* objects, void* self)
-{
-    QSet<QByteArray> uids;
-    for (auto* l = static_cast<const GSList*>(objects); l; l = l->next) {
-        if (const char* uid = i_cal_component_get_uid(static_cast<ICalComponent*>(l->data)))
-            uids.insert(QByteArray(uid));
-    }
-    static_cast<EdsHeldCalendar*>(self)->noticed(uids);
-}
-
-void EdsHeldCalendar::onObjectsRemoved(ECalClientView*, const void* ids, void* self)
-{
-    QSet<QByteArray> uids;
-    for (auto* l = static_cast<const GSList*>(ids); l; l = l->next) {
-        if (const char* uid = e_cal_component_id_get_uid(static_cast<const ECalComponentId*>(l->data)))
-            uids.insert(QByteArray(uid));
-    }
-    static_cast<EdsHeldCalendar*>(self)->noticed(uids);
 }
 
 void EdsHeldCalendar::onProperty(void*, const char* name, const char* value, void* self)

@@ -10,10 +10,10 @@
 #include <functional>
 #include <memory>
 
+class EdsStoreView;
 class IcsCalendarLoader;
 struct IcsWindow;
 typedef struct _ECalClient ECalClient;
-typedef struct _ECalClientView ECalClientView;
 typedef struct _GCancellable GCancellable;
 typedef struct _GSource GSource;
 typedef struct _GMainContext GMainContext;
@@ -77,7 +77,6 @@ private:
     EdsHeldCalendar(ECalClient* client, Hooks hooks);
 
     void makeView();
-    void startView(ECalClientView* view);
     void list();
     void listWhenFree();
     void listed(bool read, bool changed);
@@ -89,13 +88,11 @@ private:
     void askZones();
     void settle();
 
-    static void onObjectsPut(ECalClientView* view, const void* objects, void* self);
-    static void onObjectsRemoved(ECalClientView* view, const void* ids, void* self);
     static void onProperty(void* client, const char* name, const char* value, void* self);
 
     Hooks m_hooks;
     ECalClient* m_client;
-    ECalClientView* m_view = nullptr;
+    std::shared_ptr<EdsStoreView> m_view;
     GCancellable* m_cancel;
     GMainContext* m_context;
     std::unique_ptr<Events> m_events;

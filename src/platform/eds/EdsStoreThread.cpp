@@ -1,6 +1,7 @@
 #include "EdsStoreThread.h"
 
 #include "platform/eds/EdsHeldCalendar.h"
+#include "platform/eds/EdsStoreView.h"
 
 #include "platform/calendar/IcsCalendarLoader.h"
 #include "platform/Logging.h"
@@ -209,7 +210,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         // A calendar's events, held as the store answers for them.
         std::shared_ptr<EdsHeldCalendar> events;
         // A task list's view, which only reports changes.
-        ECalClientView* view = nullptr;
+        std::shared_ptr<EdsStoreView> view;
 
         // Whether the calendar's list is still to come.
         bool filling() const { return events && !events->ready() && !events->failed(); }
@@ -248,14 +249,11 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     // What each task list last gave, kept for when it cannot be read.
     QHash<QString, QList<ReminderTaskItem>> lastTasks;
     std::list<std::shared_ptr<EventFetch>> waiting;
-    // Cancels what the session itself asks of the store as it closes.
-    GCancellable* closing = g_cancellable_new();
     GDBusConnection* bus = nullptr;
     guint factoryWatch = 0;
 
     ~Session()
     {
-        g_object_unref(closing);
         g_main_loop_unref(loop);
         g_main_context_unref(context);
     }
@@ -327,14 +325,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
 
     static constexpr const char* kSessionKey = "nook-session";
 
-    // A task list's change: its view only reports it.
-    static void onTasksChanged(ECalClientView*, const GSList*, gpointer self)
-    {
-        auto* s = static_cast<Session*>(self);
-        if (!s->quitting)
-            s->changed();
-    }
-
     void adopt(ESourceRegistry* opened)
     {
         registry = opened;
@@ -356,10 +346,8 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     {
         if (c.events)
             c.events->stop();
-        if (c.view) {
-            g_signal_handlers_disconnect_matched(c.view, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
-            g_object_unref(c.view);
-        }
+        if (c.view)
+            c.view->stop();
         if (c.client) {
             g_signal_handlers_disconnect_matched(c.client, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                                  reinterpret_cast<gpointer>(onBackendDied), nullptr);
@@ -380,7 +368,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
 
     void closeAll()
     {
-        g_cancellable_cancel(closing);
         for (Client& c : clients)
             release(c);
         clients.clear();
@@ -479,8 +466,8 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             clients.insert(key, c);
             return;
         }
+        followTasks(c);
         clients.insert(key, c);
-        followTasks(key, client);
     }
 
     // A calendar's list came in, or will not: it is read from here on (what it last held stands while it
@@ -500,40 +487,14 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     }
 
     // A task list's view: each change brings on a refresh, which reads the list.
-    void followTasks(const QString& key, ECalClient* client)
+    void followTasks(Client& c)
     {
-        struct Call
-        {
-            std::weak_ptr<Session> session;
-            QString key;
-            ECalClient* client;
+        EdsStoreView::Hooks hooks;
+        hooks.noticed = [weak = weak_from_this()](const QSet<QByteArray>&) {
+            if (const auto self = weak.lock(); self && !self->quitting)
+                self->changed();
         };
-        e_cal_client_get_view(
-            client, "#t", closing,
-            [](GObject*, GAsyncResult* result, gpointer data) {
-                std::unique_ptr<Call> call(static_cast<Call*>(data));
-                ECalClientView* view = nullptr;
-                GError* error = nullptr;
-                const bool made =
-                    e_cal_client_get_view_finish(call->client, result, &view, &error) && view != nullptr;
-                const auto self = call->session.lock();
-                auto found = self ? self->clients.find(call->key) : decltype(self->clients.end()){};
-                if (!self || found == self->clients.end() || found->client != call->client) {
-                    g_clear_error(&error);
-                    g_clear_object(&view);
-                    return;
-                }
-                if (made) {
-                    found->view = view;
-                    for (const char* name : {"objects-added", "objects-modified", "objects-removed"})
-                        g_signal_connect(view, name, G_CALLBACK(onTasksChanged), self.get());
-                    e_cal_client_view_set_flags(view, E_CAL_CLIENT_VIEW_FLAGS_NONE, nullptr);
-                    e_cal_client_view_start(view, &error);
-                }
-                if (error || !made)
-                    logError("cannot follow a task list's changes", error);
-            },
-            new Call{weak_from_this(), key, client});
+        c.view = EdsStoreView::open(c.client, std::move(hooks));
     }
 
     // Whether `key`'s events can be read without waiting: they are held, with the zones they name, or the
