@@ -34,6 +34,7 @@
 #include <QLibrary>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <atomic>
@@ -119,6 +120,35 @@ TEST_F(EdsStoreTest, AlertsAgendaAndJoinSeeTheStoresEventsAndFollowItsChanges)
     work.add(vevent("mark-2", "Second mark", now.addSecs(5 * 3600), 15));
     ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Second mark"); }));
     EXPECT_EQ(*reported - reportedBefore, 1);
+}
+
+// A task list's changes reach the reminders without a refresh, and a task due in a zone only its list defines
+// is due at that zone's time.
+TEST_F(EdsStoreTest, TaskListsAreFollowedAndReadInTheirOwnZones)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    StoreCalendar& chores = calendar("Chores", "#33d17a", true);
+    chores.addZone(QByteArray(daylightsaving::kBerlinZone).replace("Europe/Berlin", "Chores Zone"));
+    const QDateTime due = now.addSecs(4 * 60);
+    chores.add("BEGIN:VTODO\r\nUID:bins-1\r\nSUMMARY:Take out the bins\r\nDUE;TZID=Chores Zone:" +
+               due.toTimeZone(QTimeZone("Europe/Berlin")).toString(u"yyyyMMdd'T'HHmmss").toLatin1() +
+               "\r\nEND:VTODO\r\n");
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    provider.start();
+    CalendarManager manager(provider, Clock::system(), timers, settings);
+    manager.start();
+    ASSERT_TRUE(waitUntil([&] { return !manager.dueReminders().isEmpty(); }, 20000));
+    EXPECT_EQ(manager.dueReminders().front().dueDate, due);
+
+    chores.add(vtodo("plants-1", "Water the plants", now.addSecs(5 * 60)));
+    EXPECT_TRUE(
+        waitUntil([&] { return titles(manager.dueReminders()) == "Take out the bins, Water the plants"; }, 10000))
+        << titles(manager.dueReminders());
+    chores.remove(QStringLiteral("plants-1"));
+    EXPECT_TRUE(waitUntil([&] { return titles(manager.dueReminders()) == "Take out the bins"; }, 10000))
+        << titles(manager.dueReminders());
 }
 
 // Before the user connects the calendar, the store is not opened (its module not even loaded) and nothing is

@@ -105,15 +105,27 @@ QDateTime instantOf(ICalTime* t, ICalTimezone* zone)
 }
 
 
-// The zone a TZID names: a built-in one, else the store's own definition; null when none.
+// The zone a TZID names: a built-in one, else the store's own definition as `client` holds it (asked of the store
+// beforehand: see `unknownZones`); null when none.
 ICalTimezone* zoneNamed(ECalClient* client, const char* tzid)
 {
     if (ICalTimezone* builtIn = i_cal_timezone_get_builtin_timezone(tzid))
         return builtIn;
-    ICalTimezone* zone = nullptr;
-    if (!e_cal_client_get_timezone_sync(client, tzid, &zone, nullptr, nullptr))
-        zone = nullptr;
-    return zone;
+    return e_timezone_cache_get_timezone(E_TIMEZONE_CACHE(client), tzid);
+}
+
+// The zones the due times of `comps` name that `client` does not hold yet.
+QSet<QByteArray> unknownZones(GSList* comps, ECalClient* client)
+{
+    QSet<QByteArray> unknown;
+    for (GSList* l = comps; l; l = l->next) {
+        ECalComponentDateTime* due = e_cal_component_get_due(E_CAL_COMPONENT(l->data));
+        const char* tzid = due ? e_cal_component_datetime_get_tzid(due) : nullptr;
+        if (tzid && !zoneNamed(client, tzid))
+            unknown.insert(QByteArray(tzid));
+        e_cal_component_datetime_free(due);
+    }
+    return unknown;
 }
 
 // The same identity the file reader gives: UID + "@" + the occurrence's start in UTC.
@@ -723,6 +735,7 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
             }
         }
     };
+    // One list's answer.
     struct Call
     {
         std::shared_ptr<Session> session;
@@ -730,6 +743,29 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
         ECalClient* client;
         QString key;
         QString listTitle;
+        GSList* comps = nullptr;
+        int zonesAsked = 0;
+
+        ~Call()
+        {
+            g_slist_free_full(comps, g_object_unref);
+            g_object_unref(client);
+        }
+
+        // The fetch is answered once every list is.
+        void done(bool read)
+        {
+            Fetch& f = *fetch;
+            if (read) {
+                const QList<ReminderTaskItem> tasks = tasksOf(comps, client, listTitle, f.start, f.end);
+                session->lastTasks.insert(key, tasks);
+                f.items += tasks;
+            } else {
+                f.takeLast(*session, key, listTitle);
+            }
+            if (--f.reading == 0)
+                f.done(std::move(f.items));
+        }
     };
     auto fetch = std::make_shared<Fetch>(Fetch{start, end, std::move(cancel), std::move(done), {}, 0});
     m_session->post([s = m_session, fetch] {
@@ -758,23 +794,36 @@ void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<
             e_cal_client_get_object_list_as_comps(
                 client, query.constData(), cancellable,
                 [](GObject*, GAsyncResult* result, gpointer data) {
-                    std::unique_ptr<Call> call(static_cast<Call*>(data));
-                    Fetch& f = *call->fetch;
-                    GSList* comps = nullptr;
+                    std::shared_ptr<Call> call(static_cast<Call*>(data));
                     GError* error = nullptr;
-                    if (!e_cal_client_get_object_list_as_comps_finish(call->client, result, &comps, &error)) {
+                    if (!e_cal_client_get_object_list_as_comps_finish(call->client, result, &call->comps, &error)) {
                         logError("cannot read a task list", error);
-                        f.takeLast(*call->session, call->key, call->listTitle);
-                    } else {
-                        const QList<ReminderTaskItem> read =
-                            tasksOf(comps, call->client, call->listTitle, f.start, f.end);
-                        g_slist_free_full(comps, g_object_unref);
-                        call->session->lastTasks.insert(call->key, read);
-                        f.items += read;
+                        call->done(false);
+                        return;
                     }
-                    g_object_unref(call->client);
-                    if (--f.reading == 0)
-                        f.done(std::move(f.items));
+                    // Zones of the list's own are asked first, without waiting on the store.
+                    const QSet<QByteArray> unknown = unknownZones(call->comps, call->client);
+                    if (unknown.isEmpty()) {
+                        call->done(true);
+                        return;
+                    }
+                    call->zonesAsked = int(unknown.size());
+                    for (const QByteArray& tzid : unknown) {
+                        e_cal_client_get_timezone(
+                            call->client, tzid.constData(), nativeOf(call->fetch->cancel),
+                            [](GObject* client, GAsyncResult* result, gpointer data) {
+                                const std::unique_ptr<std::shared_ptr<Call>> call(
+                                    static_cast<std::shared_ptr<Call>*>(data));
+                                ICalTimezone* zone = nullptr;
+                                GError* error = nullptr;
+                                // Held by the client once found; none: its times are read as floating ones.
+                                if (!e_cal_client_get_timezone_finish(E_CAL_CLIENT(client), result, &zone, &error))
+                                    logError("cannot read a time zone", error);
+                                if (--(*call)->zonesAsked == 0)
+                                    (*call)->done(true);
+                            },
+                            new std::shared_ptr<Call>(call));
+                    }
                 },
                 new Call{s, fetch, E_CAL_CLIENT(g_object_ref(client)), key, listTitle});
         }
