@@ -752,10 +752,9 @@ void BM_StoreEdit(benchmark::State& state, std::size_t build)
     double changedMs = 0;
     qint64 reads = 0;
     for (auto _ : state) {
-        // The notices of earlier edits, this build's or another's, are over.
-        for (const qint64 from = steadyNs();
-             steadyNs() - b.changedLastNs.load() < 300'000'000 && steadyNs() - from < kPatienceNs;)
-            std::this_thread::sleep_for(10ms);
+        // Earlier edits, this build's or another's, are over, with what the stores ask of the store after them
+        // (a read of the whole calendar): an edit written meanwhile would wait for it.
+        StoreBench::quiet(b, 2'500'000'000);
         const QByteArray title = "Edited " + QByteArray::number(++edits);
         ECalComponent* meeting = bench.retitled(title);
         if (!meeting) {

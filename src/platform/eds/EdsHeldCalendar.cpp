@@ -524,6 +524,8 @@ void EdsHeldCalendar::listed(bool read, bool changed)
     askZones();
     if (first)
         m_hooks.ready();
+    // What the list showed is told at once, not after what is asked next.
+    settle();
     if (m_listDue) {
         listWhenFree();
         return;
@@ -536,7 +538,6 @@ void EdsHeldCalendar::listed(bool read, bool changed)
     }
     for (const QByteArray& uid : std::exchange(m_afterList, {}))
         ask(uid);
-    settle();
 }
 
 void EdsHeldCalendar::noticed(const QSet<QByteArray>& uids)
@@ -604,11 +605,12 @@ void EdsHeldCalendar::answered(const QByteArray& uid, bool changed)
         else
             ask(uid);
     }
-    listWhenFree();
+    // Told before a check that waited for the answers.
     settle();
+    listWhenFree();
 }
 
-// Told once nothing asked is still out.
+// Told once nothing asked is still out: a burst of notices is told once.
 void EdsHeldCalendar::settle()
 {
     if (!m_filled || m_listing || !m_asking.isEmpty() || m_zonesAsked > 0 || !m_changedSinceTold)

@@ -65,8 +65,9 @@ public:
     static void holdNextView(int ms, void (*before)());
 
     // A move of the store's revision is checked once it has not moved again for `kCheckQuietMs`, and no later
-    // than `kCheckLatestMs` after the first move of a burst.
-    static constexpr int kCheckQuietMs = 250;
+    // than `kCheckLatestMs` after the first move of a burst. The store sends its notices about a third of a second
+    // after a write: those it announces are asked and told before the check.
+    static constexpr int kCheckQuietMs = 500;
     static constexpr int kCheckLatestMs = 2000;
     // At most this many UIDs are asked for at once; past it, the calendar is read whole.
     static constexpr qsizetype kMostAsked = 32;
