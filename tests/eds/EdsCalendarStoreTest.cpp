@@ -34,6 +34,7 @@
 #include <QLibrary>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -247,6 +248,24 @@ private:
     static inline std::atomic<int> s_count = 0;
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+// What `count` says once it has not moved for `stillMs` (waiting a minute at most).
+int countOnceStill(const std::function<int()>& count, qint64 stillMs)
+{
+    int last = count();
+    QElapsedTimer still;
+    still.start();
+    waitUntil(
+        [&] {
+            if (const int now = count(); now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() > stillMs;
+        },
+        60000);
+    return last;
+}
 
 } // namespace
 
@@ -561,19 +580,7 @@ TEST_F(EdsStoreTest, AnEditIsToldOnceAndAQuietStoreTellsNothing)
 
     // Reports counted once none has come for well past a check of the calendar.
     const auto quiet = [&] {
-        int last = *reported;
-        QElapsedTimer still;
-        still.start();
-        waitUntil(
-            [&] {
-                if (*reported != last) {
-                    last = *reported;
-                    still.restart();
-                }
-                return still.elapsed() > 3 * EdsHeldCalendar::kCheckLatestMs;
-            },
-            60000);
-        return last;
+        return countOnceStill([&] { return int(*reported); }, 3 * EdsHeldCalendar::kCheckLatestMs);
     };
     const struct
     {
@@ -603,6 +610,46 @@ TEST_F(EdsStoreTest, AnEditIsToldOnceAndAQuietStoreTellsNothing)
         EXPECT_EQ(after - before, 1) << e.name;
         before = after;
     }
+}
+
+// A burst of writes, each announced, that goes on past the latest time its check is due costs at most two
+// checks of the whole calendar: one on the way, one once it ends. Bursts are counted as the writes came, so a
+// starved machine that spaces them out is allowed its own.
+TEST_F(EdsStoreTest, ABurstOfWritesIsCheckedAtMostTwice)
+{
+    startStore();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    work.add(vevent("sync-1", "Design sync", QDateTime(QDate(2027, 1, 11), QTime(15, 0), Qt::UTC), 30));
+    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
+    const auto listsAsked = reinterpret_cast<NookEdsListsAsked>(module.resolve(kNookEdsListsAskedEntry));
+    ASSERT_NE(listsAsked, nullptr) << module.errorString().toStdString();
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    FakeClock clock;
+    clock.set(QDateTime(QDate(2027, 1, 10), QTime(12, 0), Qt::UTC));
+    EdsCalendarProvider store(clock, timers, settings, options());
+    store.start();
+    ASSERT_TRUE(waitUntil([&] { return events(store, 7 * 24).size() == 1; }, 20000));
+    // Lists counted once none has been asked for well past a check.
+    const auto quiet = [&] { return countOnceStill(listsAsked, 2 * EdsHeldCalendar::kCheckLatestMs); };
+    const int before = quiet();
+
+    // Three times the latest a check waits, one write at a time, fewer than are ever asked for one by one.
+    constexpr int kWrites = 30;
+    QElapsedTimer since;
+    since.start();
+    int bursts = 1;
+    qint64 last = 0;
+    for (int i = 0; i < kWrites; ++i) {
+        work.add(vevent(QByteArray("burst-") + QByteArray::number(i), QByteArray("Burst ") + QByteArray::number(i),
+                        QDateTime(QDate(2027, 1, 12), QTime(8, 0), Qt::UTC).addSecs(i * 900), 15));
+        const qint64 now = since.elapsed();
+        if (i > 0 && now - last >= EdsHeldCalendar::kCheckQuietMs / 2)
+            ++bursts;
+        last = now;
+        QThread::msleep(3 * EdsHeldCalendar::kCheckLatestMs / kWrites);
+    }
+    EXPECT_TRUE(waitUntil([&] { return events(store, 7 * 24).size() == kWrites + 1; }, 20000));
+    EXPECT_LE(quiet() - before, 2 * bursts) << bursts << " burst(s) of writes, over " << last << " ms";
 }
 
 // A calendar imported just as the reader connects, right before its view is made, the view then held before its

@@ -39,6 +39,8 @@ struct ViewHold
     std::atomic<void (*)()> held = nullptr;
 } viewHold;
 
+std::atomic<int> listCount = 0;
+
 } // namespace
 
 // The events as the store answered for them, by UID and RECURRENCE-ID, each kept as its text and read again when
@@ -413,6 +415,11 @@ void EdsHeldCalendar::holdNextView(int ms, void (*before)())
     viewHold.ms = ms;
 }
 
+int EdsHeldCalendar::listsAsked()
+{
+    return listCount;
+}
+
 void EdsHeldCalendar::makeView()
 {
     // Each write moves the store's revision, also one it does not announce.
@@ -463,6 +470,7 @@ void EdsHeldCalendar::listWhenFree()
     // Asked after every move of the revision so far, so it shows them all.
     m_checkDue = false;
     m_listing = true;
+    ++listCount;
     // The store's own texts, as its calendar interface answers them: the client library's list would parse each,
     // then have it written out again here.
     GDBusProxy* proxy = E_CLIENT_GET_CLASS(m_client)->get_dbus_proxy(E_CLIENT(m_client));
@@ -555,6 +563,7 @@ void EdsHeldCalendar::noticed(const QSet<QByteArray>& uids)
     for (const QByteArray& uid : uids)
         ask(uid);
 }
+
 void EdsHeldCalendar::ask(const QByteArray& uid)
 {
     if (m_asking.contains(uid)) {
@@ -634,13 +643,15 @@ void EdsHeldCalendar::revisionMoved(const QByteArray& revision)
     }
     m_checkDue = true;
     const qint64 now = g_get_monotonic_time() / 1000;
+    const bool sameBurst = now - std::exchange(m_lastMoveMs, now) < kCheckQuietMs;
     if (m_checkTimer) {
-        // A burst of writes is checked once, but not later than its first move allows.
-        if (now - m_checkSinceMs >= kCheckLatestMs - kCheckQuietMs)
+        // A burst of writes is checked once it ends, but the first time not later than its first move allows.
+        if (!m_burstChecked && now - m_checkSinceMs >= kCheckLatestMs - kCheckQuietMs)
             return;
         g_source_destroy(m_checkTimer);
         g_clear_pointer(&m_checkTimer, g_source_unref);
     } else {
+        m_burstChecked = sameBurst;
         m_checkSinceMs = now;
     }
     m_checkTimer = g_timeout_source_new(guint(kCheckQuietMs));

@@ -63,10 +63,13 @@ public:
     // Tests: `before` runs on the store's thread as the next view is about to be asked for, and the thread is
     // held `ms` between that view's making and its start.
     static void holdNextView(int ms, void (*before)());
+    // Tests: how many times a calendar's whole list has been asked, by any calendar.
+    static int listsAsked();
 
     // A move of the store's revision is checked once it has not moved again for `kCheckQuietMs`, and no later
-    // than `kCheckLatestMs` after the first move of a burst. The store sends its notices about a third of a second
-    // after a write: those it announces are asked and told before the check.
+    // than `kCheckLatestMs` after the first move of a burst; a burst still going on then is checked again once
+    // it ends, so that it costs at most two checks. The store sends its notices about a third of a second after
+    // a write: those it announces are asked and told before the check.
     static constexpr int kCheckQuietMs = 500;
     static constexpr int kCheckLatestMs = 2000;
     // At most this many UIDs are asked for at once; past it, the calendar is read whole.
@@ -110,9 +113,11 @@ private:
     QSet<QByteArray> m_askAgain;
     int m_zonesAsked = 0;
     // The store's revision as last reported; whether it moved since the list was last asked, and when the
-    // check of a burst of moves is due.
+    // check of a burst of moves is due (only once it ends, when it was checked once already).
     QByteArray m_revision;
     bool m_checkDue = false;
     GSource* m_checkTimer = nullptr;
     qint64 m_checkSinceMs = 0;
+    qint64 m_lastMoveMs = 0;
+    bool m_burstChecked = false;
 };

@@ -58,5 +58,8 @@ inline constexpr const char* kNookEdsModuleEntry = "nookCreateEdsStore";
 // is held `ms` between that view's making and its start.
 using NookEdsHoldNextView = void (*)(int ms, void (*before)());
 inline constexpr const char* kNookEdsHoldNextViewEntry = "nookEdsHoldNextView";
+// Tests: how many times the store's calendars have been listed whole.
+using NookEdsListsAsked = int (*)();
+inline constexpr const char* kNookEdsListsAskedEntry = "nookEdsListsAsked";
 // The module's file name, without folder.
 inline constexpr const char* kNookEdsModuleFile = "libnookling-calendar-store.so";

@@ -14,3 +14,8 @@ extern "C" Q_DECL_EXPORT void nookEdsHoldNextView(int ms, void (*before)())
 {
     EdsHeldCalendar::holdNextView(ms, before);
 }
+
+extern "C" Q_DECL_EXPORT int nookEdsListsAsked()
+{
+    return EdsHeldCalendar::listsAsked();
+}
