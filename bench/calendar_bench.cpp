@@ -13,7 +13,8 @@
 // callback; the process's CPU time an edit costs with one build's store alone connected, beside that of its
 // first read; and a write the store does not announce in full (a meeting held as a moved occurrence only,
 // moved this-and-future: the store drops its UID and announces only the new one), until each build's store
-// lists the meeting at its new time alone.
+// lists the meeting at its new time alone. And a minute of another app's writes every 0.3 s: the CPU time they
+// cost the process, with one build's store alone connected, and the store's calendar factory.
 #include "core/util/Clock.h"
 #include "core/util/Timers.h"
 #include "platform/CalendarProviding.h"
@@ -32,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -40,6 +42,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <functional>
@@ -930,6 +933,106 @@ void BM_StoreRangeMove(benchmark::State& state, std::size_t build)
     state.counters["stale"] = double(stale);
 }
 
+// Another calendar app, in a process of its own (this program, started with kWriterArgument): writes the edited
+// meeting, retitled, every `everyMs` for `seconds`; prints how many writes it made.
+constexpr const char* kWriterArgument = "--write-calendar";
+
+int writeCalendar(const QStringList& args)
+{
+    // UID, RECURRENCE-ID ("-" for none), mod, seconds, every ms.
+    if (args.size() < 5)
+        return 2;
+    const QByteArray uid = args[0].toUtf8();
+    const QByteArray rid = args[1] == u"-" ? QByteArray() : args[1].toUtf8();
+    const auto mod = ECalObjModType(args[2].toInt());
+    const qint64 seconds = args[3].toLongLong();
+    const int everyMs = args[4].toInt();
+    GError* error = nullptr;
+    ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
+    ESource* source = registry ? e_source_registry_ref_source(registry, "bench") : nullptr;
+    EClient* client =
+        source ? e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error) : nullptr;
+    int writes = 0;
+    for (const qint64 from = steadyNs(); client && steadyNs() - from < seconds * 1'000'000'000;) {
+        ICalComponent* held = nullptr;
+        if (e_cal_client_get_object_sync(E_CAL_CLIENT(client), uid.constData(), rid.isEmpty() ? nullptr : rid.constData(),
+                                         &held, nullptr, &error)) {
+            ECalComponent* meeting = e_cal_component_new_from_icalcomponent(held);
+            ECalComponentText* text =
+                e_cal_component_text_new(QByteArray("Written " + QByteArray::number(writes)).constData(), nullptr);
+            e_cal_component_set_summary(meeting, text);
+            e_cal_component_text_free(text);
+            e_cal_component_commit_sequence(meeting);
+            writes += e_cal_client_modify_object_sync(E_CAL_CLIENT(client), e_cal_component_get_icalcomponent(meeting),
+                                                      mod, E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+            g_object_unref(meeting);
+        }
+        if (error)
+            std::fprintf(stderr, "calendar writer: %s\n", error->message);
+        g_clear_error(&error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+    }
+    if (error)
+        std::fprintf(stderr, "calendar writer: %s\n", error->message);
+    g_clear_error(&error);
+    g_clear_object(&client);
+    g_clear_object(&source);
+    g_clear_object(&registry);
+    std::printf("%d\n", writes);
+    return client || writes > 0 ? 0 : 1;
+}
+
+// Another app writes to the calendar every 0.3 s for a minute ($NOOK_BENCH_STORE_WRITE_SECONDS), with `build`'s
+// store alone connected: the process's CPU time over the writes and until the store is quiet, less what the idle
+// process spends in as long (the iteration's time), as a share of a core over the writes, and the CPU time the
+// store's calendar factory (and its backends) spent meanwhile.
+void BM_StoreWriteMinute(benchmark::State& state, std::size_t build)
+{
+    using namespace std::chrono_literals;
+    StoreBench& bench = StoreBench::shared();
+    StoreBench::Build& b = *bench.builds.at(build);
+    const StoreBench::Alone alone(bench, build);
+    const qint64 seconds = qEnvironmentVariableIsSet("NOOK_BENCH_STORE_WRITE_SECONDS")
+                               ? qEnvironmentVariableIntValue("NOOK_BENCH_STORE_WRITE_SECONDS")
+                               : 60;
+    double share = 0;
+    double factoryMs = 0;
+    double writes = 0;
+    for (auto _ : state) {
+        StoreBench::quiet(b, 3'000'000'000);
+        const qint64 idleFrom = processCpuNs();
+        const qint64 idleWall = steadyNs();
+        std::this_thread::sleep_for(1s);
+        const double idlePerNs = double(processCpuNs() - idleFrom) / double(steadyNs() - idleWall);
+        const StoreBench::Edited e = bench.edited();
+        QProcess writer;
+        writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const qint64 cpu = processCpuNs();
+        const qint64 factory = bench.session->factoryCpuMs();
+        const qint64 start = steadyNs();
+        writer.start(QCoreApplication::applicationFilePath(),
+                     {QLatin1String(kWriterArgument), QLatin1String(e.uid), e.rid ? QLatin1String(e.rid) : QLatin1String("-"),
+                      QString::number(int(e.mod)), QString::number(seconds), QStringLiteral("300")});
+        if (!writer.waitForFinished(int(seconds * 1000 + 60'000)) || writer.exitCode() != 0) {
+            state.SkipWithError("the other app did not write");
+            break;
+        }
+        const qint64 writing = steadyNs() - start;
+        StoreBench::quiet(b, 3'000'000'000);
+        const double app = double(processCpuNs() - cpu) - idlePerNs * double(steadyNs() - start);
+        state.SetIterationTime(std::max(0.0, app) / 1e9);
+        share += app / double(writing);
+        factoryMs += double(bench.session->factoryCpuMs() - factory);
+        writes += writer.readAllStandardOutput().trimmed().toDouble();
+    }
+    if (state.iterations() > 0) {
+        const double n = double(state.iterations());
+        state.counters["core_share"] = share / n;
+        state.counters["factory_cpu_ms"] = factoryMs / n;
+        state.counters["writes"] = writes / n;
+    }
+}
+
 void registerStoreBenchmarks()
 {
     StoreBench& bench = StoreBench::shared();
@@ -958,6 +1061,10 @@ void registerStoreBenchmarks()
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3)
             ->UseManualTime();
+        benchmark::RegisterBenchmark(("BM_StoreWriteMinute" + prefix).c_str(), BM_StoreWriteMinute, build)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseManualTime();
     }
 }
 
@@ -965,6 +1072,12 @@ void registerStoreBenchmarks()
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], kWriterArgument) == 0) {
+        QStringList args;
+        for (int i = 2; i < argc; ++i)
+            args.append(QString::fromLocal8Bit(argv[i]));
+        return writeCalendar(args);
+    }
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());

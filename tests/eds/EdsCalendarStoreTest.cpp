@@ -612,46 +612,6 @@ TEST_F(EdsStoreTest, AnEditIsToldOnceAndAQuietStoreTellsNothing)
     }
 }
 
-// A burst of writes, each announced, that goes on past the latest time its check is due costs at most two
-// checks of the whole calendar: one on the way, one once it ends. Bursts are counted as the writes came, so a
-// starved machine that spaces them out is allowed its own.
-TEST_F(EdsStoreTest, ABurstOfWritesIsCheckedAtMostTwice)
-{
-    startStore();
-    StoreCalendar& work = calendar("Work", "#62a0ea");
-    work.add(vevent("sync-1", "Design sync", QDateTime(QDate(2027, 1, 11), QTime(15, 0), Qt::UTC), 30));
-    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
-    const auto listsAsked = reinterpret_cast<NookEdsListsAsked>(module.resolve(kNookEdsListsAskedEntry));
-    ASSERT_NE(listsAsked, nullptr) << module.errorString().toStdString();
-    settings.setValue(IcsCalendarProvider::consentKey(), true);
-    FakeClock clock;
-    clock.set(QDateTime(QDate(2027, 1, 10), QTime(12, 0), Qt::UTC));
-    EdsCalendarProvider store(clock, timers, settings, options());
-    store.start();
-    ASSERT_TRUE(waitUntil([&] { return events(store, 7 * 24).size() == 1; }, 20000));
-    // Lists counted once none has been asked for well past a check.
-    const auto quiet = [&] { return countOnceStill(listsAsked, 2 * EdsHeldCalendar::kCheckLatestMs); };
-    const int before = quiet();
-
-    // Three times the latest a check waits, one write at a time, fewer than are ever asked for one by one.
-    constexpr int kWrites = 30;
-    QElapsedTimer since;
-    since.start();
-    int bursts = 1;
-    qint64 last = 0;
-    for (int i = 0; i < kWrites; ++i) {
-        work.add(vevent(QByteArray("burst-") + QByteArray::number(i), QByteArray("Burst ") + QByteArray::number(i),
-                        QDateTime(QDate(2027, 1, 12), QTime(8, 0), Qt::UTC).addSecs(i * 900), 15));
-        const qint64 now = since.elapsed();
-        if (i > 0 && now - last >= EdsHeldCalendar::kCheckQuietMs / 2)
-            ++bursts;
-        last = now;
-        QThread::msleep(3 * EdsHeldCalendar::kCheckLatestMs / kWrites);
-    }
-    EXPECT_TRUE(waitUntil([&] { return events(store, 7 * 24).size() == kWrites + 1; }, 20000));
-    EXPECT_LE(quiet() - before, 2 * bursts) << bursts << " burst(s) of writes, over " << last << " ms";
-}
-
 // A calendar imported just as the reader connects, right before its view is made, the view then held before its
 // start (as a starved machine holds it): every event is listed, the series' own occurrences beside their moved
 // ones.
@@ -844,6 +804,102 @@ TEST_F(EdsStoreTest, CalendarsComeBackAfterTheStoresFactoryRestarts)
     EXPECT_TRUE(
         waitUntil([&] { return titles(manager.dueReminders()) == "Take out the bins, Water the plants"; }, 15000));
 }
+
+// A task list taken in after the calendars were read, and the refreshes they brought on are over (it opened
+// late: a large list, a busy machine), is read with no other change: its due task is reminded of.
+TEST_F(EdsStoreTest, ATaskListTakenInAfterTheCalendarsIsRead)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", now.addSecs(3600), 30));
+    calendar("Chores", "#33d17a", true).add(vtodo("bins-1", "Take out the bins", now.addSecs(4 * 60)));
+    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
+    const auto holdTaskLists = reinterpret_cast<NookEdsHoldTaskLists>(module.resolve(kNookEdsHoldTaskListsEntry));
+    ASSERT_NE(holdTaskLists, nullptr) << module.errorString().toStdString();
+    holdTaskLists(true);
+    const std::shared_ptr<void> letGo(nullptr, [&](void*) { holdTaskLists(false); });
+
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    provider.start();
+    CalendarManager manager(provider, Clock::system(), timers, settings);
+    manager.start();
+    ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Design sync"); }, 20000));
+    // Nothing more is told for well past what the calendar brought on.
+    countOnceStill([&] { return int(*reported); }, 2000);
+    ASSERT_TRUE(manager.dueReminders().isEmpty());
+
+    holdTaskLists(false);
+    EXPECT_TRUE(waitUntil([&] { return titles(manager.dueReminders()) == "Take out the bins"; }, 10000))
+        << titles(manager.dueReminders());
+}
+
+namespace {
+
+// Which view the store's factory stalls at: a calendar's or a task list's.
+class EdsStoreViewStallTest : public EdsStoreTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+} // namespace
+
+// The store's factory stalls right as a calendar's or a task list's view is made, for longer than the bus's
+// default wait for an answer: once it runs again, with no write, the calendar's meeting and the task list's due
+// task are read within seconds. The task list is taken in once the calendars were read.
+TEST_P(EdsStoreViewStallTest, WhatTheStoreHoldsIsReadOnceItRunsAgain)
+{
+    startStore();
+    const QDateTime now = wholeMinute(Clock::system().now());
+    const QByteArray workUid = calendar("Work", "#62a0ea").uid().toUtf8();
+    calendars.back()->add(vevent("sync-1", "Design sync", now.addSecs(3600), 30));
+    const QByteArray choresUid = calendar("Chores", "#33d17a", true).uid().toUtf8();
+    calendars.back()->add(vtodo("bins-1", "Take out the bins", now.addSecs(4 * 60)));
+    const bool tasks = GetParam();
+    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
+    const auto onNextViewMade = reinterpret_cast<NookEdsOnNextViewMade>(module.resolve(kNookEdsOnNextViewMadeEntry));
+    const auto holdTaskLists = reinterpret_cast<NookEdsHoldTaskLists>(module.resolve(kNookEdsHoldTaskListsEntry));
+    ASSERT_TRUE(onNextViewMade && holdTaskLists) << module.errorString().toStdString();
+    static EdsSession* stalling = nullptr;
+    static std::atomic<bool> stalled;
+    stalling = session.get();
+    stalled = false;
+    onNextViewMade(tasks ? choresUid.constData() : workUid.constData(), [] {
+        stalling->stallFactory();
+        stalled = true;
+    });
+    holdTaskLists(tasks);
+    const std::shared_ptr<void> letGo(nullptr, [&](void*) {
+        onNextViewMade("", nullptr);
+        holdTaskLists(false);
+    });
+
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    EdsCalendarProvider provider(Clock::system(), timers, settings, options());
+    provider.start();
+    CalendarManager manager(provider, Clock::system(), timers, settings);
+    manager.start();
+    if (tasks) {
+        ASSERT_TRUE(waitUntil([&] { return find(manager.upcomingEvents(), "Design sync"); }, 20000));
+        countOnceStill([&] { return int(*reported); }, 2000);
+        holdTaskLists(false);
+    }
+    ASSERT_TRUE(waitUntil([&] { return stalled.load(); }, 20000)) << "no view was made";
+    // Past the bus's default limit of 25 s.
+    waitUntil([] { return false; }, 30000);
+    session->resumeFactory();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return titles(manager.upcomingEvents()) == "Design sync" &&
+                   titles(manager.dueReminders()) == "Take out the bins";
+        },
+        5000))
+        << titles(manager.upcomingEvents()) << " / " << titles(manager.dueReminders());
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, EdsStoreViewStallTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "ATaskLists" : "ACalendars");
+                         });
 
 // Right after connecting, a read lists every meeting of every calendar: it waits for the calendars still opening
 // or handing over what they hold.

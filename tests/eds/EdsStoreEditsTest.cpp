@@ -9,7 +9,14 @@
 #include "support/NamedCases.h"
 #include "support/ScopedTimeZone.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLibrary>
+
+#include <atomic>
+#include <chrono>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 #include <libecal/libecal.h>
@@ -412,3 +419,150 @@ TEST_P(EdsStoreEditsTest, TheReaderListsWhatTheStoreAnswers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Plans, EdsStoreEditsTest, ::testing::ValuesIn(plans()), caseName);
+
+namespace {
+
+// Another calendar app: retitles the event "bg" of `source` every `everyMs` through a client of its own, on a
+// thread of its own, until it goes.
+class BackgroundWriter
+{
+public:
+    BackgroundWriter(ESource* source, int everyMs)
+        : m_thread([this, source = E_SOURCE(g_object_ref(source)), everyMs] {
+              GMainContext* context = g_main_context_new();
+              g_main_context_push_thread_default(context);
+              GError* error = nullptr;
+              EClient* client = e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS, 10, nullptr, &error);
+              for (int n = 0; client && !m_stop; ++n) {
+                  ICalComponent* bg = nullptr;
+                  if (e_cal_client_get_object_sync(E_CAL_CLIENT(client), "bg", nullptr, &bg, nullptr, &error)) {
+                      i_cal_component_set_summary(bg, QByteArray("bg " + QByteArray::number(n)).constData());
+                      if (e_cal_client_modify_object_sync(E_CAL_CLIENT(client), bg, E_CAL_OBJ_MOD_ALL,
+                                                          E_CAL_OPERATION_FLAG_NONE, nullptr, &error))
+                          ++m_writes;
+                      g_object_unref(bg);
+                  }
+                  g_clear_error(&error);
+                  std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
+              }
+              g_clear_error(&error);
+              g_clear_object(&client);
+              g_object_unref(source);
+              while (g_main_context_pending(context))
+                  g_main_context_iteration(context, FALSE);
+              g_main_context_pop_thread_default(context);
+              g_main_context_unref(context);
+          })
+    {
+    }
+    ~BackgroundWriter()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    BackgroundWriter(const BackgroundWriter&) = delete;
+    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+    int writes() const { return m_writes; }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::atomic<int> m_writes = 0;
+    std::thread m_thread;
+};
+
+constexpr const char* kBackgroundEvent = "BEGIN:VEVENT\r\nUID:bg\r\nSUMMARY:bg\r\nDTSTAMP:20261215T000000Z\r\n"
+                                         "DTSTART:20300110T100000Z\r\nDTEND:20300110T103000Z\r\nEND:VEVENT\r\n";
+
+
+// A series with a moved occurrence, updated with the series only (which drops the moved occurrence): moving that
+// occurrence again is not announced at all.
+void updateSeriesLeavingAMoveUnannounced(ECalClient* client)
+{
+    apply(client, {K::create, nullptr, nullptr, dailyBerlin(5).constData()});
+    apply(client, {K::move, "standup", "20270113T100000", nullptr, 120, "standup moved"});
+    apply(client, {K::reimport, "standup", nullptr, nullptr, 0, "standup v2"});
+}
+constexpr Edit kUnannouncedMove{K::move, "standup", "20270113T100000", nullptr, 60, "standup moved again"};
+
+} // namespace
+
+// While another app writes to the calendar every 0.3 s and never pauses, a change the store does not announce is
+// listed within seconds, and the reader stays equal to the store while the writes go on.
+TEST_F(EdsStoreTest, AChangeNotAnnouncedIsListedWhileAnotherAppKeepsWriting)
+{
+    startStore();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    updateSeriesLeavingAMoveUnannounced(work.client());
+    apply(work.client(), {K::create, nullptr, nullptr, kBackgroundEvent});
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    FakeClock clock;
+    clock.set(QDateTime(QDate(2027, 1, 11), QTime(0, 0), Qt::UTC));
+    const int hours = 200;
+    EdsCalendarProvider store(clock, timers, settings, options());
+    store.start();
+    const auto truth = [&] { return listed(storesAnswer(work.client(), clock.now(), hours)); };
+    const auto read = [&] { return listed(events(store, hours)); };
+    ASSERT_TRUE(waitUntil([&] { return read() == truth(); }, 20000)) << read();
+
+    ESource* source = e_source_registry_ref_source(registry, work.uid().toUtf8().constData());
+    ASSERT_NE(source, nullptr);
+    BackgroundWriter writer(source, 300);
+    g_object_unref(source);
+    ASSERT_TRUE(waitUntil([&] { return writer.writes() >= 10; }, 20000)) << "the other app did not write";
+    apply(work.client(), kUnannouncedMove);
+    QElapsedTimer sinceMove;
+    sinceMove.start();
+    const int writesBefore = writer.writes();
+    const std::string expected = truth();
+    ASSERT_NE(expected.find("standup moved again"), std::string::npos);
+    EXPECT_TRUE(waitUntil([&] { return read() == expected; }, 20000)) << read();
+    EXPECT_LT(sinceMove.elapsed(), 3000) << "listed only after the writes meanwhile: " << writer.writes() - writesBefore;
+    // Equal throughout the writes that follow.
+    for (int i = 0; i < 5; ++i) {
+        waitUntil([] { return false; }, 300);
+        EXPECT_EQ(read(), expected) << i;
+    }
+}
+
+// A write the store does not announce in full (the occurrence-only meeting moved this-and-future), made while the
+// calendar's first list is out (its answer held unread meanwhile), is listed once that list is in.
+TEST_F(EdsStoreTest, AWriteWhileTheFirstListIsOutIsListed)
+{
+    startStore();
+    StoreCalendar& work = calendar("Work", "#62a0ea");
+    apply(work.client(), {K::receive, nullptr, nullptr, kOccurrenceOnly});
+    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
+    const auto holdLists = reinterpret_cast<NookEdsHoldLists>(module.resolve(kNookEdsHoldListsEntry));
+    ASSERT_NE(holdLists, nullptr) << module.errorString().toStdString();
+    holdLists(true);
+    const std::shared_ptr<void> letGo(nullptr, [&](void*) { holdLists(false); });
+
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    FakeClock clock;
+    clock.set(QDateTime(QDate(2027, 1, 11), QTime(0, 0), Qt::UTC));
+    const int hours = 200;
+    EdsCalendarProvider store(clock, timers, settings, options());
+    store.start();
+    ASSERT_TRUE(waitUntil([&] { return store.isConnected(); }, 20000));
+    // The first read opens the calendar; its list is answered and held.
+    store.fetchUpcomingEvents(hours, [](const QList<CalendarEventItem>&) {});
+    ASSERT_TRUE(waitUntil([&] { return holdLists(true) > 0; }, 20000)) << "no list was answered";
+    apply(work.client(), {K::move, "orph", "20270112T100000", nullptr, 30, "orph range", E_CAL_OBJ_MOD_THIS_AND_FUTURE});
+    // What the store tells of it reaches the reader while the list waits.
+    waitUntil([] { return false; }, 1500);
+    holdLists(false);
+
+    const std::string expected = listed(storesAnswer(work.client(), clock.now(), hours));
+    ASSERT_NE(expected.find("orph range"), std::string::npos);
+    std::string read;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            read = listed(events(store, hours));
+            return read == expected;
+        },
+        10000))
+        << read;
+    waitUntil([] { return false; }, 2 * EdsHeldCalendar::kCheckLatestMs);
+    EXPECT_EQ(listed(events(store, hours)), expected) << "once the store is quiet";
+}

@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <signal.h>
+#include <unistd.h>
 #include <thread>
 
 // The desktop's calendar store for one test process: a private session bus, made this process's session bus,
@@ -128,22 +129,49 @@ private:
     // The factory and every process it started.
     void signalFactory(int signal)
     {
+        for (const qint64 pid : factoryTree())
+            ::kill(pid_t(pid), signal);
+    }
+
+public:
+    // The CPU time the factory and every process it started have spent so far, in milliseconds.
+    qint64 factoryCpuMs() const
+    {
+        qint64 ticks = 0;
+        for (const qint64 pid : factoryTree()) {
+            const QList<QByteArray> after = statAfterCommand(pid);
+            // utime and stime, the 14th and 15th fields.
+            if (after.size() > 12)
+                ticks += after[11].toLongLong() + after[12].toLongLong();
+        }
+        return ticks * 1000 / sysconf(_SC_CLK_TCK);
+    }
+
+private:
+    // The fields of /proc/PID/stat after the command's closing parenthesis (the state first).
+    static QList<QByteArray> statAfterCommand(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return {};
+        const QByteArray fields = stat.readAll();
+        return fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+    }
+
+    QList<qint64> factoryTree() const
+    {
         if (m_factory.state() == QProcess::NotRunning)
-            return;
+            return {};
         QList<qint64> tree{m_factory.processId()};
         for (qsizetype i = 0; i < tree.size(); ++i) {
-            ::kill(pid_t(tree[i]), signal);
             for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-                QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-                if (!stat.open(QIODevice::ReadOnly))
-                    continue;
-                // The parent is the second field after the command's closing parenthesis.
-                const QByteArray fields = stat.readAll();
-                const QList<QByteArray> after = fields.mid(fields.lastIndexOf(')') + 2).split(' ');
+                // The parent is the second field after the command.
+                const QList<QByteArray> after = statAfterCommand(pid.toLongLong());
                 if (after.size() > 1 && after[1].toLongLong() == tree[i] && !tree.contains(pid.toLongLong()))
                     tree.append(pid.toLongLong());
             }
         }
+        return tree;
     }
 
     PrivateBus m_bus;

@@ -1,5 +1,6 @@
 #include "EdsHeldCalendar.h"
 
+#include "platform/eds/EdsLater.h"
 #include "platform/eds/EdsStoreView.h"
 
 #include "platform/calendar/IcsCalendarLoader.h"
@@ -39,7 +40,11 @@ struct ViewHold
     std::atomic<void (*)()> held = nullptr;
 } viewHold;
 
-std::atomic<int> listCount = 0;
+struct ListHold
+{
+    std::atomic<bool> held = false;
+    std::atomic<int> waiting = 0;
+} listHold;
 
 } // namespace
 
@@ -360,6 +365,8 @@ struct Call
 std::shared_ptr<EdsHeldCalendar> EdsHeldCalendar::follow(ECalClient* client, Hooks hooks)
 {
     std::shared_ptr<EdsHeldCalendar> held(new EdsHeldCalendar(client, std::move(hooks)));
+    // Each write moves the store's revision, also one it does not announce.
+    g_signal_connect(client, "backend-property-changed", G_CALLBACK(onProperty), held.get());
     held->makeView();
     return held;
 }
@@ -389,9 +396,11 @@ void EdsHeldCalendar::stop()
     // Zones still asked are not waited for: their times read as floating ones.
     m_zonesAsked = 0;
     g_cancellable_cancel(m_cancel);
-    if (m_checkTimer) {
-        g_source_destroy(m_checkTimer);
-        g_clear_pointer(&m_checkTimer, g_source_unref);
+    for (GSource** timer : {&m_checkTimer, &m_listRetry}) {
+        if (*timer) {
+            g_source_destroy(*timer);
+            g_clear_pointer(timer, g_source_unref);
+        }
     }
     g_signal_handlers_disconnect_matched(m_client, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
     if (m_view)
@@ -415,32 +424,29 @@ void EdsHeldCalendar::holdNextView(int ms, void (*before)())
     viewHold.ms = ms;
 }
 
-int EdsHeldCalendar::listsAsked()
+int EdsHeldCalendar::holdLists(bool hold)
 {
-    return listCount;
+    listHold.held = hold;
+    return listHold.waiting;
 }
 
 void EdsHeldCalendar::makeView()
 {
-    // Each write moves the store's revision, also one it does not announce.
-    g_signal_connect(m_client, "backend-property-changed", G_CALLBACK(onProperty), this);
     if (viewHold.ms > 0) {
         if (const auto held = viewHold.held.exchange(nullptr))
             held();
     }
     const std::weak_ptr<EdsHeldCalendar> weak = weak_from_this();
     EdsStoreView::Hooks hooks;
-    // What the calendar holds is asked once the view runs, so that nothing written in between is missed.
+    // What the calendar holds is asked once the view runs, so that nothing written in between is missed; again
+    // each time it runs anew, since what it missed meanwhile was not told. A calendar whose view cannot be had
+    // (asked for again later) is listed all the same: the revision's checks keep it current meanwhile.
     hooks.started = [weak](bool running) {
         const auto self = weak.lock();
         if (!self || self->m_stopped)
             return;
-        if (!running) {
-            self->m_failed = true;
-            self->m_hooks.ready();
-            return;
-        }
-        self->list();
+        if (running || (!self->m_filled && !self->m_listing && !self->m_listDue))
+            self->list();
     };
     hooks.noticed = [weak](const QSet<QByteArray>& uids) {
         if (const auto self = weak.lock(); self && !self->m_stopped)
@@ -470,7 +476,6 @@ void EdsHeldCalendar::listWhenFree()
     // Asked after every move of the revision so far, so it shows them all.
     m_checkDue = false;
     m_listing = true;
-    ++listCount;
     // The store's own texts, as its calendar interface answers them: the client library's list would parse each,
     // then have it written out again here.
     GDBusProxy* proxy = E_CLIENT_GET_CLASS(m_client)->get_dbus_proxy(E_CLIENT(m_client));
@@ -490,40 +495,68 @@ void EdsHeldCalendar::listWhenFree()
                 g_clear_pointer(&answer, g_variant_unref);
                 return;
             }
-            bool changed = false;
-            // An answer of another shape is no list.
-            const bool read = answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(as)"));
-            if (read) {
-                // Read in place: most texts are those held already.
-                GVariant* objects = g_variant_get_child_value(answer, 0);
-                std::vector<std::string_view> texts(g_variant_n_children(objects));
-                for (std::size_t i = 0; i < texts.size(); ++i) {
-                    gsize length = 0;
-                    GVariant* object = g_variant_get_child_value(objects, i);
-                    const gchar* text = g_variant_get_string(object, &length);
-                    texts[i] = std::string_view(text, length);
-                    // The text lives as long as the list does.
-                    g_variant_unref(object);
-                }
-                changed = self->m_events->replaceAll(texts);
-                g_variant_unref(objects);
-            } else if (error) {
-                logError("cannot read a calendar", std::exchange(error, nullptr));
-            }
-            g_clear_pointer(&answer, g_variant_unref);
-            self->listed(read, changed);
+            self->takeList(answer, error);
         },
         new Call<>{weak_from_this(), E_CAL_CLIENT(g_object_ref(m_client))});
+}
+
+// The store's answer to the list (taken), or its error.
+void EdsHeldCalendar::takeList(GVariant* answer, GError* error)
+{
+    if (listHold.held) {
+        // Tests: read once lists are let go.
+        ++listHold.waiting;
+        const std::shared_ptr<GVariant> parked(answer, [](GVariant* v) { g_clear_pointer(&v, g_variant_unref); });
+        const std::shared_ptr<GError> failed(error, [](GError* e) { g_clear_error(&e); });
+        g_source_unref(after(20, [parked, failed](EdsHeldCalendar& self) {
+            --listHold.waiting;
+            self.takeList(parked ? g_variant_ref(parked.get()) : nullptr, failed ? g_error_copy(failed.get()) : nullptr);
+        }));
+        return;
+    }
+    bool changed = false;
+    // An answer of another shape is no list.
+    const bool read = answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(as)"));
+    if (read) {
+        // Read in place: most texts are those held already.
+        GVariant* objects = g_variant_get_child_value(answer, 0);
+        std::vector<std::string_view> texts(g_variant_n_children(objects));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            gsize length = 0;
+            GVariant* object = g_variant_get_child_value(objects, i);
+            const gchar* text = g_variant_get_string(object, &length);
+            texts[i] = std::string_view(text, length);
+            // The text lives as long as the list does.
+            g_variant_unref(object);
+        }
+        changed = m_events->replaceAll(texts);
+        g_variant_unref(objects);
+    } else if (error) {
+        logError("cannot read a calendar", std::exchange(error, nullptr));
+    }
+    g_clear_error(&error);
+    g_clear_pointer(&answer, g_variant_unref);
+    listed(read, changed);
 }
 
 void EdsHeldCalendar::listed(bool read, bool changed)
 {
     m_listing = false;
-    if (!read && !m_filled) {
-        // What it last gave stands; a later move of the store asks again.
-        m_failed = true;
-        m_hooks.ready();
-        return;
+    if (read) {
+        m_listRefusals = 0;
+    } else {
+        // Asked again after a while; what it last gave stands meanwhile.
+        const int wait = edsRetryWaitMs(m_listRefusals++);
+        if (!m_listRetry)
+            m_listRetry = after(wait, [](EdsHeldCalendar& self) {
+                g_clear_pointer(&self.m_listRetry, g_source_unref);
+                self.list();
+            });
+        if (!m_filled) {
+            m_failed = true;
+            m_hooks.ready();
+            return;
+        }
     }
     const bool first = !m_filled;
     m_filled = m_filled || read;
@@ -629,7 +662,8 @@ void EdsHeldCalendar::settle()
 }
 
 // Every write moves the revision, and what a notice names need not be all it changed: once the revision has
-// stopped moving for a moment, the calendar's whole list is checked against what is held.
+// stopped moving for a moment, or a while after a move not yet seen through however many follow, the
+// calendar's whole list is checked against what is held.
 void EdsHeldCalendar::revisionMoved(const QByteArray& revision)
 {
     if (revision == m_revision)
@@ -641,38 +675,31 @@ void EdsHeldCalendar::revisionMoved(const QByteArray& revision)
             list();
         return;
     }
-    m_checkDue = true;
+    // A move while the first list is out may have come after it was made: checked once it is in.
     const qint64 now = g_get_monotonic_time() / 1000;
-    const bool sameBurst = now - std::exchange(m_lastMoveMs, now) < kCheckQuietMs;
+    if (!m_checkDue) {
+        m_checkDue = true;
+        m_dueSinceMs = now;
+    }
+    const qint64 at = std::min(now + kCheckQuietMs, m_dueSinceMs + kCheckLatestMs);
     if (m_checkTimer) {
-        // A burst of writes is checked once it ends, but the first time not later than its first move allows.
-        if (!m_burstChecked && now - m_checkSinceMs >= kCheckLatestMs - kCheckQuietMs)
-            return;
         g_source_destroy(m_checkTimer);
         g_clear_pointer(&m_checkTimer, g_source_unref);
-    } else {
-        m_burstChecked = sameBurst;
-        m_checkSinceMs = now;
     }
-    m_checkTimer = g_timeout_source_new(guint(kCheckQuietMs));
-    g_source_set_callback(
-        m_checkTimer,
-        [](gpointer data) -> gboolean {
-            if (const auto self = static_cast<std::weak_ptr<EdsHeldCalendar>*>(data)->lock())
-                self->checkNow();
-            return G_SOURCE_REMOVE;
-        },
-        new std::weak_ptr<EdsHeldCalendar>(weak_from_this()),
-        [](gpointer data) { delete static_cast<std::weak_ptr<EdsHeldCalendar>*>(data); });
-    g_source_attach(m_checkTimer, m_context);
+    m_checkTimer = after(int(std::max<qint64>(0, at - now)), [](EdsHeldCalendar& self) {
+        g_clear_pointer(&self.m_checkTimer, g_source_unref);
+        // A list asked since the last move checked it already.
+        if (self.m_checkDue)
+            self.list();
+    });
 }
 
-void EdsHeldCalendar::checkNow()
+GSource* EdsHeldCalendar::after(int ms, std::function<void(EdsHeldCalendar&)> run)
 {
-    g_clear_pointer(&m_checkTimer, g_source_unref);
-    // A list asked since the last move checked it already.
-    if (m_checkDue && !m_stopped)
-        list();
+    return edsAfter(m_context, ms, [weak = weak_from_this(), run = std::move(run)] {
+        if (const auto self = weak.lock(); self && !self->m_stopped)
+            run(*self);
+    });
 }
 
 void EdsHeldCalendar::askZones()

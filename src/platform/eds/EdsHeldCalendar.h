@@ -16,6 +16,8 @@ struct IcsWindow;
 typedef struct _ECalClient ECalClient;
 typedef struct _GCancellable GCancellable;
 typedef struct _GSource GSource;
+typedef struct _GVariant GVariant;
+typedef struct _GError GError;
 typedef struct _GMainContext GMainContext;
 
 // A calendar's name and colour as the store gives them.
@@ -27,10 +29,10 @@ struct EdsCalendarInfo
 
 // The events of one calendar of the store, held as the store answers for them and expanded here as the file
 // reader expands a file's. Its view's notices only say what to ask again: the calendar's list is asked once
-// its view runs, every notice asks for its UID's events and replaces what is held of it, and every move of
-// the store's revision has the whole list checked against what is held (a notice need not name all a write
-// changed). What was last held stands while the store cannot be read. Store thread only; made and let go
-// there.
+// its view runs (or could not be had), every notice asks for its UID's events and replaces what is held of it,
+// and every move of the store's revision has the whole list checked against what is held (a notice need not
+// name all a write changed). What was last held stands while the store cannot be read; a list that could not
+// be read is asked again. Store thread only; made and let go there.
 class EdsHeldCalendar : public std::enable_shared_from_this<EdsHeldCalendar>
 {
 public:
@@ -54,7 +56,7 @@ public:
 
     // Whether the calendar's list is in, with the zones its events name.
     bool ready() const;
-    // Whether it will not be: its view or its list could not be had.
+    // Whether it is not for now: its list could not be read (it is asked again).
     bool failed() const { return m_failed; }
 
     QList<CalendarEventItem> read(IcsCalendarLoader& loader, const IcsWindow& window, const EdsCalendarInfo& info,
@@ -63,13 +65,13 @@ public:
     // Tests: `before` runs on the store's thread as the next view is about to be asked for, and the thread is
     // held `ms` between that view's making and its start.
     static void holdNextView(int ms, void (*before)());
-    // Tests: how many times a calendar's whole list has been asked, by any calendar.
-    static int listsAsked();
+    // Tests: while held, the store's answers to lists wait, unread, until let go; how many wait.
+    static int holdLists(bool hold);
 
     // A move of the store's revision is checked once it has not moved again for `kCheckQuietMs`, and no later
-    // than `kCheckLatestMs` after the first move of a burst; a burst still going on then is checked again once
-    // it ends, so that it costs at most two checks. The store sends its notices about a third of a second after
-    // a write: those it announces are asked and told before the check.
+    // than `kCheckLatestMs` after the first move no list has seen, however many follow: while another app
+    // writes on and on, what is held is never older than that. The store sends its notices about a third of a
+    // second after a write: those it announces are asked and told before the check.
     static constexpr int kCheckQuietMs = 500;
     static constexpr int kCheckLatestMs = 2000;
     // At most this many UIDs are asked for at once; past it, the calendar is read whole.
@@ -88,7 +90,9 @@ private:
     void ask(const QByteArray& uid);
     void answered(const QByteArray& uid, bool changed);
     void revisionMoved(const QByteArray& revision);
-    void checkNow();
+    void takeList(GVariant* answer, GError* error);
+    // Runs `run` after `ms` on the store's thread, unless the calendar is stopped or gone by then.
+    GSource* after(int ms, std::function<void(EdsHeldCalendar&)> run);
     void askZones();
     void settle();
 
@@ -112,12 +116,13 @@ private:
     QSet<QByteArray> m_asking;
     QSet<QByteArray> m_askAgain;
     int m_zonesAsked = 0;
-    // The store's revision as last reported; whether it moved since the list was last asked, and when the
-    // check of a burst of moves is due (only once it ends, when it was checked once already).
+    // The store's revision as last reported; whether it moved since the list was last asked, and since when
+    // (monotonic ms).
     QByteArray m_revision;
     bool m_checkDue = false;
+    qint64 m_dueSinceMs = 0;
     GSource* m_checkTimer = nullptr;
-    qint64 m_checkSinceMs = 0;
-    qint64 m_lastMoveMs = 0;
-    bool m_burstChecked = false;
+    // A list asked again after it could not be read, and how many in a row could not.
+    GSource* m_listRetry = nullptr;
+    int m_listRefusals = 0;
 };

@@ -58,8 +58,15 @@ inline constexpr const char* kNookEdsModuleEntry = "nookCreateEdsStore";
 // is held `ms` between that view's making and its start.
 using NookEdsHoldNextView = void (*)(int ms, void (*before)());
 inline constexpr const char* kNookEdsHoldNextViewEntry = "nookEdsHoldNextView";
-// Tests: how many times the store's calendars have been listed whole.
-using NookEdsListsAsked = int (*)();
-inline constexpr const char* kNookEdsListsAskedEntry = "nookEdsListsAsked";
+// Tests: `made` runs on the store's thread as the next view of the calendar or task list `sourceUid` is made,
+// before it is started.
+using NookEdsOnNextViewMade = void (*)(const char* sourceUid, void (*made)());
+inline constexpr const char* kNookEdsOnNextViewMadeEntry = "nookEdsOnNextViewMade";
+// Tests: while held, task lists that have been opened are not taken in (read, followed) until let go.
+using NookEdsHoldTaskLists = void (*)(bool hold);
+inline constexpr const char* kNookEdsHoldTaskListsEntry = "nookEdsHoldTaskLists";
+// Tests: while held, the store's answers to calendars' lists wait, unread, until let go; answers how many wait.
+using NookEdsHoldLists = int (*)(bool hold);
+inline constexpr const char* kNookEdsHoldListsEntry = "nookEdsHoldLists";
 // The module's file name, without folder.
 inline constexpr const char* kNookEdsModuleFile = "libnookling-calendar-store.so";

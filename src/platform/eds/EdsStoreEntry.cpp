@@ -2,6 +2,7 @@
 // calendar is first connected rather than mapped at launch.
 #include "platform/eds/EdsHeldCalendar.h"
 #include "platform/eds/EdsStoreThread.h"
+#include "platform/eds/EdsStoreView.h"
 
 #include <QtGlobal>
 
@@ -15,7 +16,17 @@ extern "C" Q_DECL_EXPORT void nookEdsHoldNextView(int ms, void (*before)())
     EdsHeldCalendar::holdNextView(ms, before);
 }
 
-extern "C" Q_DECL_EXPORT int nookEdsListsAsked()
+extern "C" Q_DECL_EXPORT int nookEdsHoldLists(bool hold)
 {
-    return EdsHeldCalendar::listsAsked();
+    return EdsHeldCalendar::holdLists(hold);
+}
+
+extern "C" Q_DECL_EXPORT void nookEdsOnNextViewMade(const char* sourceUid, void (*made)())
+{
+    EdsStoreView::onNextViewMade(sourceUid, made);
+}
+
+extern "C" Q_DECL_EXPORT void nookEdsHoldTaskLists(bool hold)
+{
+    EdsStoreThread::holdTaskLists(hold);
 }

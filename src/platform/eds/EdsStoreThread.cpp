@@ -1,6 +1,7 @@
 #include "EdsStoreThread.h"
 
 #include "platform/eds/EdsHeldCalendar.h"
+#include "platform/eds/EdsLater.h"
 #include "platform/eds/EdsStoreView.h"
 
 #include "platform/calendar/IcsCalendarLoader.h"
@@ -191,6 +192,9 @@ QList<ReminderTaskItem> tasksOf(GSList* comps, ECalClient* client, const QString
 
 namespace {
 
+// Tests: task lists opened meanwhile are taken in once this is cleared.
+std::atomic<bool> taskListsHeld = false;
+
 class GCancellation final : public EdsCancellation
 {
 public:
@@ -261,6 +265,9 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     // What each task list last gave, kept for when it cannot be read.
     QHash<QString, QList<ReminderTaskItem>> lastTasks;
     std::list<std::shared_ptr<EventFetch>> waiting;
+    // Calendars and task lists that could not be opened, by how many times in a row: each is opened again
+    // after a wait that grows with that count.
+    QHash<QString, int> refusals;
     GDBusConnection* bus = nullptr;
     guint factoryWatch = 0;
 
@@ -297,6 +304,8 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         s->held.remove(uid + QLatin1String("/events"));
         s->late.remove(uid + QLatin1String("/events"));
         s->lastTasks.remove(uid + QLatin1String("/tasks"));
+        s->refusals.remove(uid + QLatin1String("/events"));
+        s->refusals.remove(uid + QLatin1String("/tasks"));
         s->answerWaiting();
         s->changed();
     }
@@ -438,16 +447,66 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
                 std::unique_ptr<Call> call(static_cast<Call*>(data));
                 GError* error = nullptr;
                 EClient* connected = e_cal_client_connect_finish(result, &error);
-                call->session->connecting.remove(call->key);
+                Session& s = *call->session;
+                s.connecting.remove(call->key);
                 if (!connected) {
                     logError("cannot open a calendar", error);
-                    call->session->answerWaiting();
+                    s.openLater(call->key, call->type);
+                    s.answerWaiting();
                     return;
                 }
-                call->session->adopt(call->key, E_CAL_CLIENT(connected), call->type);
+                s.refusals.remove(call->key);
+                if (call->type == E_CAL_CLIENT_SOURCE_TYPE_TASKS && taskListsHeld) {
+                    s.adoptOnceLetGo(call->key, E_CAL_CLIENT(connected));
+                    return;
+                }
+                s.adopt(call->key, E_CAL_CLIENT(connected), call->type);
             },
             new Call{shared_from_this(), key, type});
         return nullptr;
+    }
+
+    // `key`, which could not be opened, is opened again after a while, if it is still to be read by then.
+    void openLater(const QString& key, ECalClientSourceType type)
+    {
+        if (quitting)
+            return;
+        const int refused = refusals.value(key);
+        refusals.insert(key, refused + 1);
+        after(edsRetryWaitMs(refused), [key, type](Session& s) {
+            if (!s.registry || s.quitting || !s.refusals.contains(key) || s.clients.contains(key) ||
+                s.connecting.contains(key))
+                return;
+            const char* extension = type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? E_SOURCE_EXTENSION_TASK_LIST
+                                                                           : E_SOURCE_EXTENSION_CALENDAR;
+            for (ESource* source : s.shownSources(extension)) {
+                if (keyOf(source, type) == key)
+                    s.clientFor(source, type);
+                g_object_unref(source);
+            }
+        });
+    }
+
+    // Tests: a task list opened while task lists are held is taken in once they are let go.
+    void adoptOnceLetGo(const QString& key, ECalClient* client)
+    {
+        after(20, [key, client](Session& s) {
+            if (taskListsHeld && !s.quitting)
+                s.adoptOnceLetGo(key, client);
+            else if (s.quitting || s.clients.contains(key))
+                g_object_unref(client);
+            else
+                s.adopt(key, client, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+        });
+    }
+
+    // Runs `run` on this thread after `ms`, unless the session is gone by then.
+    void after(int ms, std::function<void(Session&)> run)
+    {
+        g_source_unref(edsAfter(context, ms, [weak = weak_from_this(), run = std::move(run)] {
+            if (const auto self = weak.lock())
+                run(*self);
+        }));
     }
 
     void adopt(const QString& key, ECalClient* client, ECalClientSourceType type)
@@ -480,6 +539,9 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         }
         followTasks(c);
         clients.insert(key, c);
+        // Read at the refresh this brings on, whenever it comes in: a refresh before it read nothing of it.
+        if (!quitting)
+            changed();
     }
 
     // A calendar's list came in, or will not: it is read from here on (what it last held stands while it
@@ -498,14 +560,17 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             changed();
     }
 
-    // A task list's view: each change brings on a refresh, which reads the list.
+    // A task list's view: each change brings on a refresh, which reads the list; so does its start (what was
+    // written before it was not told), and each time it could not be had (it is asked for again).
     void followTasks(Client& c)
     {
         EdsStoreView::Hooks hooks;
-        hooks.noticed = [weak = weak_from_this()](const QSet<QByteArray>&) {
+        const auto tell = [weak = weak_from_this()] {
             if (const auto self = weak.lock(); self && !self->quitting)
                 self->changed();
         };
+        hooks.noticed = [tell](const QSet<QByteArray>&) { tell(); };
+        hooks.started = [tell](bool) { tell(); };
         c.view = EdsStoreView::open(c.client, std::move(hooks));
     }
 
@@ -627,6 +692,11 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         return items;
     }
 };
+
+void EdsStoreThread::holdTaskLists(bool hold)
+{
+    taskListsHeld = hold;
+}
 
 EdsStoreThread::EdsStoreThread(Changed changed) : m_session(std::make_shared<Session>())
 {

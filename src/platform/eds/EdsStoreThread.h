@@ -31,6 +31,9 @@ public:
 
     static constexpr int kStopWaitMs = 2000;
 
+    // Tests: while held, a task list that has been opened is not taken in (read, followed) until let go.
+    static void holdTaskLists(bool hold);
+
     struct Session;
 
 private:

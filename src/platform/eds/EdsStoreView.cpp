@@ -1,8 +1,11 @@
 #include "EdsStoreView.h"
 
 #include "platform/Logging.h"
+#include "platform/eds/EdsLater.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 // Built with QT_NO_KEYWORDS: GLib's headers use `signals` as a name.
@@ -19,43 +22,107 @@ void logError(const char* what, GError* error)
     g_clear_error(&error);
 }
 
-// An answer of the store, for a view that may be gone by then; `next` runs once it answered.
+// An answer of the store to one attempt at the view, for a view that may be gone or have given up on that
+// attempt by then; `next` runs once it answered.
 struct Call
 {
     std::weak_ptr<EdsStoreView> view;
+    GCancellable* attempt;
     void (*next)(EdsStoreView&) = nullptr;
+
+    ~Call() { g_object_unref(attempt); }
+    // The view, when it still waits for this answer.
+    std::shared_ptr<EdsStoreView> waiting() const
+    {
+        return g_cancellable_is_cancelled(attempt) ? nullptr : view.lock();
+    }
 };
+
+struct NextViewMade
+{
+    std::mutex lock;
+    QByteArray sourceUid;
+    void (*made)() = nullptr;
+
+    // What is to run as the view of `sourceUid` is made, once.
+    void (*take(const char* uid))()
+    {
+        const std::lock_guard<std::mutex> locked(lock);
+        if (!made || sourceUid != uid)
+            return nullptr;
+        return std::exchange(made, nullptr);
+    }
+} nextViewMade;
 
 } // namespace
 
 std::shared_ptr<EdsStoreView> EdsStoreView::open(ECalClient* client, Hooks hooks)
 {
-    std::shared_ptr<EdsStoreView> view(new EdsStoreView(std::move(hooks)));
-    GDBusProxy* proxy = E_CLIENT_GET_CLASS(client)->get_dbus_proxy(E_CLIENT(client));
+    std::shared_ptr<EdsStoreView> view(new EdsStoreView(client, std::move(hooks)));
+    view->ask();
+    return view;
+}
+
+EdsStoreView::EdsStoreView(ECalClient* client, Hooks hooks)
+    : m_hooks(std::move(hooks)),
+      m_client(E_CAL_CLIENT(g_object_ref(client))),
+      m_context(g_main_context_ref_thread_default()),
+      m_cancel(g_cancellable_new())
+{
+}
+
+EdsStoreView::~EdsStoreView()
+{
+    stop();
+    g_object_unref(m_cancel);
+    g_object_unref(m_client);
+    g_main_context_unref(m_context);
+}
+
+void EdsStoreView::onNextViewMade(const char* sourceUid, void (*made)())
+{
+    const std::lock_guard<std::mutex> locked(nextViewMade.lock);
+    nextViewMade.sourceUid = sourceUid;
+    nextViewMade.made = made;
+}
+
+void EdsStoreView::stop()
+{
+    if (m_stopped)
+        return;
+    m_stopped = true;
+    g_cancellable_cancel(m_cancel);
+    if (m_retry) {
+        g_source_destroy(m_retry);
+        g_clear_pointer(&m_retry, g_source_unref);
+    }
+    letGoOfMade();
+}
+
+void EdsStoreView::ask()
+{
+    g_clear_pointer(&m_retry, g_source_unref);
+    if (m_stopped)
+        return;
+    GDBusProxy* proxy = E_CLIENT_GET_CLASS(m_client)->get_dbus_proxy(E_CLIENT(m_client));
     if (!proxy) {
         // Told as an answer would be, once the caller holds the view.
-        GSource* later = g_idle_source_new();
-        g_source_set_callback(
-            later,
-            [](gpointer data) -> gboolean {
-                if (const auto self = static_cast<std::weak_ptr<EdsStoreView>*>(data)->lock(); self && !self->m_stopped)
-                    self->failed();
-                return G_SOURCE_REMOVE;
-            },
-            new std::weak_ptr<EdsStoreView>(view),
-            [](gpointer data) { delete static_cast<std::weak_ptr<EdsStoreView>*>(data); });
-        g_source_attach(later, g_main_context_get_thread_default());
-        g_source_unref(later);
-        return view;
+        m_retry = edsAfter(m_context, 0, [weak = weak_from_this()] {
+            if (const auto self = weak.lock()) {
+                g_clear_pointer(&self->m_retry, g_source_unref);
+                self->failed();
+            }
+        });
+        return;
     }
+    // However long the store takes: a store that is stalled answers once it runs again.
     g_dbus_proxy_call(
-        proxy, "GetView", g_variant_new("(s)", "#t"), G_DBUS_CALL_FLAGS_NONE, -1, view->m_cancel,
+        proxy, "GetView", g_variant_new("(s)", "#t"), G_DBUS_CALL_FLAGS_NONE, G_MAXINT, m_cancel,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             GError* error = nullptr;
             GVariant* answer = g_dbus_proxy_call_finish(G_DBUS_PROXY(source), result, &error);
-            const auto self = call->view.lock();
-            if (self && !self->m_stopped) {
+            if (const auto self = call->waiting()) {
                 const char* path = nullptr;
                 if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(o)")))
                     g_variant_get(answer, "(&o)", &path);
@@ -70,31 +137,7 @@ std::shared_ptr<EdsStoreView> EdsStoreView::open(ECalClient* client, Hooks hooks
             g_clear_error(&error);
             g_clear_pointer(&answer, g_variant_unref);
         },
-        new Call{view});
-    return view;
-}
-
-EdsStoreView::EdsStoreView(Hooks hooks) : m_hooks(std::move(hooks)), m_cancel(g_cancellable_new()) {}
-
-EdsStoreView::~EdsStoreView()
-{
-    stop();
-    g_object_unref(m_cancel);
-}
-
-void EdsStoreView::stop()
-{
-    if (m_stopped)
-        return;
-    m_stopped = true;
-    g_cancellable_cancel(m_cancel);
-    if (!m_connection)
-        return;
-    g_dbus_connection_signal_unsubscribe(m_connection, std::exchange(m_subscription, 0));
-    // No answer expected: nothing waits for it.
-    g_dbus_connection_call(m_connection, m_busName.constData(), m_path.constData(), kViewInterface, "Dispose",
-                           nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
-    g_clear_object(&m_connection);
+        new Call{weak_from_this(), G_CANCELLABLE(g_object_ref(m_cancel))});
 }
 
 void EdsStoreView::madeAt(GDBusConnection* connection, const char* busName, const char* path)
@@ -106,11 +149,14 @@ void EdsStoreView::madeAt(GDBusConnection* connection, const char* busName, cons
                                                         G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
     if (m_hooks.made)
         m_hooks.made();
+    if (const auto made = nextViewMade.take(e_source_get_uid(e_client_get_source(E_CLIENT(m_client)))))
+        made();
     if (m_stopped)
         return;
     // Changes only: nothing is told of what the calendar held as the view started.
     call("SetFlags", g_variant_new("(u)", guint32(E_CAL_CLIENT_VIEW_FLAGS_NONE)), [](EdsStoreView& view) {
         view.call("Start", nullptr, [](EdsStoreView& view) {
+            view.m_refusals = 0;
             if (view.m_hooks.started)
                 view.m_hooks.started(true);
         });
@@ -121,14 +167,14 @@ void EdsStoreView::call(const char* method, GVariant* parameters, void (*next)(E
 {
     g_dbus_connection_call(
         m_connection, m_busName.constData(), m_path.constData(), kViewInterface, method, parameters, nullptr,
-        G_DBUS_CALL_FLAGS_NONE, -1, m_cancel,
+        G_DBUS_CALL_FLAGS_NONE, G_MAXINT, m_cancel,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call> call(static_cast<Call*>(data));
             GError* error = nullptr;
             GVariant* answer = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
             g_clear_pointer(&answer, g_variant_unref);
-            const auto self = call->view.lock();
-            if (!self || self->m_stopped) {
+            const auto self = call->waiting();
+            if (!self) {
                 g_clear_error(&error);
                 return;
             }
@@ -139,13 +185,35 @@ void EdsStoreView::call(const char* method, GVariant* parameters, void (*next)(E
             }
             call->next(*self);
         },
-        new Call{weak_from_this(), next});
+        new Call{weak_from_this(), G_CANCELLABLE(g_object_ref(m_cancel)), next});
 }
 
+// This attempt is given up on, and the view asked for again later.
 void EdsStoreView::failed()
 {
+    if (m_stopped)
+        return;
+    letGoOfMade();
+    g_cancellable_cancel(m_cancel);
+    g_object_unref(m_cancel);
+    m_cancel = g_cancellable_new();
+    m_retry = edsAfter(m_context, edsRetryWaitMs(m_refusals++), [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->ask();
+    });
     if (m_hooks.started)
         m_hooks.started(false);
+}
+
+void EdsStoreView::letGoOfMade()
+{
+    if (!m_connection)
+        return;
+    g_dbus_connection_signal_unsubscribe(m_connection, std::exchange(m_subscription, 0));
+    // No answer expected: nothing waits for it.
+    g_dbus_connection_call(m_connection, m_busName.constData(), m_path.constData(), kViewInterface, "Dispose",
+                           nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    g_clear_object(&m_connection);
 }
 
 void EdsStoreView::onSignal(GDBusConnection*, const char*, const char*, const char*, const char* name,
