@@ -955,8 +955,8 @@ int writeCalendar(const QStringList& args)
     int writes = 0;
     for (const qint64 from = steadyNs(); client && steadyNs() - from < seconds * 1'000'000'000;) {
         ICalComponent* held = nullptr;
-        if (e_cal_client_get_object_sync(E_CAL_CLIENT(client), uid.constData(), rid.isEmpty() ? nullptr : rid.constData(),
-                                         &held, nullptr, &error)) {
+        if (e_cal_client_get_object_sync(E_CAL_CLIENT(client), uid.constData(),
+                                         rid.isEmpty() ? nullptr : rid.constData(), &held, nullptr, &error)) {
             ECalComponent* meeting = e_cal_component_new_from_icalcomponent(held);
             ECalComponentText* text =
                 e_cal_component_text_new(QByteArray("Written " + QByteArray::number(writes)).constData(), nullptr);
@@ -1011,8 +1011,9 @@ void BM_StoreWriteMinute(benchmark::State& state, std::size_t build)
         const qint64 factory = bench.session->factoryCpuMs();
         const qint64 start = steadyNs();
         writer.start(QCoreApplication::applicationFilePath(),
-                     {QLatin1String(kWriterArgument), QLatin1String(e.uid), e.rid ? QLatin1String(e.rid) : QLatin1String("-"),
-                      QString::number(int(e.mod)), QString::number(seconds), QStringLiteral("300")});
+                     {QLatin1String(kWriterArgument), QLatin1String(e.uid),
+                      e.rid ? QLatin1String(e.rid) : QLatin1String("-"), QString::number(int(e.mod)),
+                      QString::number(seconds), QStringLiteral("300")});
         if (!writer.waitForFinished(int(seconds * 1000 + 60'000)) || writer.exitCode() != 0) {
             state.SkipWithError("the other app did not write");
             break;

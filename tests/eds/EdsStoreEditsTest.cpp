@@ -517,7 +517,8 @@ TEST_F(EdsStoreTest, AChangeNotAnnouncedIsListedWhileAnotherAppKeepsWriting)
     const std::string expected = truth();
     ASSERT_NE(expected.find("standup moved again"), std::string::npos);
     EXPECT_TRUE(waitUntil([&] { return read() == expected; }, 20000)) << read();
-    EXPECT_LT(sinceMove.elapsed(), 3000) << "listed only after the writes meanwhile: " << writer.writes() - writesBefore;
+    EXPECT_LT(sinceMove.elapsed(), 3000) << "listed only after the writes meanwhile: "
+                                         << writer.writes() - writesBefore;
     // Equal throughout the writes that follow.
     for (int i = 0; i < 5; ++i) {
         waitUntil([] { return false; }, 300);
@@ -548,7 +549,8 @@ TEST_F(EdsStoreTest, AWriteWhileTheFirstListIsOutIsListed)
     // The first read opens the calendar; its list is answered and held.
     store.fetchUpcomingEvents(hours, [](const QList<CalendarEventItem>&) {});
     ASSERT_TRUE(waitUntil([&] { return holdLists(true) > 0; }, 20000)) << "no list was answered";
-    apply(work.client(), {K::move, "orph", "20270112T100000", nullptr, 30, "orph range", E_CAL_OBJ_MOD_THIS_AND_FUTURE});
+    apply(work.client(),
+          {K::move, "orph", "20270112T100000", nullptr, 30, "orph range", E_CAL_OBJ_MOD_THIS_AND_FUTURE});
     // What the store tells of it reaches the reader while the list waits.
     waitUntil([] { return false; }, 1500);
     holdLists(false);

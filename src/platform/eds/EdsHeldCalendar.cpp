@@ -510,7 +510,8 @@ void EdsHeldCalendar::takeList(GVariant* answer, GError* error)
         const std::shared_ptr<GError> failed(error, [](GError* e) { g_clear_error(&e); });
         g_source_unref(after(20, [parked, failed](EdsHeldCalendar& self) {
             --listHold.waiting;
-            self.takeList(parked ? g_variant_ref(parked.get()) : nullptr, failed ? g_error_copy(failed.get()) : nullptr);
+            self.takeList(parked ? g_variant_ref(parked.get()) : nullptr,
+                          failed ? g_error_copy(failed.get()) : nullptr);
         }));
         return;
     }

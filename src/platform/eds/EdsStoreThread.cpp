@@ -344,6 +344,17 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         });
     }
 
+    // A task list's revision moves with every write, also one its view does not tell: read again at the refresh
+    // this brings on.
+    static void onTasksProperty(EClient* client, const char* name, const char*, gpointer)
+    {
+        if (g_strcmp0(name, CLIENT_BACKEND_PROPERTY_REVISION) != 0)
+            return;
+        auto* s = static_cast<Session*>(g_object_get_data(G_OBJECT(client), kSessionKey));
+        if (s && !s->quitting)
+            s->changed();
+    }
+
     static constexpr const char* kSessionKey = "nook-session";
 
     void adopt(ESourceRegistry* opened)
@@ -370,8 +381,9 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         if (c.view)
             c.view->stop();
         if (c.client) {
-            g_signal_handlers_disconnect_matched(c.client, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                                 reinterpret_cast<gpointer>(onBackendDied), nullptr);
+            for (const auto handler :
+                 {reinterpret_cast<gpointer>(onBackendDied), reinterpret_cast<gpointer>(onTasksProperty)})
+                g_signal_handlers_disconnect_matched(c.client, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, handler, nullptr);
             g_object_unref(c.client);
         }
     }
@@ -537,6 +549,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             clients.insert(key, c);
             return;
         }
+        g_signal_connect(client, "backend-property-changed", G_CALLBACK(onTasksProperty), nullptr);
         followTasks(c);
         clients.insert(key, c);
         // Read at the refresh this brings on, whenever it comes in: a refresh before it read nothing of it.
