@@ -34,7 +34,6 @@
 #include <QLibrary>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimeZone>
 
 #include <algorithm>
