@@ -344,6 +344,13 @@ void apply(ECalClient* client, const Edit& edit)
     }
 }
 
+// The reader's clock: midnight UTC on the plans' Monday; it reads this many hours ahead.
+QDateTime monday()
+{
+    return QDateTime(QDate(2027, 1, 11), QTime(0, 0), Qt::UTC);
+}
+constexpr int kHours = 200;
+
 // What the store answers right now, as the calendar files' reader lists it for the period.
 QList<CalendarEventItem> storesAnswer(ECalClient* client, const QDateTime& now, int hours)
 {
@@ -383,12 +390,9 @@ TEST_P(EdsStoreEditsTest, TheReaderListsWhatTheStoreAnswers)
 {
     startStore();
     StoreCalendar& work = calendar("Work", "#62a0ea");
-    settings.setValue(IcsCalendarProvider::consentKey(), true);
     FakeClock clock;
-    clock.set(QDateTime(QDate(2027, 1, 11), QTime(0, 0), Qt::UTC));
-    const int hours = 200;
-    EdsCalendarProvider store(clock, timers, settings, options());
-    store.start();
+    clock.set(monday());
+    const auto store = readOn(clock);
 
     // Equal within a bounded while of each edit, in each machine zone; `when` says which read.
     const auto expectEqual = [&](const std::string& when) {
@@ -398,8 +402,8 @@ TEST_P(EdsStoreEditsTest, TheReaderListsWhatTheStoreAnswers)
             std::string read;
             waitUntil(
                 [&] {
-                    truth = listed(storesAnswer(work.client(), clock.now(), hours));
-                    read = listed(events(store, hours));
+                    truth = listed(storesAnswer(work.client(), clock.now(), kHours));
+                    read = listed(events(*store, kHours));
                     return read == truth;
                 },
                 20000);
@@ -495,14 +499,11 @@ TEST_F(EdsStoreTest, AChangeNotAnnouncedIsListedWhileAnotherAppKeepsWriting)
     StoreCalendar& work = calendar("Work", "#62a0ea");
     updateSeriesLeavingAMoveUnannounced(work.client());
     apply(work.client(), {K::create, nullptr, nullptr, kBackgroundEvent});
-    settings.setValue(IcsCalendarProvider::consentKey(), true);
     FakeClock clock;
-    clock.set(QDateTime(QDate(2027, 1, 11), QTime(0, 0), Qt::UTC));
-    const int hours = 200;
-    EdsCalendarProvider store(clock, timers, settings, options());
-    store.start();
-    const auto truth = [&] { return listed(storesAnswer(work.client(), clock.now(), hours)); };
-    const auto read = [&] { return listed(events(store, hours)); };
+    clock.set(monday());
+    const auto store = readOn(clock);
+    const auto truth = [&] { return listed(storesAnswer(work.client(), clock.now(), kHours)); };
+    const auto read = [&] { return listed(events(*store, kHours)); };
     ASSERT_TRUE(waitUntil([&] { return read() == truth(); }, 20000)) << read();
 
     ESource* source = e_source_registry_ref_source(registry, work.uid().toUtf8().constData());
@@ -539,15 +540,12 @@ TEST_F(EdsStoreTest, AWriteWhileTheFirstListIsOutIsListed)
     holdLists(true);
     const std::shared_ptr<void> letGo(nullptr, [&](void*) { holdLists(false); });
 
-    settings.setValue(IcsCalendarProvider::consentKey(), true);
     FakeClock clock;
-    clock.set(QDateTime(QDate(2027, 1, 11), QTime(0, 0), Qt::UTC));
-    const int hours = 200;
-    EdsCalendarProvider store(clock, timers, settings, options());
-    store.start();
-    ASSERT_TRUE(waitUntil([&] { return store.isConnected(); }, 20000));
+    clock.set(monday());
+    const auto store = readOn(clock);
+    ASSERT_TRUE(waitUntil([&] { return store->isConnected(); }, 20000));
     // The first read opens the calendar; its list is answered and held.
-    store.fetchUpcomingEvents(hours, [](const QList<CalendarEventItem>&) {});
+    store->fetchUpcomingEvents(kHours, [](const QList<CalendarEventItem>&) {});
     ASSERT_TRUE(waitUntil([&] { return holdLists(true) > 0; }, 20000)) << "no list was answered";
     apply(work.client(),
           {K::move, "orph", "20270112T100000", nullptr, 30, "orph range", E_CAL_OBJ_MOD_THIS_AND_FUTURE});
@@ -555,16 +553,16 @@ TEST_F(EdsStoreTest, AWriteWhileTheFirstListIsOutIsListed)
     waitUntil([] { return false; }, 1500);
     holdLists(false);
 
-    const std::string expected = listed(storesAnswer(work.client(), clock.now(), hours));
+    const std::string expected = listed(storesAnswer(work.client(), clock.now(), kHours));
     ASSERT_NE(expected.find("orph range"), std::string::npos);
     std::string read;
     EXPECT_TRUE(waitUntil(
         [&] {
-            read = listed(events(store, hours));
+            read = listed(events(*store, kHours));
             return read == expected;
         },
         10000))
         << read;
     waitUntil([] { return false; }, 2 * EdsHeldCalendar::kCheckLatestMs);
-    EXPECT_EQ(listed(events(store, hours)), expected) << "once the store is quiet";
+    EXPECT_EQ(listed(events(*store, kHours)), expected) << "once the store is quiet";
 }

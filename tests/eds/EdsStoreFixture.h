@@ -288,12 +288,19 @@ protected:
         return o;
     }
 
+    // The store read on `clock`, with the user's consent.
+    std::unique_ptr<EdsCalendarProvider> readOn(const Clock& clock)
+    {
+        settings.setValue(IcsCalendarProvider::consentKey(), true);
+        auto provider = std::make_unique<EdsCalendarProvider>(clock, timers, settings, options());
+        provider->start();
+        return provider;
+    }
+
     // The store read by `scene`'s calendar monitor, on the scene's clock, with the user's consent.
     std::unique_ptr<EdsCalendarProvider> readByScene(PromptScene& scene)
     {
-        settings.setValue(IcsCalendarProvider::consentKey(), true);
-        auto provider = std::make_unique<EdsCalendarProvider>(scene.daily.clock, timers, settings, options());
-        provider->start();
+        auto provider = readOn(scene.daily.clock);
         scene.calendar.setProvider(*provider);
         scene.calendar.start();
         return provider;
