@@ -6,10 +6,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${NOOK_TEST_BUILD_DIR:-$root/build-asan}"
 "$root/scripts/install-deps.sh"
-# -O1 with line tables only (-g1): about half the compile time of -O2 -g, which is most of a run on a small
-# machine; the sanitizers' stack traces keep their files and lines.
+# -O1, and debug information without variables' locations: about 40% less compile time than -O2 -g, which is
+# most of a run on a small machine; the sanitizers' stack traces keep their files and lines. (-g1 would do as
+# well, but GCC then leaves the build folder in the sanitizers' constructors' debug information.)
 NOOK_BUILD_DIR="$build" "$root/scripts/build.sh" -DNOOK_BUILD_TESTS=ON -DNOOK_SANITIZE=ON \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -fno-var-tracking -DNDEBUG"
 
 # The fuzz targets keep building: clang compiles them from the same libraries (into build-fuzz/), and each
 # runs a few seconds from its seeds, with a fixed seed so that each run tries the same inputs first.
