@@ -31,7 +31,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLibrary>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -221,53 +220,6 @@ TEST_F(EdsStoreTest, TheStoreAndTheFilesTogetherListEachEventOnce)
     EXPECT_EQ(dentists, 1);
 }
 
-namespace {
-
-// Counts the app's notes that it gave up on the store, from whichever thread logs.
-class StoreGiveUps
-{
-public:
-    StoreGiveUps()
-    {
-        s_count = 0;
-        s_previous = qInstallMessageHandler(&note);
-    }
-    ~StoreGiveUps() { qInstallMessageHandler(s_previous); }
-
-    int count() const { return s_count; }
-
-private:
-    static void note(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (message.contains(u"calendar store does not answer"))
-            ++s_count;
-        s_previous(type, context, message);
-    }
-
-    static inline std::atomic<int> s_count = 0;
-    static inline QtMessageHandler s_previous = nullptr;
-};
-
-// What `count` says once it has not moved for `stillMs` (waiting a minute at most).
-int countOnceStill(const std::function<int()>& count, qint64 stillMs)
-{
-    int last = count();
-    QElapsedTimer still;
-    still.start();
-    waitUntil(
-        [&] {
-            if (const int now = count(); now != last) {
-                last = now;
-                still.restart();
-            }
-            return still.elapsed() > stillMs;
-        },
-        60000);
-    return last;
-}
-
-} // namespace
-
 // Without the store on the bus only the files are read: the store, looked for when it is connected, is not
 // opened. With a store that holds its name but answers nothing, the app launches, reads its calendar files and
 // quits while the store is still held: the store's connection runs beside the launch and is given up on at its
@@ -284,7 +236,7 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
     };
     EXPECT_EQ(storeOnBus(), false);
     {
-        StoreGiveUps givenUp;
+        LogLines givenUp({QStringLiteral("calendar store does not answer")});
         PlatformServices platform(Clock::system(), timers, settings);
         auto* both = dynamic_cast<CombinedCalendarProvider*>(&platform.calendarProvider());
         ASSERT_NE(both, nullptr);
@@ -292,7 +244,7 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
         both->first().requestAccess([&](bool g) { storeGranted = g; });
         ASSERT_TRUE(waitUntil([&] { return storeGranted.has_value(); }, 60000));
         EXPECT_FALSE(*storeGranted);
-        EXPECT_EQ(givenUp.count(), 0) << "the store was opened though it is not on the bus";
+        EXPECT_EQ(givenUp.count(0), 0) << "the store was opened though it is not on the bus";
     }
 
     ASSERT_TRUE(session->startRegistry());
@@ -306,7 +258,7 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
                                        "END:VCALENDAR\r\n");
     settings.setValue(IcsCalendarProvider::consentKey(), true);
 
-    StoreGiveUps givenUp;
+    LogLines givenUp({QStringLiteral("calendar store does not answer")});
     StalledRegistry stalled(*session);
     {
         AppDelegate delegate(clock, appTimers, random);
@@ -315,15 +267,15 @@ TEST_F(EdsStoreTest, TheAppRunsWhenTheStoreIsAbsentOrDoesNotAnswer)
         // Nothing of the store has ended during the launch: a launch that waited on it until it failed left
         // that answer queued.
         QCoreApplication::processEvents();
-        EXPECT_EQ(givenUp.count(), 0) << "the launch waited on the store until it failed";
+        EXPECT_EQ(givenUp.count(0), 0) << "the launch waited on the store until it failed";
         // The store is opened, and its deadline set, once the bus has answered the launch's look-up. The bus
         // answers one connection's calls in order, so that answer is in once this later one is.
         ASSERT_EQ(storeOnBus(), true);
         const int deadline = EdsCalendarProvider::Options().connectTimeoutMs;
         appTimers.advanceMs(deadline - 1);
-        EXPECT_EQ(givenUp.count(), 0);
+        EXPECT_EQ(givenUp.count(0), 0);
         appTimers.advanceMs(1);
-        EXPECT_EQ(givenUp.count(), 1) << "given up on at the deadline";
+        EXPECT_EQ(givenUp.count(0), 1) << "given up on at the deadline";
 
         // The files go on.
         CalendarManager* calendar = delegate.calendar();
@@ -619,17 +571,21 @@ TEST_F(EdsStoreTest, ACalendarImportedAsTheReaderConnectsIsListedWhole)
     startStore();
     static StoreCalendar* work = nullptr;
     work = &calendar("Work", "#62a0ea");
-    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
-    const auto holdNextView = reinterpret_cast<NookEdsHoldNextView>(module.resolve(kNookEdsHoldNextViewEntry));
-    ASSERT_NE(holdNextView, nullptr) << module.errorString().toStdString();
+    const auto holdNextView = moduleHook<NookEdsHoldNextView>(kNookEdsHoldNextViewEntry);
+    ASSERT_NE(holdNextView, nullptr);
     static std::atomic<bool> imported;
     imported = false;
     // On the store's thread, as it is about to ask for the view: daily at 10:00 in Berlin from 11 January, five
     // times, each with the 13th moved, in one import.
     holdNextView(1500, [] {
         const auto series = [](const char* uid, const char* movedStart, const char* movedEnd) {
-            return daylightsaving::event({uid, "20270111T100000", "20270111T110000", "FREQ=DAILY;COUNT=5", nullptr,
-                                          nullptr, {"20270113T100000", movedStart, movedEnd, true}},
+            return daylightsaving::event({uid,
+                                          "20270111T100000",
+                                          "20270111T110000",
+                                          "FREQ=DAILY;COUNT=5",
+                                          nullptr,
+                                          nullptr,
+                                          {"20270113T100000", movedStart, movedEnd, true}},
                                          "Europe/Berlin");
         };
         work->receive(series("later", "20270113T143000", "20270113T153000") +
@@ -812,9 +768,8 @@ TEST_F(EdsStoreTest, ATaskListTakenInAfterTheCalendarsIsRead)
     const QDateTime now = wholeMinute(Clock::system().now());
     calendar("Work", "#62a0ea").add(vevent("sync-1", "Design sync", now.addSecs(3600), 30));
     calendar("Chores", "#33d17a", true).add(vtodo("bins-1", "Take out the bins", now.addSecs(4 * 60)));
-    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
-    const auto holdTaskLists = reinterpret_cast<NookEdsHoldTaskLists>(module.resolve(kNookEdsHoldTaskListsEntry));
-    ASSERT_NE(holdTaskLists, nullptr) << module.errorString().toStdString();
+    const auto holdTaskLists = moduleHook<NookEdsHoldTaskLists>(kNookEdsHoldTaskListsEntry);
+    ASSERT_NE(holdTaskLists, nullptr);
     holdTaskLists(true);
     const std::shared_ptr<void> letGo(nullptr, [&](void*) { holdTaskLists(false); });
 
@@ -854,10 +809,9 @@ TEST_P(EdsStoreViewStallTest, WhatTheStoreHoldsIsReadOnceItRunsAgain)
     const QByteArray choresUid = calendar("Chores", "#33d17a", true).uid().toUtf8();
     calendars.back()->add(vtodo("bins-1", "Take out the bins", now.addSecs(4 * 60)));
     const bool tasks = GetParam();
-    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
-    const auto onNextViewMade = reinterpret_cast<NookEdsOnNextViewMade>(module.resolve(kNookEdsOnNextViewMadeEntry));
-    const auto holdTaskLists = reinterpret_cast<NookEdsHoldTaskLists>(module.resolve(kNookEdsHoldTaskListsEntry));
-    ASSERT_TRUE(onNextViewMade && holdTaskLists) << module.errorString().toStdString();
+    const auto onNextViewMade = moduleHook<NookEdsOnNextViewMade>(kNookEdsOnNextViewMadeEntry);
+    const auto holdTaskLists = moduleHook<NookEdsHoldTaskLists>(kNookEdsHoldTaskListsEntry);
+    ASSERT_TRUE(onNextViewMade && holdTaskLists);
     static EdsSession* stalling = nullptr;
     static std::atomic<bool> stalled;
     stalling = session.get();
@@ -944,16 +898,7 @@ TEST_F(EdsStoreTest, ACalendarThatCannotBeReadInTimeEmptiesNoOther)
     // Added while the factory answers nothing: the app sees it and cannot open it.
     session->stallFactory();
     const int reportedBefore = *reported;
-    GError* error = nullptr;
-    ESource* slow = e_source_new(nullptr, nullptr, &error);
-    e_source_set_display_name(slow, "Slow");
-    e_source_set_parent(slow, "local-stub");
-    auto* backend = E_SOURCE_BACKEND(e_source_get_extension(slow, E_SOURCE_EXTENSION_CALENDAR));
-    e_source_backend_set_backend_name(backend, "local");
-    e_source_selectable_set_selected(E_SOURCE_SELECTABLE(backend), TRUE);
-    ASSERT_TRUE(e_source_registry_commit_source_sync(registry, slow, nullptr, &error)) << error->message;
-    const QString slowUid = QString::fromUtf8(e_source_get_uid(slow));
-    g_object_unref(slow);
+    const QString slowUid = describe("Slow", false, "local");
     ASSERT_TRUE(waitUntil([&] { return *reported > reportedBefore; }, 10000)) << "the app did not see the calendar";
     // Waited for once, to the limit; not again while it cannot be read: the next read answers with the others.
     QElapsedTimer read;

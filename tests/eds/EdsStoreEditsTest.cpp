@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLibrary>
 
 #include <atomic>
 #include <chrono>
@@ -204,9 +203,8 @@ ECalComponent* occurrence(ECalClient* client, const char* uid, const char* rid)
             if (!e_cal_component_get_recurid(ec)) {
                 ICalTimezone* zone = i_cal_time_get_timezone(start);
                 const char* tzid = zone && !i_cal_time_is_utc(start) ? i_cal_timezone_get_tzid(zone) : nullptr;
-                ECalComponentRange* range = e_cal_component_range_new_take(
-                    E_CAL_COMPONENT_RANGE_SINGLE,
-                    e_cal_component_datetime_new(start, tzid));
+                ECalComponentRange* range = e_cal_component_range_new_take(E_CAL_COMPONENT_RANGE_SINGLE,
+                                                                           e_cal_component_datetime_new(start, tzid));
                 e_cal_component_set_recurid(ec, range);
                 e_cal_component_range_free(range);
             }
@@ -232,7 +230,8 @@ ECalComponentDateTime* shifted(ECalComponentDateTime* value, int minutes)
         i_cal_time_adjust(t, minutes / 1440, 0, 0, 0);
     else
         i_cal_time_adjust(t, 0, 0, minutes, 0);
-    ECalComponentDateTime* out = e_cal_component_datetime_new_take(t, g_strdup(e_cal_component_datetime_get_tzid(value)));
+    ECalComponentDateTime* out =
+        e_cal_component_datetime_new_take(t, g_strdup(e_cal_component_datetime_get_tzid(value)));
     e_cal_component_datetime_free(value);
     return out;
 }
@@ -288,8 +287,8 @@ void apply(ECalClient* client, const Edit& edit)
         retitle(ec, edit.title);
         e_cal_component_commit_sequence(ec);
         e_cal_client_modify_object_sync(client, e_cal_component_get_icalcomponent(ec),
-                                        edit.kind == K::move ? edit.mod : E_CAL_OBJ_MOD_ALL,
-                                        E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
+                                        edit.kind == K::move ? edit.mod : E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE,
+                                        nullptr, &error);
         g_object_unref(ec);
         return expectDone("modify", error);
     }
@@ -311,8 +310,8 @@ void apply(ECalClient* client, const Edit& edit)
                 i_cal_component_remove_property(ic, rule);
                 g_object_unref(rule);
             }
-            i_cal_component_take_property(ic, i_cal_property_new_from_string(
-                                                  (QByteArray("RRULE:") + edit.text).constData()));
+            i_cal_component_take_property(
+                ic, i_cal_property_new_from_string((QByteArray("RRULE:") + edit.text).constData()));
         }
         e_cal_component_commit_sequence(ec);
         e_cal_client_modify_object_sync(client, ic, E_CAL_OBJ_MOD_ALL, E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
@@ -457,8 +456,7 @@ public:
               g_main_context_pop_thread_default(context);
               g_main_context_unref(context);
           })
-    {
-    }
+    {}
     ~BackgroundWriter()
     {
         m_stop = true;
@@ -477,7 +475,6 @@ private:
 
 constexpr const char* kBackgroundEvent = "BEGIN:VEVENT\r\nUID:bg\r\nSUMMARY:bg\r\nDTSTAMP:20261215T000000Z\r\n"
                                          "DTSTART:20300110T100000Z\r\nDTEND:20300110T103000Z\r\nEND:VEVENT\r\n";
-
 
 // A series with a moved occurrence, updated with the series only (which drops the moved occurrence): moving that
 // occurrence again is not announced at all.
@@ -534,9 +531,8 @@ TEST_F(EdsStoreTest, AWriteWhileTheFirstListIsOutIsListed)
     startStore();
     StoreCalendar& work = calendar("Work", "#62a0ea");
     apply(work.client(), {K::receive, nullptr, nullptr, kOccurrenceOnly});
-    QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
-    const auto holdLists = reinterpret_cast<NookEdsHoldLists>(module.resolve(kNookEdsHoldListsEntry));
-    ASSERT_NE(holdLists, nullptr) << module.errorString().toStdString();
+    const auto holdLists = moduleHook<NookEdsHoldLists>(kNookEdsHoldListsEntry);
+    ASSERT_NE(holdLists, nullptr);
     holdLists(true);
     const std::shared_ptr<void> letGo(nullptr, [&](void*) { holdLists(false); });
 

@@ -16,11 +16,16 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLibrary>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -208,7 +213,7 @@ private:
 };
 
 inline QByteArray vevent(const QByteArray& uid, const QByteArray& summary, const QDateTime& start, int minutes,
-                  const QByteArray& extra = {})
+                         const QByteArray& extra = {})
 {
     return "BEGIN:VEVENT\r\nUID:" + uid + "\r\nSUMMARY:" + summary + "\r\nDTSTART:" + icalTime(start) +
            "\r\nDTEND:" + icalTime(start.addSecs(minutes * 60)) + "\r\n" + extra + "END:VEVENT\r\n";
@@ -217,6 +222,75 @@ inline QByteArray vevent(const QByteArray& uid, const QByteArray& summary, const
 inline QByteArray vtodo(const QByteArray& uid, const QByteArray& summary, const QDateTime& due)
 {
     return "BEGIN:VTODO\r\nUID:" + uid + "\r\nSUMMARY:" + summary + "\r\nDUE:" + icalTime(due) + "\r\nEND:VTODO\r\n";
+}
+
+// The test hook `entry` of the store module the app loads, beside this program; null when it has none.
+template <typename Hook> Hook moduleHook(const char* entry)
+{
+    static QLibrary module(QDir(nookModuleFolders().value(0)).filePath(QString::fromLatin1(kNookEdsModuleFile)));
+    return reinterpret_cast<Hook>(module.resolve(entry));
+}
+
+// Counts the app's log lines that hold each of some texts, from whichever thread logs, while it lives.
+class LogLines
+{
+public:
+    explicit LogLines(QStringList texts)
+    {
+        const std::lock_guard locked(s_mutex);
+        s_texts = std::move(texts);
+        s_counts.assign(std::size_t(s_texts.size()), 0);
+        s_previous = qInstallMessageHandler(&note);
+    }
+    ~LogLines()
+    {
+        qInstallMessageHandler(s_previous);
+        const std::lock_guard locked(s_mutex);
+        s_texts.clear();
+    }
+    LogLines(const LogLines&) = delete;
+    LogLines& operator=(const LogLines&) = delete;
+
+    // Lines so far that hold the text at `index`.
+    int count(qsizetype index) const
+    {
+        const std::lock_guard locked(s_mutex);
+        return s_counts.at(std::size_t(index));
+    }
+
+private:
+    static void note(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        {
+            const std::lock_guard locked(s_mutex);
+            for (qsizetype i = 0; i < s_texts.size(); ++i)
+                s_counts[std::size_t(i)] += message.contains(s_texts[i]) ? 1 : 0;
+        }
+        s_previous(type, context, message);
+    }
+
+    static inline std::mutex s_mutex;
+    static inline QStringList s_texts;
+    static inline std::vector<int> s_counts;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+// What `count` says once it has not moved for `stillMs` (waiting a minute at most).
+inline int countOnceStill(const std::function<int()>& count, qint64 stillMs)
+{
+    int last = count();
+    QElapsedTimer still;
+    still.start();
+    waitUntil(
+        [&] {
+            if (const int now = count(); now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() > stillMs;
+        },
+        60000);
+    return last;
 }
 
 class EdsStoreTest : public ::testing::Test
@@ -268,6 +342,24 @@ protected:
         GError* error = nullptr;
         registry = e_source_registry_new_sync(nullptr, &error);
         ASSERT_NE(registry, nullptr) << error->message;
+    }
+    // A calendar or task list described in the registry for `backend`, not opened; its UID.
+    QString describe(const char* name, bool tasks, const char* backend)
+    {
+        GError* error = nullptr;
+        ESource* source = e_source_new(nullptr, nullptr, &error);
+        e_source_set_display_name(source, name);
+        e_source_set_parent(source, "local-stub");
+        auto* extension = E_SOURCE_BACKEND(
+            e_source_get_extension(source, tasks ? E_SOURCE_EXTENSION_TASK_LIST : E_SOURCE_EXTENSION_CALENDAR));
+        e_source_backend_set_backend_name(extension, backend);
+        e_source_selectable_set_selected(E_SOURCE_SELECTABLE(extension), TRUE);
+        if (!e_source_registry_commit_source_sync(registry, source, nullptr, &error))
+            ADD_FAILURE() << "cannot add " << name << ": " << error->message;
+        g_clear_error(&error);
+        const QString uid = QString::fromUtf8(e_source_get_uid(source));
+        g_object_unref(source);
+        return uid;
     }
     StoreCalendar& calendar(const char* name, const char* color, bool tasks = false)
     {

@@ -11,12 +11,54 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// A store that answers each fetch only when the test does.
+class ScriptedStore final : public EdsStore
+{
+public:
+    std::shared_ptr<EdsCancellation> newCancellation() override
+    {
+        struct Ignored final : EdsCancellation
+        {
+            void cancel() override {}
+        };
+        return std::make_shared<Ignored>();
+    }
+    void open(std::shared_ptr<EdsCancellation>, std::function<void(bool)> done) override { done(true); }
+    void fetchEvents(QDateTime, QDateTime, EdsFetchLimits, std::shared_ptr<EdsCancellation>,
+                     std::function<void(QList<CalendarEventItem>)> done) override
+    {
+        events.push_back(std::move(done));
+    }
+    void fetchTasks(QDateTime, QDateTime, std::shared_ptr<EdsCancellation>,
+                    std::function<void(QList<ReminderTaskItem>)> done) override
+    {
+        tasks.push_back(std::move(done));
+    }
+
+    std::vector<std::function<void(QList<CalendarEventItem>)>> events;
+    std::vector<std::function<void(QList<ReminderTaskItem>)>> tasks;
+};
+
+ReminderTaskItem task(const char* title, const QDateTime& due)
+{
+    ReminderTaskItem item;
+    item.id = QString::fromLatin1(title) + u'@' + due.toString(Qt::ISODate);
+    item.title = QString::fromLatin1(title);
+    item.dueDate = due;
+    return item;
+}
+
+} // namespace
 
 TEST(EdsStoreModule, WithoutTheModuleTheStoreIsNotConnectedAndTheFilesGoOnAlone)
 {
@@ -129,4 +171,80 @@ TEST(EdsCalendarProvider, TheStoreIsLookedForAtItsFirstConnectionAndOpenedOnlyWh
         EXPECT_EQ(timers.pendingCount(), 0);
         eds.stop();
     }
+}
+
+// A store that does not answer a fetch in time: the fetch answers what the store last gave, not nothing. What the
+// store gives late is kept, so that the next fetch it does not answer in time answers it, and announced when it
+// says otherwise than the fetch answered.
+TEST(EdsCalendarProvider, AStoreLateToAnswerLeavesWhatItLastGaveAndItsLateAnswerIsKept)
+{
+    QTemporaryDir home;
+    FakeClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC)};
+    FakeTimers timers{clock};
+    QSettings settings{home.filePath("settings.ini"), QSettings::IniFormat};
+    settings.setValue(QStringLiteral("calendarConsent"), true);
+    ScriptedStore* store = nullptr;
+    EdsCalendarProvider::Options options;
+    options.consentKey = QStringLiteral("calendarConsent");
+    options.openStore = [&store](EdsStore::Changed) {
+        auto opened = std::make_unique<ScriptedStore>();
+        store = opened.get();
+        return std::unique_ptr<EdsStore>(std::move(opened));
+    };
+    EdsCalendarProvider eds(clock, timers, settings, options);
+    int announced = 0;
+    QObject::connect(&eds, &CalendarProviding::storeChanged, [&] { ++announced; });
+    eds.start();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(eds.isAuthorized());
+    announced = 0;
+
+    const QList<ReminderTaskItem> bins{task("Take out the bins", clock.now().addSecs(240))};
+    const QList<ReminderTaskItem> binsAndRent = bins + QList{task("Pay the rent", clock.now().addSecs(300))};
+    std::vector<QList<ReminderTaskItem>> answers;
+    const auto fetch = [&] {
+        eds.fetchDueReminders(24, [&](const QList<ReminderTaskItem>& r) { answers.push_back(r); });
+    };
+    // The store's answer to the last fetch.
+    const auto answer = [&](const QList<ReminderTaskItem>& items) {
+        store->tasks.back()(items);
+        QCoreApplication::processEvents();
+    };
+
+    fetch();
+    answer(bins);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers.back(), bins);
+
+    fetch();
+    timers.advanceMs(options.fetchTimeoutMs);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers.back(), bins) << "the deadline answered less than the store last gave";
+    answer(binsAndRent);
+    timers.advanceMs(1000);
+    EXPECT_EQ(announced, 1) << "a late answer that differs was not announced";
+    EXPECT_EQ(answers.size(), 2u);
+
+    fetch();
+    timers.advanceMs(options.fetchTimeoutMs);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers.back(), binsAndRent) << "the late answer was not kept";
+    answer(binsAndRent);
+    timers.advanceMs(1000);
+    EXPECT_EQ(announced, 1) << "a late answer the same as the deadline's was announced";
+
+    // Events alike.
+    CalendarEventItem sync;
+    sync.id = QStringLiteral("sync-1@20260302T100000Z");
+    sync.title = QStringLiteral("Design sync");
+    sync.startDate = clock.now().addSecs(3600);
+    sync.endDate = sync.startDate.addSecs(1800);
+    std::vector<QList<CalendarEventItem>> events;
+    for (int i = 0; i < 2; ++i)
+        eds.fetchUpcomingEvents(24, [&](const QList<CalendarEventItem>& e) { events.push_back(e); });
+    store->events.front()({sync});
+    QCoreApplication::processEvents();
+    timers.advanceMs(options.fetchTimeoutMs);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events.back(), QList{sync});
 }

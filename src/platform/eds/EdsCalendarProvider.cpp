@@ -12,6 +12,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -96,16 +98,17 @@ void EdsCalendarProvider::findStoreOnBus(const QDBusConnection& bus, int timeout
         return;
     }
     const QString name = registryBusName();
-    askBus(bus, QStringLiteral("NameHasOwner"), {name}, timeoutMs, context,
-           [](const QVariant& v) { return v.toBool(); },
-           [bus, name, timeoutMs, context, answer = std::move(answer)](bool running) mutable {
-               if (running) {
-                   answer(true);
-                   return;
-               }
-               askBus(bus, QStringLiteral("ListActivatableNames"), {}, timeoutMs, context,
-                      [name](const QVariant& v) { return v.toStringList().contains(name); }, std::move(answer));
-           });
+    askBus(
+        bus, QStringLiteral("NameHasOwner"), {name}, timeoutMs, context, [](const QVariant& v) { return v.toBool(); },
+        [bus, name, timeoutMs, context, answer = std::move(answer)](bool running) mutable {
+            if (running) {
+                answer(true);
+                return;
+            }
+            askBus(
+                bus, QStringLiteral("ListActivatableNames"), {}, timeoutMs, context,
+                [name](const QVariant& v) { return v.toStringList().contains(name); }, std::move(answer));
+        });
 }
 
 bool EdsCalendarProvider::hasConsent() const
@@ -203,6 +206,14 @@ void EdsCalendarProvider::noteChange()
         m_coalesce->start(kCoalesceMs);
 }
 
+template <typename Item> QList<Item>& EdsCalendarProvider::lastOf()
+{
+    if constexpr (std::is_same_v<Item, CalendarEventItem>)
+        return m_lastEvents;
+    else
+        return m_lastReminders;
+}
+
 void EdsCalendarProvider::fetchUpcomingEvents(qint64 lookaheadHours, EventsCompletion completion)
 {
     fetch<CalendarEventItem>(kEventsLookBackSeconds, lookaheadHours, std::move(completion),
@@ -239,29 +250,34 @@ void EdsCalendarProvider::fetch(qint64 lookBackSeconds, qint64 lookaheadHours,
     const QDateTime to = now.addSecs(std::clamp<qint64>(lookaheadHours, 0, kMaxLookaheadHours) * 3600);
     auto cancel = m_store->newCancellation();
     m_running.push_back(cancel);
-    // Answered once: by the store, or empty at the deadline.
-    auto pending = std::make_shared<std::function<void(const QList<Item>&)>>(std::move(completion));
+    // Answered once: by the store, or at the deadline with what it last gave. The store's answer is not cancelled
+    // at the deadline: it is kept when it comes.
+    struct Pending
+    {
+        std::function<void(const QList<Item>&)> completion;
+        // What the deadline answered.
+        std::optional<QList<Item>> answeredLate;
+    };
+    auto pending = std::make_shared<Pending>(Pending{std::move(completion), std::nullopt});
     const QPointer<EdsCalendarProvider> self(this);
     start(from, to, cancel, [self, pending](QList<Item> items) {
         onMainThread(self, [pending, items = std::move(items)](EdsCalendarProvider& p) {
-            if (*pending) {
-                std::exchange(*pending, {})(items);
+            p.lastOf<Item>() = items;
+            if (pending->completion) {
+                std::exchange(pending->completion, {})(items);
                 return;
             }
-            // Answered empty at the deadline (a store starting cold, say): what came late is worth another
-            // refresh, though not more than once a minute for a store that is always late.
-            const QDateTime now = p.m_clock.now();
-            if (!p.m_lateRefresh.isValid() || p.m_lateRefresh.msecsTo(now) >= p.m_options.retryAfterMs) {
-                p.m_lateRefresh = now;
+            // Answered at the deadline with what was known then: a late answer that says otherwise is announced,
+            // and the refresh it brings on is answered with it should the store be late again.
+            if (pending->answeredLate != items)
                 p.noteChange();
-            }
         });
     });
-    m_timers.singleShot(m_options.fetchTimeoutMs, this, [pending, cancel] {
-        cancel->cancel();
-        if (*pending) {
-            qCWarning(lcPlatform) << "The desktop's calendar store did not answer in time";
-            std::exchange(*pending, {})({});
-        }
+    m_timers.singleShot(m_options.fetchTimeoutMs, this, [this, pending] {
+        if (!pending->completion)
+            return;
+        qCWarning(lcPlatform) << "The desktop's calendar store did not answer in time";
+        pending->answeredLate = lastOf<Item>();
+        std::exchange(pending->completion, {})(*pending->answeredLate);
     });
 }

@@ -18,10 +18,11 @@ class Timers;
 // The calendar store over the desktop's calendar service (evolution-data-server): every enabled, shown
 // calendar and task list, with their names and colours. Access is the user's consent, kept in the settings
 // under `consentKey`, and a connected store: nothing of the store is looked for on the bus or opened (nor
-// its module loaded) before that consent, nor before start() or requestAccess(). The store is reached on a thread of its own; answers
-// come back on the provider's (main) thread. The store's views report every change, announced through
+// its module loaded) before that consent, nor before start() or requestAccess(). The store is reached on a thread of
+// its own; answers come back on the provider's (main) thread. The store's views report every change, announced through
 // storeChanged() after half a second of quiet. Each wait on the store is bounded: a store that does not
-// answer leaves access refused and fetches empty. Main thread only.
+// answer leaves access refused; a fetch it does not answer in time answers what the store last gave, and what
+// it gives late is kept for the next fetch and announced when it differs. Main thread only.
 class EdsCalendarProvider final : public CalendarProviding
 {
 public:
@@ -32,8 +33,7 @@ public:
         int connectTimeoutMs = 5'000;
         // A store starting cold opens each calendar's backend first.
         int fetchTimeoutMs = 20'000;
-        // A store that could not be reached is tried again on a fetch this long after; a late answer brings on a
-        // refresh at most this often.
+        // A store that could not be reached is tried again on a fetch this long after.
         int retryAfterMs = 60'000;
         // Opens the store at the first connection; one that opens nothing leaves the store not connected.
         std::function<std::unique_ptr<EdsStore>(EdsStore::Changed)> openStore;
@@ -84,6 +84,7 @@ private:
     template <typename Item, typename Start>
     void fetch(qint64 lookBackSeconds, qint64 lookaheadHours, std::function<void(const QList<Item>&)> completion,
                Start start);
+    template <typename Item> QList<Item>& lastOf();
 
     const Clock& m_clock;
     Timers& m_timers;
@@ -93,8 +94,9 @@ private:
     State m_state = State::closed;
     quint64 m_attempt = 0;
     QDateTime m_lastAttempt;
-    // When a late answer last brought on a refresh.
-    QDateTime m_lateRefresh;
+    // What the store last gave of each kind: a fetch it does not answer in time answers this.
+    QList<CalendarEventItem> m_lastEvents;
+    QList<ReminderTaskItem> m_lastReminders;
     std::vector<AccessCompletion> m_accessWaiters;
     std::vector<std::weak_ptr<EdsCancellation>> m_running;
     // Last, so it stops before what its answers reach goes.

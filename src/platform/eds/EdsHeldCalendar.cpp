@@ -48,12 +48,15 @@ struct ListHold
 
 } // namespace
 
-// The events as the store answered for them, by UID and RECURRENCE-ID, each kept as its text and read again when
-// it is expanded: a calendar of thousands costs a few hundred bytes a meeting. A single event's span is kept,
-// so that a read expands only those that overlap it, and the series.
+// The events (or tasks) as the store answered for them, by UID and RECURRENCE-ID, each kept as its text and read
+// again when it is expanded: a calendar of thousands costs a few hundred bytes a meeting. A single event's span
+// is kept, so that a read expands only those that overlap it, and the series; a task's due time, so that a read
+// parses only those due within its period.
 class EdsHeldCalendar::Events
 {
 public:
+    explicit Events(bool tasks) : m_tasks(tasks), m_kind(tasks ? ICAL_VTODO_COMPONENT : ICAL_VEVENT_COMPONENT) {}
+
     // Everything held of `uid` replaced by `components` (ICalComponent); none: the UID is gone. Whether anything
     // changed.
     bool replace(const QByteArray& uid, const GSList* components)
@@ -63,7 +66,7 @@ public:
         for (const GSList* l = components; l; l = l->next) {
             auto* native = nativeOf(static_cast<ICalComponent*>(l->data));
             const char* own = native ? icalcomponent_get_uid(native) : nullptr;
-            if (native && icalcomponent_isa(native) == ICAL_VEVENT_COMPONENT && QByteArray(own ? own : "") == uid)
+            if (native && holds(native) && QByteArray(own ? own : "") == uid)
                 keep(fresh, digest(native, {}, m_resolve));
         }
         const auto old = m_byUid.find(uid.toStdString());
@@ -167,34 +170,49 @@ public:
     QList<CalendarEventItem> read(IcsCalendarLoader& loader, const IcsWindow& window, const EdsCalendarInfo& info,
                                   const QString& key)
     {
-        // Spans of all-day and floating events follow the machine's zone.
-        const QByteArray machineZone = QTimeZone::systemTimeZoneId();
-        const bool fresh = m_spansZone != machineZone;
-        m_spansZone = machineZone;
         std::vector<ics::ComponentPtr> parsed;
-        for (auto& [uid, events] : m_byUid) {
-            for (auto& [rid, event] : events) {
-                ics::ComponentPtr component;
-                if (fresh) {
-                    component = ics::parse(event.text);
-                    if (component)
-                        spanOf(event, component.get(), m_resolve);
-                }
-                // A single event that lies outside the period is not read.
-                const bool single = events.size() == 1 && event.single;
-                if (single && (!event.span || event.span->second < window.start || event.span->first > window.end))
-                    continue;
-                if (!component)
-                    component = ics::parse(event.text);
-                if (component)
-                    parsed.push_back(std::move(component));
-            }
-        }
+        forEachHeld([&](const std::string&, const ByRid& events, const Event& event, ics::ComponentPtr component) {
+            // A single event that lies outside the period is not read.
+            const bool single = events.size() == 1 && event.single;
+            if (single && (!event.span || event.span->second < window.start || event.span->first > window.end))
+                return;
+            if (!component)
+                component = ics::parse(event.text);
+            if (component)
+                parsed.push_back(std::move(component));
+        });
         std::vector<icalcomponent*> read;
         read.reserve(parsed.size());
         for (const ics::ComponentPtr& c : parsed)
             read.push_back(c.get());
         return loader.events(read, m_zones.get(), info.title, info.colorHex, key);
+    }
+
+    QList<ReminderTaskItem> readTasks(const IcsWindow& window, const QString& listTitle)
+    {
+        QList<ReminderTaskItem> out;
+        forEachHeld([&](const std::string& uid, const ByRid&, const Event& task, ics::ComponentPtr component) {
+            // The due time, both ends included.
+            if (!task.span || task.span->first < window.start || task.span->first > window.end)
+                return;
+            if (!component)
+                component = ics::parse(task.text);
+            icalcomponent* c = component ? taskIn(component.get()) : nullptr;
+            if (!c || ics::isCompleted(c) || ics::isCancelled(c))
+                return;
+            ReminderTaskItem item;
+            item.id = QString::fromStdString(uid) + u'@' +
+                      task.span->first.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+            item.title = ics::textOf(c, ICAL_SUMMARY_PROPERTY).value_or(QString());
+            if (item.title.isEmpty())
+                item.title = IcsCalendarLoader::untitledTask();
+            item.dueDate = task.span->first;
+            if (icalproperty* priority = icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY))
+                item.priority = std::max(0, icalproperty_get_priority(priority));
+            item.listTitle = listTitle;
+            out.append(std::move(item));
+        });
+        return out;
     }
 
 private:
@@ -211,6 +229,41 @@ private:
     static icalcomponent* nativeOf(ICalComponent* c)
     {
         return static_cast<icalcomponent*>(i_cal_object_get_native(I_CAL_OBJECT(c)));
+    }
+
+    // Whether `c` is of what is held: an event, or a task with a due time not completed (as the task list's list
+    // is asked).
+    bool holds(icalcomponent* c) const
+    {
+        if (icalcomponent_isa(c) != m_kind)
+            return false;
+        return !m_tasks || (icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY) && !ics::isCompleted(c));
+    }
+
+    // Calls `visit(uid, events of the UID, event, component)` for each event (task) held; `component` is its text
+    // parsed where its span was reckoned anew, else null. Spans of all-day and floating events, and due times of
+    // all-day and floating tasks, follow the machine's zone.
+    template <typename Visit> void forEachHeld(Visit visit)
+    {
+        const QByteArray machineZone = QTimeZone::systemTimeZoneId();
+        const bool fresh = m_spansZone != machineZone;
+        m_spansZone = machineZone;
+        for (auto& [uid, events] : m_byUid) {
+            for (auto& [rid, event] : events) {
+                ics::ComponentPtr component;
+                if (fresh) {
+                    component = ics::parse(event.text);
+                    if (component)
+                        spanOf(event, component.get(), m_resolve);
+                }
+                visit(uid, events, event, std::move(component));
+            }
+        }
+    }
+
+    static icalcomponent* taskIn(icalcomponent* c)
+    {
+        return icalcomponent_isa(c) == ICAL_VTODO_COMPONENT ? c : nullptr;
     }
 
     static bool sameTexts(const ByRid& a, const ByRid& b)
@@ -241,8 +294,8 @@ private:
         std::vector<QByteArray> zones;
     };
 
-    // `native`, an event, with `text` when that is its text as the store wrote it; its span read with `zones`.
-    // Touches nothing held: parts of a list are read side by side.
+    // `native`, an event or task, with `text` when that is its text as the store wrote it; its span read with
+    // `zones`. Touches nothing held: parts of a list are read side by side.
     static Digest digest(icalcomponent* native, const QByteArray& text, ics::Zones& zones)
     {
         Digest d;
@@ -266,6 +319,7 @@ private:
             switch (icalproperty_isa(p)) {
             case ICAL_DTSTART_PROPERTY:
             case ICAL_DTEND_PROPERTY:
+            case ICAL_DUE_PROPERTY:
             case ICAL_EXDATE_PROPERTY:
             case ICAL_RDATE_PROPERTY:
             case ICAL_RECURRENCEID_PROPERTY:
@@ -296,12 +350,13 @@ private:
                 const ics::ComponentPtr parsed(icalcomponent_new_from_string(text.constData()));
                 if (!parsed)
                     continue;
-                // An event, or a calendar object around events.
-                if (icalcomponent_isa(parsed.get()) == ICAL_VEVENT_COMPONENT)
+                // An event (task), or a calendar object around them.
+                if (holds(parsed.get()))
                     parts[part].push_back(digest(parsed.get(), text, zones));
                 else if (icalcomponent_isa(parsed.get()) == ICAL_VCALENDAR_COMPONENT)
-                    for (icalcomponent* native : ics::children(parsed.get(), ICAL_VEVENT_COMPONENT))
-                        parts[part].push_back(digest(native, {}, zones));
+                    for (icalcomponent* native : ics::children(parsed.get(), m_kind))
+                        if (holds(native))
+                            parts[part].push_back(digest(native, {}, zones));
             }
         };
         std::vector<std::thread> helpers;
@@ -326,8 +381,23 @@ private:
         into[d.rid] = std::move(d.event);
     }
 
+    // An event's span, if single; a task's due time (as both ends), at its first due time only.
     static void spanOf(Event& event, icalcomponent* c, ics::Zones& zones)
     {
+        if (icalcomponent_isa(c) == ICAL_VTODO_COMPONENT) {
+            event.single = true;
+            event.span = std::nullopt;
+            if (icalproperty* due = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY)) {
+                const icaltimetype at = icalproperty_get_due(due);
+                if (!icaltime_is_null_time(at) && icaltime_is_valid_time(at) && ics::inYearRange(at)) {
+                    const QDateTime instant =
+                        at.is_date ? ics::localMidnight(ics::dateOf(at)) : ics::toUtc(zones.of(due, at), at);
+                    if (instant.isValid())
+                        event.span = std::pair(instant, instant);
+                }
+            }
+            return;
+        }
         event.single = !icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY) &&
                        !icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY) &&
                        !icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
@@ -337,6 +407,8 @@ private:
     // A worker is given at least this many texts; a shorter list is read on the store's thread alone.
     static constexpr std::size_t kTextsPerWorker = 1000;
 
+    const bool m_tasks;
+    const icalcomponent_kind m_kind;
     std::unordered_map<std::string, ByRid> m_byUid;
     // A calendar of the definitions asked of the store.
     ics::ComponentPtr m_zones{icalcomponent_new(ICAL_VCALENDAR_COMPONENT)};
@@ -350,8 +422,7 @@ private:
 namespace {
 
 // An answer of the store, for a calendar that may be gone by then.
-template <typename Extra = std::nullptr_t>
-struct Call
+template <typename Extra = std::nullptr_t> struct Call
 {
     std::weak_ptr<EdsHeldCalendar> held;
     ECalClient* client;
@@ -368,17 +439,20 @@ std::shared_ptr<EdsHeldCalendar> EdsHeldCalendar::follow(ECalClient* client, Hoo
     // Each write moves the store's revision, also one it does not announce.
     g_signal_connect(client, "backend-property-changed", G_CALLBACK(onProperty), held.get());
     held->makeView();
+    // A view the store never answers for holds up no list: what the calendar holds is listed all the same.
+    held->m_listWithoutView = held->after(kListWithoutViewMs, [](EdsHeldCalendar& self) {
+        g_clear_pointer(&self.m_listWithoutView, g_source_unref);
+        if (!self.m_filled && !self.m_listing && !self.m_listDue)
+            self.list();
+    });
     return held;
 }
 
 EdsHeldCalendar::EdsHeldCalendar(ECalClient* client, Hooks hooks)
-    : m_hooks(std::move(hooks)),
-      m_client(E_CAL_CLIENT(g_object_ref(client))),
-      m_cancel(g_cancellable_new()),
+    : m_hooks(std::move(hooks)), m_client(E_CAL_CLIENT(g_object_ref(client))), m_cancel(g_cancellable_new()),
       m_context(g_main_context_ref_thread_default()),
-      m_events(std::make_unique<Events>())
-{
-}
+      m_events(std::make_unique<Events>(e_cal_client_get_source_type(client) == E_CAL_CLIENT_SOURCE_TYPE_TASKS))
+{}
 
 EdsHeldCalendar::~EdsHeldCalendar()
 {
@@ -396,7 +470,7 @@ void EdsHeldCalendar::stop()
     // Zones still asked are not waited for: their times read as floating ones.
     m_zonesAsked = 0;
     g_cancellable_cancel(m_cancel);
-    for (GSource** timer : {&m_checkTimer, &m_listRetry}) {
+    for (GSource** timer : {&m_checkTimer, &m_listRetry, &m_listWithoutView}) {
         if (*timer) {
             g_source_destroy(*timer);
             g_clear_pointer(timer, g_source_unref);
@@ -416,6 +490,11 @@ QList<CalendarEventItem> EdsHeldCalendar::read(IcsCalendarLoader& loader, const 
                                                const EdsCalendarInfo& info, const QString& key)
 {
     return m_events->read(loader, window, info, key);
+}
+
+QList<ReminderTaskItem> EdsHeldCalendar::readTasks(const IcsWindow& window, const QString& listTitle)
+{
+    return m_events->readTasks(window, listTitle);
 }
 
 void EdsHeldCalendar::holdNextView(int ms, void (*before)())
@@ -445,6 +524,10 @@ void EdsHeldCalendar::makeView()
         const auto self = weak.lock();
         if (!self || self->m_stopped)
             return;
+        if (self->m_listWithoutView) {
+            g_source_destroy(self->m_listWithoutView);
+            g_clear_pointer(&self->m_listWithoutView, g_source_unref);
+        }
         if (running || (!self->m_filled && !self->m_listing && !self->m_listDue))
             self->list();
     };
@@ -483,8 +566,11 @@ void EdsHeldCalendar::listWhenFree()
         listed(false, false);
         return;
     }
+    // A task list's open tasks with a due time: those that can be reminded of.
+    const bool tasks = e_cal_client_get_source_type(m_client) == E_CAL_CLIENT_SOURCE_TYPE_TASKS;
     g_dbus_proxy_call(
-        proxy, "GetObjectList", g_variant_new("(s)", "#t"), G_DBUS_CALL_FLAGS_NONE, G_MAXINT, m_cancel,
+        proxy, "GetObjectList", g_variant_new("(s)", tasks ? "(and (has-due?) (not (is-completed?)))" : "#t"),
+        G_DBUS_CALL_FLAGS_NONE, G_MAXINT, m_cancel,
         [](GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<Call<>> call(static_cast<Call<>*>(data));
             GError* error = nullptr;

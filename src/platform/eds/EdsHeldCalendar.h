@@ -27,12 +27,13 @@ struct EdsCalendarInfo
     QString colorHex;
 };
 
-// The events of one calendar of the store, held as the store answers for them and expanded here as the file
-// reader expands a file's. Its view's notices only say what to ask again: the calendar's list is asked once
-// its view runs (or could not be had), every notice asks for its UID's events and replaces what is held of it,
-// and every move of the store's revision has the whole list checked against what is held (a notice need not
-// name all a write changed). What was last held stands while the store cannot be read; a list that could not
-// be read is asked again. Store thread only; made and let go there.
+// The events of one calendar of the store, or the open tasks with a due time of one task list, held as the store
+// answers for them and read here as the file reader reads a file's (a task at its first due time). Its view's
+// notices only say what to ask again: the calendar's list is asked once its view runs, could not be had or has
+// not started within `kListWithoutViewMs` (and again once it runs), every notice asks for its UID's components
+// and replaces what is held of it, and every move of the store's revision has the whole list checked against
+// what is held (a notice need not name all a write changed). What was last held stands while the store cannot
+// be read; a list that could not be read is asked again. Store thread only; made and let go there.
 class EdsHeldCalendar : public std::enable_shared_from_this<EdsHeldCalendar>
 {
 public:
@@ -44,7 +45,7 @@ public:
         std::function<void()> changed;
     };
 
-    // Follows `client`'s calendar: a view is made and started, then the calendar's list asked.
+    // Follows `client`'s calendar or task list: a view is made and started, then the list asked.
     static std::shared_ptr<EdsHeldCalendar> follow(ECalClient* client, Hooks hooks);
     ~EdsHeldCalendar();
     EdsHeldCalendar(const EdsHeldCalendar&) = delete;
@@ -59,8 +60,11 @@ public:
     // Whether it is not for now: its list could not be read (it is asked again).
     bool failed() const { return m_failed; }
 
+    // A calendar's events in `window`.
     QList<CalendarEventItem> read(IcsCalendarLoader& loader, const IcsWindow& window, const EdsCalendarInfo& info,
                                   const QString& key);
+    // A task list's open tasks due within `window`.
+    QList<ReminderTaskItem> readTasks(const IcsWindow& window, const QString& listTitle);
 
     // Tests: `before` runs on the store's thread as the next view is about to be asked for, and the thread is
     // held `ms` between that view's making and its start.
@@ -76,6 +80,8 @@ public:
     static constexpr int kCheckLatestMs = 2000;
     // At most this many UIDs are asked for at once; past it, the calendar is read whole.
     static constexpr qsizetype kMostAsked = 32;
+    // A calendar whose view has not started this long after it was taken in is listed without it.
+    static constexpr int kListWithoutViewMs = 2000;
 
     class Events;
 
@@ -125,4 +131,6 @@ private:
     // A list asked again after it could not be read, and how many in a row could not.
     GSource* m_listRetry = nullptr;
     int m_listRefusals = 0;
+    // The first list, asked whether or not the view has started by then.
+    GSource* m_listWithoutView = nullptr;
 };

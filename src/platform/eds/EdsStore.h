@@ -62,10 +62,15 @@ inline constexpr const char* kNookEdsHoldNextViewEntry = "nookEdsHoldNextView";
 // before it is started.
 using NookEdsOnNextViewMade = void (*)(const char* sourceUid, void (*made)());
 inline constexpr const char* kNookEdsOnNextViewMadeEntry = "nookEdsOnNextViewMade";
+// Tests: the store's next answer to the asking for a view of the calendar or task list `sourceUid` is read `ms`
+// after it came.
+using NookEdsHoldNextViewAnswer = void (*)(const char* sourceUid, int ms);
+inline constexpr const char* kNookEdsHoldNextViewAnswerEntry = "nookEdsHoldNextViewAnswer";
 // Tests: while held, task lists that have been opened are not taken in (read, followed) until let go.
 using NookEdsHoldTaskLists = void (*)(bool hold);
 inline constexpr const char* kNookEdsHoldTaskListsEntry = "nookEdsHoldTaskLists";
-// Tests: while held, the store's answers to calendars' lists wait, unread, until let go; answers how many wait.
+// Tests: while held, the store's answers to lists (of calendars and task lists) wait, unread, until let go;
+// answers how many wait.
 using NookEdsHoldLists = int (*)(bool hold);
 inline constexpr const char* kNookEdsHoldListsEntry = "nookEdsHoldLists";
 // The module's file name, without folder.

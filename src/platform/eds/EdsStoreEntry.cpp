@@ -26,6 +26,11 @@ extern "C" Q_DECL_EXPORT void nookEdsOnNextViewMade(const char* sourceUid, void 
     EdsStoreView::onNextViewMade(sourceUid, made);
 }
 
+extern "C" Q_DECL_EXPORT void nookEdsHoldNextViewAnswer(const char* sourceUid, int ms)
+{
+    EdsStoreView::holdNextAnswer(sourceUid, ms);
+}
+
 extern "C" Q_DECL_EXPORT void nookEdsHoldTaskLists(bool hold)
 {
     EdsStoreThread::holdTaskLists(hold);

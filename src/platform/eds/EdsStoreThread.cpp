@@ -6,13 +6,10 @@
 
 #include "platform/calendar/IcsCalendarLoader.h"
 #include "platform/Logging.h"
-#include "platform/WallTime.h"
 
 #include <QColor>
 #include <QHash>
 #include <QSet>
-#include <QTimeZone>
-#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -50,98 +47,6 @@ void logError(const char* what, GError* error)
     g_clear_error(&error);
 }
 
-ICalTimezone* localZone()
-{
-    const QByteArray id = QTimeZone::systemTimeZoneId();
-    ICalTimezone* zone = id.isEmpty() ? nullptr : i_cal_timezone_get_builtin_timezone(id.constData());
-    return zone ? zone : i_cal_timezone_get_utc_timezone();
-}
-
-// Offsets of a zone of the store (or of local time, with none), as wall-clock times are read.
-std::function<int(qint64)> offsetsOf(ICalTimezone* zone)
-{
-    if (!zone)
-        return walltime::localOffsetAt;
-    return [zone](qint64 secs) {
-        ICalTime* at = i_cal_time_new_from_timet_with_zone(time_t(secs), 0, i_cal_timezone_get_utc_timezone());
-        const int offset = i_cal_timezone_get_utc_offset_of_utc_time(zone, at, nullptr);
-        g_object_unref(at);
-        return offset;
-    };
-}
-
-// Where `t`'s fields are read: UTC, its own zone, else `zone` (none: local time).
-ICalTimezone* zoneOf(ICalTime* t, ICalTimezone* zone)
-{
-    if (i_cal_time_is_utc(t))
-        return i_cal_timezone_get_utc_timezone();
-    ICalTimezone* own = i_cal_time_get_timezone(t);
-    return own ? own : zone;
-}
-
-bool isUsable(ICalTime* t)
-{
-    return t && !i_cal_time_is_null_time(t) && i_cal_time_is_valid_time(t);
-}
-
-QDate dateOf(ICalTime* t)
-{
-    return QDate(i_cal_time_get_year(t), i_cal_time_get_month(t), i_cal_time_get_day(t));
-}
-
-QTime timeOf(ICalTime* t)
-{
-    return QTime(i_cal_time_get_hour(t), i_cal_time_get_minute(t), std::clamp(i_cal_time_get_second(t), 0, 59));
-}
-
-// The instant of `t`: a date is its local midnight, a time is read in `zoneOf(t, zone)` as the file reader
-// reads wall-clock times.
-QDateTime instantOf(ICalTime* t, ICalTimezone* zone)
-{
-    if (!isUsable(t))
-        return {};
-    if (i_cal_time_is_date(t))
-        return walltime::localMidnight(dateOf(t));
-    return walltime::toUtc(dateOf(t), timeOf(t), offsetsOf(zoneOf(t, zone)));
-}
-
-
-// The zone a TZID names: a built-in one, else the store's own definition as `client` holds it (asked of the store
-// beforehand: see `unknownZones`); null when none.
-ICalTimezone* zoneNamed(ECalClient* client, const char* tzid)
-{
-    if (ICalTimezone* builtIn = i_cal_timezone_get_builtin_timezone(tzid))
-        return builtIn;
-    return e_timezone_cache_get_timezone(E_TIMEZONE_CACHE(client), tzid);
-}
-
-// The zones the due times of `comps` name that `client` does not hold yet.
-QSet<QByteArray> unknownZones(GSList* comps, ECalClient* client)
-{
-    QSet<QByteArray> unknown;
-    for (GSList* l = comps; l; l = l->next) {
-        ECalComponentDateTime* due = e_cal_component_get_due(E_CAL_COMPONENT(l->data));
-        const char* tzid = due ? e_cal_component_datetime_get_tzid(due) : nullptr;
-        if (tzid && !zoneNamed(client, tzid))
-            unknown.insert(QByteArray(tzid));
-        e_cal_component_datetime_free(due);
-    }
-    return unknown;
-}
-
-// The same identity the file reader gives: UID + "@" + the occurrence's start in UTC.
-QString identity(const QString& uid, const QDateTime& at)
-{
-    if (uid.isEmpty())
-        return QUuid::createUuid().toString(QUuid::WithoutBraces);
-    return uid + u'@' + at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-}
-
-QString isoTime(const QDateTime& at)
-{
-    return at.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-}
-
 EdsCalendarInfo infoOf(ESource* source, const char* extension)
 {
     EdsCalendarInfo info;
@@ -152,41 +57,6 @@ EdsCalendarInfo infoOf(ESource* source, const char* extension)
     info.colorHex = parsed.isValid() ? parsed.name(QColor::HexRgb).toUpper() : IcsCalendarLoader::defaultColorHex();
     return info;
 }
-
-// Open tasks of `comps` due within [start, end], of the list `listTitle`.
-QList<ReminderTaskItem> tasksOf(GSList* comps, ECalClient* client, const QString& listTitle, const QDateTime& start,
-                                const QDateTime& end)
-{
-    QList<ReminderTaskItem> read;
-    for (GSList* l = comps; l; l = l->next) {
-        auto* comp = E_CAL_COMPONENT(l->data);
-        ICalComponent* c = e_cal_component_get_icalcomponent(comp);
-        const ICalPropertyStatus status = i_cal_component_get_status(c);
-        if (status == I_CAL_STATUS_COMPLETED || status == I_CAL_STATUS_CANCELLED)
-            continue;
-        ECalComponentDateTime* due = e_cal_component_get_due(comp);
-        if (!due)
-            continue;
-        ICalTime* value = e_cal_component_datetime_get_value(due);
-        const char* tzid = e_cal_component_datetime_get_tzid(due);
-        ICalTimezone* zone = tzid ? zoneNamed(client, tzid) : nullptr;
-        const QDateTime at = instantOf(value, zone ? zone : e_cal_client_get_default_timezone(client));
-        e_cal_component_datetime_free(due);
-        if (!at.isValid() || at < start || at > end)
-            continue;
-        ReminderTaskItem item;
-        item.id = identity(text(i_cal_component_get_uid(c)), at);
-        item.title = text(i_cal_component_get_summary(c));
-        if (item.title.isEmpty())
-            item.title = IcsCalendarLoader::untitledTask();
-        item.dueDate = at;
-        item.priority = std::max(0, e_cal_component_get_priority(comp));
-        item.listTitle = listTitle;
-        read.append(std::move(item));
-    }
-    return read;
-}
-
 
 } // namespace
 
@@ -223,23 +93,38 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     struct Client
     {
         ECalClient* client = nullptr;
-        // A calendar's events, held as the store answers for them.
-        std::shared_ptr<EdsHeldCalendar> events;
-        // A task list's view, which only reports changes.
-        std::shared_ptr<EdsStoreView> view;
+        // A calendar's events or a task list's tasks, held as the store answers for them.
+        std::shared_ptr<EdsHeldCalendar> held;
 
-        // Whether the calendar's list is still to come.
-        bool filling() const { return events && !events->ready() && !events->failed(); }
+        // Whether its list is still to come.
+        bool filling() const { return held && !held->ready() && !held->failed(); }
     };
 
-    // A fetch of events, answered once every calendar it reads is ready or at its deadline.
-    struct EventFetch
+    // A calendar or task list that could not be opened: how many times in a row, and the one wait, while it runs,
+    // before it is opened again.
+    struct Retry
     {
+        int refusals = 0;
+        GSource* timer = nullptr;
+    };
+
+    // A fetch of events, answered once every calendar it reads is ready or at its deadline; or of tasks, answered
+    // with what is held at once.
+    struct Fetch
+    {
+        Fetch(ECalClientSourceType type, QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel)
+            : type(type), start(std::move(start)), end(std::move(end)), cancel(std::move(cancel))
+        {
+        }
+
+        ECalClientSourceType type;
         QDateTime start;
         QDateTime end;
         EdsFetchLimits limits;
         std::shared_ptr<EdsCancellation> cancel;
-        std::function<void(QList<CalendarEventItem>)> done;
+        // One of the two, by type.
+        std::function<void(QList<CalendarEventItem>)> events;
+        std::function<void(QList<ReminderTaskItem>)> tasks;
         // Calendars it has started connecting.
         QSet<QString> asked;
         GSource* deadline = nullptr;
@@ -258,16 +143,14 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     ESourceRegistry* registry = nullptr;
     QHash<QString, Client> clients;
     QSet<QString> connecting;
-    // Each calendar as last read whole, kept up to date since; it stands while the calendar is opened again.
+    // Each calendar and task list as last read whole, kept up to date since; it stands while it is opened again.
     QHash<QString, std::shared_ptr<EdsHeldCalendar>> held;
-    // Calendars a fetch waited for to its limit, until they are ready.
+    // Calendars and task lists a fetch waited for to its limit, until they are ready.
     QSet<QString> late;
-    // What each task list last gave, kept for when it cannot be read.
-    QHash<QString, QList<ReminderTaskItem>> lastTasks;
-    std::list<std::shared_ptr<EventFetch>> waiting;
-    // Calendars and task lists that could not be opened, by how many times in a row: each is opened again
-    // after a wait that grows with that count.
-    QHash<QString, int> refusals;
+    std::list<std::shared_ptr<Fetch>> waiting;
+    // Calendars and task lists that could not be opened, each opened again after a wait that grows with each
+    // refusal in a row; nothing else opens them meanwhile.
+    QHash<QString, Retry> retries;
     GDBusConnection* bus = nullptr;
     guint factoryWatch = 0;
 
@@ -301,11 +184,12 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         auto* s = static_cast<Session*>(self);
         const QString uid = text(e_source_get_uid(source));
         s->drop(uid);
-        s->held.remove(uid + QLatin1String("/events"));
-        s->late.remove(uid + QLatin1String("/events"));
-        s->lastTasks.remove(uid + QLatin1String("/tasks"));
-        s->refusals.remove(uid + QLatin1String("/events"));
-        s->refusals.remove(uid + QLatin1String("/tasks"));
+        for (const char* kind : {"/events", "/tasks"}) {
+            const QString key = uid + QLatin1String(kind);
+            s->held.remove(key);
+            s->late.remove(key);
+            s->endRetry(key);
+        }
         s->answerWaiting();
         s->changed();
     }
@@ -324,7 +208,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     }
 
     // The backend behind `client` is gone (its factory ended): the client is dropped and opened afresh by the
-    // refresh this brings on; until then the calendar's last events stand.
+    // refresh this brings on; until then what it last held stands.
     static void onBackendDied(EClient* client, gpointer key)
     {
         auto* s = static_cast<Session*>(g_object_get_data(G_OBJECT(client), kSessionKey));
@@ -342,17 +226,6 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             self->answerWaiting();
             self->changed();
         });
-    }
-
-    // A task list's revision moves with every write, also one its view does not tell: read again at the refresh
-    // this brings on.
-    static void onTasksProperty(EClient* client, const char* name, const char*, gpointer)
-    {
-        if (g_strcmp0(name, CLIENT_BACKEND_PROPERTY_REVISION) != 0)
-            return;
-        auto* s = static_cast<Session*>(g_object_get_data(G_OBJECT(client), kSessionKey));
-        if (s && !s->quitting)
-            s->changed();
     }
 
     static constexpr const char* kSessionKey = "nook-session";
@@ -376,14 +249,11 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     // Nothing here waits on the store: one that does not answer must not hold up the thread, or quitting.
     void release(Client& c)
     {
-        if (c.events)
-            c.events->stop();
-        if (c.view)
-            c.view->stop();
+        if (c.held)
+            c.held->stop();
         if (c.client) {
-            for (const auto handler :
-                 {reinterpret_cast<gpointer>(onBackendDied), reinterpret_cast<gpointer>(onTasksProperty)})
-                g_signal_handlers_disconnect_matched(c.client, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, handler, nullptr);
+            g_signal_handlers_disconnect_matched(c.client, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                                 reinterpret_cast<gpointer>(onBackendDied), nullptr);
             g_object_unref(c.client);
         }
     }
@@ -399,12 +269,26 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         }
     }
 
+    void endRetry(const QString& key)
+    {
+        const auto found = retries.find(key);
+        if (found == retries.end())
+            return;
+        if (found->timer) {
+            g_source_destroy(found->timer);
+            g_source_unref(found->timer);
+        }
+        retries.erase(found);
+    }
+
     void closeAll()
     {
         for (Client& c : clients)
             release(c);
         clients.clear();
         held.clear();
+        for (const QString& key : retries.keys())
+            endRetry(key);
         if (factoryWatch)
             g_dbus_connection_signal_unsubscribe(bus, std::exchange(factoryWatch, 0));
         g_clear_object(&bus);
@@ -415,9 +299,15 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         }
     }
 
-    // The calendars or task lists the user has switched on and shown.
-    std::vector<ESource*> shownSources(const char* extension)
+    static const char* extensionOf(ECalClientSourceType type)
     {
+        return type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? E_SOURCE_EXTENSION_TASK_LIST : E_SOURCE_EXTENSION_CALENDAR;
+    }
+
+    // The calendars or task lists the user has switched on and shown.
+    std::vector<ESource*> shownSources(ECalClientSourceType type)
+    {
+        const char* extension = extensionOf(type);
         std::vector<ESource*> out;
         GList* all = e_source_registry_list_sources(registry, extension);
         for (GList* l = all; l; l = l->next) {
@@ -436,15 +326,15 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
                (type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? QStringLiteral("/tasks") : QStringLiteral("/events"));
     }
 
-    // The source's client once it is connected, with a view that reports every later change. A source not
-    // connected yet starts connecting, without waiting: a slow calendar holds up no other, and its arrival is
-    // announced as a change.
+    // The source's client once it is connected, followed from then on. A source not connected yet starts
+    // connecting, without waiting: a slow calendar holds up no other, and it is told as a change once it is
+    // read. One that could not be opened waits for its retry.
     ECalClient* clientFor(ESource* source, ECalClientSourceType type)
     {
         const QString key = keyOf(source, type);
         if (auto found = clients.constFind(key); found != clients.constEnd())
             return found->client;
-        if (connecting.contains(key))
+        if (connecting.contains(key) || retries.value(key).timer)
             return nullptr;
         connecting.insert(key);
         struct Call
@@ -467,12 +357,12 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
                     s.answerWaiting();
                     return;
                 }
-                s.refusals.remove(call->key);
+                s.retries.remove(call->key);
                 if (call->type == E_CAL_CLIENT_SOURCE_TYPE_TASKS && taskListsHeld) {
                     s.adoptOnceLetGo(call->key, E_CAL_CLIENT(connected));
                     return;
                 }
-                s.adopt(call->key, E_CAL_CLIENT(connected), call->type);
+                s.adopt(call->key, E_CAL_CLIENT(connected));
             },
             new Call{shared_from_this(), key, type});
         return nullptr;
@@ -481,17 +371,18 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
     // `key`, which could not be opened, is opened again after a while, if it is still to be read by then.
     void openLater(const QString& key, ECalClientSourceType type)
     {
-        if (quitting)
+        if (quitting || !registry)
             return;
-        const int refused = refusals.value(key);
-        refusals.insert(key, refused + 1);
-        after(edsRetryWaitMs(refused), [key, type](Session& s) {
-            if (!s.registry || s.quitting || !s.refusals.contains(key) || s.clients.contains(key) ||
-                s.connecting.contains(key))
+        Retry& retry = retries[key];
+        const int wait = edsRetryWaitMs(retry.refusals++);
+        if (retry.timer)
+            return;
+        retry.timer = later(wait, [key, type](Session& s) {
+            if (const auto found = s.retries.find(key); found != s.retries.end())
+                g_clear_pointer(&found->timer, g_source_unref);
+            if (!s.registry || s.quitting || s.clients.contains(key) || s.connecting.contains(key))
                 return;
-            const char* extension = type == E_CAL_CLIENT_SOURCE_TYPE_TASKS ? E_SOURCE_EXTENSION_TASK_LIST
-                                                                           : E_SOURCE_EXTENSION_CALENDAR;
-            for (ESource* source : s.shownSources(extension)) {
+            for (ESource* source : s.shownSources(type)) {
                 if (keyOf(source, type) == key)
                     s.clientFor(source, type);
                 g_object_unref(source);
@@ -508,25 +399,27 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             else if (s.quitting || s.clients.contains(key))
                 g_object_unref(client);
             else
-                s.adopt(key, client, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+                s.adopt(key, client);
         });
     }
 
-    // Runs `run` on this thread after `ms`, unless the session is gone by then.
-    void after(int ms, std::function<void(Session&)> run)
+    // Runs `run` on this thread after `ms`, unless the session is gone by then. The source returned is the
+    // caller's reference.
+    GSource* later(int ms, std::function<void(Session&)> run)
     {
-        g_source_unref(edsAfter(context, ms, [weak = weak_from_this(), run = std::move(run)] {
+        return edsAfter(context, ms, [weak = weak_from_this(), run = std::move(run)] {
             if (const auto self = weak.lock())
                 run(*self);
-        }));
+        });
     }
 
-    void adopt(const QString& key, ECalClient* client, ECalClientSourceType type)
+    void after(int ms, std::function<void(Session&)> run) { g_source_unref(later(ms, std::move(run))); }
+
+    // `client`, connected, is followed: its list read, its changes asked again, both told once read.
+    void adopt(const QString& key, ECalClient* client)
     {
         Client c;
         c.client = client;
-        // Where the task reader reads floating times and dates.
-        e_cal_client_set_default_timezone(c.client, localZone());
         g_object_set_data(G_OBJECT(client), kSessionKey, this);
         // "backend-error" only reports: the backend lives on.
         g_signal_connect_data(
@@ -534,38 +427,29 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             [](gpointer key, GClosure*) { delete static_cast<QString*>(key); }, GConnectFlags(0));
         if (auto old = clients.find(key); old != clients.end())
             release(*old);
-        if (type == E_CAL_CLIENT_SOURCE_TYPE_EVENTS) {
-            const std::weak_ptr<Session> weak = weak_from_this();
-            EdsHeldCalendar::Hooks hooks;
-            hooks.ready = [weak, key] {
-                if (const auto self = weak.lock())
-                    self->calendarReady(key);
-            };
-            hooks.changed = [weak] {
-                if (const auto self = weak.lock(); self && !self->quitting)
-                    self->changed();
-            };
-            c.events = EdsHeldCalendar::follow(client, std::move(hooks));
-            clients.insert(key, c);
-            return;
-        }
-        g_signal_connect(client, "backend-property-changed", G_CALLBACK(onTasksProperty), nullptr);
-        followTasks(c);
+        const std::weak_ptr<Session> weak = weak_from_this();
+        EdsHeldCalendar::Hooks hooks;
+        hooks.ready = [weak, key] {
+            if (const auto self = weak.lock())
+                self->listReady(key);
+        };
+        hooks.changed = [weak] {
+            if (const auto self = weak.lock(); self && !self->quitting)
+                self->changed();
+        };
+        c.held = EdsHeldCalendar::follow(client, std::move(hooks));
         clients.insert(key, c);
-        // Read at the refresh this brings on, whenever it comes in: a refresh before it read nothing of it.
-        if (!quitting)
-            changed();
     }
 
-    // A calendar's list came in, or will not: it is read from here on (what it last held stands while it
-    // cannot be read).
-    void calendarReady(const QString& key)
+    // A calendar's or task list's list came in, or will not: it is read from here on (what it last held stands
+    // while it cannot be read), and told, so that the refresh this brings on reads it however late it came.
+    void listReady(const QString& key)
     {
         const auto found = clients.constFind(key);
-        if (found == clients.constEnd() || !found->events)
+        if (found == clients.constEnd() || !found->held)
             return;
-        if (found->events->ready()) {
-            held.insert(key, found->events);
+        if (found->held->ready()) {
+            held.insert(key, found->held);
             late.remove(key);
         }
         answerWaiting();
@@ -573,23 +457,8 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             changed();
     }
 
-    // A task list's view: each change brings on a refresh, which reads the list; so does its start (what was
-    // written before it was not told), and each time it could not be had (it is asked for again).
-    void followTasks(Client& c)
-    {
-        EdsStoreView::Hooks hooks;
-        const auto tell = [weak = weak_from_this()] {
-            if (const auto self = weak.lock(); self && !self->quitting)
-                self->changed();
-        };
-        hooks.noticed = [tell](const QSet<QByteArray>&) { tell(); };
-        hooks.started = [tell](bool) { tell(); };
-        c.view = EdsStoreView::open(c.client, std::move(hooks));
-    }
-
-    // Whether `key`'s events can be read without waiting: they are held, with the zones they name, or the
-    // calendar is neither opening nor to be read; one a fetch waited for to its limit is not waited for again
-    // until it is ready.
+    // Whether `key` can be read without waiting: it is held, with the zones it names, or it is neither opening nor
+    // to be read; one a fetch waited for to its limit is not waited for again until it is ready.
     bool ready(const QString& key) const
     {
         if (late.contains(key))
@@ -602,70 +471,59 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         return found == clients.constEnd() || !found->filling();
     }
 
-    // Starts `fetch`, answered at once when every calendar is ready, else once they are or at its deadline.
-    void startFetch(const std::shared_ptr<EventFetch>& fetch)
+    // Starts `fetch`, answered at once when everything it reads is ready, else once it is or at its deadline.
+    void startFetch(const std::shared_ptr<Fetch>& fetch)
     {
         if (settle(*fetch, false))
             return;
         waiting.push_back(fetch);
-        fetch->deadline = g_timeout_source_new(guint(std::max<qint64>(0, fetch->limits.maxWaitMs)));
-        struct Call
-        {
-            std::weak_ptr<Session> session;
-            std::weak_ptr<EventFetch> fetch;
-        };
-        g_source_set_callback(
-            fetch->deadline,
-            [](gpointer data) -> gboolean {
-                const auto* call = static_cast<Call*>(data);
-                const auto self = call->session.lock();
-                const auto fetch = call->fetch.lock();
-                if (self && fetch) {
-                    self->waiting.remove(fetch);
-                    self->settle(*fetch, true);
-                }
-                return G_SOURCE_REMOVE;
-            },
-            new Call{weak_from_this(), fetch}, [](gpointer data) { delete static_cast<Call*>(data); });
-        g_source_attach(fetch->deadline, context);
+        fetch->deadline = later(int(std::clamp<qint64>(fetch->limits.maxWaitMs, 0, G_MAXINT)),
+                                [weak = std::weak_ptr<Fetch>(fetch)](Session& s) {
+                                    const auto fetch = weak.lock();
+                                    if (!fetch)
+                                        return;
+                                    s.waiting.remove(fetch);
+                                    s.settle(*fetch, true);
+                                });
     }
 
     // Fetches whose calendars have become ready are answered.
     void answerWaiting()
     {
         for (auto it = waiting.begin(); it != waiting.end();) {
-            const std::shared_ptr<EventFetch> fetch = *it;
+            const std::shared_ptr<Fetch> fetch = *it;
             it = settle(*fetch, false) ? waiting.erase(it) : std::next(it);
         }
     }
 
     void answerAllWaiting()
     {
-        for (const std::shared_ptr<EventFetch>& fetch : std::exchange(waiting, {}))
+        for (const std::shared_ptr<Fetch>& fetch : std::exchange(waiting, {}))
             settle(*fetch, true);
     }
 
-    // Answers `fetch` when every calendar it reads is ready, or `now` with what is; false while it waits.
-    bool settle(EventFetch& fetch, bool now)
+    // Answers `fetch` when everything it reads is ready, or `now` with what is held; false while it waits. Task
+    // lists are read as they are held, not waited for: a reminder shows only once it is due, and a task list
+    // that comes in later is told.
+    bool settle(Fetch& fetch, bool now)
     {
         auto* cancellable = nativeOf(fetch.cancel);
-        const bool answerNow = now || !registry || g_cancellable_is_cancelled(cancellable) || quitting;
-        if (!answerNow) {
+        if (!now && registry && !g_cancellable_is_cancelled(cancellable) && !quitting) {
             bool allReady = true;
-            for (ESource* source : shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
-                const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+            for (ESource* source : shownSources(fetch.type)) {
+                const QString key = keyOf(source, fetch.type);
                 if (!fetch.asked.contains(key)) {
                     fetch.asked.insert(key);
-                    clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+                    clientFor(source, fetch.type);
                 }
                 g_object_unref(source);
                 allReady = allReady && ready(key);
             }
-            if (!allReady)
+            if (!allReady && fetch.events)
                 return false;
         } else if (now && registry) {
-            for (ESource* source : shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
-                const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
+            for (ESource* source : shownSources(fetch.type)) {
+                const QString key = keyOf(source, fetch.type);
                 g_object_unref(source);
                 if (!ready(key))
                     late.insert(key);
@@ -675,12 +533,16 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             g_source_destroy(fetch.deadline);
             g_clear_pointer(&fetch.deadline, g_source_unref);
         }
-        fetch.done(registry && !g_cancellable_is_cancelled(cancellable) ? readEvents(fetch) : QList<CalendarEventItem>{});
+        const bool readable = registry && !g_cancellable_is_cancelled(cancellable);
+        if (fetch.events)
+            fetch.events(readable ? readEvents(fetch) : QList<CalendarEventItem>{});
+        else
+            fetch.tasks(readable ? readTasks(fetch) : QList<ReminderTaskItem>{});
         return true;
     }
 
     // Every shown calendar's events in the fetch's period, from what is held here.
-    QList<CalendarEventItem> readEvents(const EventFetch& fetch)
+    QList<CalendarEventItem> readEvents(const Fetch& fetch)
     {
         IcsLimits limits;
         limits.maxOccurrencesPerComponent = fetch.limits.maxOccurrencesPerComponent;
@@ -688,7 +550,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         loader.setCancel(&quitting);
         auto* cancellable = nativeOf(fetch.cancel);
         QList<CalendarEventItem> items;
-        for (ESource* source : shownSources(E_SOURCE_EXTENSION_CALENDAR)) {
+        for (ESource* source : shownSources(E_CAL_CLIENT_SOURCE_TYPE_EVENTS)) {
             const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_EVENTS);
             const EdsCalendarInfo info = infoOf(source, E_SOURCE_EXTENSION_CALENDAR);
             g_object_unref(source);
@@ -698,9 +560,32 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
                 continue;
             items += events->read(loader, IcsWindow{fetch.start, fetch.end}, info, key);
         }
-        if (items.size() > fetch.limits.maxOccurrencesPerFetch) {
+        return bounded(std::move(items), fetch.limits);
+    }
+
+    // Every shown task list's open tasks due in the fetch's period, from what is held here.
+    QList<ReminderTaskItem> readTasks(const Fetch& fetch)
+    {
+        auto* cancellable = nativeOf(fetch.cancel);
+        QList<ReminderTaskItem> items;
+        for (ESource* source : shownSources(E_CAL_CLIENT_SOURCE_TYPE_TASKS)) {
+            const QString key = keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
+            const QString title = takeText(e_source_dup_display_name(source));
+            g_object_unref(source);
+            const std::shared_ptr<EdsHeldCalendar> tasks = held.value(key);
+            if (!tasks || items.size() > fetch.limits.maxOccurrencesPerFetch || quitting ||
+                g_cancellable_is_cancelled(cancellable))
+                continue;
+            items += tasks->readTasks(IcsWindow{fetch.start, fetch.end}, title);
+        }
+        return bounded(std::move(items), fetch.limits);
+    }
+
+    template <typename Item> static QList<Item> bounded(QList<Item> items, const EdsFetchLimits& limits)
+    {
+        if (items.size() > limits.maxOccurrencesPerFetch) {
             qCWarning(lcPlatform) << "Calendar store: too many occurrences; the rest is left out";
-            items.resize(fetch.limits.maxOccurrencesPerFetch);
+            items.resize(limits.maxOccurrencesPerFetch);
         }
         return items;
     }
@@ -785,132 +670,16 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
                                  std::shared_ptr<EdsCancellation> cancel,
                                  std::function<void(QList<CalendarEventItem>)> done)
 {
-    auto fetch = std::make_shared<Session::EventFetch>();
-    fetch->start = start;
-    fetch->end = end;
+    auto fetch = std::make_shared<Session::Fetch>(E_CAL_CLIENT_SOURCE_TYPE_EVENTS, start, end, std::move(cancel));
     fetch->limits = limits;
-    fetch->cancel = std::move(cancel);
-    fetch->done = std::move(done);
+    fetch->events = std::move(done);
     m_session->post([s = m_session, fetch] { s->startFetch(fetch); });
 }
 
 void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
                                 std::function<void(QList<ReminderTaskItem>)> done)
 {
-    // Answered once every task list has: each is read without waiting on the others, or on the store.
-    struct Fetch
-    {
-        QDateTime start;
-        QDateTime end;
-        std::shared_ptr<EdsCancellation> cancel;
-        std::function<void(QList<ReminderTaskItem>)> done;
-        QList<ReminderTaskItem> items;
-        int reading = 0;
-
-        // What `key` last gave stands.
-        void takeLast(const Session& s, const QString& key, const QString& listTitle)
-        {
-            for (ReminderTaskItem item : s.lastTasks.value(key)) {
-                if (*item.dueDate < start || *item.dueDate > end)
-                    continue;
-                item.listTitle = listTitle;
-                items.append(std::move(item));
-            }
-        }
-    };
-    // One list's answer.
-    struct Call
-    {
-        std::shared_ptr<Session> session;
-        std::shared_ptr<Fetch> fetch;
-        ECalClient* client;
-        QString key;
-        QString listTitle;
-        GSList* comps = nullptr;
-        int zonesAsked = 0;
-
-        ~Call()
-        {
-            g_slist_free_full(comps, g_object_unref);
-            g_object_unref(client);
-        }
-
-        // The fetch is answered once every list is.
-        void done(bool read)
-        {
-            Fetch& f = *fetch;
-            if (read) {
-                const QList<ReminderTaskItem> tasks = tasksOf(comps, client, listTitle, f.start, f.end);
-                session->lastTasks.insert(key, tasks);
-                f.items += tasks;
-            } else {
-                f.takeLast(*session, key, listTitle);
-            }
-            if (--f.reading == 0)
-                f.done(std::move(f.items));
-        }
-    };
-    auto fetch = std::make_shared<Fetch>(Fetch{start, end, std::move(cancel), std::move(done), {}, 0});
-    m_session->post([s = m_session, fetch] {
-        auto* cancellable = nativeOf(fetch->cancel);
-        if (!s->registry || g_cancellable_is_cancelled(cancellable)) {
-            fetch->done({});
-            return;
-        }
-        // A day's margin on each side: dates and floating times are placed here, in local time.
-        const QByteArray query = QStringLiteral("(and (has-due?) (not (is-completed?)) (due-in-time-range? "
-                                                "(make-time \"%1\") (make-time \"%2\")))")
-                                     .arg(isoTime(fetch->start.addDays(-1)), isoTime(fetch->end.addDays(1)))
-                                     .toUtf8();
-        // Counted as one until every list has been asked, so that none answers the fetch before.
-        ++fetch->reading;
-        for (ESource* source : s->shownSources(E_SOURCE_EXTENSION_TASK_LIST)) {
-            const QString key = Session::keyOf(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
-            const QString listTitle = infoOf(source, E_SOURCE_EXTENSION_TASK_LIST).title;
-            ECalClient* client = s->clientFor(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS);
-            g_object_unref(source);
-            if (!client) {
-                fetch->takeLast(*s, key, listTitle);
-                continue;
-            }
-            ++fetch->reading;
-            e_cal_client_get_object_list_as_comps(
-                client, query.constData(), cancellable,
-                [](GObject*, GAsyncResult* result, gpointer data) {
-                    std::shared_ptr<Call> call(static_cast<Call*>(data));
-                    GError* error = nullptr;
-                    if (!e_cal_client_get_object_list_as_comps_finish(call->client, result, &call->comps, &error)) {
-                        logError("cannot read a task list", error);
-                        call->done(false);
-                        return;
-                    }
-                    // Zones of the list's own are asked first, without waiting on the store.
-                    const QSet<QByteArray> unknown = unknownZones(call->comps, call->client);
-                    if (unknown.isEmpty()) {
-                        call->done(true);
-                        return;
-                    }
-                    call->zonesAsked = int(unknown.size());
-                    for (const QByteArray& tzid : unknown) {
-                        e_cal_client_get_timezone(
-                            call->client, tzid.constData(), nativeOf(call->fetch->cancel),
-                            [](GObject* client, GAsyncResult* result, gpointer data) {
-                                const std::unique_ptr<std::shared_ptr<Call>> call(
-                                    static_cast<std::shared_ptr<Call>*>(data));
-                                ICalTimezone* zone = nullptr;
-                                GError* error = nullptr;
-                                // Held by the client once found; none: its times are read as floating ones.
-                                if (!e_cal_client_get_timezone_finish(E_CAL_CLIENT(client), result, &zone, &error))
-                                    logError("cannot read a time zone", error);
-                                if (--(*call)->zonesAsked == 0)
-                                    (*call)->done(true);
-                            },
-                            new std::shared_ptr<Call>(call));
-                    }
-                },
-                new Call{s, fetch, E_CAL_CLIENT(g_object_ref(client)), key, listTitle});
-        }
-        if (--fetch->reading == 0)
-            fetch->done(std::move(fetch->items));
-    });
+    auto fetch = std::make_shared<Session::Fetch>(E_CAL_CLIENT_SOURCE_TYPE_TASKS, start, end, std::move(cancel));
+    fetch->tasks = std::move(done);
+    m_session->post([s = m_session, fetch] { s->startFetch(fetch); });
 }

@@ -54,6 +54,27 @@ struct NextViewMade
     }
 } nextViewMade;
 
+struct NextAnswerHeld
+{
+    std::mutex lock;
+    QByteArray sourceUid;
+    int ms = 0;
+
+    // How long the next answer for `sourceUid`'s view is held, once.
+    int take(const char* uid)
+    {
+        const std::lock_guard<std::mutex> locked(lock);
+        if (ms <= 0 || sourceUid != uid)
+            return 0;
+        return std::exchange(ms, 0);
+    }
+} nextAnswerHeld;
+
+const char* sourceUidOf(ECalClient* client)
+{
+    return e_source_get_uid(e_client_get_source(E_CLIENT(client)));
+}
+
 } // namespace
 
 std::shared_ptr<EdsStoreView> EdsStoreView::open(ECalClient* client, Hooks hooks)
@@ -64,12 +85,9 @@ std::shared_ptr<EdsStoreView> EdsStoreView::open(ECalClient* client, Hooks hooks
 }
 
 EdsStoreView::EdsStoreView(ECalClient* client, Hooks hooks)
-    : m_hooks(std::move(hooks)),
-      m_client(E_CAL_CLIENT(g_object_ref(client))),
-      m_context(g_main_context_ref_thread_default()),
-      m_cancel(g_cancellable_new())
-{
-}
+    : m_hooks(std::move(hooks)), m_client(E_CAL_CLIENT(g_object_ref(client))),
+      m_context(g_main_context_ref_thread_default()), m_cancel(g_cancellable_new())
+{}
 
 EdsStoreView::~EdsStoreView()
 {
@@ -84,6 +102,13 @@ void EdsStoreView::onNextViewMade(const char* sourceUid, void (*made)())
     const std::lock_guard<std::mutex> locked(nextViewMade.lock);
     nextViewMade.sourceUid = sourceUid;
     nextViewMade.made = made;
+}
+
+void EdsStoreView::holdNextAnswer(const char* sourceUid, int ms)
+{
+    const std::lock_guard<std::mutex> locked(nextAnswerHeld.lock);
+    nextAnswerHeld.sourceUid = sourceUid;
+    nextAnswerHeld.ms = ms;
 }
 
 void EdsStoreView::stop()
@@ -119,25 +144,43 @@ void EdsStoreView::ask()
     g_dbus_proxy_call(
         proxy, "GetView", g_variant_new("(s)", "#t"), G_DBUS_CALL_FLAGS_NONE, G_MAXINT, m_cancel,
         [](GObject* source, GAsyncResult* result, gpointer data) {
-            std::unique_ptr<Call> call(static_cast<Call*>(data));
+            std::shared_ptr<Call> call(static_cast<Call*>(data));
             GError* error = nullptr;
             GVariant* answer = g_dbus_proxy_call_finish(G_DBUS_PROXY(source), result, &error);
-            if (const auto self = call->waiting()) {
-                const char* path = nullptr;
-                if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(o)")))
-                    g_variant_get(answer, "(&o)", &path);
-                if (path) {
-                    self->madeAt(g_dbus_proxy_get_connection(G_DBUS_PROXY(source)),
-                                 g_dbus_proxy_get_name(G_DBUS_PROXY(source)), path);
-                } else {
-                    logError("cannot follow changes", std::exchange(error, nullptr));
-                    self->failed();
-                }
+            const auto self = call->waiting();
+            const int held = self ? nextAnswerHeld.take(sourceUidOf(self->m_client)) : 0;
+            if (held <= 0) {
+                if (self)
+                    self->viewGiven(G_DBUS_PROXY(source), answer, std::exchange(error, nullptr));
+                g_clear_error(&error);
+                g_clear_pointer(&answer, g_variant_unref);
+                return;
             }
-            g_clear_error(&error);
-            g_clear_pointer(&answer, g_variant_unref);
+            // Tests: read once the hold is over, as a store that answers late is.
+            const std::shared_ptr<GDBusProxy> proxy(G_DBUS_PROXY(g_object_ref(source)), g_object_unref);
+            const std::shared_ptr<GVariant> parked(answer, [](GVariant* v) { g_clear_pointer(&v, g_variant_unref); });
+            const std::shared_ptr<GError> failed(error, [](GError* e) { g_clear_error(&e); });
+            g_source_unref(edsAfter(self->m_context, held, [call, proxy, parked, failed] {
+                if (const auto self = call->waiting())
+                    self->viewGiven(proxy.get(), parked.get(), failed ? g_error_copy(failed.get()) : nullptr);
+            }));
         },
         new Call{weak_from_this(), G_CANCELLABLE(g_object_ref(m_cancel))});
+}
+
+// The store's answer to GetView (not taken), or its error (taken).
+void EdsStoreView::viewGiven(GDBusProxy* proxy, GVariant* answer, GError* error)
+{
+    const char* path = nullptr;
+    if (answer && g_variant_is_of_type(answer, G_VARIANT_TYPE("(o)")))
+        g_variant_get(answer, "(&o)", &path);
+    if (path) {
+        g_clear_error(&error);
+        madeAt(g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), path);
+    } else {
+        logError("cannot follow changes", error);
+        failed();
+    }
 }
 
 void EdsStoreView::madeAt(GDBusConnection* connection, const char* busName, const char* path)
@@ -149,16 +192,20 @@ void EdsStoreView::madeAt(GDBusConnection* connection, const char* busName, cons
                                                         G_DBUS_SIGNAL_FLAGS_NONE, onSignal, this, nullptr);
     if (m_hooks.made)
         m_hooks.made();
-    if (const auto made = nextViewMade.take(e_source_get_uid(e_client_get_source(E_CLIENT(m_client)))))
+    if (const auto made = nextViewMade.take(sourceUidOf(m_client)))
         made();
     if (m_stopped)
         return;
-    // Changes only: nothing is told of what the calendar held as the view started.
+    // Changes only: nothing is told of what the calendar held as the view started; and of each change only its
+    // UID, all that is asked again (the store then writes out no whole component a change).
     call("SetFlags", g_variant_new("(u)", guint32(E_CAL_CLIENT_VIEW_FLAGS_NONE)), [](EdsStoreView& view) {
-        view.call("Start", nullptr, [](EdsStoreView& view) {
-            view.m_refusals = 0;
-            if (view.m_hooks.started)
-                view.m_hooks.started(true);
+        const char* const uidOnly[] = {"UID", nullptr};
+        view.call("SetFieldsOfInterest", g_variant_new("(^as)", uidOnly), [](EdsStoreView& view) {
+            view.call("Start", nullptr, [](EdsStoreView& view) {
+                view.m_refusals = 0;
+                if (view.m_hooks.started)
+                    view.m_hooks.started(true);
+            });
         });
     });
 }
@@ -211,8 +258,8 @@ void EdsStoreView::letGoOfMade()
         return;
     g_dbus_connection_signal_unsubscribe(m_connection, std::exchange(m_subscription, 0));
     // No answer expected: nothing waits for it.
-    g_dbus_connection_call(m_connection, m_busName.constData(), m_path.constData(), kViewInterface, "Dispose",
-                           nullptr, nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    g_dbus_connection_call(m_connection, m_busName.constData(), m_path.constData(), kViewInterface, "Dispose", nullptr,
+                           nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
     g_clear_object(&m_connection);
 }
 

@@ -9,6 +9,8 @@
 typedef struct _ECalClient ECalClient;
 typedef struct _GCancellable GCancellable;
 typedef struct _GDBusConnection GDBusConnection;
+typedef struct _GDBusProxy GDBusProxy;
+typedef struct _GError GError;
 typedef struct _GMainContext GMainContext;
 typedef struct _GSource GSource;
 typedef struct _GVariant GVariant;
@@ -43,11 +45,14 @@ public:
     // Tests: `made` runs on the store's thread as the next view of the calendar or task list `sourceUid` is made,
     // before it is started.
     static void onNextViewMade(const char* sourceUid, void (*made)());
+    // Tests: the store's next answer to the asking for a view of `sourceUid` is read `ms` after it came.
+    static void holdNextAnswer(const char* sourceUid, int ms);
 
 private:
     EdsStoreView(ECalClient* client, Hooks hooks);
 
     void ask();
+    void viewGiven(GDBusProxy* proxy, GVariant* answer, GError* error);
     void madeAt(GDBusConnection* connection, const char* busName, const char* path);
     void call(const char* method, GVariant* parameters, void (*next)(EdsStoreView&));
     void failed();
