@@ -134,15 +134,17 @@ private:
     }
 
 public:
-    // The CPU time the factory and every process it started have spent so far, in milliseconds.
+    // The CPU time the factory and every process it started have spent so far, in milliseconds, those that have
+    // ended (a backend with no client left) included.
     qint64 factoryCpuMs() const
     {
         qint64 ticks = 0;
         for (const qint64 pid : factoryTree()) {
             const QList<QByteArray> after = statAfterCommand(pid);
-            // utime and stime, the 14th and 15th fields.
-            if (after.size() > 12)
-                ticks += after[11].toLongLong() + after[12].toLongLong();
+            // utime and stime, the 14th and 15th fields; cutime and cstime, those of its children waited for.
+            if (after.size() > 14)
+                ticks += after[11].toLongLong() + after[12].toLongLong() + after[13].toLongLong() +
+                         after[14].toLongLong();
         }
         return ticks * 1000 / sysconf(_SC_CLK_TCK);
     }

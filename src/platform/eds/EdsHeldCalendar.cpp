@@ -436,7 +436,14 @@ template <typename Extra = std::nullptr_t> struct Call
 std::shared_ptr<EdsHeldCalendar> EdsHeldCalendar::follow(ECalClient* client, Hooks hooks)
 {
     std::shared_ptr<EdsHeldCalendar> held(new EdsHeldCalendar(client, std::move(hooks)));
-    // Each write moves the store's revision, also one it does not announce.
+    // Each write moves the store's revision, also one it does not announce; the one it opened at is at hand.
+    if (GDBusProxy* proxy = E_CLIENT_GET_CLASS(client)->get_dbus_proxy(E_CLIENT(client))) {
+        if (GVariant* revision = g_dbus_proxy_get_cached_property(proxy, "Revision")) {
+            if (g_variant_is_of_type(revision, G_VARIANT_TYPE_STRING))
+                held->m_revision = g_variant_get_string(revision, nullptr);
+            g_variant_unref(revision);
+        }
+    }
     g_signal_connect(client, "backend-property-changed", G_CALLBACK(onProperty), held.get());
     held->makeView();
     // A view the store never answers for holds up no list: what the calendar holds is listed all the same.
@@ -558,6 +565,7 @@ void EdsHeldCalendar::listWhenFree()
     m_listDue = false;
     // Asked after every move of the revision so far, so it shows them all.
     m_checkDue = false;
+    m_listedAt = m_revision;
     m_listing = true;
     // The store's own texts, as its calendar interface answers them: the client library's list would parse each,
     // then have it written out again here.
@@ -658,10 +666,13 @@ void EdsHeldCalendar::listed(bool read, bool changed)
         listWhenFree();
         return;
     }
-    // What was noticed meanwhile may have been written after the list was made.
+    // What was noticed meanwhile may have been written after the list was made. Many at once (an import told in
+    // parts) are read whole again, unless the store's revision has not moved since the list was asked: every write
+    // moves it, and a write the list did not show moves it after the list was made, so the list showed them all.
     if (m_afterList.size() > kMostAsked) {
         m_afterList.clear();
-        list();
+        if (m_revision.isEmpty() || m_revision != m_listedAt)
+            list();
         return;
     }
     for (const QByteArray& uid : std::exchange(m_afterList, {}))

@@ -125,6 +125,8 @@ private:
     // The store's revision as last reported; whether it moved since the list was last asked, and since when
     // (monotonic ms).
     QByteArray m_revision;
+    // The revision as the list last asked was asked.
+    QByteArray m_listedAt;
     bool m_checkDue = false;
     qint64 m_dueSinceMs = 0;
     GSource* m_checkTimer = nullptr;
