@@ -150,6 +150,64 @@ TEST_F(EdsStoreTest, TaskListsAreFollowedAndReadInTheirOwnZones)
         << titles(manager.dueReminders());
 }
 
+// Tasks as apps write them, read by one store as the machine's zone changes: each open task with a due time is due
+// where its DUE says (in UTC, in a zone of the system, in one only its list defines, at a floating time or on a
+// date in the machine's zone), a repeating one at its first due time; completed, cancelled and undated ones are not
+// reminded of.
+TEST_F(EdsStoreTest, TasksAreDueWhereTheirDueTimeSaysInEveryZone)
+{
+    startStore();
+    StoreCalendar& chores = calendar("Chores", "#33d17a", true);
+    chores.addZone(QByteArray(daylightsaving::kBerlinZone).replace("Europe/Berlin", "Chores Zone"));
+    for (const QByteArray& lines : {
+             QByteArray("UID:utc\r\nDUE:20270111T120000Z"),
+             QByteArray("UID:new-york\r\nDUE;TZID=America/New_York:20270111T080000"),
+             QByteArray("UID:own-zone\r\nDUE;TZID=Chores Zone:20270111T140000"),
+             QByteArray("UID:floating\r\nDUE:20270111T150000"),
+             QByteArray("UID:date\r\nDUE;VALUE=DATE:20270112"),
+             QByteArray("UID:daily\r\nDTSTART:20270111T170000Z\r\nDUE:20270111T180000Z\r\nRRULE:FREQ=DAILY;COUNT=3"),
+             QByteArray("UID:done\r\nDUE:20270111T130000Z\r\nSTATUS:COMPLETED\r\nCOMPLETED:20270110T100000Z"),
+             QByteArray("UID:cancelled\r\nDUE:20270111T130000Z\r\nSTATUS:CANCELLED"),
+             QByteArray("UID:undated"),
+         })
+        chores.add("BEGIN:VTODO\r\n" + lines + "\r\nSUMMARY:" + lines.mid(4, lines.indexOf('\r') - 4) +
+                   "\r\nEND:VTODO\r\n");
+    settings.setValue(IcsCalendarProvider::consentKey(), true);
+    FakeClock clock;
+    clock.set(QDateTime(QDate(2027, 1, 10), QTime(12, 0), Qt::UTC));
+    EdsCalendarProvider store(clock, timers, settings, options());
+    store.start();
+    // UID and due time of each task due in the three days read, sorted.
+    const auto due = [&] {
+        std::optional<QList<ReminderTaskItem>> answer;
+        store.fetchDueReminders(72, [&](const QList<ReminderTaskItem>& items) { answer = items; });
+        EXPECT_TRUE(waitUntil([&] { return answer.has_value(); }, 20000));
+        QStringList out;
+        for (const ReminderTaskItem& r : answer.value_or(QList<ReminderTaskItem>{}))
+            out.append(r.id.section(u'@', 0, 0) + u' ' + r.dueDate->toUTC().toString(Qt::ISODate));
+        out.sort();
+        return out.join(u", ").toStdString();
+    };
+    for (const char* machineZone : calendarapp::kMachineZones) {
+        const ScopedTimeZone inZone(machineZone);
+        const QString floating = localTime(2027, 1, 11, 15, 0).toString(Qt::ISODate);
+        const QString date = localTime(2027, 1, 12, 0, 0).toString(Qt::ISODate);
+        QStringList expected = {"daily 2027-01-11T18:00:00Z",    "date " + date,
+                                "floating " + floating,          "new-york 2027-01-11T13:00:00Z",
+                                "own-zone 2027-01-11T13:00:00Z", "utc 2027-01-11T12:00:00Z"};
+        expected.sort();
+        // The store opens the task list as it is first read.
+        std::string read;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                read = due();
+                return read == expected.join(u", ").toStdString();
+            },
+            20000))
+            << machineZone << ": " << read;
+    }
+}
+
 // Before the user connects the calendar, the store is not opened (its module not even loaded) and nothing is
 // read; connecting reads it.
 TEST_F(EdsStoreTest, NothingIsReadBeforeTheUserConnects)
