@@ -91,7 +91,7 @@ bool writeSource(const QString& uid, const QString& name, bool tasks, const QByt
 }
 
 // Another app: a new task list `name` receives `n` tasks due in 400 days and "Pay the rent" due in `dueMinutes`, in
-// one import. Prints the seconds the import took.
+// one import. Prints the seconds the import took, then stays connected until its input ends.
 int importTasks(const QByteArray& name, qint64 n, int dueMinutes)
 {
     GError* error = nullptr;
@@ -126,6 +126,9 @@ int importTasks(const QByteArray& name, qint64 n, int dueMinutes)
     const bool received =
         e_cal_client_receive_objects_sync(E_CAL_CLIENT(client), c, E_CAL_OPERATION_FLAG_NONE, nullptr, &error);
     std::printf("%.1f\n", double(took.elapsed()) / 1000.0);
+    std::fflush(stdout);
+    // Connected on until told, so that the list stays open in the store (it closes once no client has it).
+    std::getchar();
     g_object_unref(c);
     g_clear_error(&error);
     g_object_unref(client);
@@ -316,18 +319,13 @@ int main(int argc, char** argv)
                    {QLatin1String(kImportArgument), QStringLiteral("Big"), QString::number(n), QStringLiteral("4")});
     QElapsedTimer importing;
     importing.start();
-    while (importer.state() != QProcess::NotRunning) {
+    while (importer.state() != QProcess::NotRunning && !importer.canReadLine() && importing.elapsed() < 300000)
         watch(100, [&] { sample(-1); });
-        if (importing.elapsed() > 300000) {
-            importer.kill();
-            importer.waitForFinished();
-        }
-    }
-    if (importer.exitCode() != 0) {
+    if (!importer.canReadLine()) {
         std::fprintf(stderr, "the import failed\n");
         return 1;
     }
-    const QByteArray importSeconds = importer.readAllStandardOutput().trimmed();
+    const QByteArray importSeconds = importer.readLine().trimmed();
     const qint64 factoryAtEnd = session.factoryCpuMs();
     const double cpuAtEnd = processCpuMs();
     QElapsedTimer after;
@@ -346,6 +344,8 @@ int main(int argc, char** argv)
                 qPrintable(mode), n, importSeconds.constData(), binsMissing / 10.0,
                 rentFirst ? double(*rentFirst) / 1000.0 : -1.0, rentMissingAfter / 10.0, factory30.value_or(-1),
                 cpu30.value_or(-1));
+    importer.closeWriteChannel();
+    importer.waitForFinished();
     manager.reset();
     provider.reset();
     return 0;

@@ -45,7 +45,8 @@ public:
     virtual void fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits limits,
                              std::shared_ptr<EdsCancellation> cancel,
                              std::function<void(QList<CalendarEventItem>)> done) = 0;
-    // Open tasks due within [start, end] in every enabled, shown task list.
+    // Open tasks due within [start, end] in every enabled, shown task list, as held: answered at once, waiting on
+    // no task list still opening or being listed (one is told as a change once it is read).
     virtual void fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
                             std::function<void(QList<ReminderTaskItem>)> done) = 0;
 };
