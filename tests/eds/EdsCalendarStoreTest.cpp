@@ -502,6 +502,24 @@ TEST_F(EdsStoreTest, EventsAroundADaylightSavingChangeShowWhereTheFilesShowThem)
     }
 }
 
+namespace {
+
+// Daily at 10:00 in Berlin from 11 January, five times; the 13th moved to `movedStart`-`movedEnd` by a component
+// that keeps the series' rule.
+QByteArray dailyWithThirdMoved(const char* uid, const char* movedStart, const char* movedEnd)
+{
+    return daylightsaving::event({uid,
+                                  "20270111T100000",
+                                  "20270111T110000",
+                                  "FREQ=DAILY;COUNT=5",
+                                  nullptr,
+                                  nullptr,
+                                  {"20270113T100000", movedStart, movedEnd, true}},
+                                 "Europe/Berlin");
+}
+
+} // namespace
+
 // Two daily series at 10:00 in Berlin, each with its third occurrence moved (later, earlier) by a component
 // that keeps the series' rule, as one written back from the store's own expansion does; taken in as an import.
 // The store and its file, read by the file reader, list each moved occurrence once at its own time and the
@@ -510,19 +528,8 @@ TEST_F(EdsStoreTest, AMovedOccurrenceShowsOnceAtItsOwnTime)
 {
     startStore();
     StoreCalendar& work = calendar("Work", "#62a0ea");
-    // Daily at 10:00 from 11 January, five times; the 13th moved.
-    const auto series = [](const char* uid, const char* movedStart, const char* movedEnd) {
-        return daylightsaving::event({uid,
-                                      "20270111T100000",
-                                      "20270111T110000",
-                                      "FREQ=DAILY;COUNT=5",
-                                      nullptr,
-                                      nullptr,
-                                      {"20270113T100000", movedStart, movedEnd, true}},
-                                     "Europe/Berlin");
-    };
-    work.receive(series("later", "20270113T143000", "20270113T153000") +
-                 series("earlier", "20270113T080000", "20270113T090000"));
+    work.receive(dailyWithThirdMoved("later", "20270113T143000", "20270113T153000") +
+                 dailyWithThirdMoved("earlier", "20270113T080000", "20270113T090000"));
     ASSERT_TRUE(waitUntil([&] { return readFile(work.file()).contains("RECURRENCE-ID"); }))
         << "the store keeps its calendar in the file the reader reads";
     settings.setValue(IcsCalendarProvider::consentKey(), true);
@@ -636,18 +643,8 @@ TEST_F(EdsStoreTest, ACalendarImportedAsTheReaderConnectsIsListedWhole)
     // On the store's thread, as it is about to ask for the view: daily at 10:00 in Berlin from 11 January, five
     // times, each with the 13th moved, in one import.
     holdNextView(1500, [] {
-        const auto series = [](const char* uid, const char* movedStart, const char* movedEnd) {
-            return daylightsaving::event({uid,
-                                          "20270111T100000",
-                                          "20270111T110000",
-                                          "FREQ=DAILY;COUNT=5",
-                                          nullptr,
-                                          nullptr,
-                                          {"20270113T100000", movedStart, movedEnd, true}},
-                                         "Europe/Berlin");
-        };
-        work->receive(series("later", "20270113T143000", "20270113T153000") +
-                      series("earlier", "20270113T080000", "20270113T090000"));
+        work->receive(dailyWithThirdMoved("later", "20270113T143000", "20270113T153000") +
+                      dailyWithThirdMoved("earlier", "20270113T080000", "20270113T090000"));
         imported = true;
     });
 
