@@ -39,7 +39,7 @@ public:
     {
         events.push_back(std::move(done));
     }
-    void fetchTasks(QDateTime, QDateTime, std::shared_ptr<EdsCancellation>,
+    void fetchTasks(QDateTime, QDateTime, EdsFetchLimits, std::shared_ptr<EdsCancellation>,
                     std::function<void(QList<ReminderTaskItem>)> done) override
     {
         tasks.push_back(std::move(done));

@@ -228,7 +228,7 @@ void EdsCalendarProvider::fetchDueReminders(qint64 lookaheadHours, RemindersComp
     fetch<ReminderTaskItem>(kRemindersLookBackSeconds, lookaheadHours, std::move(completion),
                             [this](QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
                                    std::function<void(QList<ReminderTaskItem>)> done) {
-                                m_store->fetchTasks(start, end, cancel, std::move(done));
+                                m_store->fetchTasks(start, end, m_options.limits, cancel, std::move(done));
                             });
 }
 

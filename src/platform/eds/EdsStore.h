@@ -18,8 +18,8 @@ public:
 };
 
 // What one fetch may cost: occurrences of one event in the window (past it, the event is left out),
-// occurrences of the whole fetch (past it, the fetch stops with what it has), and the wait for calendars still
-// opening or handing over what they hold (past it, they give what they last gave, or nothing).
+// occurrences (or tasks) of the whole fetch (past it, the fetch stops with what it has), and the wait for calendars
+// or task lists still opening or handing over what they hold (past it, they give what they last gave, or nothing).
 struct EdsFetchLimits
 {
     qint64 maxOccurrencesPerComponent = 1'000;
@@ -45,9 +45,10 @@ public:
     virtual void fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits limits,
                              std::shared_ptr<EdsCancellation> cancel,
                              std::function<void(QList<CalendarEventItem>)> done) = 0;
-    // Open tasks due within [start, end] in every enabled, shown task list, as held: answered at once, waiting on
-    // no task list still opening or being listed (one is told as a change once it is read).
-    virtual void fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+    // Open tasks due within [start, end] in every enabled, shown task list, once every one of them can be read (or
+    // at the wait's limit).
+    virtual void fetchTasks(QDateTime start, QDateTime end, EdsFetchLimits limits,
+                            std::shared_ptr<EdsCancellation> cancel,
                             std::function<void(QList<ReminderTaskItem>)> done) = 0;
 };
 

@@ -108,14 +108,12 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
         GSource* timer = nullptr;
     };
 
-    // A fetch of events, answered once every calendar it reads is ready or at its deadline; or of tasks, answered
-    // with what is held at once.
+    // A fetch of events or of tasks, answered once every calendar (task list) it reads is ready or at its deadline.
     struct Fetch
     {
         Fetch(ECalClientSourceType type, QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel)
             : type(type), start(std::move(start)), end(std::move(end)), cancel(std::move(cancel))
-        {
-        }
+        {}
 
         ECalClientSourceType type;
         QDateTime start;
@@ -502,9 +500,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
             settle(*fetch, true);
     }
 
-    // Answers `fetch` when everything it reads is ready, or `now` with what is held; false while it waits. Task
-    // lists are read as they are held, not waited for: a reminder shows only once it is due, and a task list
-    // that comes in later is told.
+    // Answers `fetch` when everything it reads is ready, or `now` with what is held; false while it waits.
     bool settle(Fetch& fetch, bool now)
     {
         auto* cancellable = nativeOf(fetch.cancel);
@@ -519,7 +515,7 @@ struct EdsStoreThread::Session : std::enable_shared_from_this<EdsStoreThread::Se
                 g_object_unref(source);
                 allReady = allReady && ready(key);
             }
-            if (!allReady && fetch.events)
+            if (!allReady)
                 return false;
         } else if (now && registry) {
             for (ESource* source : shownSources(fetch.type)) {
@@ -676,10 +672,12 @@ void EdsStoreThread::fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits 
     m_session->post([s = m_session, fetch] { s->startFetch(fetch); });
 }
 
-void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+void EdsStoreThread::fetchTasks(QDateTime start, QDateTime end, EdsFetchLimits limits,
+                                std::shared_ptr<EdsCancellation> cancel,
                                 std::function<void(QList<ReminderTaskItem>)> done)
 {
     auto fetch = std::make_shared<Session::Fetch>(E_CAL_CLIENT_SOURCE_TYPE_TASKS, start, end, std::move(cancel));
+    fetch->limits = limits;
     fetch->tasks = std::move(done);
     m_session->post([s = m_session, fetch] { s->startFetch(fetch); });
 }

@@ -26,7 +26,7 @@ public:
     void open(std::shared_ptr<EdsCancellation> cancel, std::function<void(bool)> done) override;
     void fetchEvents(QDateTime start, QDateTime end, EdsFetchLimits limits, std::shared_ptr<EdsCancellation> cancel,
                      std::function<void(QList<CalendarEventItem>)> done) override;
-    void fetchTasks(QDateTime start, QDateTime end, std::shared_ptr<EdsCancellation> cancel,
+    void fetchTasks(QDateTime start, QDateTime end, EdsFetchLimits limits, std::shared_ptr<EdsCancellation> cancel,
                     std::function<void(QList<ReminderTaskItem>)> done) override;
 
     static constexpr int kStopWaitMs = 2000;
