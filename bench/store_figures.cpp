@@ -95,9 +95,14 @@ bool writeSource(const QString& uid, const QString& name, bool tasks, const QByt
 int importTasks(const QByteArray& name, qint64 n, int dueMinutes)
 {
     GError* error = nullptr;
+    const auto failed = [&error](const char* what) {
+        std::fprintf(stderr, "%s: %s\n", what, error ? error->message : "not there");
+        g_clear_error(&error);
+        return 1;
+    };
     ESourceRegistry* registry = e_source_registry_new_sync(nullptr, &error);
     if (!registry)
-        return 1;
+        return failed("no source registry");
     ESource* fresh = e_source_new(nullptr, nullptr, &error);
     e_source_set_display_name(fresh, name.constData());
     e_source_set_parent(fresh, "local-stub");
@@ -105,7 +110,7 @@ int importTasks(const QByteArray& name, qint64 n, int dueMinutes)
     e_source_backend_set_backend_name(backend, "local");
     e_source_selectable_set_selected(E_SOURCE_SELECTABLE(backend), TRUE);
     if (!e_source_registry_commit_source_sync(registry, fresh, nullptr, &error))
-        return 1;
+        return failed("the task list was not made");
     ESource* source = nullptr;
     for (int tries = 0; tries < 100 && !source; ++tries) {
         source = e_source_registry_ref_source(registry, e_source_get_uid(fresh));
@@ -115,7 +120,7 @@ int importTasks(const QByteArray& name, qint64 n, int dueMinutes)
     EClient* client =
         source ? e_cal_client_connect_sync(source, E_CAL_CLIENT_SOURCE_TYPE_TASKS, 10, nullptr, &error) : nullptr;
     if (!client)
-        return 1;
+        return failed("the task list was not opened");
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QByteArray object = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Figures//EN\r\nMETHOD:PUBLISH\r\n" +
                               farTasks(n, now.addDays(400)) +
@@ -234,7 +239,8 @@ int main(int argc, char** argv)
             logged(type, context, message);
         });
     EdsSession session;
-    if (!session.start()) {
+    // Kept running while no reader is connected, as the bus would start it for the importer.
+    if (!session.busUp() || !session.startRegistry() || !session.startFactory({QStringLiteral("--keep-running")})) {
         std::fprintf(stderr, "the store did not start\n");
         return 1;
     }
